@@ -1,0 +1,21 @@
+#include "platform/afx/wait_cursor.h"
+
+namespace {
+AFXWAITCURSORPROC g_pfnWaitCursorProc = NULL;
+}
+
+AFXWAITCURSORPROC AfxSetWaitCursorProc(AFXWAITCURSORPROC pfnProc) {
+    AFXWAITCURSORPROC pfnOld = g_pfnWaitCursorProc;
+    g_pfnWaitCursorProc = pfnProc;
+    return pfnOld;
+}
+
+// The procedure is kept from construction so that the cursor goes back through the same one
+// that changed it.
+CWaitCursor::CWaitCursor() : m_pfnProc(g_pfnWaitCursorProc), m_hPrevious(NULL) {
+    if (m_pfnProc != NULL) m_hPrevious = m_pfnProc(TRUE, NULL);
+}
+
+CWaitCursor::~CWaitCursor() {
+    if (m_pfnProc != NULL) m_pfnProc(FALSE, m_hPrevious);
+}

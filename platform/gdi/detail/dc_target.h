@@ -1,0 +1,36 @@
+#pragma once
+// The seam between the window system and GDI: user/ makes a device context draw on a region of
+// a top-level window's backing store; GDI reports what it touched so user/ can present it.
+
+#include "platform/kernel/win_types.h"
+
+// std
+#include <functional>
+
+// platform
+#include <cairo.h>
+#include <pixman.h>
+
+namespace platform::gdi {
+
+struct DcTarget {
+    cairo_surface_t* surface = nullptr;  // backing store (not owned; outlives the DC)
+    POINT origin{0, 0};                  // logical (0,0) of the DC, in surface pixels
+    pixman_region32_t* clip = nullptr;   // in surface pixels; copied by createDC; null = whole surface
+    int dpi = 96;
+    // Called with each drawn area, in surface pixels, already clipped. May be empty.
+    std::function<void(const RECT&)> onDamage;
+};
+
+// A device context drawing on target. The DC starts with Win16's defaults: black text, white
+// background, OPAQUE, SYSTEM_FONT, BLACK_PEN, WHITE_BRUSH, current position (0,0).
+HDC createDC(const DcTarget& target);
+
+// Replaces the DC's system clip (the visible/update region), in surface pixels.
+void setSystemClip(HDC dc, const pixman_region32_t* clip);
+
+// The cairo context of a DC, for platform code that draws things GDI has no call for
+// (caret inversion, scroll-bar arrows). Null for an invalid DC.
+cairo_t* cairoOf(HDC dc);
+
+}  // namespace platform::gdi

@@ -1,0 +1,18 @@
+#pragma once
+// The seam's state as the file services see it.
+
+// platform
+#include "platform/kernel/file_faults.h"
+
+namespace platform {
+
+extern bool g_fileFaultsArmed;
+extern FILECOUNTS g_fileCounts;
+
+// Called only while g_fileFaultsArmed. Returns the errno the call must fail with, or 0.
+int takeFileFault(FileCall call);
+
+// Called only while g_fileFaultsArmed: the count the next write may write (lCount if unlimited).
+long takeShortWrite(long lCount);
+
+}  // namespace platform

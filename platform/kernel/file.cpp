@@ -1,0 +1,163 @@
+#include "platform/kernel/file.h"
+
+// platform
+#include "platform/kernel/detail/file_seam.h"
+
+// std
+#include <cerrno>
+
+// host
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::g_fileCounts;
+
+// Returns true (errno set) when the seam says this call fails.
+inline bool injectedFailure(FileCall call) {
+    if (platform::g_fileFaultsArmed) [[unlikely]] {
+        if (int err = platform::takeFileFault(call)) {
+            errno = err;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Only regular files and block devices have bytes at offsets and a fixed length.
+int refusalFor(mode_t mode) {
+    if (S_ISREG(mode) || S_ISBLK(mode)) return 0;
+    return S_ISDIR(mode) ? EISDIR : ENXIO;
+}
+
+}  // namespace
+
+HFILE _lopen(LPCSTR lpszPath, int nMode) {
+    if (injectedFailure(kFileOpen)) return HFILE_ERROR;
+    ++g_fileCounts.nOpens;
+    if (lpszPath == nullptr) {
+        errno = EFAULT;
+        return HFILE_ERROR;
+    }
+    int access;
+    switch (nMode & ~0x0070) {
+    case OF_READ: access = O_RDONLY; break;
+    case OF_WRITE: access = O_WRONLY; break;
+    case OF_READWRITE: access = O_RDWR; break;
+    default: errno = EINVAL; return HFILE_ERROR;
+    }
+
+    // Refuse before opening where possible: opening some devices has effects of its own.
+    struct stat st;
+    if (::stat(lpszPath, &st) == 0) {
+        if (int err = refusalFor(st.st_mode)) {
+            errno = err;
+            return HFILE_ERROR;
+        }
+    }
+
+    // O_NONBLOCK keeps the open from waiting on a FIFO that the path may have become since the
+    // stat; fstat then decides on what was actually opened.
+    int fd;
+    do {
+        fd = ::open(lpszPath, access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return HFILE_ERROR;
+
+    int err = 0;
+    if (::fstat(fd, &st) != 0) {
+        err = errno;
+    } else if (int refused = refusalFor(st.st_mode)) {
+        err = refused;
+    } else {
+        int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) err = errno;
+    }
+    if (err != 0) {
+        ::close(fd);
+        errno = err;
+        return HFILE_ERROR;
+    }
+    return fd;
+}
+
+long _llseek(HFILE hFile, long lOffset, int nOrigin) {
+    if (injectedFailure(kFileSeek)) return -1;
+    ++g_fileCounts.nSeeks;
+    int whence;
+    switch (nOrigin) {
+    case FILE_BEGIN: whence = SEEK_SET; break;
+    case FILE_CURRENT: whence = SEEK_CUR; break;
+    case FILE_END: whence = SEEK_END; break;
+    default: errno = EINVAL; return -1;
+    }
+    off_t pos = ::lseek(hFile, lOffset, whence);
+    if (pos < 0) return -1;
+    g_fileCounts.lLastSeek = pos;
+    return pos;
+}
+
+UINT _lread(HFILE hFile, void* pBuffer, UINT nCount) {
+    if (injectedFailure(kFileRead)) return (UINT)HFILE_ERROR;
+    ++g_fileCounts.nReads;
+    ssize_t got;
+    do {
+        got = ::read(hFile, pBuffer, nCount);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) return (UINT)HFILE_ERROR;
+    g_fileCounts.lBytesRead += got;
+    return (UINT)got;
+}
+
+LONG _hwrite(HFILE hFile, const void* pBuffer, LONG lCount) {
+    if (injectedFailure(kFileWrite)) return -1;
+    ++g_fileCounts.nWrites;
+    if (lCount < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    long limit = lCount;
+    if (platform::g_fileFaultsArmed) [[unlikely]]
+        limit = platform::takeShortWrite(lCount);
+    ssize_t put;
+    do {
+        errno = 0;
+        put = ::write(hFile, pBuffer, (size_t)limit);
+    } while (put < 0 && errno == EINTR);
+    if (put < 0) return -1;
+    g_fileCounts.lBytesWritten += put;
+    return (LONG)put;
+}
+
+HFILE _lclose(HFILE hFile) {
+    // Linux releases the descriptor even when close reports an error: never retry.
+    return ::close(hFile) == 0 ? 0 : HFILE_ERROR;
+}
+
+long FileLength(HFILE hFile) {
+    struct stat st;
+    if (::fstat(hFile, &st) != 0) return -1;
+    if (!S_ISBLK(st.st_mode)) return st.st_size;
+    off_t here = ::lseek(hFile, 0, SEEK_CUR);
+    if (here < 0) return -1;
+    off_t end = ::lseek(hFile, 0, SEEK_END);
+    int err = errno;
+    if (::lseek(hFile, here, SEEK_SET) < 0) return -1;
+    if (end < 0) {
+        errno = err;
+        return -1;
+    }
+    return end;
+}
+
+int FileCommit(HFILE hFile) {
+    if (injectedFailure(kFileFlush)) return HFILE_ERROR;
+    ++g_fileCounts.nFlushes;
+    int rc;
+    do {
+        rc = ::fsync(hFile);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : HFILE_ERROR;
+}

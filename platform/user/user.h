@@ -663,6 +663,8 @@ int GetSystemMetrics(int index);
 #define IDYES 6
 #define IDNO 7
 void MessageBeep(UINT type);
+// Shows a message box and runs its modal loop; owner NULL works before any main window exists.
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
 
 // The application instance (there is one program per process).
 HINSTANCE GetAppInstance();

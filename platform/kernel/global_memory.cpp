@@ -2,6 +2,7 @@
 
 // platform
 #include "platform/kernel/detail/global_memory_bytes.h"
+
 // std
 #include <cstring>
 #include <new>

@@ -8,6 +8,7 @@
 
 // platform
 #include "platform/kernel/win_types.h"
+
 // std
 #include <cstdarg>
 #include <cstddef>

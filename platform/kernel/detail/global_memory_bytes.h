@@ -4,6 +4,7 @@
 
 // platform
 #include "platform/kernel/win_types.h"
+
 // std
 #include <cstddef>
 #include <cstdlib>

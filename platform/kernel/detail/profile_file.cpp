@@ -4,7 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-// posix
+
+// host
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -197,7 +198,8 @@ std::optional<std::string> profilePath(const char* file) {
 }
 
 std::optional<std::string> readProfileFile(const std::string& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking so that a FIFO in the file's place cannot hang the reader.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         return errno == ENOENT ? std::optional<std::string>(std::string())
                                : std::nullopt;

@@ -6,6 +6,7 @@
 
 // platform
 #include "platform/kernel/detail/profile_text.h"
+
 // std
 #include <functional>
 #include <optional>

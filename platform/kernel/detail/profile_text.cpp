@@ -57,7 +57,7 @@ void ProfileText::parse() {
         if (end > begin && all[end - 1] == '\r') {
             --end;
         }
-        Line line{begin, end, next, Kind::Other, {}, {}};
+        Line line{begin, end, next, Kind::Other, 0, {}, {}};
         std::string_view text = trim(all.substr(begin, end - begin));
         if (!text.empty() && text.front() == '[') {
             size_t close = text.find(']');
@@ -69,6 +69,7 @@ void ProfileText::parse() {
             size_t eq = text.find('=');
             if (eq != std::string_view::npos && !trim(text.substr(0, eq)).empty()) {
                 line.kind = Kind::Key;
+                line.afterEquals = static_cast<size_t>(text.data() - all.data()) + eq + 1;
                 line.name = trim(text.substr(0, eq));
                 line.value = trim(text.substr(eq + 1));
             }
@@ -159,10 +160,9 @@ bool ProfileText::setValue(std::string_view section, std::string_view key,
     if (!writableSection(section) || !writableKey(key) || hasLineBreak(value)) {
         return false;
     }
+    size_t header = findSection(section);
     std::string entry;
     entry.append(key).append("=").append(value);
-
-    size_t header = findSection(section);
     if (header == m_lines.size()) {
         std::string added;
         if (!m_bytes.empty() && m_bytes.back() != '\n') {
@@ -185,7 +185,8 @@ bool ProfileText::setValue(std::string_view section, std::string_view key,
             continue;
         }
         if (sameName(m_lines[i].name, key)) {
-            replace(m_lines[i].begin, m_lines[i].end, entry);
+            // The key keeps its spelling; only the value is new.
+            replace(m_lines[i].afterEquals, m_lines[i].end, value);
             return true;
         }
         last = i;

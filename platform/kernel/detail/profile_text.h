@@ -39,6 +39,7 @@ private:
         size_t end;    // end of its text, before CR LF or LF
         size_t next;   // first byte of the following line
         Kind kind;
+        size_t afterEquals;  // of a key line
         std::string_view name;
         std::string_view value;
     };

@@ -27,7 +27,7 @@ public:
 
 class CFileException : public CException {
 public:
-    // The causes keep their Win16 numbers: they are shown to the user by number's text.
+    // The causes keep their Win16 numbers: the file-error report looks its texts up by them.
     enum {
         none = 0,
         generic = 1,

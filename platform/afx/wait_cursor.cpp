@@ -12,8 +12,8 @@ AFXWAITCURSORPROC AfxSetWaitCursorProc(AFXWAITCURSORPROC pfnProc) {
 
 // The procedure is kept from construction so that the cursor goes back through the same one
 // that changed it.
-CWaitCursor::CWaitCursor() : m_pfnProc(g_pfnWaitCursorProc), m_hPrevious(NULL) {
-    if (m_pfnProc != NULL) m_hPrevious = m_pfnProc(TRUE, NULL);
+CWaitCursor::CWaitCursor() : m_pfnProc(g_pfnWaitCursorProc), m_hPrevious(nullptr) {
+    if (m_pfnProc != NULL) m_hPrevious = m_pfnProc(TRUE, nullptr);
 }
 
 CWaitCursor::~CWaitCursor() {

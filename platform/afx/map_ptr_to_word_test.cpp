@@ -1,0 +1,126 @@
+#include "platform/afx/map_ptr_to_word.h"
+
+// std
+#include <climits>
+#include <map>
+#include <random>
+#include <vector>
+
+// test
+#include <gtest/gtest.h>
+
+namespace {
+
+std::map<long, WORD> Walk(const CMapPtrToWord& map) {
+    std::map<long, WORD> seen;
+    long key;
+    WORD value;
+    for (POSITION pos = map.GetStartPosition(); pos != NULL;) {
+        map.GetNextAssoc(pos, key, value);
+        EXPECT_TRUE(seen.emplace(key, value).second) << "key " << key << " came twice";
+    }
+    return seen;
+}
+
+TEST(CMapPtrToWordTest, EmptyMap) {
+    CMapPtrToWord map(10);
+    EXPECT_EQ(map.GetCount(), 0);
+    EXPECT_EQ(map.GetStartPosition(), nullptr);
+    WORD w = 7;
+    EXPECT_FALSE(map.Lookup(0, w));
+    EXPECT_EQ(w, 7);
+    EXPECT_EQ(map.GetAllocatedBytes(), 0u);
+}
+
+TEST(CMapPtrToWordTest, IndexCreatesLookupDoesNot) {
+    CMapPtrToWord map(10);
+    WORD w;
+    EXPECT_FALSE(map.Lookup(42, w));
+    EXPECT_EQ(map.GetCount(), 0);
+    EXPECT_EQ(map[42], 0) << "a created entry starts at 0";
+    EXPECT_EQ(map.GetCount(), 1);
+    map[42] = 0x41;
+    map[42] = 0x42;
+    EXPECT_EQ(map.GetCount(), 1);
+    ASSERT_TRUE(map.Lookup(42, w));
+    EXPECT_EQ(w, 0x42);
+}
+
+// Every key shape a file offset can take, and the extremes of long, including the one that
+// lives outside the table.
+TEST(CMapPtrToWordTest, GrowthKeepsEveryEntry) {
+    CMapPtrToWord map(10);
+    std::map<long, WORD> model;
+    std::mt19937_64 rng(1234);
+    std::vector<long> keys = {0, 1, LONG_MAX, LONG_MIN, -1, 1L << 32, (1L << 32) + 16};
+    for (long k = 0; k < 5000; ++k) keys.push_back(k * 16);                      // a column
+    for (long k = 0; k < 5000; ++k) keys.push_back(long(rng() >> 1));            // scattered
+    for (long k = 100000; k < 103000; ++k) keys.push_back(k);                    // a paste
+    for (long k : keys) {
+        WORD v = WORD(k * 31 + 7);
+        map[k] = v;
+        model[k] = v;
+    }
+    EXPECT_EQ(map.GetCount(), (long)model.size());
+    for (const auto& [k, v] : model) {
+        WORD w = 0;
+        ASSERT_TRUE(map.Lookup(k, w)) << k;
+        EXPECT_EQ(w, v) << k;
+    }
+    EXPECT_EQ(Walk(map), model);
+    WORD w;
+    EXPECT_FALSE(map.Lookup(3, w));
+    EXPECT_FALSE(map.Lookup(LONG_MAX - 1, w));
+}
+
+TEST(CMapPtrToWordTest, SeveralWalksAtOnce) {
+    CMapPtrToWord map(10);
+    for (long k = 0; k < 300; ++k) map[k * 7] = WORD(k);
+    map[LONG_MIN] = 9;
+    // Two walks interleaved, and a third that restarts, each see every entry once.
+    std::map<long, WORD> first, second;
+    POSITION a = map.GetStartPosition();
+    POSITION b = map.GetStartPosition();
+    long key;
+    WORD value;
+    while (a != NULL || b != NULL) {
+        if (a != NULL) {
+            map.GetNextAssoc(a, key, value);
+            first[key] = value;
+            EXPECT_EQ(Walk(map).size(), 301u);
+        }
+        for (int i = 0; i < 2 && b != NULL; ++i) {
+            map.GetNextAssoc(b, key, value);
+            second[key] = value;
+        }
+    }
+    EXPECT_EQ(first.size(), 301u);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first[LONG_MIN], 9);
+}
+
+TEST(CMapPtrToWordTest, RemoveAllEmptiesAndFrees) {
+    CMapPtrToWord map(10);
+    for (long k = 0; k < 1000; ++k) map[k] = 1;
+    map[LONG_MIN] = 1;
+    EXPECT_GT(map.GetAllocatedBytes(), 0u);
+    map.RemoveAll();
+    EXPECT_EQ(map.GetCount(), 0);
+    EXPECT_EQ(map.GetStartPosition(), nullptr);
+    EXPECT_EQ(map.GetAllocatedBytes(), 0u);
+    WORD w;
+    EXPECT_FALSE(map.Lookup(5, w));
+    EXPECT_FALSE(map.Lookup(LONG_MIN, w));
+    map[5] = 3;
+    EXPECT_EQ(map.GetCount(), 1);
+    EXPECT_EQ(Walk(map), (std::map<long, WORD>{{5, 3}}));
+}
+
+TEST(CMapPtrToWordTest, OnlyTheOutsideKey) {
+    CMapPtrToWord map(10);
+    map[LONG_MIN] = 4;
+    EXPECT_EQ(map.GetCount(), 1);
+    EXPECT_EQ(Walk(map), (std::map<long, WORD>{{LONG_MIN, 4}}));
+}
+
+}  // namespace

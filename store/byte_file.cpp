@@ -1,0 +1,124 @@
+#include "store/byte_file.h"
+
+// platform
+#include "platform/afx/exception.h"
+#include "platform/afx/wait_cursor.h"
+
+// std
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+CByteFile::CByteFile() {
+    // Page alignment matters: read() into a buffer off a page boundary runs at half speed.
+    m_pBlock = static_cast<BYTE*>(std::aligned_alloc(4096, 2 * kWindowSize));
+    if (m_pBlock == nullptr) AfxThrowMemoryException();
+    m_pWindow = m_pBlock;
+    m_pSpare = m_pBlock + kWindowSize;
+}
+
+CByteFile::~CByteFile() {
+    std::free(m_pBlock);
+    m_changes.RemoveAll();
+}
+
+BOOL CByteFile::Open(LPCSTR pszPathName, UINT nOpenFlags, CFileException* pError) {
+    if (!CFile::Open(pszPathName, nOpenFlags, pError)) return FALSE;
+    m_changes.RemoveAll();
+    m_posChange = NULL;
+    m_lWindowStart = kNoWindow;
+    m_lLength = 0;
+    {
+        CWaitCursor wait;
+        ReadAt(0, m_pSpare, kWindowSize);
+    }
+    std::swap(m_pWindow, m_pSpare);
+    m_lWindowStart = 0;
+    m_lLength = GetLength();
+    return TRUE;
+}
+
+void CByteFile::ReadAt(long lPos, BYTE* pDest, long nCount) {
+    Seek(lPos, CFile::begin);
+    UINT nRead = Read(pDest, (UINT)nCount);
+    if ((long)nRead < nCount) std::memset(pDest + nRead, 0, size_t(nCount - nRead));
+}
+
+BYTE CByteFile::LoadWindowFor(long lOffset) {
+    if (lOffset < 0 || lOffset >= m_lLength)
+        AfxThrowFileException(lOffset < 0 ? CFileException::badSeek : CFileException::endOfFile);
+
+    // The wanted byte lands in the middle, except near the ends; short files stay at 0.
+    long lStart = lOffset - kWindowSize / 2;
+    if (lStart > m_lLength - kWindowSize) lStart = m_lLength - kWindowSize;
+    if (lStart < 0) lStart = 0;
+
+    // Only the bytes the old window lacks are read, into the spare at their new place; the
+    // overlap is copied across after the read succeeded.
+    long lReadPos = lStart;
+    long nRead = kWindowSize;
+    BYTE* pReadDest = m_pSpare;
+    const BYTE* pKeepFrom = nullptr;
+    BYTE* pKeepTo = nullptr;
+    long nKeep = 0;
+    if (m_lWindowStart != kNoWindow) {
+        long lShift = lStart - m_lWindowStart;
+        if (lShift > 0 && lShift < kWindowSize) {
+            lReadPos = m_lWindowStart + kWindowSize;
+            nRead = lShift;
+            pReadDest = m_pSpare + (kWindowSize - lShift);
+            pKeepFrom = m_pWindow + lShift;
+            pKeepTo = m_pSpare;
+            nKeep = kWindowSize - lShift;
+        } else if (lShift < 0 && lShift > -kWindowSize) {
+            nRead = -lShift;
+            pKeepFrom = m_pWindow;
+            pKeepTo = m_pSpare + nRead;
+            nKeep = kWindowSize - nRead;
+        }
+    }
+    {
+        CWaitCursor wait;
+        ReadAt(lReadPos, pReadDest, nRead);
+    }
+    if (nKeep > 0) std::memcpy(pKeepTo, pKeepFrom, size_t(nKeep));
+    ApplyChanges(m_pSpare, lStart, lReadPos, nRead);
+    std::swap(m_pWindow, m_pSpare);
+    m_lWindowStart = lStart;
+    return m_pWindow[lOffset - lStart];
+}
+
+void CByteFile::ApplyChanges(BYTE* pWindow, long lWindowStart, long lFrom, long nCount) const {
+    if (m_changes.IsEmpty()) return;
+    WORD w;
+    if (m_changes.GetCount() > 8 * nCount) {
+        // A huge table: looking up each offset read is cheaper than walking every entry.
+        for (long o = lFrom; o < lFrom + nCount; ++o)
+            if (m_changes.Lookup(o, w)) pWindow[o - lWindowStart] = LOBYTE(w);
+        return;
+    }
+    long k;
+    for (POSITION pos = m_changes.GetStartPosition(); pos != NULL;) {
+        m_changes.GetNextAssoc(pos, k, w);
+        if (k >= lFrom && k < lFrom + nCount) pWindow[k - lWindowStart] = LOBYTE(w);
+    }
+}
+
+void CByteFile::SetByte(long lOffset, BYTE byte) {
+    m_changes[lOffset] = byte;
+    unsigned long d = (unsigned long)lOffset - (unsigned long)m_lWindowStart;
+    if (d < (unsigned long)kWindowSize) m_pWindow[d] = byte;
+}
+
+BOOL CByteFile::GetFirstChange(long& lOffset, BYTE& byte) {
+    m_posChange = m_changes.GetStartPosition();
+    return GetNextChange(lOffset, byte);
+}
+
+BOOL CByteFile::GetNextChange(long& lOffset, BYTE& byte) {
+    if (m_posChange == NULL) return FALSE;
+    WORD w;
+    m_changes.GetNextAssoc(m_posChange, lOffset, w);
+    byte = LOBYTE(w);
+    return TRUE;
+}

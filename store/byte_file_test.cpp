@@ -1,0 +1,357 @@
+#include "store/byte_file.h"
+
+// platform
+#include "platform/kernel/file_faults.h"
+
+// std
+#include <cerrno>
+#include <map>
+#include <set>
+
+// test
+#include <gtest/gtest.h>
+#include "store/byte_file_test_util.h"
+
+namespace {
+
+class ByteFileTest : public testing::Test {
+protected:
+    void SetUp() override { ClearFileFaults(); }
+    void TearDown() override { ClearFileFaults(); }
+
+    // Opens a pattern file of lLength bytes read-write and zeroes the counters.
+    void OpenPattern(long lLength) {
+        m_path = m_dir.MakePatternFile("data", lLength);
+        CFileException record;
+        ASSERT_TRUE(m_file.Open(m_path.c_str(), CFile::modeReadWrite, &record)) << record.m_cause;
+        ResetFileCounts();
+    }
+    // Every byte the window covers reads as the pattern or its change, without any I/O.
+    void ExpectWindowTrue(const std::map<long, BYTE>& changes = {}) {
+        long nReads = GetFileCounts().nReads;
+        long lEnd = std::min(m_file.m_lWindowStart + kWindowSize, m_file.m_lLength);
+        for (long o = m_file.m_lWindowStart; o < lEnd; ++o) {
+            auto it = changes.find(o);
+            BYTE want = it != changes.end() ? it->second : PatternByte(o);
+            ASSERT_EQ(m_file.GetByte(o), want) << "offset " << o;
+        }
+        EXPECT_EQ(GetFileCounts().nReads, nReads) << "the window was not where it claimed";
+    }
+
+    TempDir m_dir;
+    std::string m_path;
+    CByteFile m_file;
+};
+
+TEST_F(ByteFileTest, ConstructedEmpty) {
+    CByteFile file;
+    EXPECT_EQ(file.m_lWindowStart, 0);
+    EXPECT_EQ(file.m_lLength, 0);
+    EXPECT_EQ(file.m_changes.GetCount(), 0);
+    EXPECT_EQ(file.m_posChange, nullptr);
+    EXPECT_EQ(file.m_hFile, CFile::hFileNull);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(file.m_pWindow) % 4096, 0u);
+}
+
+TEST_F(ByteFileTest, OpenFailureReportsThroughTheRecord) {
+    CFileException record(CFileException::none, -1);
+    EXPECT_FALSE(m_file.Open((m_dir.Path() + "/missing").c_str(), CFile::modeRead, &record));
+    EXPECT_EQ(record.m_cause, CFileException::fileNotFound);
+    EXPECT_EQ(record.m_lOsError, ENOENT);
+}
+
+// Only the first read inside open raises; the window is then not trusted.
+TEST_F(ByteFileTest, OpenReadFailureRaises) {
+    std::string path = m_dir.MakePatternFile("data", 20000);
+    FailFileCall(kFileRead, EIO);
+    try {
+        m_file.Open(path.c_str(), CFile::modeRead);
+        FAIL() << "no exception";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::hardIO);
+    }
+    EXPECT_NE(m_file.m_lWindowStart, 0);
+}
+
+// Files up to one window are read whole at open and the window never moves.
+TEST_F(ByteFileTest, ShortFilesStayAtZero) {
+    for (long lLength : {1L, 100L, 8191L, 8192L}) {
+        SCOPED_TRACE(lLength);
+        CByteFile file;
+        std::string path = m_dir.MakePatternFile("short" + std::to_string(lLength), lLength);
+        ResetFileCounts();
+        ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead));
+        EXPECT_EQ(file.m_lLength, lLength);
+        EXPECT_EQ(GetFileCounts().lBytesRead, lLength);
+        long nReads = GetFileCounts().nReads;
+        for (long o = lLength - 1; o >= 0; --o) ASSERT_EQ(file.GetByte(o), PatternByte(o)) << o;
+        for (long o = 0; o < lLength; o += 97) ASSERT_EQ(file.GetByte(o), PatternByte(o)) << o;
+        EXPECT_EQ(file.m_lWindowStart, 0);
+        EXPECT_EQ(GetFileCounts().nReads, nReads);
+    }
+}
+
+TEST_F(ByteFileTest, WindowMovesReadOnlyWhatIsNew) {
+    OpenPattern(100000);
+    struct Step {
+        long lOffset, lStart, lReadFrom, lBytesRead;
+    } steps[] = {
+        {9000, 4904, 8192, 4904},    // forward, overlapping: 3288 bytes kept
+        {100, 0, 0, 4904},           // back, overlapping
+        {99999, 91808, 91808, 8192},  // a jump to the end: the whole window
+        {91807, 87711, 87711, 4097},  // the byte just before the window
+        {50000, 45904, 45904, 8192},
+        {45904 + 8192, 50000, 54096, 4096},  // one past the end of the window
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.lOffset);
+        ResetFileCounts();
+        EXPECT_EQ(m_file.GetByte(s.lOffset), PatternByte(s.lOffset));
+        EXPECT_EQ(m_file.m_lWindowStart, s.lStart);
+        EXPECT_EQ(GetFileCounts().nSeeks, 1);
+        EXPECT_EQ(GetFileCounts().lLastSeek, s.lReadFrom);
+        EXPECT_EQ(GetFileCounts().lBytesRead, s.lBytesRead);
+        ExpectWindowTrue();
+    }
+}
+
+TEST_F(ByteFileTest, ChangesSurviveMovesAndAppearWhenTheWindowArrives) {
+    OpenPattern(100000);
+    std::map<long, BYTE> changes = {{10, 0xA1}, {8000, 0xA2}, {9000, 0xA3}, {99999, 0xA4},
+                                    {4904, PatternByte(4904)}};
+    for (auto [o, b] : changes) m_file.SetByte(o, b);
+    EXPECT_EQ(m_file.m_changes.GetCount(), 5);
+    EXPECT_EQ(m_file.GetByte(10), 0xA1) << "in the window at once";
+    for (long o : {9000L, 100L, 99999L, 8000L, 50000L, 0L, 99999L, 9000L}) {
+        SCOPED_TRACE(o);
+        m_file.GetByte(o);
+        ExpectWindowTrue(changes);
+    }
+    EXPECT_EQ(ReadDisk(m_path, 9000, 1)[0], PatternByte(9000)) << "nothing is written yet";
+}
+
+TEST_F(ByteFileTest, WalkYieldsEveryChangeOnceAcrossWindowMoves) {
+    OpenPattern(100000);
+    std::map<long, BYTE> changes;
+    for (long o = 0; o < 100000; o += 3331) changes[o] = BYTE(o);
+    for (auto [o, b] : changes) m_file.SetByte(o, b);
+
+    std::map<long, BYTE> seen;
+    long lOffset;
+    BYTE b;
+    for (BOOL more = m_file.GetFirstChange(lOffset, b); more; more = m_file.GetNextChange(lOffset, b)) {
+        EXPECT_TRUE(seen.emplace(lOffset, b).second) << lOffset;
+        m_file.GetByte(99999 - lOffset);  // window moves walk the table themselves
+    }
+    EXPECT_EQ(seen, changes);
+    EXPECT_FALSE(m_file.GetNextChange(lOffset, b));
+}
+
+// One seek and one one-byte write per change, one commit, one reload in place.
+TEST_F(ByteFileTest, SaveWritesEachChangeThenCommitsAndReloads) {
+    OpenPattern(100000);
+    m_file.GetByte(9000);
+    ASSERT_EQ(m_file.m_lWindowStart, 4904);
+    std::map<long, BYTE> changes = {{10, 0x11}, {5000, PatternByte(5000)}, {70000, 0x33}};
+    for (auto [o, b] : changes) m_file.SetByte(o, b);
+    ResetFileCounts();
+    EXPECT_TRUE(m_file.SaveChanges());
+    const FILECOUNTS& c = GetFileCounts();
+    EXPECT_EQ(c.nSeeks, 4);
+    EXPECT_EQ(c.nWrites, 3);
+    EXPECT_EQ(c.lBytesWritten, 3);
+    EXPECT_EQ(c.nFlushes, 1);
+    EXPECT_EQ(c.nReads, 1);
+    EXPECT_EQ(c.lBytesRead, 8192);
+    EXPECT_EQ(c.lLastSeek, 4904);
+    EXPECT_EQ(m_file.m_lWindowStart, 4904);
+    EXPECT_EQ(m_file.m_changes.GetCount(), 0);
+    for (auto [o, b] : changes) EXPECT_EQ(ReadDisk(m_path, o, 1)[0], b) << o;
+    EXPECT_EQ(ReadDisk(m_path, 11, 1)[0], PatternByte(11));
+    ExpectWindowTrue(changes);
+
+    // Nothing pending: nothing written, still a commit and a reload.
+    ResetFileCounts();
+    EXPECT_TRUE(m_file.SaveChanges());
+    EXPECT_EQ(c.nWrites, 0);
+    EXPECT_EQ(c.nFlushes, 1);
+    EXPECT_EQ(c.nReads, 1);
+}
+
+// A failure at any step stops the save, keeps every entry and does not reload; saving again
+// then writes them all.
+TEST_F(ByteFileTest, FailedSaveKeepsEveryChange) {
+    struct Case {
+        const char* name;
+        FileCall call;
+        int nSkip;
+        int error;
+        int cause;
+    } cases[] = {
+        {"first_seek", kFileSeek, 0, ESPIPE, CFileException::badSeek},
+        {"third_seek", kFileSeek, 2, EIO, CFileException::hardIO},
+        {"first_write", kFileWrite, 0, ENOSPC, CFileException::diskFull},
+        {"second_write", kFileWrite, 1, EIO, CFileException::hardIO},
+        {"commit", kFileFlush, 0, ENOSPC, CFileException::diskFull},
+        {"reload_seek", kFileSeek, 3, EIO, CFileException::hardIO},
+        {"reload_read", kFileRead, 0, EIO, CFileException::hardIO},
+    };
+    std::map<long, BYTE> changes = {{10, 0x11}, {5000, 0x22}, {70000, 0x33}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CByteFile file;
+        std::string path = m_dir.MakePatternFile(c.name, 100000);
+        ASSERT_TRUE(file.Open(path.c_str(), CFile::modeReadWrite));
+        for (auto [o, b] : changes) file.SetByte(o, b);
+        ResetFileCounts();
+        FailFileCall(c.call, c.error, c.nSkip);
+        try {
+            file.SaveChanges();
+            ADD_FAILURE() << "no exception";
+        } catch (const CFileException& e) {
+            EXPECT_EQ(e.m_cause, c.cause);
+            EXPECT_EQ(e.m_lOsError, c.error);
+        }
+        EXPECT_EQ(file.m_changes.GetCount(), 3);
+        EXPECT_EQ(GetFileCounts().lBytesRead, 0) << "the window was reloaded";
+        for (long o = 0; o < 100000; o += 7) {
+            auto it = changes.find(o);
+            ASSERT_EQ(file.GetByte(o), it != changes.end() ? it->second : PatternByte(o)) << o;
+        }
+        for (auto [o, b] : changes) ASSERT_EQ(file.GetByte(o), b) << o;
+
+        ResetFileCounts();
+        EXPECT_TRUE(file.SaveChanges());
+        EXPECT_EQ(GetFileCounts().nWrites, 3);
+        EXPECT_EQ(file.m_changes.GetCount(), 0);
+        for (auto [o, b] : changes) EXPECT_EQ(ReadDisk(path, o, 1)[0], b) << o;
+    }
+}
+
+TEST_F(ByteFileTest, WriteBlockRaisesOnAnyShortCount) {
+    OpenPattern(1000);
+    std::vector<BYTE> block(300, 0x5A);
+    m_file.Seek(100, CFile::begin);
+    errno = 0;
+    ShortenNextWrite(200);
+    try {
+        m_file.WriteBlock(block.data(), 300);
+        FAIL() << "a short write passed";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::generic);
+        EXPECT_EQ(e.m_lOsError, 0);
+    }
+    EXPECT_EQ(ReadDisk(m_path, 299, 2), (std::vector<BYTE>{0x5A, PatternByte(300)}));
+
+    struct Case {
+        int error, cause;
+    } cases[] = {{ENOSPC, CFileException::diskFull},
+                 {EIO, CFileException::hardIO},
+                 {EACCES, CFileException::accessDenied},
+                 {EROFS, CFileException::generic}};
+    for (const Case& c : cases) {
+        FailFileCall(kFileWrite, c.error);
+        try {
+            m_file.WriteBlock(block.data(), 300);
+            ADD_FAILURE() << "no exception for " << c.error;
+        } catch (const CFileException& e) {
+            EXPECT_EQ(e.m_cause, c.cause) << c.error;
+            EXPECT_EQ(e.m_lOsError, c.error);
+        }
+    }
+
+    // A whole block goes through, and the flush shows it in the window.
+    m_file.Seek(600, CFile::begin);
+    m_file.WriteBlock(block.data(), 300);
+    m_file.Flush();
+    EXPECT_EQ(m_file.GetByte(600), 0x5A);
+    EXPECT_EQ(m_file.GetByte(899), 0x5A);
+    EXPECT_EQ(m_file.GetByte(900), PatternByte(900));
+}
+
+// A failed move leaves the window where and what it was.
+TEST_F(ByteFileTest, FailedMoveKeepsTheTrueBytes) {
+    struct Case {
+        const char* name;
+        FileCall call;
+        long lOffset;
+    } cases[] = {
+        {"forward_read", kFileRead, 14000}, {"forward_seek", kFileSeek, 14000},
+        {"back_read", kFileRead, 2000},     {"jump_read", kFileRead, 60000},
+        {"jump_seek", kFileSeek, 60000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenPattern(100000);
+        m_file.GetByte(9000);
+        std::map<long, BYTE> changes = {{9000, 0xEE}, {60000, 0xDD}};
+        for (auto [o, b] : changes) m_file.SetByte(o, b);
+        FailFileCall(c.call, EIO);
+        EXPECT_THROW(m_file.GetByte(c.lOffset), CFileException);
+        EXPECT_EQ(m_file.m_lWindowStart, 4904);
+        ExpectWindowTrue(changes);
+        EXPECT_EQ(m_file.GetByte(c.lOffset), c.lOffset == 60000 ? 0xDD : PatternByte(c.lOffset));
+        ExpectWindowTrue(changes);
+    }
+}
+
+// Discarding empties the table before the reload; if the reload fails, the dropped bytes must
+// not come back from the window.
+TEST_F(ByteFileTest, FailedReloadAfterDiscardShowsTheDisk) {
+    for (FileCall call : {kFileFlush, kFileSeek, kFileRead}) {
+        SCOPED_TRACE(call);
+        OpenPattern(100000);
+        m_file.GetByte(50000);
+        m_file.SetByte(50000, 0x99);
+        m_file.SetByte(100, 0x98);
+        m_file.m_changes.RemoveAll();
+        FailFileCall(call, EIO);
+        EXPECT_THROW(m_file.Flush(), CFileException);
+        EXPECT_EQ(m_file.GetByte(50000), PatternByte(50000));
+        EXPECT_EQ(m_file.GetByte(100), PatternByte(100));
+        ExpectWindowTrue();
+    }
+}
+
+// Bytes past 4 GiB are reachable and saved in place; the file costs no disk.
+TEST_F(ByteFileTest, SparseFileOfSeveralGigabytes) {
+    const long lLength = 6L << 30;
+    std::string path = m_dir.Path() + "/sparse";
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, lLength), 0);
+    const BYTE tail[] = {1, 2, 3, 4};
+    ASSERT_EQ(::pwrite(fd, tail, 4, lLength - 4), 4);
+    ::close(fd);
+
+    ASSERT_TRUE(m_file.Open(path.c_str(), CFile::modeReadWrite));
+    EXPECT_EQ(m_file.m_lLength, lLength);
+    EXPECT_EQ(m_file.GetByte(lLength - 1), 4);
+    EXPECT_EQ(m_file.m_lWindowStart, lLength - kWindowSize);
+    EXPECT_EQ(m_file.GetByte(lLength - 4), 1);
+    EXPECT_EQ(m_file.GetByte((5L << 30) + 123), 0);
+    m_file.SetByte(lLength - 2, 0xC3);
+    m_file.SetByte((4L << 30) + 1, 0xC4);
+    m_file.SetByte(1, 0xC5);
+    EXPECT_TRUE(m_file.SaveChanges());
+    EXPECT_EQ(ReadDisk(path, lLength - 4, 4), (std::vector<BYTE>{1, 2, 0xC3, 4}));
+    EXPECT_EQ(ReadDisk(path, (4L << 30), 3), (std::vector<BYTE>{0, 0xC4, 0}));
+    EXPECT_EQ(ReadDisk(path, 0, 2), (std::vector<BYTE>{0, 0xC5}));
+    EXPECT_EQ(m_file.GetByte((4L << 30) + 1), 0xC4);
+}
+
+TEST_F(ByteFileTest, OffsetOutsideTheFileIsAnErrorNotARead) {
+    OpenPattern(100000);
+    m_file.GetByte(50000);
+    for (long o : {100000L, 1L << 40, -1L}) {
+        try {
+            m_file.GetByte(o);
+            ADD_FAILURE() << "offset " << o << " was read";
+        } catch (const CFileException& e) {
+            EXPECT_EQ(e.m_cause, o < 0 ? CFileException::badSeek : CFileException::endOfFile);
+        }
+    }
+    EXPECT_EQ(m_file.m_lWindowStart, 45904);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#include "store/message.h"
+
+// program
+#include "store/file_error_text.h"
+
+// platform
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr char kCaption[] = "Byteloom";
+
+MESSAGEOWNERPROC g_pfnMessageOwner = nullptr;
+
+int ShowText(UINT nStyle, LPCSTR szText) {
+    HWND hOwner = g_pfnMessageOwner ? g_pfnMessageOwner() : HWND();
+    return MessageBox(hOwner, szText, kCaption, nStyle);
+}
+
+}  // namespace
+
+void SetMessageOwnerProc(MESSAGEOWNERPROC pfnOwner) {
+    g_pfnMessageOwner = pfnOwner;
+}
+
+int ShowMessage(UINT nStyle, LPCSTR szFormat, ...) {
+    char szText[kMessageSize];
+    va_list args;
+    va_start(args, szFormat);
+    FormatMessageTextV(szText, szFormat, args);
+    va_end(args);
+    return ShowText(nStyle, szText);
+}
+
+void ReportFileError(LPCSTR szPath, const CFileException& e) {
+    char szText[kMessageSize];
+    FormatFileErrorText(szText, szPath, e.m_cause);
+    ShowText(MB_ICONEXCLAMATION | MB_OK, szText);
+}

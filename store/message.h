@@ -1,0 +1,20 @@
+#pragma once
+// The one way the program tells the user something: a message box captioned "Byteloom",
+// owned by the main frame window once it exists.
+
+// platform
+#include "platform/afx/exception.h"
+#include "platform/kernel/win_types.h"
+
+// Answers the window that owns message boxes, or NULL while there is none.
+typedef HWND (*MESSAGEOWNERPROC)();
+
+// The main frame installs its proc when it is created; until then boxes have no owner.
+void SetMessageOwnerProc(MESSAGEOWNERPROC pfnOwner);
+
+// Formats the text (wsprintf-style, at most 255 characters shown) and shows it with the
+// MessageBox style nStyle, passed through unchanged. Returns the box's result.
+[[gnu::format(printf, 2, 3)]] int ShowMessage(UINT nStyle, LPCSTR szFormat, ...);
+
+// Reports a caught file exception for szPath by its cause, with the exclamation icon and OK.
+void ReportFileError(LPCSTR szPath, const CFileException& e);

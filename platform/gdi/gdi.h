@@ -80,6 +80,8 @@ typedef TEXTMETRIC* LPTEXTMETRIC;
 
 // tmPitchAndFamily: Win16 sets TMPF_FIXED_PITCH when the font is NOT fixed pitch.
 #define TMPF_FIXED_PITCH 0x01
+#define TMPF_VECTOR 0x02
+#define TMPF_TRUETYPE 0x04
 
 // Stock objects ----------------------------------------------------------------------------
 #define WHITE_BRUSH 0
@@ -103,10 +105,30 @@ typedef TEXTMETRIC* LPTEXTMETRIC;
 #define PS_SOLID 0
 #define PS_DASH 1
 #define PS_DOT 2
+#define PS_DASHDOT 3
+#define PS_DASHDOTDOT 4
 #define PS_NULL 5
+#define PS_INSIDEFRAME 6
 
 #define TRANSPARENT 1
 #define OPAQUE 2
+
+#define BS_SOLID 0
+#define BS_NULL 1
+#define BS_HOLLOW BS_NULL
+
+struct LOGPEN {
+    UINT lopnStyle;
+    POINT lopnWidth;
+    COLORREF lopnColor;
+};
+struct LOGBRUSH {
+    UINT lbStyle;
+    COLORREF lbColor;
+    int lbHatch;
+};
+
+#define CLR_INVALID 0xFFFFFFFFu
 
 #define PATCOPY 0x00F00021L
 #define PATINVERT 0x005A0049L
@@ -118,6 +140,10 @@ typedef TEXTMETRIC* LPTEXTMETRIC;
 #define ETO_CLIPPED 0x0004
 
 // Device capabilities ----------------------------------------------------------------------
+#define TECHNOLOGY 2
+#define PLANES 14
+#define DT_RASDISPLAY 1
+#define DT_RASPRINTER 2
 #define HORZSIZE 4
 #define VERTSIZE 6
 #define HORZRES 8

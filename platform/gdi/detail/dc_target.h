@@ -20,17 +20,30 @@ struct DcTarget {
     int dpi = 96;
     // Called with each drawn area, in surface pixels, already clipped. May be empty.
     std::function<void(const RECT&)> onDamage;
+    // Logical size for HORZRES/VERTRES; zero takes an image surface's own size. A PDF surface
+    // cannot report one, so a printer DC must give it (in its dpi's pixels).
+    SIZE extent{0, 0};
 };
 
 // A device context drawing on target. The DC starts with Win16's defaults: black text, white
 // background, OPAQUE, SYSTEM_FONT, BLACK_PEN, WHITE_BRUSH, current position (0,0).
+// Image surfaces are drawn in pixels with hinted font metrics; other surfaces (PDF) are scaled
+// by 72/dpi, so the DC still works in dpi-sized pixels, with unhinted metrics. Null when the
+// target has no surface or the handle table is full.
 HDC createDC(const DcTarget& target);
 
-// Replaces the DC's system clip (the visible/update region), in surface pixels.
+// Ends a DC made by createDC (ReleaseDC, EndPaint). Objects selected into it stay with their
+// owners; its handle fails from now on. FALSE for a handle that is not a live DC.
+BOOL releaseDC(HDC dc);
+
+// Replaces the DC's system clip (the visible/update region), in surface pixels; null means
+// the whole surface. The application's clip stays and is intersected with it.
 void setSystemClip(HDC dc, const pixman_region32_t* clip);
 
 // The cairo context of a DC, for platform code that draws things GDI has no call for
-// (caret inversion, scroll-bar arrows). Null for an invalid DC.
+// (caret inversion, scroll-bar arrows). Null for an invalid DC. The context is already clipped
+// and translated to the DC's origin; callers wrap their drawing in cairo_save/cairo_restore
+// and report what they drew themselves.
 cairo_t* cairoOf(HDC dc);
 
 }  // namespace platform::gdi

@@ -1,0 +1,195 @@
+// Text: metrics, extents and output. Glyph arrays are built straight from the font
+// instance's cache; a fixed-pitch font puts glyph i at x + i * tmAveCharWidth exactly.
+
+#include "platform/gdi/gdi.h"
+
+// platform
+#include "platform/gdi/detail/dc.h"
+#include "platform/gdi/detail/utf8.h"
+
+// std
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using namespace platform::gdi;
+
+namespace {
+
+struct Layout {
+    double width = 0;
+    bool mixed = false;  // some glyphs come from fallback faces
+};
+
+// Fills dc.glyphs for text at (x, baseline); with dx, each code point advances by the
+// entries of all its bytes, so callers that space bytes get the sum for a multi-byte one.
+Layout layOut(Dc& dc, FontInstance& font, double x, double baseline, LPCSTR text, size_t count,
+              const int* dx) {
+    std::vector<cairo_glyph_t>& glyphs = dc.glyphs;
+    std::vector<uint8_t>& fonts = dc.glyphFonts;
+    glyphs.clear();
+    fonts.clear();
+    bool mixed = false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    double fixed = font.fixedPitch() ? font.metrics().tmAveCharWidth : 0;
+    double pen = 0;
+    size_t i = 0;
+    while (i < count) {
+        size_t start = i;
+        char32_t cp = bytes[i] < 0x80 ? char32_t(bytes[i++]) : decodeUtf8(bytes, count, i);
+        const FontInstance::Glyph& g = font.glyph(cp);
+        glyphs.push_back(cairo_glyph_t{g.index, x + pen, baseline});
+        fonts.push_back(g.font);
+        mixed = mixed || g.font != 0;
+        if (dx) {
+            for (size_t k = start; k < i; ++k) pen += dx[k];
+        } else {
+            pen += fixed > 0 ? fixed : g.advance;
+        }
+    }
+    return Layout{pen, mixed};
+}
+
+int extentWidth(double width) {
+    return int(std::ceil(width - 1e-6));
+}
+
+const LOGFONT* selectedLogFont(Dc& dc) {
+    FontObject* f = dc.state().font.as<FontObject>();
+    return f ? &f->logFont() : nullptr;
+}
+
+RECT normalised(const RECT& rc) {
+    return RECT{std::min(rc.left, rc.right), std::min(rc.top, rc.bottom),
+                std::max(rc.left, rc.right), std::max(rc.top, rc.bottom)};
+}
+
+bool contains(const RECT& outer, const RECT& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
+}  // namespace
+
+BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics) {
+    Dc* d = findDc(dc);
+    FontInstance* font = d ? d->font() : nullptr;
+    if (!font || !metrics)
+        return FALSE;
+    *metrics = font->metrics();
+    if (const LOGFONT* lf = selectedLogFont(*d)) {
+        metrics->tmUnderlined = lf->lfUnderline ? 1 : 0;
+        metrics->tmStruckOut = lf->lfStrikeOut ? 1 : 0;
+        if (lf->lfCharSet == OEM_CHARSET || lf->lfCharSet == SYMBOL_CHARSET)
+            metrics->tmCharSet = lf->lfCharSet;
+    }
+    metrics->tmDigitizedAspectX = d->dpi();
+    metrics->tmDigitizedAspectY = d->dpi();
+    return TRUE;
+}
+
+BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int count, SIZE* size) {
+    Dc* d = findDc(dc);
+    FontInstance* font = d ? d->font() : nullptr;
+    if (!font || !size || count < 0 || (count > 0 && !text))
+        return FALSE;
+    Layout l = layOut(*d, *font, 0, 0, text, size_t(count), nullptr);
+    *size = SIZE{extentWidth(l.width), font->metrics().tmHeight};
+    return TRUE;
+}
+
+DWORD GetTextExtent(HDC dc, LPCSTR text, int count) {
+    SIZE size;
+    if (!GetTextExtentPoint(dc, text, count, &size))
+        return 0;
+    return DWORD(MAKELONG(size.cx, size.cy));
+}
+
+int GetTextFace(HDC dc, int count, LPSTR faceName) {
+    Dc* d = findDc(dc);
+    const LOGFONT* lf = d ? selectedLogFont(*d) : nullptr;
+    if (!lf || count <= 0 || !faceName)
+        return 0;
+    size_t n = std::min(strnlen(lf->lfFaceName, LF_FACESIZE), size_t(count - 1));
+    std::memcpy(faceName, lf->lfFaceName, n);
+    faceName[n] = 0;
+    return int(n);
+}
+
+BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) {
+    return ExtTextOut(dc, x, y, 0, nullptr, text, count < 0 ? 0 : UINT(count), nullptr);
+}
+
+BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
+                const int* dx) {
+    Dc* d = findDc(dc);
+    FontInstance* font = d ? d->font() : nullptr;
+    if (!font || (count > 0 && !text))
+        return FALSE;
+    const TEXTMETRIC& tm = font->metrics();
+    DcState& s = d->state();
+    bool clipped = (options & ETO_CLIPPED) && rect;
+    bool opaqueRect = (options & ETO_OPAQUE) && rect;
+    RECT area = rect ? normalised(*rect) : RECT{0, 0, 0, 0};
+
+    Layout l = layOut(*d, *font, x, y + tm.tmAscent, text, count, dx);
+    RECT box{x, y, x + extentWidth(l.width), y + tm.tmHeight};
+
+    if (opaqueRect)
+        d->fillRect(area, s.bkColor);
+    if (s.bkMode == OPAQUE && count > 0 && !(opaqueRect && contains(area, box))) {
+        RECT cell = box;
+        if (clipped && !IntersectRect(&cell, &box, &area))
+            SetRectEmpty(&cell);
+        d->fillRect(cell, s.bkColor);
+    }
+
+    cairo_t* cr = d->cr();
+    if (!d->glyphs.empty()) {
+        d->clip();
+        if (clipped) {
+            cairo_save(cr);
+            cairo_new_path(cr);
+            cairo_rectangle(cr, area.left, area.top, area.right - area.left,
+                            area.bottom - area.top);
+            cairo_clip(cr);
+        }
+        d->setSource(s.textColor);
+        if (!l.mixed) {
+            cairo_set_scaled_font(cr, font->scaled());
+            cairo_show_glyphs(cr, d->glyphs.data(), int(d->glyphs.size()));
+        } else {
+            size_t n = d->glyphs.size();
+            for (size_t start = 0, end; start < n; start = end) {
+                uint8_t slot = d->glyphFonts[start];
+                for (end = start + 1; end < n && d->glyphFonts[end] == slot; ++end) {
+                }
+                cairo_set_scaled_font(cr, font->scaled(slot));
+                cairo_show_glyphs(cr, d->glyphs.data() + start, int(end - start));
+            }
+        }
+        const LOGFONT* lf = selectedLogFont(*d);
+        if (lf && (lf->lfUnderline || lf->lfStrikeOut)) {
+            int thick = std::max(1, tm.tmHeight / 16);
+            cairo_new_path(cr);
+            if (lf->lfUnderline)
+                cairo_rectangle(cr, box.left, y + tm.tmAscent + 1, box.right - box.left, thick);
+            if (lf->lfStrikeOut)
+                cairo_rectangle(cr, box.left,
+                                y + tm.tmAscent - (tm.tmAscent - tm.tmInternalLeading) / 3,
+                                box.right - box.left, thick);
+            cairo_fill(cr);
+        }
+        if (clipped)
+            cairo_restore(cr);
+    }
+
+    // Ink may reach past the cell box (overhangs, accents): report a margin around it.
+    int margin = tm.tmHeight / 4 + 1;
+    RECT ink{box.left - margin, box.top - 1, box.right + margin, box.bottom + 1};
+    if (count > 0)
+        d->damage(ink, clipped ? &area : nullptr);
+    if (opaqueRect)
+        d->damage(area);
+    return TRUE;
+}

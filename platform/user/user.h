@@ -4,6 +4,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/win_types.h"
+#include "platform/user/resource_constants.h"
 
 typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef void (*TIMERPROC)(HWND, UINT, UINT, DWORD);
@@ -260,6 +261,10 @@ WORD GetClassWord(HWND hwnd, int index);
 int GetDlgCtrlID(HWND hwnd);
 int GetClassName(HWND hwnd, LPSTR buffer, int size);
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Named values kept with a window (names compare without case); gone with the window.
+BOOL SetProp(HWND hwnd, LPCSTR name, LPARAM value);
+LPARAM GetProp(HWND hwnd, LPCSTR name);
+LPARAM RemoveProp(HWND hwnd, LPCSTR name);
 
 // Window tree ------------------------------------------------------------------------------
 #define GW_HWNDFIRST 0

@@ -1,0 +1,22 @@
+#include "platform/user/detail/resource_registry.h"
+
+namespace platform {
+
+namespace {
+
+ResourceSet& registry() {
+    static ResourceSet resources;
+    return resources;
+}
+
+}  // namespace
+
+const ResourceSet& registeredResources() {
+    return registry();
+}
+
+void setRegisteredResources(ResourceSet resources) {
+    registry() = std::move(resources);
+}
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+#pragma once
+// The registered resources, for the loaders (menus, accelerators, dialogs, icons).
+
+// platform
+#include "platform/user/detail/resource_set.h"
+
+namespace platform {
+
+// Empty until a script is registered.
+const ResourceSet& registeredResources();
+void setRegisteredResources(ResourceSet resources);
+
+}  // namespace platform

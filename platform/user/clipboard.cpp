@@ -1,0 +1,326 @@
+// The clipboard's calls over the driver's transport. While this program owns the host's
+// clipboard it keeps its blocks and renders them on request; once another program takes it,
+// the blocks are freed and reads go to the host.
+
+#include "platform/user/clipboard.h"
+
+// platform
+#include "platform/driver/driver.h"
+#include "platform/kernel/detail/global_memory_bytes.h"
+#include "platform/kernel/global_memory.h"
+#include "platform/user/detail/clipboard_formats.h"
+#include "platform/user/detail/clipboard_text.h"
+#include "platform/user/user.h"
+
+// std
+#include <algorithm>
+#include <memory>
+#include <new>
+
+namespace platform::user {
+
+namespace {
+
+struct Block {
+    UINT format;
+    HGLOBAL data;
+};
+
+struct ClipboardState {
+    bool open = false;
+    HWND openWindow;
+    bool owned = false;  // this program holds the host's clipboard
+    HWND owner;
+    std::vector<Block> own;       // in the order they were set
+    std::weak_ptr<void> claim;    // alive as long as the driver keeps our provider
+    std::vector<Block> fromHost;  // read during this opening
+    std::vector<HGLOBAL> lockedWhenFreed;  // a caller still held them; freed once unlocked
+};
+
+ClipboardState& state()
+{
+    static ClipboardState s;
+    return s;
+}
+
+bool isLiveBlock(HGLOBAL h)
+{
+    if (!GlobalLock(h))
+        return false;
+    GlobalUnlock(h);
+    return true;
+}
+
+bool isCarried(UINT format) { return format == CF_TEXT || clipboardFormatName(format).has_value(); }
+
+// A block that its user left locked would dangle if freed now; it waits instead.
+void freeBlock(HGLOBAL h)
+{
+    if (GlobalFree(h) && isLiveBlock(h))
+        state().lockedWhenFreed.push_back(h);
+}
+
+void freeUnlockedLeftovers()
+{
+    std::vector<HGLOBAL>& waiting = state().lockedWhenFreed;
+    std::erase_if(waiting, [](HGLOBAL h) { return !GlobalFree(h) || !isLiveBlock(h); });
+}
+
+void freeAll(std::vector<Block>& blocks)
+{
+    std::vector<Block> doomed;
+    doomed.swap(blocks);
+    for (const Block& b : doomed)
+        freeBlock(b.data);
+}
+
+// The driver drops our provider when another program takes the host's clipboard (or the driver
+// goes away); from then on our blocks are nobody's data and are freed.
+void noticeLostOwnership()
+{
+    ClipboardState& s = state();
+    if (s.owned && s.claim.expired()) {
+        s.owned = false;
+        s.owner = nullptr;
+        freeAll(s.own);
+    }
+}
+
+const Block* findBlock(const std::vector<Block>& blocks, UINT format)
+{
+    auto it = std::find_if(blocks.begin(), blocks.end(), [&](const Block& b) { return b.format == format; });
+    return it == blocks.end() ? nullptr : &*it;
+}
+
+// Rendered from whatever block is there when the host asks, so later changes are served too.
+std::optional<std::vector<uint8_t>> serve(const std::string& mime)
+{
+    for (const Block& b : state().own) {
+        std::vector<std::string> types = hostTypesForFormat(b.format);
+        if (std::find(types.begin(), types.end(), mime) == types.end())
+            continue;
+        auto* p = static_cast<const uint8_t*>(GlobalLock(b.data));
+        if (!p)
+            return std::nullopt;
+        size_t size = GlobalSize(b.data);
+        std::optional<std::vector<uint8_t>> bytes;
+        try {
+            if (b.format == CF_TEXT)
+                bytes = hostTextFromBlock(mime, p, size);
+            else
+                bytes.emplace(p, p + size);
+        } catch (const std::bad_alloc&) {
+            bytes.reset();
+        }
+        GlobalUnlock(b.data);
+        return bytes;
+    }
+    return std::nullopt;
+}
+
+void claimHost()
+{
+    ClipboardState& s = state();
+    std::vector<std::string> types;
+    for (const Block& b : s.own)
+        for (std::string& t : hostTypesForFormat(b.format))
+            types.push_back(std::move(t));
+    auto token = std::make_shared<int>(0);
+    s.claim = token;
+    s.owned = true;
+    driver().clipboardClaim(types, [token](const std::string& mime) { return serve(mime); });
+}
+
+HGLOBAL adoptCopy(const std::vector<uint8_t>& bytes)
+{
+    std::optional<GlobalBytes> block = GlobalBytes::copyOf(bytes.data(), bytes.size());
+    return block ? adoptGlobal(std::move(*block)) : nullptr;
+}
+
+HGLOBAL readHostText()
+{
+    std::vector<std::string> offered = driver().clipboardTypes();
+    for (const std::string& wanted : hostTextTypes()) {
+        auto it = std::find_if(offered.begin(), offered.end(),
+                               [&](const std::string& o) { return canonicalHostTextType(o) == wanted; });
+        if (it == offered.end())
+            continue;
+        if (std::optional<std::vector<uint8_t>> bytes = driver().clipboardRead(*it))
+            return adoptCopy(textBlockFromHost(wanted, bytes->data(), bytes->size()));
+    }
+    return nullptr;
+}
+
+HGLOBAL readHost(UINT format)
+{
+    try {
+        if (format == CF_TEXT)
+            return readHostText();
+        std::vector<std::string> types = hostTypesForFormat(format);
+        if (types.empty())
+            return nullptr;
+        std::optional<std::vector<uint8_t>> bytes = driver().clipboardRead(types.front());
+        return bytes ? adoptCopy(*bytes) : nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+std::vector<UINT> availableFormats()
+{
+    ClipboardState& s = state();
+    std::vector<UINT> formats;
+    if (s.owned) {
+        for (const Block& b : s.own)
+            formats.push_back(b.format);
+        return formats;
+    }
+    std::vector<std::string> offered = driver().clipboardTypes();
+    if (std::any_of(offered.begin(), offered.end(), isHostTextType))
+        formats.push_back(CF_TEXT);
+    for (UINT f : registeredClipboardFormats()) {
+        std::string mime = hostTypesForFormat(f).front();
+        if (std::find(offered.begin(), offered.end(), mime) != offered.end())
+            formats.push_back(f);
+    }
+    return formats;
+}
+
+}  // namespace
+
+}  // namespace platform::user
+
+using namespace platform::user;
+
+UINT RegisterClipboardFormat(LPCSTR name) { return registerClipboardFormat(name); }
+
+int GetClipboardFormatName(UINT format, LPSTR buffer, int size)
+{
+    std::optional<std::string> name = clipboardFormatName(format);
+    if (!name || !buffer || size < 1)
+        return 0;
+    size_t n = std::min(name->size(), size_t(size - 1));
+    std::copy_n(name->data(), n, buffer);
+    buffer[n] = '\0';
+    return int(n);
+}
+
+BOOL OpenClipboard(HWND hwnd)
+{
+    ClipboardState& s = state();
+    if (hwnd && !IsWindow(hwnd))
+        return FALSE;
+    if (s.open) {
+        if (s.openWindow == hwnd)
+            return TRUE;
+        if (!s.openWindow || IsWindow(s.openWindow))
+            return FALSE;
+        freeAll(s.fromHost);
+    }
+    s.open = true;
+    s.openWindow = hwnd;
+    freeUnlockedLeftovers();
+    return TRUE;
+}
+
+BOOL CloseClipboard()
+{
+    ClipboardState& s = state();
+    if (!s.open)
+        return FALSE;
+    s.open = false;
+    s.openWindow = nullptr;
+    freeAll(s.fromHost);
+    freeUnlockedLeftovers();
+    return TRUE;
+}
+
+BOOL EmptyClipboard()
+{
+    ClipboardState& s = state();
+    if (!s.open)
+        return FALSE;
+    noticeLostOwnership();
+    freeAll(s.own);
+    freeAll(s.fromHost);
+    s.owner = s.openWindow;
+    claimHost();
+    return TRUE;
+}
+
+HGLOBAL SetClipboardData(UINT format, HGLOBAL data)
+{
+    ClipboardState& s = state();
+    if (!s.open || !isCarried(format) || !isLiveBlock(data))
+        return nullptr;
+    noticeLostOwnership();
+    if (!s.owned) {
+        // Setting data without emptying first still replaces what another program offered.
+        freeAll(s.fromHost);
+        s.owner = s.openWindow;
+    }
+    auto it = std::find_if(s.own.begin(), s.own.end(), [&](const Block& b) { return b.format == format; });
+    if (it != s.own.end()) {
+        HGLOBAL old = it->data;
+        s.own.erase(it);
+        if (old != data)
+            freeBlock(old);
+    }
+    s.own.push_back({format, data});
+    claimHost();
+    return data;
+}
+
+HGLOBAL GetClipboardData(UINT format)
+{
+    ClipboardState& s = state();
+    if (!s.open)
+        return nullptr;
+    noticeLostOwnership();
+    if (s.owned) {
+        const Block* b = findBlock(s.own, format);
+        return b ? b->data : nullptr;
+    }
+    if (const Block* b = findBlock(s.fromHost, format))
+        return b->data;
+    HGLOBAL h = readHost(format);
+    if (h)
+        s.fromHost.push_back({format, h});
+    return h;
+}
+
+BOOL IsClipboardFormatAvailable(UINT format)
+{
+    noticeLostOwnership();
+    if (!isCarried(format))
+        return FALSE;
+    std::vector<UINT> formats = availableFormats();
+    return std::find(formats.begin(), formats.end(), format) != formats.end();
+}
+
+int CountClipboardFormats()
+{
+    noticeLostOwnership();
+    return int(availableFormats().size());
+}
+
+UINT EnumClipboardFormats(UINT format)
+{
+    if (!state().open)
+        return 0;
+    noticeLostOwnership();
+    std::vector<UINT> formats = availableFormats();
+    if (format == 0)
+        return formats.empty() ? 0 : formats.front();
+    auto it = std::find(formats.begin(), formats.end(), format);
+    return it == formats.end() || it + 1 == formats.end() ? 0 : *(it + 1);
+}
+
+HWND GetClipboardOwner()
+{
+    noticeLostOwnership();
+    ClipboardState& s = state();
+    return s.owned && IsWindow(s.owner) ? s.owner : nullptr;
+}
+
+HWND GetOpenClipboardWindow() { return state().open ? state().openWindow : nullptr; }

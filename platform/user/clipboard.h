@@ -1,0 +1,51 @@
+#pragma once
+// The clipboard: global memory blocks by format, shared with the host's clipboard.
+//
+// Formats are CF_TEXT and the registered ones (numbers from 0xC000). CF_TEXT is the platform's
+// text: UTF-8 with the host's line ends (LF), ending in a zero; it is exchanged with other
+// programs unconverted, so pasted text is the bytes that were copied. A registered format is
+// exchanged byte for byte under a MIME-style name made from its own. Other formats are refused.
+//
+// Blocks given to SetClipboardData belong to the clipboard from then on, and blocks returned
+// by GetClipboardData are the clipboard's: never free them, and unlock them before
+// CloseClipboard. A block read from another program is exactly as long as what arrived (plus
+// the terminating zero for CF_TEXT), and lives until the clipboard is closed.
+
+// platform
+#include "platform/kernel/win_types.h"
+
+#define CF_TEXT 1
+#define CF_BITMAP 2
+#define CF_OEMTEXT 7
+
+// The same name, compared without case, gives the same number for the whole run; 0 for an
+// empty name.
+UINT RegisterClipboardFormat(LPCSTR name);
+// Copies a registered format's name, cut to size - 1 bytes and terminated; returns the length
+// copied, 0 for a predefined or unknown format.
+int GetClipboardFormatName(UINT format, LPSTR buffer, int size);
+
+// FALSE while another window (NULL counts as one) has the clipboard open; TRUE again for the
+// window that has it. A window that was destroyed with the clipboard open no longer holds it.
+BOOL OpenClipboard(HWND hwnd);
+// FALSE when the clipboard is not open.
+BOOL CloseClipboard();
+// Drops what the clipboard holds and makes the window that opened it the owner, which takes the
+// host's clipboard from other programs. FALSE when the clipboard is not open.
+BOOL EmptyClipboard();
+// Places a block under a format, replacing one already there; needs the clipboard open. Returns
+// the block, or NULL (the block stays the caller's) for a format the clipboard does not
+// carry, a handle that is not a live block, or a closed clipboard.
+HGLOBAL SetClipboardData(UINT format, HGLOBAL data);
+// The block for a format while the clipboard is open, or NULL.
+HGLOBAL GetClipboardData(UINT format);
+// Whether the clipboard holds the format (text: whenever another program offers any text);
+// the clipboard need not be open.
+BOOL IsClipboardFormatAvailable(UINT format);
+int CountClipboardFormats();
+// The format after the given one (0 for the first), 0 after the last; needs the clipboard open.
+UINT EnumClipboardFormats(UINT format);
+// The window that emptied the clipboard last, while this program still owns it; NULL when
+// another program has taken it since (or the owner was NULL).
+HWND GetClipboardOwner();
+HWND GetOpenClipboardWindow();

@@ -1,0 +1,19 @@
+// Dropped-file lists come from any program that starts a drag.
+
+#include "platform/driver/x11/detail/uri_list.h"
+
+// std
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (const std::string& path : platform::x11::pathsFromUriList(text, "host")) {
+        // Every path is absolute and holds no NUL.
+        if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos)
+            __builtin_trap();
+    }
+    return 0;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// What X11Driver keeps, shared by its topic files.
+
+#include "platform/driver/x11/x11_driver.h"
+
+// platform
+#include "platform/driver/x11/detail/present_image.h"
+#include "platform/driver/x11/detail/selection_owner.h"
+#include "platform/driver/x11/detail/x11_connection.h"
+#include "platform/driver/x11/detail/x11_keys.h"
+#include "platform/driver/x11/detail/xdnd_target.h"
+
+// std
+#include <deque>
+#include <map>
+#include <unordered_map>
+
+namespace platform {
+
+struct X11Surface {
+    SurfaceId id = 0;
+    Window window = None;
+    XIC ic = nullptr;
+    SurfaceKind kind = SurfaceKind::Frame;
+    RECT rect{0, 0, 0, 0};  // root coordinates
+    bool mapped = false;
+    bool destroyed = false;  // by another client
+    bool maximized = false;
+    bool minimized = false;
+    std::unique_ptr<x11::PresentImage> image;
+    bool presented = false;  // the image holds what the core last presented
+};
+
+struct X11Driver::State {
+    x11::DisplayPtr display;
+    Display* d = nullptr;
+    int screen = 0;
+    Window root = None;
+    Visual* visual = nullptr;
+    int depth = 0;
+    Colormap colormap = None;
+    GC gc = nullptr;
+    std::unique_ptr<x11::Atoms> atoms;
+    bool shm = false;
+    int shmCompletionType = -1;
+    XIM im = nullptr;
+    x11::ModifierMasks masks;
+    Window hidden = None;  // owns the clipboard, receives selections, gives timestamps
+    std::unique_ptr<x11::SelectionOwner> clipboard;
+    std::unique_ptr<x11::XdndTarget> xdnd;
+    std::function<void()> clipboardLost;
+    std::chrono::milliseconds clipboardTimeout{2000};
+
+    std::map<SurfaceId, X11Surface> surfaces;
+    std::unordered_map<Window, SurfaceId> byWindow;
+    SurfaceId nextId = 1;
+    std::deque<Event> events;
+    int wakeRead = -1, wakeWrite = -1;
+    Time lastTime = CurrentTime;
+    SurfaceId grab = 0;
+    CursorShape cursor = CursorShape::Arrow;
+    std::map<CursorShape, Cursor> cursors;
+    int dpi = 96;
+
+    X11Surface* find(SurfaceId id)
+    {
+        auto it = surfaces.find(id);
+        return it == surfaces.end() || it->second.destroyed ? nullptr : &it->second;
+    }
+    X11Surface* byXWindow(Window w)
+    {
+        auto it = byWindow.find(w);
+        return it == byWindow.end() ? nullptr : find(it->second);
+    }
+    Cursor cursorFor(CursorShape shape);
+};
+
+namespace x11 {
+// Turns one X event into driver events and answers what the protocols ask of us.
+void handleEvent(X11Driver& driver, X11Driver::State& state, XEvent& event);
+// Xft.dpi from the resource string, rounded; 0 when absent or unreadable.
+int dpiFromResources(const char* resources);
+}  // namespace x11
+
+}  // namespace platform

@@ -1,0 +1,205 @@
+#include "platform/driver/x11/testing/x11_peer.h"
+
+// platform
+#include "platform/driver/x11/detail/x11_connection.h"
+
+namespace platform::x11test {
+
+using namespace platform::x11;
+
+struct X11Peer::Connection {
+    DisplayPtr display;
+    std::unique_ptr<Atoms> atoms;
+    Window window = None;  // owns what this peer owns, receives what it is sent
+};
+
+X11Peer::X11Peer(const std::string& display) : m_c(std::make_unique<Connection>())
+{
+    ErrorLog::install();
+    m_c->display.reset(XOpenDisplay(display.c_str()));
+    if (!m_c->display)
+        return;
+    Display* d = m_c->display.get();
+    m_c->atoms = std::make_unique<Atoms>(d);
+    XSetWindowAttributes attrs{};
+    attrs.event_mask = PropertyChangeMask;
+    m_c->window = XCreateWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                                CWEventMask, &attrs);
+    XSync(d, False);
+}
+
+X11Peer::~X11Peer()
+{
+    if (!m_c->display)
+        return;
+    XDestroyWindow(m_c->display.get(), m_c->window);
+    XSync(m_c->display.get(), False);
+    ErrorLog::forget(m_c->display.get());
+}
+
+bool X11Peer::ok() const { return m_c->display != nullptr; }
+
+std::vector<uint32_t> X11Peer::pixels(unsigned long window, int x, int y, int width, int height)
+{
+    Display* d = m_c->display.get();
+    ErrorTrap trap(d);
+    XImage* image = XGetImage(d, window, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (trap.failed() || !image)
+        return {};
+    std::vector<uint32_t> result;
+    result.reserve(size_t(width) * size_t(height));
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col)
+            result.push_back(uint32_t(XGetPixel(image, col, row)) & 0xFFFFFF);
+    XDestroyImage(image);
+    return result;
+}
+
+void X11Peer::requestClose(unsigned long window)
+{
+    Display* d = m_c->display.get();
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = m_c->atoms->wmProtocols;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(m_c->atoms->wmDeleteWindow);
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, window, False, NoEventMask, &e);
+    XSync(d, False);
+}
+
+void X11Peer::destroyWindow(unsigned long window)
+{
+    XDestroyWindow(m_c->display.get(), window);
+    XSync(m_c->display.get(), False);
+}
+
+void X11Peer::takeClipboardSilently()
+{
+    Display* d = m_c->display.get();
+    XSetSelectionOwner(d, m_c->atoms->clipboard, m_c->window, CurrentTime);
+    XSync(d, False);
+}
+
+void X11Peer::setNetWmState(unsigned long window, const std::vector<std::string>& states)
+{
+    Display* d = m_c->display.get();
+    std::vector<long> atoms;
+    for (const std::string& name : states)
+        atoms.push_back(long(m_c->atoms->intern(name)));
+    XChangeProperty(d, window, m_c->atoms->netWmState, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
+    XSync(d, False);
+}
+
+std::vector<std::string> X11Peer::propertyAtoms(unsigned long window, const std::string& property)
+{
+    Property p;
+    std::vector<std::string> names;
+    if (readProperty(m_c->display.get(), window, m_c->atoms->intern(property), false, 1 << 20, &p) != PropertyRead::Ok)
+        return names;
+    for (uint32_t atom : items32(p))
+        names.push_back(m_c->atoms->name(atom));
+    return names;
+}
+
+bool X11Peer::rootPosition(unsigned long window, int* x, int* y)
+{
+    Display* d = m_c->display.get();
+    Window child = None;
+    ErrorTrap trap(d);
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, x, y, &child);
+    return !trap.failed();
+}
+
+namespace {
+
+struct MessageWanted {
+    Window window;
+    Atom type;
+};
+
+bool isMessage(const XEvent& e, const void* context)
+{
+    const auto* want = static_cast<const MessageWanted*>(context);
+    return e.type == ClientMessage && e.xclient.window == want->window && e.xclient.message_type == want->type;
+}
+
+bool isRequestOrFinished(const XEvent& e, const void* context)
+{
+    const auto* want = static_cast<const MessageWanted*>(context);
+    return e.type == SelectionRequest || isMessage(e, want);
+}
+
+}  // namespace
+
+X11Peer::DropResult X11Peer::dragAndDrop(unsigned long target, int rootX, int rootY, const std::string& uriList,
+                                         int timeoutMs)
+{
+    DropResult result;
+    Display* d = m_c->display.get();
+    Atoms& a = *m_c->atoms;
+    const Window source = m_c->window;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    Time time = serverTime(d, source, a.timestampProperty);
+    XSetSelectionOwner(d, a.xdndSelection, source, time);
+
+    auto send = [&](Atom type, long l1, long l2, long l3, long l4) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = target;
+        e.xclient.message_type = type;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = long(source);
+        e.xclient.data.l[1] = l1;
+        e.xclient.data.l[2] = l2;
+        e.xclient.data.l[3] = l3;
+        e.xclient.data.l[4] = l4;
+        XSendEvent(d, target, False, NoEventMask, &e);
+        XFlush(d);
+    };
+    Atom textPlain = a.intern("text/plain");
+    send(a.xdndEnter, 5L << 24, long(a.textUriList), long(textPlain), 0);
+    send(a.xdndPosition, 0, (long(rootX) << 16) | (rootY & 0xFFFF), long(time), long(a.xdndActionCopy));
+    MessageWanted status{source, a.xdndStatus};
+    XEvent event;
+    if (!waitForEvent(d, isMessage, &status, deadline, &event)) {
+        result.error = "no XdndStatus";
+        send(a.xdndLeave, 0, 0, 0, 0);
+        return result;
+    }
+    result.accepted = (event.xclient.data.l[1] & 1) != 0;
+    if (!result.accepted) {
+        send(a.xdndLeave, 0, 0, 0, 0);
+        return result;
+    }
+    send(a.xdndDrop, 0, long(time), 0, 0);
+    MessageWanted finished{source, a.xdndFinished};
+    while (waitForEvent(d, isRequestOrFinished, &finished, deadline, &event)) {
+        if (event.type == ClientMessage) {
+            result.finished = true;
+            result.succeeded = (event.xclient.data.l[1] & 1) != 0;
+            return result;
+        }
+        const XSelectionRequestEvent& request = event.xselectionrequest;
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.time = request.time;
+        reply.xselection.property = None;
+        if (request.selection == a.xdndSelection && request.target == a.textUriList && request.property != None) {
+            XChangeProperty(d, request.requestor, request.property, a.textUriList, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(uriList.data()), int(uriList.size()));
+            reply.xselection.property = request.property;
+        }
+        XSendEvent(d, request.requestor, False, NoEventMask, &reply);
+        XFlush(d);
+    }
+    result.error = "no XdndFinished";
+    return result;
+}
+
+}  // namespace platform::x11test

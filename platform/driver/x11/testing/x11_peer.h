@@ -1,0 +1,53 @@
+#pragma once
+// Another X client, on its own connection, for tests: it reads back what a window shows and
+// plays the parts of other programs — a window manager's close request, a client that
+// destroys our window, a clipboard owner that never answers, an XDND drag source.
+
+// std
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::x11test {
+
+class X11Peer {
+public:
+    explicit X11Peer(const std::string& display);
+    ~X11Peer();
+    X11Peer(const X11Peer&) = delete;
+    X11Peer& operator=(const X11Peer&) = delete;
+    bool ok() const;
+
+    // 0xRRGGBB pixels of a rectangle of a window, rows top first; empty when it cannot be read.
+    std::vector<uint32_t> pixels(unsigned long window, int x, int y, int width, int height);
+    // WM_PROTOCOLS/WM_DELETE_WINDOW, as a window manager sends for the close box.
+    void requestClose(unsigned long window);
+    void destroyWindow(unsigned long window);
+    // Takes the CLIPBOARD selection and never answers a request for it.
+    void takeClipboardSilently();
+    // Replaces _NET_WM_STATE on a window, as a window manager does (atom names).
+    void setNetWmState(unsigned long window, const std::vector<std::string>& states);
+    // A window property as text: atom names for ATOM lists, the bytes otherwise; empty if none.
+    std::vector<std::string> propertyAtoms(unsigned long window, const std::string& property);
+    // Root-relative position of a window's origin.
+    bool rootPosition(unsigned long window, int* x, int* y);
+
+    // An XDND drag of text/uri-list (and text/plain) ending in a drop at a root point. Runs
+    // the whole exchange on the calling thread, serving XdndSelection, so the target must be
+    // pumping its events on another.
+    struct DropResult {
+        bool accepted = false;  // XdndStatus said yes
+        bool finished = false;  // XdndFinished arrived
+        bool succeeded = false; // ... reporting success
+        std::string error;
+    };
+    DropResult dragAndDrop(unsigned long target, int rootX, int rootY, const std::string& uriList,
+                           int timeoutMs = 5000);
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> m_c;
+};
+
+}  // namespace platform::x11test

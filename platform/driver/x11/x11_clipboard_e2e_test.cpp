@@ -1,0 +1,154 @@
+// The CLIPBOARD selection against xclip, both ways, with INCR for large blocks, and a peer
+// that never answers.
+
+#include "platform/driver/x11/testing/x11_e2e_fixture.h"
+
+// std
+#include <algorithm>
+#include <random>
+
+namespace platform::x11test {
+namespace {
+
+const std::string kPrivate = "application/x-byteloom-binary-data";
+const std::vector<std::string> kTextTypes = {"UTF8_STRING", "text/plain;charset=utf-8", "STRING", "TEXT"};
+
+std::string randomBytes(size_t n, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string s(n, '\0');
+    for (char& c : s)
+        c = char(random() & 0xFF);
+    return s;
+}
+
+std::vector<uint8_t> bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+class ClipboardTest : public X11DriverTest {
+protected:
+    // Claims the clipboard with a private block and its text, as the platform clipboard does.
+    void claim(const std::string& binary, const std::string& text)
+    {
+        std::vector<std::string> types = kTextTypes;
+        types.insert(types.begin(), kPrivate);
+        m_driver->clipboardClaim(types, [binary, text, this](const std::string& mime) {
+            ++m_rendered;
+            return std::optional<std::vector<uint8_t>>(bytes(mime == kPrivate ? binary : text));
+        });
+        ASSERT_TRUE(m_driver->ownsClipboard());
+    }
+    std::string xclipOut(const std::string& target)
+    {
+        XvfbSession::Result r =
+            m_xvfb->run({"xclip", "-o", "-selection", "clipboard", "-t", target}, {}, pumping(), 30000);
+        EXPECT_EQ(r.status, 0) << "xclip -o -t " << target;
+        return r.output;
+    }
+    // xclip -i owning the clipboard until it is stopped.
+    ChildProcess xclipIn(const std::string& target, const std::string& data)
+    {
+        ChildProcess child = m_xvfb->spawn({"xclip", "-i", "-quiet", "-selection", "clipboard", "-t", target}, data);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            m_driver->pump();
+            std::vector<std::string> types = m_driver->clipboardTypes();
+            if (!m_driver->ownsClipboard() && std::find(types.begin(), types.end(), target) != types.end())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return child;
+    }
+    int m_rendered = 0;
+};
+
+TEST_F(ClipboardTest, OtherProgramsReadOurTextAndPrivateBlock)
+{
+    REQUIRE_TOOLS("xclip");
+    const std::string binary("\x04\x00\x00\x00\x00\xFF\x0A\x00", 8);
+    claim(binary, "caf\xC3\xA9 au lait");
+    EXPECT_EQ(xclipOut("UTF8_STRING"), "caf\xC3\xA9 au lait");
+    EXPECT_EQ(xclipOut("STRING"), "caf\xC3\xA9 au lait");
+    EXPECT_EQ(xclipOut(kPrivate), binary);
+    EXPECT_EQ(m_driver->clipboardIncrTransfers(), 0u);
+    std::string targets = xclipOut("TARGETS");
+    for (const std::string& t : kTextTypes)
+        EXPECT_NE(targets.find(t), std::string::npos) << targets;
+    EXPECT_NE(targets.find(kPrivate), std::string::npos) << targets;
+    // Our own reads do not go through the server.
+    int before = m_rendered;
+    EXPECT_EQ(m_driver->clipboardRead(kPrivate), bytes(binary));
+    EXPECT_EQ(m_rendered, before + 1);
+    EXPECT_EQ(m_driver->clipboardTypes().size(), 5u);
+    EXPECT_EQ(m_driver->clipboardRead("image/png"), std::nullopt);
+}
+
+TEST_F(ClipboardTest, LargeBlockGoesOutInIncrPieces)
+{
+    REQUIRE_TOOLS("xclip");
+    const std::string big = randomBytes(5 * 1024 * 1024 + 17, 9);
+    claim(big, "t");
+    std::string out = xclipOut(kPrivate);
+    ASSERT_EQ(out.size(), big.size());
+    EXPECT_TRUE(out == big);
+    EXPECT_EQ(m_driver->clipboardIncrTransfers(), 1u);
+}
+
+TEST_F(ClipboardTest, WeReadWhatXclipOwnsAndLoseOurs)
+{
+    REQUIRE_TOOLS("xclip");
+    bool lost = false;
+    m_driver->setClipboardLostHandler([&lost] { lost = true; });
+    claim("x", "x");
+    ChildProcess text = xclipIn("UTF8_STRING", "hello from xclip \xE2\x82\xAC");
+    EXPECT_TRUE(lost);
+    EXPECT_FALSE(m_driver->ownsClipboard());
+    std::vector<std::string> types = m_driver->clipboardTypes();
+    EXPECT_NE(std::find(types.begin(), types.end(), "UTF8_STRING"), types.end());
+    EXPECT_EQ(std::find(types.begin(), types.end(), "TARGETS"), types.end());
+    EXPECT_EQ(m_driver->clipboardRead("UTF8_STRING"), bytes("hello from xclip \xE2\x82\xAC"));
+    text.stop();
+
+    const std::string binary("\x03\x00\x00\x00\x00\x01\x02", 7);
+    ChildProcess priv = xclipIn(kPrivate, binary);
+    EXPECT_EQ(m_driver->clipboardRead(kPrivate), bytes(binary));
+}
+
+TEST_F(ClipboardTest, WeReadXclipsLargeBlockInIncrPieces)
+{
+    REQUIRE_TOOLS("xclip");
+    const std::string big = randomBytes(5 * 1024 * 1024 + 3, 4);
+    ChildProcess owner = xclipIn(kPrivate, big);
+    std::optional<std::vector<uint8_t>> got = m_driver->clipboardRead(kPrivate);
+    ASSERT_TRUE(got);
+    ASSERT_EQ(got->size(), big.size());
+    EXPECT_TRUE(*got == bytes(big));
+}
+
+TEST_F(ClipboardTest, OwnerThatNeverAnswersCostsABoundedWait)
+{
+    m_peer->takeClipboardSilently();
+    m_driver->setClipboardTimeout(std::chrono::milliseconds(500));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(m_driver->clipboardRead("UTF8_STRING"), std::nullopt);
+    EXPECT_TRUE(m_driver->clipboardTypes().empty());
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(3));
+    EXPECT_GE(took, std::chrono::milliseconds(900));  // both waited for their time limit
+    // The driver is still usable afterwards.
+    claim("a", "b");
+    EXPECT_EQ(m_driver->clipboardRead("UTF8_STRING"), bytes("b"));
+}
+
+TEST_F(ClipboardTest, ReleasedClipboardIsNoLongerOffered)
+{
+    REQUIRE_TOOLS("xclip");
+    claim("a", "b");
+    m_driver->clipboardRelease();
+    EXPECT_FALSE(m_driver->ownsClipboard());
+    EXPECT_TRUE(m_driver->clipboardTypes().empty());
+    XvfbSession::Result r = m_xvfb->run({"xclip", "-o", "-selection", "clipboard"}, {}, pumping(), 10000);
+    EXPECT_NE(r.status, 0);
+}
+
+}  // namespace
+}  // namespace platform::x11test

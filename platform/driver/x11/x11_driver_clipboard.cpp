@@ -1,0 +1,88 @@
+// The clipboard transport: the CLIPBOARD selection, owned through SelectionOwner, read
+// through readSelection.
+
+#include "platform/driver/x11/x11_driver.h"
+
+// platform
+#include "platform/driver/x11/detail/selection_reader.h"
+#include "platform/driver/x11/detail/x11_driver_state.h"
+
+namespace platform {
+
+namespace {
+
+// What arrives from another program is bounded: beyond this the read is refused.
+constexpr size_t kMaxClipboardBytes = size_t(1) << 30;
+
+bool isMetaTarget(const x11::Atoms& a, Atom atom)
+{
+    return atom == a.targets || atom == a.timestamp || atom == a.multiple || atom == a.saveTargets ||
+           atom == a.deleteTarget || atom == a.insertSelection || atom == a.insertProperty;
+}
+
+}  // namespace
+
+void X11Driver::clipboardClaim(const std::vector<std::string>& mimeTypes, ClipboardProvider provider)
+{
+    State& s = *m_state;
+    s.clipboard->claim(mimeTypes, std::move(provider));
+    XFlush(s.d);
+}
+
+void X11Driver::clipboardRelease()
+{
+    m_state->clipboard->release();
+    XFlush(m_state->d);
+}
+
+size_t X11Driver::clipboardIncrTransfers() const { return m_state->clipboard->transfersStarted(); }
+
+bool X11Driver::ownsClipboard() const { return m_state->clipboard->owns(); }
+
+void X11Driver::setClipboardLostHandler(std::function<void()> handler) { m_state->clipboardLost = std::move(handler); }
+
+void X11Driver::setClipboardTimeout(std::chrono::milliseconds timeout) { m_state->clipboardTimeout = timeout; }
+
+void X11Driver::setClipboardIncrThreshold(size_t bytes) { m_state->clipboard->setIncrThreshold(bytes); }
+
+std::vector<std::string> X11Driver::clipboardTypes()
+{
+    State& s = *m_state;
+    if (s.clipboard->owns())
+        return s.clipboard->types();
+    if (XGetSelectionOwner(s.d, s.atoms->clipboard) == None)
+        return {};
+    x11::SelectionData data;
+    Time now = x11::serverTime(s.d, s.hidden, s.atoms->timestampProperty);
+    if (x11::readSelection(s.d, *s.atoms, s.hidden, s.atoms->clipboard, s.atoms->targets, now, s.clipboardTimeout,
+                           64 * 1024, &data) != x11::ReadStatus::Ok)
+        return {};
+    x11::Property list{data.type, data.format, std::move(data.bytes)};
+    std::vector<std::string> types;
+    for (uint32_t atom : x11::items32(list)) {
+        if (isMetaTarget(*s.atoms, atom))
+            continue;
+        std::string name = s.atoms->name(atom);
+        if (!name.empty())
+            types.push_back(std::move(name));
+    }
+    return types;
+}
+
+std::optional<std::vector<uint8_t>> X11Driver::clipboardRead(const std::string& mime)
+{
+    State& s = *m_state;
+    if (s.clipboard->owns())
+        return s.clipboard->render(mime);
+    if (mime.empty() || XGetSelectionOwner(s.d, s.atoms->clipboard) == None)
+        return std::nullopt;
+    x11::SelectionData data;
+    Time now = x11::serverTime(s.d, s.hidden, s.atoms->timestampProperty);
+    if (x11::readSelection(s.d, *s.atoms, s.hidden, s.atoms->clipboard, s.atoms->intern(mime), now,
+                           s.clipboardTimeout, kMaxClipboardBytes, &data) != x11::ReadStatus::Ok ||
+        data.format != 8)
+        return std::nullopt;
+    return std::move(data.bytes);
+}
+
+}  // namespace platform

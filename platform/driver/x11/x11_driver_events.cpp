@@ -1,0 +1,412 @@
+// Reading X events: translation into driver events, the async key state, waiting and waking.
+
+#include "platform/driver/x11/x11_driver.h"
+
+// platform
+#include "platform/driver/x11/detail/x11_driver_state.h"
+
+#include "platform/driver/x11/detail/xlib.h"
+#include <poll.h>
+#include <unistd.h>
+
+// std
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+constexpr int kVkLButton = 0x01, kVkRButton = 0x02, kVkMButton = 0x04, kVkDelete = 0x2E;
+
+void push(X11Driver::State& s, Event event)
+{
+    // Motion is a position, not a history: one pending motion per surface is enough.
+    if (event.type == EventType::Motion && !s.events.empty() && s.events.back().type == EventType::Motion &&
+        s.events.back().surface == event.surface) {
+        s.events.back() = std::move(event);
+        return;
+    }
+    s.events.push_back(std::move(event));
+}
+
+std::string latin1ToUtf8(const char* text, int length)
+{
+    std::string out;
+    for (int i = 0; i < length; ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += char(c);
+        } else {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+void keyEvent(X11Driver& driver, X11Driver::State& s, XKeyEvent& key)
+{
+    X11Surface* surface = s.byXWindow(key.window);
+    const bool down = key.type == KeyPress;
+    KeySym keysym = NoSymbol;
+    std::string text;
+    char buffer[64];
+    if (down && surface && surface->ic) {
+        Status status = 0;
+        int n = Xutf8LookupString(surface->ic, &key, buffer, sizeof buffer, &keysym, &status);
+        if (status == XBufferOverflow) {
+            std::string big(size_t(n), '\0');
+            n = Xutf8LookupString(surface->ic, &key, big.data(), n, &keysym, &status);
+            big.resize(size_t(std::max(0, n)));
+            text = big;
+        } else if (status == XLookupChars || status == XLookupBoth) {
+            text.assign(buffer, size_t(n));
+        }
+        if (status != XLookupKeySym && status != XLookupBoth)
+            keysym = NoSymbol;
+    } else {
+        int n = XLookupString(&key, buffer, sizeof buffer, &keysym, nullptr);
+        if (down)
+            text = latin1ToUtf8(buffer, n);
+    }
+    KeySym base = XLookupKeysym(&key, 0);
+    int vk = x11::vkFromKeysym(x11::isKeypadKeysym(keysym) || base == NoSymbol ? keysym : base);
+    if (vk == 0)
+        vk = x11::vkFromKeysym(keysym);
+    // Delete types nothing on the platform (X makes it a DEL character); Shift+Tab types a
+    // tab, as Tab does (X gives ISO_Left_Tab no text).
+    if (vk == kVkDelete)
+        text.clear();
+    if (down && keysym == XK_ISO_Left_Tab && text.empty())
+        text.assign(1, '\t');
+    driver.asyncKeys().record(vk, down);
+    if (vk == 0 && text.empty())
+        return;
+    Event e;
+    e.type = EventType::Key;
+    e.surface = surface ? surface->id : 0;
+    e.vk = vk;
+    e.down = down;
+    e.text = std::move(text);
+    e.modifiers = x11::modifiersFromState(key.state, s.masks);
+    e.time = uint32_t(key.time);
+    push(s, std::move(e));
+}
+
+// Pointer events go to the grabbing surface, wherever the pointer is, in its coordinates.
+X11Surface* pointerTarget(X11Driver::State& s, Window window, int rootX, int rootY, int x, int y, POINT* pos)
+{
+    if (s.grab)
+        if (X11Surface* grab = s.find(s.grab)) {
+            *pos = POINT{rootX - grab->rect.left, rootY - grab->rect.top};
+            return grab;
+        }
+    *pos = POINT{x, y};
+    return s.byXWindow(window);
+}
+
+void buttonEvent(X11Driver& driver, X11Driver::State& s, const XButtonEvent& b)
+{
+    Event e;
+    X11Surface* surface = pointerTarget(s, b.window, b.x_root, b.y_root, b.x, b.y, &e.pos);
+    const bool down = b.type == ButtonPress;
+    int vk = 0;
+    switch (b.button) {
+    case Button1: e.button = MouseButton::Left, vk = kVkLButton; break;
+    case Button2: e.button = MouseButton::Middle, vk = kVkMButton; break;
+    case Button3: e.button = MouseButton::Right, vk = kVkRButton; break;
+    case Button4:
+    case Button5:
+        if (!down || !surface)
+            return;
+        e.type = EventType::Wheel;
+        e.wheelDelta = b.button == Button4 ? 120 : -120;
+        break;
+    default: return;
+    }
+    if (vk) {
+        driver.asyncKeys().record(vk, down);
+        e.type = EventType::Button;
+        e.down = down;
+    }
+    if (!surface)
+        return;
+    e.surface = surface->id;
+    e.modifiers = x11::modifiersFromState(b.state, s.masks);
+    e.time = uint32_t(b.time);
+    push(s, std::move(e));
+}
+
+void readWindowState(X11Driver::State& s, X11Surface& surface, bool* maximized, bool* minimized)
+{
+    const x11::Atoms& a = *s.atoms;
+    x11::Property state;
+    bool vert = false, horz = false, hidden = false;
+    if (x11::readProperty(s.d, surface.window, a.netWmState, false, 4096, &state) == x11::PropertyRead::Ok)
+        for (uint32_t atom : x11::items32(state)) {
+            vert |= atom == a.netWmStateMaxVert;
+            horz |= atom == a.netWmStateMaxHorz;
+            hidden |= atom == a.netWmStateHidden;
+        }
+    x11::Property wmState;
+    bool iconic = false;
+    if (x11::readProperty(s.d, surface.window, a.wmState, false, 64, &wmState) == x11::PropertyRead::Ok) {
+        std::vector<uint32_t> items = x11::items32(wmState);
+        iconic = !items.empty() && items[0] == IconicState;
+    }
+    *maximized = vert && horz;
+    *minimized = hidden || iconic;
+}
+
+void reportConfigure(X11Driver::State& s, X11Surface& surface, bool force)
+{
+    Window child = None;
+    int rootX = 0, rootY = 0;
+    Window root = None;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    // The window's geometry now, not as of the event: a burst of moves ends in one report,
+    // and the core's own moves do not come back to it.
+    x11::ErrorTrap trap(s.d);
+    if (!XGetGeometry(s.d, surface.window, &root, &x, &y, &width, &height, &border, &depth) ||
+        !XTranslateCoordinates(s.d, surface.window, s.root, 0, 0, &rootX, &rootY, &child))
+        return;
+    RECT rect{rootX, rootY, rootX + int(width), rootY + int(height)};
+    bool changed = std::memcmp(&rect, &surface.rect, sizeof rect) != 0;
+    if (!changed && !force)
+        return;
+    surface.rect = rect;
+    Event e;
+    e.type = EventType::Configure;
+    e.surface = surface.id;
+    e.rect = rect;
+    e.maximized = surface.maximized;
+    e.minimized = surface.minimized;
+    push(s, std::move(e));
+}
+
+void clientMessage(X11Driver::State& s, XClientMessageEvent& m)
+{
+    const x11::Atoms& a = *s.atoms;
+    X11Surface* surface = s.byXWindow(m.window);
+    if (m.message_type == a.wmProtocols && surface) {
+        if (Atom(m.data.l[0]) == a.wmDeleteWindow) {
+            Event e;
+            e.type = EventType::Close;
+            e.surface = surface->id;
+            push(s, std::move(e));
+        } else if (Atom(m.data.l[0]) == a.netWmPing) {
+            XEvent reply{};
+            reply.xclient = m;
+            reply.xclient.window = s.root;
+            XSendEvent(s.d, s.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &reply);
+        }
+        return;
+    }
+    std::optional<x11::XdndTarget::Drop> drop;
+    if (s.xdnd->handle(m, &drop) && drop) {
+        X11Surface* target = s.byXWindow(drop->window);
+        if (!target)
+            return;
+        Event e;
+        e.type = EventType::Drop;
+        e.surface = target->id;
+        Window child = None;
+        int x = 0, y = 0;
+        XTranslateCoordinates(s.d, s.root, target->window, drop->rootX, drop->rootY, &x, &y, &child);
+        e.pos = POINT{x, y};
+        e.paths = std::move(drop->paths);
+        push(s, std::move(e));
+    }
+}
+
+}  // namespace
+
+void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event)
+{
+    if (XFilterEvent(&event, None))
+        return;
+    bool lost = false;
+    if (s.clipboard->handle(event, &lost)) {
+        if (lost && s.clipboardLost)
+            s.clipboardLost();
+        return;
+    }
+    if (event.type == s.shmCompletionType) {
+        const auto& done = reinterpret_cast<const XShmCompletionEvent&>(event);
+        if (X11Surface* surface = s.byXWindow(done.drawable))
+            if (surface->image)
+                surface->image->putCompleted(done.serial);
+        return;
+    }
+    switch (event.type) {
+    case KeyPress:
+    case KeyRelease:
+        s.lastTime = event.xkey.time;
+        keyEvent(driver, s, event.xkey);
+        break;
+    case ButtonPress:
+    case ButtonRelease:
+        s.lastTime = event.xbutton.time;
+        buttonEvent(driver, s, event.xbutton);
+        break;
+    case MotionNotify: {
+        s.lastTime = event.xmotion.time;
+        const XMotionEvent& m = event.xmotion;
+        Event e;
+        e.type = EventType::Motion;
+        X11Surface* surface = pointerTarget(s, m.window, m.x_root, m.y_root, m.x, m.y, &e.pos);
+        if (!surface)
+            break;
+        e.surface = surface->id;
+        e.modifiers = x11::modifiersFromState(m.state, s.masks);
+        e.time = uint32_t(m.time);
+        push(s, std::move(e));
+        break;
+    }
+    case x11::kExposeEvent: {
+        X11Surface* surface = s.byXWindow(event.xexpose.window);
+        if (!surface)
+            break;
+        const XExposeEvent& x = event.xexpose;
+        if (surface->image && surface->presented) {
+            surface->image->put(surface->window, s.gc, x.x, x.y, x.width, x.height);
+            break;
+        }
+        Event e;
+        e.type = EventType::Expose;
+        e.surface = surface->id;
+        e.rect = RECT{x.x, x.y, x.x + x.width, x.y + x.height};
+        push(s, std::move(e));
+        break;
+    }
+    case ConfigureNotify:
+        if (X11Surface* surface = s.byXWindow(event.xconfigure.window))
+            reportConfigure(s, *surface, false);
+        break;
+    case PropertyNotify: {
+        X11Surface* surface = s.byXWindow(event.xproperty.window);
+        s.lastTime = event.xproperty.time;
+        if (!surface || (event.xproperty.atom != s.atoms->netWmState && event.xproperty.atom != s.atoms->wmState))
+            break;
+        bool maximized = false, minimized = false;
+        readWindowState(s, *surface, &maximized, &minimized);
+        if (maximized != surface->maximized || minimized != surface->minimized) {
+            surface->maximized = maximized;
+            surface->minimized = minimized;
+            reportConfigure(s, *surface, true);
+        }
+        break;
+    }
+    case x11::kFocusInEvent:
+    case x11::kFocusOutEvent: {
+        const XFocusChangeEvent& f = event.xfocus;
+        X11Surface* surface = s.byXWindow(f.window);
+        // Keyboard grabs (a window manager's Alt+Tab) and moves inside the window are not
+        // changes of focus.
+        if (!surface || f.mode == NotifyGrab || f.mode == NotifyUngrab || f.detail == NotifyInferior ||
+            f.detail == NotifyPointerRoot || f.detail == NotifyDetailNone)
+            break;
+        if (surface->ic) {
+            if (event.type == x11::kFocusInEvent)
+                XSetICFocus(surface->ic);
+            else
+                XUnsetICFocus(surface->ic);
+        }
+        Event e;
+        e.type = event.type == x11::kFocusInEvent ? EventType::FocusIn : EventType::FocusOut;
+        e.surface = surface->id;
+        push(s, std::move(e));
+        break;
+    }
+    case DestroyNotify: {
+        X11Surface* surface = s.byXWindow(event.xdestroywindow.window);
+        if (!surface || event.xdestroywindow.window != event.xdestroywindow.event)
+            break;
+        // Another client destroyed it. The surface stays known so that later calls are quiet
+        // no-ops, and the core is asked to close the window it belonged to.
+        surface->image.reset();
+        if (surface->ic)
+            XDestroyIC(surface->ic);
+        surface->ic = nullptr;
+        surface->destroyed = true;
+        s.byWindow.erase(surface->window);
+        if (s.grab == surface->id)
+            s.grab = 0;
+        Event e;
+        e.type = EventType::Close;
+        e.surface = surface->id;
+        push(s, std::move(e));
+        break;
+    }
+    case ClientMessage: clientMessage(s, event.xclient); break;
+    case MappingNotify:
+        XRefreshKeyboardMapping(&event.xmapping);
+        s.masks = x11::findModifierMasks(s.d);
+        break;
+    default: break;
+    }
+}
+
+void X11Driver::pump()
+{
+    State& s = *m_state;
+    // The common case, nothing sent: one non-blocking look at the socket, no round trip.
+    while (XEventsQueued(s.d, QueuedAfterReading) > 0) {
+        XEvent event;
+        XNextEvent(s.d, &event);
+        x11::handleEvent(*this, s, event);
+    }
+    if (s.clipboard->transfersInProgress())
+        s.clipboard->expire(x11::Clock::now());
+}
+
+bool X11Driver::nextEvent(Event& event)
+{
+    State& s = *m_state;
+    if (s.events.empty())
+        return false;
+    event = std::move(s.events.front());
+    s.events.pop_front();
+    return true;
+}
+
+void X11Driver::wait(int timeoutMs)
+{
+    State& s = *m_state;
+    auto deadline = x11::Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+    for (;;) {
+        if (!s.events.empty() || XEventsQueued(s.d, QueuedAfterFlush) > 0)
+            return;
+        int timeout = timeoutMs < 0 ? -1
+                                    : int(std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                     deadline - x11::Clock::now())
+                                                                     .count()));
+        // Stalled INCR requestors are dropped on time even when nothing else happens.
+        if (s.clipboard->transfersInProgress() && (timeout < 0 || timeout > 1000))
+            timeout = 1000;
+        pollfd fds[2] = {{ConnectionNumber(s.d), POLLIN, 0}, {s.wakeRead, POLLIN, 0}};
+        int ready = poll(fds, 2, timeout);
+        if (fds[1].revents & POLLIN) {
+            char drain[64];
+            while (read(s.wakeRead, drain, sizeof drain) > 0) {
+            }
+            return;
+        }
+        if (ready > 0)
+            return;
+        if (s.clipboard->transfersInProgress())
+            s.clipboard->expire(x11::Clock::now());
+        if (timeoutMs >= 0 && x11::Clock::now() >= deadline)
+            return;
+    }
+}
+
+void X11Driver::wake()
+{
+    char byte = 1;
+    // A full pipe already holds a wake-up.
+    [[maybe_unused]] ssize_t n = write(m_state->wakeWrite, &byte, 1);
+}
+
+}  // namespace platform

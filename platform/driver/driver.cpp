@@ -1,0 +1,68 @@
+#include "platform/driver/driver.h"
+
+// platform
+#include "platform/driver/headless/headless_driver.h"
+
+// std
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+std::unique_ptr<Driver>& current()
+{
+    static std::unique_ptr<Driver> driver;
+    return driver;
+}
+
+}  // namespace
+
+std::unique_ptr<Driver> createDriverFromEnvironment(std::string* error)
+{
+    const char* requested = std::getenv("BYTELOOM_DRIVER");
+    std::string name = requested && *requested ? requested : "";
+    if (name.empty()) {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) {
+            if (error)
+                *error = "no display: DISPLAY is not set; set it to run on X11, or set "
+                         "BYTELOOM_DRIVER=headless to run without a screen";
+            return nullptr;
+        }
+        name = "x11";
+    }
+    if (name == "headless")
+        return std::make_unique<HeadlessDriver>();
+    if (name == "x11") {
+        // FIXME: the X11 driver is not built yet.
+        if (error)
+            *error = "the X11 driver is not available in this build; set BYTELOOM_DRIVER=headless";
+        return nullptr;
+    }
+    if (error)
+        *error = "unknown BYTELOOM_DRIVER \"" + name + "\" (use headless or x11)";
+    return nullptr;
+}
+
+Driver& driver()
+{
+    std::unique_ptr<Driver>& d = current();
+    if (!d) {
+        std::string error;
+        d = createDriverFromEnvironment(&error);
+        if (!d) {
+            std::fprintf(stderr, "byteloom: %s\n", error.c_str());
+            std::exit(1);
+        }
+    }
+    return *d;
+}
+
+void setDriver(std::unique_ptr<Driver> driver) { current() = std::move(driver); }
+
+bool hasDriver() { return current() != nullptr; }
+
+}  // namespace platform

@@ -1,0 +1,152 @@
+#pragma once
+// The one seam to the host: top-level surfaces, presenting, input, and the odds and ends a
+// window system needs from whatever shows its windows. The window core above it is
+// host-independent; a driver only moves pixels and events.
+
+#include "platform/kernel/win_types.h"
+
+// std
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// platform
+#include <cairo.h>
+
+namespace platform {
+
+using SurfaceId = uint32_t;  // 0 is no surface
+
+enum class SurfaceKind { Frame, Dialog, PopupMenu };
+
+struct SurfaceDesc {
+    SurfaceKind kind = SurfaceKind::Frame;
+    SurfaceId owner = 0;  // transient-for
+    RECT rect{0, 0, 0, 0};  // screen coordinates of the whole window
+    std::string title;      // UTF-8
+};
+
+enum class CursorShape { Arrow, IBeam, Wait, Cross, UpArrow, Size, SizeNWSE, SizeNESW, SizeWE, SizeNS, Hidden };
+
+// Modifier bits of input events.
+enum : unsigned { kModShift = 1, kModControl = 2, kModAlt = 4, kModCapsLock = 8, kModNumLock = 16 };
+
+enum class MouseButton { Left, Right, Middle };
+
+enum class EventType {
+    Key,        // vk, down, text (what the key types, UTF-8, may be empty), modifiers
+    Button,     // button, down, pos, modifiers
+    Motion,     // pos, modifiers
+    Wheel,      // wheelDelta (multiples of 120, positive away from the user), pos, modifiers
+    FocusIn,    // the host gave the surface the keyboard focus
+    FocusOut,
+    Close,      // the host asks the window to close
+    Expose,     // rect of the surface must be presented again
+    Configure,  // the host moved or resized the surface: rect (screen), maximized
+    Drop,       // files dropped at pos: paths
+};
+
+struct Event {
+    EventType type = EventType::Motion;
+    SurfaceId surface = 0;
+    int vk = 0;
+    bool down = false;
+    std::string text;
+    unsigned modifiers = 0;
+    MouseButton button = MouseButton::Left;
+    POINT pos{0, 0};  // surface coordinates
+    int wheelDelta = 0;
+    RECT rect{0, 0, 0, 0};
+    bool maximized = false;
+    bool minimized = false;
+    std::vector<std::string> paths;
+    uint32_t time = 0;  // milliseconds, the host's clock; 0 lets the core stamp it
+};
+
+// The key and button state as input arrives from the host, before the core has seen the
+// events: GetAsyncKeyState reads it without a call into the driver.
+class AsyncKeyState {
+public:
+    void record(int vk, bool down)
+    {
+        if (vk <= 0 || vk > 255)
+            return;
+        if (down && !m_down[vk])
+            m_pressed[vk] = true;
+        m_down[vk] = down;
+    }
+    bool down(int vk) const { return vk > 0 && vk <= 255 && m_down[vk]; }
+    // The down bit and whether it was pressed since the last query, which clears it.
+    int query(int vk)
+    {
+        if (vk <= 0 || vk > 255)
+            return 0;
+        int result = (m_down[vk] ? 0x8000 : 0) | (m_pressed[vk] ? 1 : 0);
+        m_pressed[vk] = false;
+        return result;
+    }
+
+private:
+    bool m_down[256] = {};
+    bool m_pressed[256] = {};
+};
+
+class Driver {
+public:
+    virtual ~Driver() = default;
+
+    // Surfaces. The core owns each surface's backing store; present copies from it.
+    virtual SurfaceId createSurface(const SurfaceDesc& desc) = 0;
+    virtual void destroySurface(SurfaceId surface) = 0;
+    virtual void setSurfaceRect(SurfaceId surface, const RECT& screen) = 0;
+    virtual void showSurface(SurfaceId surface, bool show) = 0;
+    virtual void raiseSurface(SurfaceId surface) = 0;  // to the top, with the keyboard focus
+    virtual void setSurfaceTitle(SurfaceId surface, const std::string& utf8) = 0;
+    virtual void setSurfaceState(SurfaceId surface, bool maximized, bool minimized) = 0;
+    virtual void present(SurfaceId surface, cairo_surface_t* backing, const RECT* rects, size_t count) = 0;
+
+    // Events. pump reads what the host has sent (updating asyncKeys) without waiting;
+    // nextEvent hands out what has been read; wait blocks until input, a wake or the timeout
+    // (milliseconds, negative for none).
+    virtual void pump() = 0;
+    virtual bool nextEvent(Event& event) = 0;
+    virtual void wait(int timeoutMs) = 0;
+    virtual void wake() = 0;
+
+    // Pointer, cursor, grab, sound, screen.
+    virtual POINT pointerPosition() = 0;  // screen
+    virtual void setPointerPosition(POINT screen) = 0;
+    virtual void setCursor(CursorShape shape) = 0;
+    virtual void setGrab(SurfaceId surface) = 0;  // 0 releases
+    virtual void beep(UINT type) = 0;
+    virtual SIZE screenSize() = 0;
+    virtual int dpi() = 0;
+
+    // Clipboard transport. The platform clipboard claims the host's clipboard with the MIME
+    // types it can serve and a provider that renders one; reading asks the current owner.
+    using ClipboardProvider = std::function<std::optional<std::vector<uint8_t>>(const std::string& mime)>;
+    virtual void clipboardClaim(const std::vector<std::string>& mimeTypes, ClipboardProvider provider) = 0;
+    virtual void clipboardRelease() = 0;
+    virtual std::vector<std::string> clipboardTypes() = 0;
+    virtual std::optional<std::vector<uint8_t>> clipboardRead(const std::string& mime) = 0;
+
+    AsyncKeyState& asyncKeys() { return m_asyncKeys; }
+
+private:
+    AsyncKeyState m_asyncKeys;
+};
+
+// The driver of this process, chosen on first use from BYTELOOM_DRIVER (headless or x11),
+// defaulting to x11 when DISPLAY is set. Without a usable driver the process cannot show
+// anything: the reason is printed and it exits with status 1.
+Driver& driver();
+// The same choice without exiting: null with the reason in *error.
+std::unique_ptr<Driver> createDriverFromEnvironment(std::string* error);
+// Installs a driver (tests); the previous one is destroyed. Null goes back to choosing.
+void setDriver(std::unique_ptr<Driver> driver);
+bool hasDriver();
+
+}  // namespace platform

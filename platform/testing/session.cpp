@@ -1,0 +1,457 @@
+#include "platform/testing/session.h"
+
+// platform
+#include "platform/user/detail/caret.h"
+#include "platform/user/detail/queue.h"
+#include "platform/user/detail/session.h"
+#include "platform/user/detail/window.h"
+
+// std
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+
+namespace platform::testing {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string lowerCase(std::string s)
+{
+    for (char& c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+struct ShiftedChar {
+    char plain;
+    char shifted;
+    int vk;
+};
+
+// A US keyboard's symbol keys.
+constexpr ShiftedChar kSymbols[] = {
+    {'1', '!', '1'}, {'2', '@', '2'}, {'3', '#', '3'}, {'4', '$', '4'}, {'5', '%', '5'},
+    {'6', '^', '6'}, {'7', '&', '7'}, {'8', '*', '8'}, {'9', '(', '9'}, {'0', ')', '0'},
+    {';', ':', 0xBA}, {'=', '+', 0xBB}, {',', '<', 0xBC}, {'-', '_', 0xBD}, {'.', '>', 0xBE},
+    {'/', '?', 0xBF}, {'`', '~', 0xC0}, {'[', '{', 0xDB}, {'\\', '|', 0xDC}, {']', '}', 0xDD},
+    {'\'', '"', 0xDE},
+};
+
+constexpr int kVkOther = 0xDF;  // a key that types a character of no US key
+
+}  // namespace
+
+int virtualKeyOf(const std::string& name)
+{
+    if (name.size() == 1) {
+        char c = name[0];
+        if (c >= 'a' && c <= 'z')
+            return c - 'a' + 'A';
+        if (c >= 'A' && c <= 'Z')
+            return c;
+        if (c >= '0' && c <= '9')
+            return c;
+        if (c == ' ')
+            return VK_SPACE;
+        for (const ShiftedChar& s : kSymbols)
+            if (s.plain == c)
+                return s.vk;
+        return 0;
+    }
+    static const std::pair<const char*, int> names[] = {
+        {"ctrl", VK_CONTROL}, {"control", VK_CONTROL}, {"shift", VK_SHIFT}, {"alt", VK_MENU},
+        {"end", VK_END}, {"home", VK_HOME}, {"pgup", VK_PRIOR}, {"pageup", VK_PRIOR},
+        {"prior", VK_PRIOR}, {"pgdn", VK_NEXT}, {"pagedown", VK_NEXT}, {"next", VK_NEXT},
+        {"left", VK_LEFT}, {"right", VK_RIGHT}, {"up", VK_UP}, {"down", VK_DOWN},
+        {"insert", VK_INSERT}, {"ins", VK_INSERT}, {"delete", VK_DELETE}, {"del", VK_DELETE},
+        {"tab", VK_TAB}, {"enter", VK_RETURN}, {"return", VK_RETURN}, {"escape", VK_ESCAPE},
+        {"esc", VK_ESCAPE}, {"backspace", VK_BACK}, {"back", VK_BACK}, {"space", VK_SPACE},
+        {"capslock", VK_CAPITAL}, {"numlock", VK_NUMLOCK}, {"plus", VK_ADD}, {"minus", VK_SUBTRACT},
+    };
+    std::string n = lowerCase(name);
+    for (const auto& [key, vk] : names)
+        if (n == key)
+            return vk;
+    if (n.size() >= 2 && n[0] == 'f') {
+        int f = std::atoi(n.c_str() + 1);
+        if (f >= 1 && f <= 12)
+            return VK_F1 + f - 1;
+    }
+    return 0;
+}
+
+Session::Session(const SessionOptions& options)
+{
+    HeadlessOptions h;
+    h.screen = options.screen;
+    h.dpi = options.dpi;
+    auto driver = std::make_unique<HeadlessDriver>(h);
+    m_host = driver.get();
+    user::resetWindowSystem();
+    setDriver(std::move(driver));
+    SetCaretBlinkTime(options.caretBlinks ? 500 : 0);
+}
+
+Session::~Session()
+{
+    user::resetWindowSystem();
+    SetCaretBlinkTime(500);
+    setDriver(nullptr);
+}
+
+bool Session::start(const std::function<bool()>& startUp)
+{
+    bool ok = startUp();
+    return ok;
+}
+
+void Session::dispatch(MSG& msg)
+{
+    if (m_preTranslate && m_preTranslate(&msg))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+}
+
+bool Session::runUntilIdle(int maxMessages)
+{
+    for (int n = 0; n < maxMessages;) {
+        MSG msg;
+        if (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                m_quit = true;
+                m_quitCode = int(msg.wParam);
+                continue;
+            }
+            dispatch(msg);
+            ++n;
+            continue;
+        }
+        if (user::queueIdle() && !m_host->hostInputPending())
+            return true;
+    }
+    ADD_FAILURE() << "the message loop did not settle within " << maxMessages << " messages";
+    return false;
+}
+
+void Session::runFor(int milliseconds)
+{
+    auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    runUntil([&] { return Clock::now() >= end; }, milliseconds + 1000);
+}
+
+bool Session::runUntil(const std::function<bool()>& cond, int timeoutMs)
+{
+    auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!cond()) {
+        if (Clock::now() >= end)
+            return false;
+        MSG msg;
+        if (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                m_quit = true;
+                m_quitCode = int(msg.wParam);
+            } else {
+                dispatch(msg);
+            }
+            continue;
+        }
+        int wait = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
+        int timer = user::msUntilNextTimer();
+        int blink = user::caretMsUntilBlink();
+        for (int t : {timer, blink})
+            if (t >= 0 && t < wait)
+                wait = t;
+        m_host->wait(std::max(1, std::min(wait, 5)));
+    }
+    return true;
+}
+
+unsigned Session::modifiers() const
+{
+    return (m_shift ? unsigned(kModShift) : 0u) | (m_ctrl ? unsigned(kModControl) : 0u) | (m_alt ? unsigned(kModAlt) : 0u);
+}
+
+void Session::sendKey(const std::string& key, bool down)
+{
+    int vk = virtualKeyOf(key);
+    if (!vk) {
+        ADD_FAILURE() << "unknown key name \"" << key << "\"";
+        return;
+    }
+    // What the host's keyboard would type for the key with the modifiers held.
+    std::string text;
+    if (down) {
+        if (vk >= 'A' && vk <= 'Z') {
+            if (m_ctrl)
+                text = std::string(1, char(vk - 'A' + 1));
+            else
+                text = std::string(1, char(m_shift ? vk : vk - 'A' + 'a'));
+        } else if (key.size() == 1 && !m_ctrl) {
+            char c = key[0];
+            if (m_shift)
+                for (const ShiftedChar& s : kSymbols)
+                    if (s.plain == c)
+                        c = s.shifted;
+            text = std::string(1, c);
+        } else if (vk == VK_ESCAPE) {
+            text = "\x1b";
+        } else if (vk == VK_TAB) {
+            text = "\t";
+        } else if (vk == VK_RETURN) {
+            text = "\r";
+        } else if (vk == VK_BACK) {
+            text = "\b";
+        } else if (vk == VK_SPACE) {
+            text = " ";
+        }
+    }
+    m_host->hostKey(vk, down, text, modifiers());
+    if (vk == VK_SHIFT)
+        m_shift = down;
+    if (vk == VK_CONTROL)
+        m_ctrl = down;
+    if (vk == VK_MENU)
+        m_alt = down;
+}
+
+void Session::keyDown(const std::string& key) { sendKey(key, true); }
+void Session::keyUp(const std::string& key) { sendKey(key, false); }
+
+void Session::press(const std::string& chord)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    for (size_t i = 0; i < chord.size(); ++i) {
+        // A '+' right after a separator (or alone) is the key itself.
+        if (chord[i] == '+' && !part.empty()) {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += chord[i];
+        }
+    }
+    if (!part.empty())
+        parts.push_back(part);
+    if (parts.empty())
+        return;
+    for (size_t i = 0; i + 1 < parts.size(); ++i)
+        keyDown(parts[i]);
+    keyDown(parts.back());
+    keyUp(parts.back());
+    for (size_t i = parts.size() - 1; i-- > 0;)
+        keyUp(parts[i]);
+}
+
+void Session::type(const std::string& utf8)
+{
+    for (size_t i = 0; i < utf8.size();) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        std::string ch = utf8.substr(i, len);
+        i += len;
+        if (len == 1) {
+            char a = char(c);
+            bool shifted = a >= 'A' && a <= 'Z';
+            std::string key(1, a);
+            for (const ShiftedChar& s : kSymbols)
+                if (s.shifted == a) {
+                    shifted = true;
+                    key = std::string(1, s.plain);
+                }
+            if (a == '\n' || a == '\r') {
+                press("Enter");
+                continue;
+            }
+            if (a == '\t') {
+                press("Tab");
+                continue;
+            }
+            if (shifted && !m_shift) {
+                keyDown("Shift");
+                press(key);
+                keyUp("Shift");
+            } else {
+                press(key);
+            }
+            continue;
+        }
+        m_host->hostKey(kVkOther, true, ch, modifiers());
+        m_host->hostKey(kVkOther, false, "", modifiers());
+    }
+}
+
+POINT Session::onScreen(HWND hwnd, POINT client) const
+{
+    POINT pt = client;
+    ClientToScreen(hwnd, &pt);
+    return pt;
+}
+
+POINT Session::onScreenWindow(HWND hwnd, POINT windowRelative) const
+{
+    RECT rc;
+    GetWindowRect(hwnd, &rc);
+    return POINT{rc.left + windowRelative.x, rc.top + windowRelative.y};
+}
+
+void Session::moveTo(POINT screen) { m_host->hostMotion(screen, modifiers()); }
+
+void Session::mouseDown(POINT screen, MouseButton button)
+{
+    m_host->hostMotion(screen, modifiers());
+    m_host->hostButton(screen, button, true, modifiers());
+}
+
+void Session::mouseUp(POINT screen, MouseButton button)
+{
+    m_host->hostMotion(screen, modifiers());
+    m_host->hostButton(screen, button, false, modifiers());
+}
+
+void Session::click(POINT screen, MouseButton button)
+{
+    mouseDown(screen, button);
+    mouseUp(screen, button);
+}
+
+void Session::doubleClick(POINT screen)
+{
+    click(screen);
+    click(screen);
+}
+
+void Session::drag(POINT from, POINT to, int steps)
+{
+    mouseDown(from);
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps; ++i)
+        moveTo(POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+    mouseUp(to);
+}
+
+void Session::wheel(POINT screen, int delta)
+{
+    m_host->hostMotion(screen, modifiers());
+    m_host->hostWheel(screen, delta, modifiers());
+}
+
+COLORREF Session::screenPixel(POINT screen) const { return m_host->screenPixel(screen); }
+
+COLORREF Session::backingPixel(HWND hwnd, POINT client) const
+{
+    user::Window* w = user::liveWindow(hwnd);
+    user::Window* top = w ? user::topLevelOf(*w) : nullptr;
+    if (!top || !top->top || !top->top->backing)
+        return CLR_INVALID;
+    POINT o = user::clientOrigin(*w);
+    cairo_surface_t* s = top->top->backing;
+    cairo_surface_flush(s);
+    int x = o.x + client.x, y = o.y + client.y;
+    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) || y >= cairo_image_surface_get_height(s))
+        return CLR_INVALID;
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    uint32_t px = *reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(s) + x * 4);
+    return RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF);
+}
+
+bool Session::saveScreenshot(const std::string& path) const
+{
+    cairo_surface_t* image = m_host->screenImage();
+    bool ok = cairo_surface_write_to_png(image, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(image);
+    return ok;
+}
+
+std::string Session::surfaceTitle(HWND topLevel) const
+{
+    user::Window* w = user::liveWindow(topLevel);
+    if (!w || !w->top)
+        return "";
+    const HeadlessDriver::SurfaceInfo* info = m_host->surface(w->top->surface);
+    return info ? info->desc.title : "";
+}
+
+CaretState Session::caret() const
+{
+    user::CaretInfo info = user::caretInfo();
+    CaretState s;
+    s.exists = bool(info.owner);
+    s.owner = info.owner;
+    s.pos = info.pos;
+    s.size = info.size;
+    s.hideCount = info.hideCount;
+    s.visible = s.exists && info.hideCount == 0;
+    s.drawn = info.drawn;
+    return s;
+}
+
+namespace {
+
+void describe(std::ostringstream& out, HWND h, int depth)
+{
+    user::Window* w = user::liveWindow(h);
+    if (!w)
+        return;
+    RECT rc;
+    GetWindowRect(h, &rc);
+    out << std::string(size_t(depth) * 2, ' ') << w->cls->name << " \"" << w->text << "\" (" << rc.left
+        << "," << rc.top << ")-(" << rc.right << "," << rc.bottom << ")";
+    if (!w->visible())
+        out << " hidden";
+    if (w->style & WS_DISABLED)
+        out << " disabled";
+    if (w->zoomed)
+        out << " maximized";
+    if (w->iconic)
+        out << " minimized";
+    if (GetFocus() == h)
+        out << " focus";
+    if (GetActiveWindow() == h)
+        out << " active";
+    out << "\n";
+    for (HWND c : w->children)
+        describe(out, c, depth + 1);
+}
+
+}  // namespace
+
+std::string Session::windowTree() const
+{
+    std::ostringstream out;
+    for (HWND t : user::topLevels())
+        describe(out, t, 0);
+    return out.str();
+}
+
+std::string colorName(COLORREF c)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "RGB(%u, %u, %u)", GetRValue(c), GetGValue(c), GetBValue(c));
+    return buf;
+}
+
+::testing::AssertionResult pixelIs(const Session& session, HWND hwnd, POINT client, COLORREF expected)
+{
+    COLORREF got = session.pixel(hwnd, client);
+    if (got == expected)
+        return ::testing::AssertionSuccess();
+    char name[64] = "";
+    GetClassName(hwnd, name, sizeof name);
+    return ::testing::AssertionFailure() << "pixel (" << client.x << ", " << client.y << ") of window "
+                                         << name << " is " << colorName(got) << ", expected "
+                                         << colorName(expected);
+}
+
+::testing::AssertionResult screenPixelIs(const Session& session, POINT screen, COLORREF expected)
+{
+    COLORREF got = session.screenPixel(screen);
+    if (got == expected)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "screen pixel (" << screen.x << ", " << screen.y << ") is "
+                                         << colorName(got) << ", expected " << colorName(expected);
+}
+
+}  // namespace platform::testing

@@ -1,0 +1,41 @@
+#pragma once
+// Update regions, visible regions, device contexts on backing stores, and presenting.
+
+#include "platform/user/detail/window.h"
+
+namespace platform::user {
+
+// The part of a window that can be seen on its top-level's surface, in surface pixels:
+// its rectangle (or client area) inside every ancestor's client area, less the siblings
+// above it and above each ancestor, less its children when it has WS_CLIPCHILDREN.
+Region visibleRegion(const Window& w, bool clientOnly);
+
+// Adds to the update region (client coordinates). Without WS_CLIPCHILDREN the parent
+// paints under its children, so they are invalidated where the area covers them.
+void invalidateClient(Window& w, const Region& area, bool erase);
+// The same for an area in window coordinates: a part outside the client area marks the
+// frame for repainting.
+void invalidateWindowArea(Window& w, const Region& area, bool erase);
+// A rectangle of the parent's client area that a child no longer covers (hidden, moved,
+// destroyed): everything seen there is repainted, with erasing.
+void exposeInParent(Window& parent, const RECT& inParentClient, HWND except);
+
+bool needsPaint(const Window& w);
+// The first window (parents before children) that needs painting, within filter if given.
+HWND findPaintTarget(HWND filter);
+void paintNow(Window& w);  // WM_NCPAINT and WM_PAINT now, if needed
+
+void addDamage(Window& top, const RECT& surfaceRect);
+void presentAll();
+
+// A DC on a window's part of its top-level's backing store. clientOnly: the client area;
+// otherwise the whole window. extraClip (surface pixels) narrows the visible region.
+HDC makeWindowDC(Window& w, bool clientOnly, const Region* extraClip);
+HDC makeScreenDC();
+bool releaseWindowDC(HDC dc);  // FALSE when it was not one of ours
+
+// A top-level whose size changed: its backing store follows, keeping what it showed.
+void resizeBackingStore(Window& top);
+void createBackingStore(Window& top);
+
+}  // namespace platform::user

@@ -1,0 +1,12 @@
+#pragma once
+// Starting over: what a test harness needs between two sessions in one process.
+
+#include "platform/user/detail/caret.h"
+
+namespace platform::user {
+
+// Destroys every window, forgets classes, queued messages, timers, focus, capture, caret,
+// key state and changed system colours.
+void resetWindowSystem();
+
+}  // namespace platform::user

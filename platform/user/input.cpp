@@ -1,0 +1,620 @@
+// Input: driver events into messages, the keyboard state, focus, activation and capture.
+
+#include "platform/user/detail/input.h"
+
+// platform
+#include "platform/user/detail/paint.h"
+
+// std
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+
+namespace platform::user {
+
+void setVisible(Window& w, bool show);
+BOOL setWindowPos(Window& w, HWND after, int x, int y, int cx, int cy, UINT flags);
+
+namespace {
+
+constexpr UINT kDoubleClickTime = 500;
+
+struct ClickMemory {
+    HWND hwnd;
+    UINT message = 0;
+    DWORD time = 0;
+    POINT pt{0, 0};
+};
+
+ClickMemory& lastClick()
+{
+    static ClickMemory c;
+    return c;
+}
+
+DropHandler& dropHandler()
+{
+    static DropHandler h;
+    return h;
+}
+
+bool contains(const RECT& rc, POINT pt)
+{
+    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
+}
+
+Window* topLevelOfSurface(SurfaceId id)
+{
+    for (HWND t : topLevels())
+        if (Window* w = liveWindow(t); w && w->top && w->top->surface == id)
+            return w;
+    return nullptr;
+}
+
+void setDown(KeyStateTable& keys, int vk, bool down)
+{
+    if (down)
+        keys[size_t(vk)] |= 0x80;
+    else
+        keys[size_t(vk)] &= BYTE(~0x80);
+}
+
+// Keys whose scan codes Win16 marks as extended (bit 24).
+bool extendedKey(int vk)
+{
+    return (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT || vk == VK_DELETE || vk == VK_DIVIDE;
+}
+
+WPARAM mouseKeys(const KeyStateTable& k)
+{
+    WPARAM mk = 0;
+    if (k[VK_LBUTTON] & 0x80)
+        mk |= MK_LBUTTON;
+    if (k[VK_RBUTTON] & 0x80)
+        mk |= MK_RBUTTON;
+    if (k[VK_MBUTTON] & 0x80)
+        mk |= MK_MBUTTON;
+    if (k[VK_SHIFT] & 0x80)
+        mk |= MK_SHIFT;
+    if (k[VK_CONTROL] & 0x80)
+        mk |= MK_CONTROL;
+    return mk;
+}
+
+UINT buttonMessage(MouseButton b, bool down)
+{
+    switch (b) {
+    case MouseButton::Left: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    case MouseButton::Right: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    case MouseButton::Middle: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    }
+    return WM_MOUSEMOVE;
+}
+
+int buttonVk(MouseButton b)
+{
+    return b == MouseButton::Left ? VK_LBUTTON : b == MouseButton::Right ? VK_RBUTTON : VK_MBUTTON;
+}
+
+bool isButtonDown(UINT m) { return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN; }
+
+Window* deepestAt(Window& top, POINT screen)
+{
+    Window* w = &top;
+    for (;;) {
+        POINT inner = screen;
+        POINT o = clientToScreen(*w, POINT{0, 0});
+        inner.x -= o.x;
+        inner.y -= o.y;
+        Window* hit = nullptr;
+        for (HWND c : w->children) {
+            Window* cw = findWindow(c);
+            if (cw && cw->visible() && contains(cw->rect, inner)) {
+                hit = cw;
+                break;
+            }
+        }
+        if (!hit || (hit->style & WS_DISABLED) || hit->iconic)
+            return hit ? hit : w;
+        w = hit;
+    }
+}
+
+void handleKey(const Event& e)
+{
+    KeyStateTable& keys = eventKeyState();
+    int vk = e.vk & 0xFF;
+    if (!vk)
+        return;
+    const bool wasDown = (keys[size_t(vk)] & 0x80) != 0;
+    // The host's modifier state corrects what separate modifier events may have missed.
+    if (vk != VK_SHIFT)
+        setDown(keys, VK_SHIFT, (e.modifiers & kModShift) != 0);
+    if (vk != VK_CONTROL)
+        setDown(keys, VK_CONTROL, (e.modifiers & kModControl) != 0);
+    if (vk != VK_MENU)
+        setDown(keys, VK_MENU, (e.modifiers & kModAlt) != 0);
+    setDown(keys, vk, e.down);
+    if (e.down && !wasDown && (vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL))
+        keys[size_t(vk)] ^= 0x01;
+    if (vk != VK_CAPITAL)
+        keys[VK_CAPITAL] = BYTE((keys[VK_CAPITAL] & 0x80) | ((e.modifiers & kModCapsLock) ? 1 : 0));
+    if (vk != VK_NUMLOCK)
+        keys[VK_NUMLOCK] = BYTE((keys[VK_NUMLOCK] & 0x80) | ((e.modifiers & kModNumLock) ? 1 : 0));
+
+    HWND target = core().focus;
+    bool sys = false;
+    if (!liveWindow(target)) {
+        target = core().active;
+        sys = true;  // with no focus, keys go to the active window as system keys
+    }
+    if (!liveWindow(target))
+        return;
+    const bool alt = (keys[VK_MENU] & 0x80) != 0;
+    const bool ctrl = (keys[VK_CONTROL] & 0x80) != 0;
+    if ((alt && !ctrl) || vk == VK_MENU || vk == VK_F10)
+        sys = true;
+
+    QueuedMessage m;
+    m.input = true;
+    m.msg.hwnd = target;
+    m.msg.message = e.down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+    m.msg.wParam = WPARAM(vk);
+    DWORD lp = 1;
+    if (extendedKey(vk))
+        lp |= 1u << 24;
+    if (alt)
+        lp |= 1u << 29;
+    if (!e.down || wasDown)
+        lp |= 1u << 30;
+    if (!e.down)
+        lp |= 1u << 31;
+    m.msg.lParam = LPARAM(LONG(lp));
+    m.msg.time = e.time;
+    m.keys = keys;
+    if (e.down)
+        m.text = e.text;
+    postInput(std::move(m));
+}
+
+void handlePointer(const Event& e)
+{
+    Window* top = topLevelOfSurface(e.surface);
+    if (!top)
+        return;
+    KeyStateTable& keys = eventKeyState();
+    setDown(keys, VK_SHIFT, (e.modifiers & kModShift) != 0);
+    setDown(keys, VK_CONTROL, (e.modifiers & kModControl) != 0);
+    if (e.type == EventType::Button)
+        setDown(keys, buttonVk(e.button), e.down);
+    POINT screen{top->rect.left + e.pos.x, top->rect.top + e.pos.y};
+
+    if (e.type == EventType::Wheel) {
+        HWND target = liveWindow(core().focus) ? core().focus : core().active;
+        if (!liveWindow(target))
+            return;
+        QueuedMessage m;
+        m.input = true;
+        m.msg.hwnd = target;
+        m.msg.message = WM_MOUSEWHEEL;
+        m.msg.wParam = WPARAM(DWORD(mouseKeys(keys)) | (DWORD(WORD(short(e.wheelDelta))) << 16));
+        m.msg.lParam = MAKELPARAM(WORD(short(screen.x)), WORD(short(screen.y)));
+        m.msg.time = e.time;
+        m.msg.pt = screen;
+        m.keys = keys;
+        postInput(std::move(m));
+        return;
+    }
+    if (e.type == EventType::Motion) {
+        if (QueuedMessage* pending = lastPendingMouseMove(); pending && pending->surface == e.surface) {
+            pending->msg.pt = screen;
+            pending->msg.time = e.time;
+            pending->keys = keys;
+            return;
+        }
+    }
+    QueuedMessage m;
+    m.input = true;
+    m.msg.message = e.type == EventType::Button ? buttonMessage(e.button, e.down) : WM_MOUSEMOVE;
+    m.msg.pt = screen;
+    m.msg.time = e.time;
+    m.keys = keys;
+    m.surface = e.surface;
+    postInput(std::move(m));
+}
+
+void handleConfigure(const Event& e)
+{
+    Window* top = topLevelOfSurface(e.surface);
+    if (!top)
+        return;
+    if (e.maximized != top->zoomed && !top->iconic) {
+        if (e.maximized) {
+            top->normal = top->rect;
+            top->hasNormal = true;
+            top->style |= WS_MAXIMIZE;
+        } else {
+            top->style &= ~WS_MAXIMIZE;
+        }
+        top->zoomed = e.maximized;
+    }
+    const RECT& rc = e.rect;
+    if (rc.right > rc.left && rc.bottom > rc.top)
+        setWindowPos(*top, HWND(), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+}  // namespace
+
+KeyStateTable& eventKeyState()
+{
+    static KeyStateTable keys{};
+    return keys;
+}
+
+void setDropHandler(DropHandler handler) { dropHandler() = std::move(handler); }
+
+void handleDriverEvent(const Event& e)
+{
+    switch (e.type) {
+    case EventType::Key: handleKey(e); break;
+    case EventType::Button:
+    case EventType::Motion:
+    case EventType::Wheel: handlePointer(e); break;
+    case EventType::FocusIn:
+        if (Window* top = topLevelOfSurface(e.surface); top && core().active != top->hwnd) {
+            // A disabled window hands activation to the window that disabled it (a dialog).
+            HWND target = top->hwnd;
+            if (top->style & WS_DISABLED)
+                for (HWND t : topLevels())
+                    if (Window* o = liveWindow(t); o && o->owner == top->hwnd && o->visible() &&
+                                                   !(o->style & WS_DISABLED)) {
+                        target = t;
+                        break;
+                    }
+            activateWindow(target, WA_ACTIVE);
+        }
+        break;
+    case EventType::FocusOut:
+        // FIXME: the program is not told when another program takes the keyboard focus.
+        break;
+    case EventType::Close:
+        if (Window* top = topLevelOfSurface(e.surface); top && !(top->style & WS_DISABLED))
+            SendMessage(top->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    case EventType::Expose:
+        if (Window* top = topLevelOfSurface(e.surface))
+            addDamage(*top, e.rect);
+        break;
+    case EventType::Configure: handleConfigure(e); break;
+    case EventType::Drop:
+        if (Window* top = topLevelOfSurface(e.surface); top && dropHandler()) {
+            POINT screen{top->rect.left + e.pos.x, top->rect.top + e.pos.y};
+            Window* target = deepestAt(*top, screen);
+            POINT client = screen;
+            ScreenToClient(target->hwnd, &client);
+            dropHandler()(target->hwnd, client, e.paths);
+        }
+        break;
+    }
+}
+
+bool resolveMouseMessage(QueuedMessage& m)
+{
+    const POINT screen = m.msg.pt;
+    UINT message = m.msg.message;
+    Window* target = liveWindow(core().capture);
+    LRESULT hit = HTCLIENT;
+    if (!target) {
+        Window* top = topLevelOfSurface(m.surface);
+        if (!top || !top->visible())
+            return false;
+        target = deepestAt(*top, screen);
+        if (!target || !isEnabledChain(*target))
+            return false;
+        HWND h = target->hwnd;
+        hit = SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(WORD(short(screen.x)), WORD(short(screen.y))));
+        target = liveWindow(h);
+        if (!target || hit == HTTRANSPARENT || hit == HTERROR) {
+            if (target && hit == HTERROR && isButtonDown(message))
+                MessageBeep(0);
+            return false;
+        }
+        Window* targetTop = topLevelOf(*target);
+        if (isButtonDown(message) && targetTop && core().active != targetTop->hwnd) {
+            LRESULT r = SendMessage(h, WM_MOUSEACTIVATE, WPARAM(WORD(targetTop->hwnd)),
+                                    MAKELPARAM(WORD(short(hit)), WORD(message)));
+            if (r != MA_NOACTIVATE && r != 4 /* MA_NOACTIVATEANDEAT */)
+                activateWindow(targetTop->hwnd, WA_CLICKACTIVE);
+            SendMessage(h, WM_SETCURSOR, WPARAM(WORD(h)), MAKELPARAM(WORD(short(hit)), WORD(message)));
+            if (r == MA_ACTIVATEANDEAT || r == 4)
+                return false;
+        } else {
+            SendMessage(h, WM_SETCURSOR, WPARAM(WORD(h)), MAKELPARAM(WORD(short(hit)), WORD(message)));
+        }
+        target = liveWindow(h);
+        if (!target)
+            return false;
+    }
+
+    const bool client = hit == HTCLIENT;
+    if (isButtonDown(message)) {
+        ClickMemory& last = lastClick();
+        const bool dblClass = !client || (target->cls->wc.style & CS_DBLCLKS);
+        const int cx = GetSystemMetrics(SM_CXDOUBLECLK) / 2 + 1;
+        const int cy = GetSystemMetrics(SM_CYDOUBLECLK) / 2 + 1;
+        if (last.hwnd == target->hwnd && last.message == message && m.msg.time - last.time <= kDoubleClickTime &&
+            std::abs(screen.x - last.pt.x) < cx && std::abs(screen.y - last.pt.y) < cy && dblClass) {
+            message += 2;  // the button's DBLCLK message
+            last = ClickMemory{};
+        } else {
+            last = ClickMemory{target->hwnd, message, m.msg.time, screen};
+        }
+    }
+    m.msg.hwnd = target->hwnd;
+    if (client) {
+        POINT pt = screen;
+        ScreenToClient(target->hwnd, &pt);
+        m.msg.message = message;
+        m.msg.wParam = mouseKeys(m.keys);
+        m.msg.lParam = MAKELPARAM(WORD(short(pt.x)), WORD(short(pt.y)));
+    } else {
+        m.msg.message = message - (WM_MOUSEMOVE - WM_NCMOUSEMOVE);
+        m.msg.wParam = WPARAM(hit);
+        m.msg.lParam = MAKELPARAM(WORD(short(screen.x)), WORD(short(screen.y)));
+    }
+    return true;
+}
+
+void activateWindow(HWND hwnd, int how)
+{
+    Core& c = core();
+    if (hwnd == c.active)
+        return;
+    Window* w = liveWindow(hwnd);
+    if (hwnd && (!w || w->destroying))
+        return;
+    HWND old = c.active;
+    if (Window* o = liveWindow(old)) {
+        callWindowProc(old, WM_NCACTIVATE, FALSE, 0);
+        callWindowProc(old, WM_ACTIVATE, WA_INACTIVE,
+                       MAKELPARAM(WORD(hwnd), liveWindow(old) && o->iconic ? 1 : 0));
+    }
+    c.active = hwnd;
+    w = liveWindow(hwnd);
+    if (!w)
+        return;
+    if (w->top)
+        driver().raiseSurface(w->top->surface);
+    callWindowProc(hwnd, WM_NCACTIVATE, TRUE, 0);
+    w = liveWindow(hwnd);
+    if (!w)
+        return;
+    callWindowProc(hwnd, WM_ACTIVATE, WPARAM(how), MAKELPARAM(WORD(old), w->iconic ? 1 : 0));
+    w = liveWindow(hwnd);
+    if (!w || c.active != hwnd || w->iconic)
+        return;
+    Window* f = liveWindow(c.focus);
+    if (!f || !isDescendant(*w, *f))
+        SetFocus(hwnd);
+}
+
+void activateNext(Window& w)
+{
+    if (core().active != w.hwnd)
+        return;
+    HWND next;
+    if (Window* o = liveWindow(w.owner); o && o->visible() && !o->destroying && !o->iconic)
+        next = w.owner;
+    else
+        for (HWND t : topLevels())
+            if (Window* tw = liveWindow(t); tw && t != w.hwnd && tw->visible() && !tw->destroying &&
+                                            !tw->iconic && !(tw->style & WS_DISABLED)) {
+                next = t;
+                break;
+            }
+    if (next) {
+        activateWindow(next, WA_ACTIVE);
+    } else {
+        activateWindow(HWND(), WA_INACTIVE);
+        if (Window* f = liveWindow(core().focus); f && isDescendant(w, *f))
+            SetFocus(HWND());
+    }
+}
+
+void releaseInputFrom(Window& w)
+{
+    HWND h = w.hwnd;
+    if (Window* f = liveWindow(core().focus); f && isDescendant(w, *f)) {
+        Window* p = parentOf(w);
+        SetFocus(w.isChild() && p && !p->destroying ? w.parent : HWND());
+    }
+    Window* again = liveWindow(h);
+    if (!again)
+        return;
+    if (Window* c = liveWindow(core().capture); c && isDescendant(*again, *c))
+        ReleaseCapture();
+    if (isTopLevel(*again))
+        activateNext(*again);
+    if (lastClick().hwnd == h)
+        lastClick() = ClickMemory{};
+}
+
+}  // namespace platform::user
+
+using namespace platform;
+using namespace platform::user;
+
+BOOL TranslateMessage(const MSG* msg)
+{
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
+        return FALSE;
+    const KeyStateTable& keys = currentKeyState();
+    const bool ctrl = (keys[VK_CONTROL] & 0x80) != 0;
+    const bool alt = (keys[VK_MENU] & 0x80) != 0;
+    const bool shift = (keys[VK_SHIFT] & 0x80) != 0;
+    const int vk = int(msg->wParam & 0xFF);
+    std::vector<uint32_t> codes;
+    if (ctrl && !alt && vk >= 'A' && vk <= 'Z') {
+        codes.push_back(uint32_t(vk - 'A' + 1));
+    } else if (vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK) {
+        codes.push_back(vk == VK_RETURN ? 13u : uint32_t(vk));
+    } else if (vk == VK_DELETE) {
+        // The host types DEL for it; Win16's Delete key types nothing.
+    } else if (const std::string* text = retrievedKeyText(*msg)) {
+        // UTF-8 to code points; a broken sequence types nothing.
+        const std::string& s = *text;
+        for (size_t i = 0; i < s.size();) {
+            unsigned char c = static_cast<unsigned char>(s[i]);
+            int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+            if (!len || i + size_t(len) > s.size())
+                break;
+            uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1Fu) : len == 3 ? (c & 0x0Fu) : (c & 0x07u);
+            bool ok = true;
+            for (int k = 1; k < len; ++k) {
+                unsigned char cc = static_cast<unsigned char>(s[i + size_t(k)]);
+                if ((cc & 0xC0) != 0x80)
+                    ok = false;
+                cp = (cp << 6) | (cc & 0x3Fu);
+            }
+            if (!ok)
+                break;
+            if (!(ctrl && !alt && cp >= 0x20))
+                codes.push_back(cp);
+            i += size_t(len);
+        }
+    } else if (!ctrl) {
+        // A key message made by the program itself carries no text: letters, digits, space.
+        const bool caps = (keys[VK_CAPITAL] & 0x01) != 0;
+        if (vk >= 'A' && vk <= 'Z')
+            codes.push_back(uint32_t((shift != caps) ? vk : vk - 'A' + 'a'));
+        else if ((vk >= '0' && vk <= '9') || vk == VK_SPACE)
+            codes.push_back(uint32_t(vk));
+    }
+    const UINT charMessage = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    // The characters come next, in order, ahead of anything already posted.
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+        postNext(MSG{msg->hwnd, charMessage, WPARAM(*it), msg->lParam, msg->time, msg->pt});
+    return TRUE;
+}
+
+int GetKeyState(int virtKey)
+{
+    BYTE k = currentKeyState()[size_t(virtKey & 0xFF)];
+    int result = k & 0x01;
+    if (k & 0x80)
+        result = int(short(0x8000 | result));
+    return result;
+}
+
+void GetKeyboardState(BYTE* keyState)
+{
+    if (keyState)
+        std::copy(currentKeyState().begin(), currentKeyState().end(), keyState);
+}
+
+int GetAsyncKeyState(int virtKey)
+{
+    // Reading the host is a system call: at most every 2 ms, timed with the coarse clock,
+    // which costs no more than a few nanoseconds. Input read here waits for the message
+    // loop; only its key state is seen now. What was drawn meanwhile is shown too, so a
+    // loop that polls the keyboard while it paints is seen painting.
+    static long lastNs = 0;
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    long nowNs = long(ts.tv_sec) * 1000000000L + ts.tv_nsec;
+    Driver& d = driver();
+    if (nowNs - lastNs >= 2000000L) {
+        lastNs = nowNs;
+        d.pump();
+        presentAll();
+    }
+    int r = d.asyncKeys().query(virtKey & 0xFF);
+    return (r & 0x8000) ? int(short(r)) : r;
+}
+
+HWND SetFocus(HWND hwnd)
+{
+    Core& c = core();
+    Window* w = nullptr;
+    if (hwnd) {
+        w = liveWindow(hwnd);
+        if (!w || w->destroying)
+            return HWND();
+        Window* top = topLevelOf(*w);
+        if (top && c.active != top->hwnd && !w->destroying)
+            activateWindow(top->hwnd, WA_ACTIVE);
+        if (!liveWindow(hwnd))
+            return HWND();
+    }
+    HWND old = c.focus;
+    if (old == hwnd)
+        return old;
+    if (liveWindow(old))
+        callWindowProc(old, WM_KILLFOCUS, WPARAM(WORD(hwnd)), 0);
+    if (hwnd && !liveWindow(hwnd)) {
+        c.focus = HWND();
+        return old;
+    }
+    c.focus = hwnd;
+    if (hwnd)
+        callWindowProc(hwnd, WM_SETFOCUS, WPARAM(WORD(old)), 0);
+    return liveWindow(old) ? old : HWND();
+}
+
+HWND GetFocus() { return liveWindow(core().focus) ? core().focus : HWND(); }
+
+HWND SetActiveWindow(HWND hwnd)
+{
+    HWND old = core().active;
+    Window* w = liveWindow(hwnd);
+    if (hwnd && !w)
+        return HWND();
+    if (w)
+        if (Window* top = topLevelOf(*w))
+            hwnd = top->hwnd;
+    activateWindow(hwnd, WA_ACTIVE);
+    return liveWindow(old) ? old : HWND();
+}
+
+HWND GetActiveWindow() { return liveWindow(core().active) ? core().active : HWND(); }
+
+HWND SetCapture(HWND hwnd)
+{
+    Core& c = core();
+    HWND old = liveWindow(c.capture) ? c.capture : HWND();
+    Window* w = liveWindow(hwnd);
+    if (!w)
+        return old;
+    c.capture = hwnd;
+    Window* top = topLevelOf(*w);
+    driver().setGrab(top && top->top ? top->top->surface : 0);
+    return old;
+}
+
+void ReleaseCapture()
+{
+    Core& c = core();
+    if (!c.capture)
+        return;
+    c.capture = HWND();
+    driver().setGrab(0);
+}
+
+HWND GetCapture() { return liveWindow(core().capture) ? core().capture : HWND(); }
+
+BOOL GetCursorPos(POINT* point)
+{
+    if (!point)
+        return FALSE;
+    *point = driver().pointerPosition();
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y)
+{
+    driver().setPointerPosition(POINT{x, y});
+    return TRUE;
+}
+
+UINT GetDoubleClickTime() { return kDoubleClickTime; }

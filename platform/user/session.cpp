@@ -1,0 +1,28 @@
+#include "platform/user/detail/session.h"
+
+// platform
+#include "platform/user/detail/input.h"
+#include "platform/user/detail/paint.h"
+
+namespace platform::user {
+
+void resetSystemColors();
+
+void resetWindowSystem()
+{
+    for (HWND t : topLevels())
+        DestroyWindow(t);
+    DestroyCaret();
+    Core& c = core();
+    c.focus = HWND();
+    c.active = HWND();
+    c.capture = HWND();
+    c.classes.clear();
+    c.defaultPosCount = 0;
+    resetQueue();
+    eventKeyState() = {};
+    resetSystemColors();
+    SetCursor(LoadCursor(HINSTANCE(), IDC_ARROW));
+}
+
+}  // namespace platform::user

@@ -2,6 +2,7 @@
 
 // platform
 #include "platform/driver/headless/headless_driver.h"
+#include "platform/driver/x11/x11_driver.h"
 
 // std
 #include <cstdio>
@@ -36,12 +37,8 @@ std::unique_ptr<Driver> createDriverFromEnvironment(std::string* error)
     }
     if (name == "headless")
         return std::make_unique<HeadlessDriver>();
-    if (name == "x11") {
-        // FIXME: the X11 driver is not built yet.
-        if (error)
-            *error = "the X11 driver is not available in this build; set BYTELOOM_DRIVER=headless";
-        return nullptr;
-    }
+    if (name == "x11")
+        return createX11Driver(error);
     if (error)
         *error = "unknown BYTELOOM_DRIVER \"" + name + "\" (use headless or x11)";
     return nullptr;

@@ -1,8 +1,19 @@
 #include "platform/afx/wait_cursor.h"
 
+// platform
+#include "platform/user/user.h"
+
 namespace {
-AFXWAITCURSORPROC g_pfnWaitCursorProc = NULL;
+
+HCURSOR SystemWaitCursor(BOOL bWait, HCURSOR hPrevious) {
+    if (bWait) return SetCursor(LoadCursor(NULL, IDC_WAIT));
+    SetCursor(hPrevious);
+    return NULL;
 }
+
+AFXWAITCURSORPROC g_pfnWaitCursorProc = SystemWaitCursor;
+
+}  // namespace
 
 AFXWAITCURSORPROC AfxSetWaitCursorProc(AFXWAITCURSORPROC pfnProc) {
     AFXWAITCURSORPROC pfnOld = g_pfnWaitCursorProc;

@@ -1,7 +1,7 @@
 #pragma once
 // CWaitCursor shows the wait cursor for its lifetime and then puts the previous cursor back,
-// also when an exception leaves the scope. The window system installs the procedure that does
-// the showing; until it does, the cursor is not touched.
+// also when an exception leaves the scope. By default it goes through the window system's
+// SetCursor; tests may install a procedure of their own.
 
 // platform
 #include "platform/kernel/win_types.h"

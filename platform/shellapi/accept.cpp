@@ -4,6 +4,7 @@
 
 // platform
 #include "platform/shellapi/detail/drop.h"
+#include "platform/user/detail/input.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -16,6 +17,13 @@ void DragAcceptFiles(HWND hwnd, BOOL accept)
 {
     if (!IsWindow(hwnd))
         return;
+    // Files dropped by the host reach the window system as events; the first window that
+    // accepts them connects the two.
+    static const bool bConnected = [] {
+        platform::user::setDropHandler(platform::shell::deliverDroppedFiles);
+        return true;
+    }();
+    (void)bConnected;
     LONG exStyle = GetWindowLong(hwnd, GWL_EXSTYLE);
     SetWindowLong(hwnd, GWL_EXSTYLE, accept ? exStyle | WS_EX_ACCEPTFILES : exStyle & ~WS_EX_ACCEPTFILES);
 }

@@ -76,6 +76,10 @@ CursorShape shapeOf(HCURSOR h)
 
 void applyCursor()
 {
+    // Before anything is on a screen (a file opened by a command-line tool or a test) there is
+    // no pointer to change; the driver starts with the arrow.
+    if (!hasDriver())
+        return;
     CursorState& s = cursorState();
     driver().setCursor(!s.current || s.showCount < 0 ? CursorShape::Hidden : shapeOf(s.current));
 }

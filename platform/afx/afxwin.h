@@ -10,6 +10,7 @@
 #include "platform/afx/file.h"
 #include "platform/afx/gdi_object.h"
 #include "platform/afx/map_ptr_to_word.h"
+#include "platform/afx/mdi.h"
 #include "platform/afx/msg_map.h"
 #include "platform/afx/register_class.h"
 #include "platform/afx/wait_cursor.h"

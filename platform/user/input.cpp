@@ -321,10 +321,14 @@ bool resolveMouseMessage(QueuedMessage& m)
             return false;
         }
         Window* targetTop = topLevelOf(*target);
-        if (isButtonDown(message) && targetTop && core().active != targetTop->hwnd) {
+        // A press in an inactive top-level, or in a child of the active one, asks the window
+        // (and through DefWindowProc its parents, an MDI document window among them) whether
+        // the click activates.
+        const bool topInactive = targetTop && core().active != targetTop->hwnd;
+        if (isButtonDown(message) && targetTop && (topInactive || target != targetTop)) {
             LRESULT r = SendMessage(h, WM_MOUSEACTIVATE, WPARAM(WORD(targetTop->hwnd)),
                                     MAKELPARAM(WORD(short(hit)), WORD(message)));
-            if (r != MA_NOACTIVATE && r != 4 /* MA_NOACTIVATEANDEAT */)
+            if (topInactive && r != MA_NOACTIVATE && r != 4 /* MA_NOACTIVATEANDEAT */)
                 activateWindow(targetTop->hwnd, WA_CLICKACTIVE);
             SendMessage(h, WM_SETCURSOR, WPARAM(WORD(h)), MAKELPARAM(WORD(short(hit)), WORD(message)));
             if (r == MA_ACTIVATEANDEAT || r == 4)

@@ -79,7 +79,7 @@ HWND GetWindow(HWND hwnd, UINT relation)
     if (relation == GW_CHILD)
         return w->children.empty() ? HWND() : w->children.front();
     if (relation == GW_OWNER)
-        return w->isChild() ? HWND() : w->owner;
+        return w->owner;
     Window* p = parentOf(*w);
     if (!p)
         return HWND();

@@ -673,3 +673,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
 
 // The application instance (there is one program per process).
 HINSTANCE GetAppInstance();
+
+// The rest of USER, declared by topic.
+#include "platform/user/clipboard.h"
+#include "platform/user/mdi.h"

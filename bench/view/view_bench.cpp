@@ -1,0 +1,221 @@
+// The byte view's painting on the headless screen, each against the same baseline measured in
+// the same run: 76 columns by 50 lines of dump text through ExtTextOut on the view's own DC,
+// one opaque call per line (the drawing of the GDI text benchmark).
+// - BM_FullRepaint: the whole 76x50 view invalidated and painted, its bytes in the read window;
+// - BM_FullRepaintAfterJump: the same after a jump far enough to move the read window;
+// - BM_ScrollOneLine: SB_LINEDOWN, which moves the picture and paints the one new line.
+// The counters disk_bytes and disk_reads are what each iteration read from the disk, from the
+// file services' own counts. After the table, each view benchmark's time over the baseline's.
+
+#include "view/dump_view.h"
+
+// program
+#include "shell/display_state.h"
+#include "view/dump_line.h"
+
+// platform
+#include "platform/kernel/file_faults.h"
+#include "platform/testing/session.h"
+
+// std
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// host
+#include <fcntl.h>
+#include <unistd.h>
+
+// bench
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kColumns = kDumpLineColumns;
+constexpr int kLines = 50;
+constexpr long kFileLength = 16L << 20;
+
+CDumpView* g_pView = nullptr;
+
+HWND View() { return g_pView->GetSafeHwnd(); }
+
+// What the file services read while the benchmark ran, per iteration.
+class DiskCounts {
+public:
+    DiskCounts() { ResetFileCounts(); }
+    void Report(benchmark::State& state) const {
+        const FILECOUNTS& counts = GetFileCounts();
+        state.counters["disk_bytes"] =
+            benchmark::Counter(double(counts.lBytesRead), benchmark::Counter::kAvgIterations);
+        state.counters["disk_reads"] =
+            benchmark::Counter(double(counts.nReads), benchmark::Counter::kAvgIterations);
+    }
+};
+
+void BM_ExtTextOutBaseline(benchmark::State& state) {
+    g_pView->ScrollToOffset(0, TRUE);
+    std::vector<std::string> lines;
+    for (int r = 0; r < kLines; ++r) {
+        char szLine[kDumpLineColumns + 1];
+        BuildDumpLine(szLine, g_pView->m_file, long(r) * 16, g_pView->m_file.m_lLength);
+        lines.emplace_back(szLine);
+    }
+    HDC dc = GetDC(View());
+    HGDIOBJ hOld = SelectObject(dc, HGDIOBJ(WORD(g_fontDisplay.GetSafeHandle())));
+    DiskCounts disk;
+    for (auto _ : state) {
+        SetTextColor(dc, g_rgbWindowText);
+        SetBkColor(dc, g_rgbWindow);
+        for (int r = 0; r < kLines; ++r) {
+            RECT rc{0, r * g_cyChar, kColumns * g_cxChar, (r + 1) * g_cyChar};
+            ExtTextOut(dc, 0, rc.top, ETO_OPAQUE, &rc, lines[size_t(r)].data(), kColumns,
+                       nullptr);
+        }
+        benchmark::ClobberMemory();
+    }
+    disk.Report(state);
+    SelectObject(dc, hOld);
+    ReleaseDC(View(), dc);
+}
+BENCHMARK(BM_ExtTextOutBaseline)->Unit(benchmark::kMicrosecond);
+
+void BM_FullRepaint(benchmark::State& state) {
+    g_pView->ScrollToOffset(1L << 20, TRUE);
+    DiskCounts disk;
+    for (auto _ : state) {
+        InvalidateRect(View(), nullptr, FALSE);
+        UpdateWindow(View());
+    }
+    disk.Report(state);
+}
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond);
+
+void BM_FullRepaintAfterJump(benchmark::State& state) {
+    long lTops[2] = {1L << 20, 8L << 20};
+    int n = 0;
+    DiskCounts disk;
+    for (auto _ : state)
+        g_pView->ScrollToOffset(lTops[++n & 1], TRUE);
+    disk.Report(state);
+}
+BENCHMARK(BM_FullRepaintAfterJump)->Unit(benchmark::kMicrosecond);
+
+void BM_ScrollOneLine(benchmark::State& state) {
+    g_pView->ScrollToOffset(0, TRUE);
+    DiskCounts disk;
+    for (auto _ : state) {
+        SendMessage(View(), WM_VSCROLL, SB_LINEDOWN, 0);
+        if (g_pView->m_topOffset == g_pView->m_maxTopOffset) {
+            state.PauseTiming();
+            g_pView->ScrollToOffset(0, TRUE);
+            state.ResumeTiming();
+        }
+    }
+    disk.Report(state);
+}
+BENCHMARK(BM_ScrollOneLine)->Unit(benchmark::kMicrosecond);
+
+// Prints, after the usual table, each view benchmark's time over the baseline's.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        // With repetitions the median stands for the benchmark; otherwise its one run.
+        for (const Run& r : runs) {
+            if (r.error_occurred)
+                continue;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                m_times[r.run_name.str()] = {r.GetAdjustedRealTime(), true};
+            else if (r.run_type == Run::RT_Iteration && !m_times[r.run_name.str()].bMedian)
+                m_times[r.run_name.str()] = {r.GetAdjustedRealTime(), false};
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto base = m_times.find("BM_ExtTextOutBaseline");
+        if (base == m_times.end() || base->second.dTime <= 0)
+            return;
+        for (const char* name : {"BM_FullRepaint", "BM_FullRepaintAfterJump", "BM_ScrollOneLine"})
+            if (auto it = m_times.find(name); it != m_times.end())
+                std::printf("%-24s / ExtTextOut 76x50 = %.2f\n", name,
+                            it->second.dTime / base->second.dTime);
+    }
+
+private:
+    using Run = benchmark::BenchmarkReporter::Run;
+    struct Time {
+        double dTime = 0;
+        bool bMedian = false;
+    };
+    std::map<std::string, Time> m_times;
+};
+
+// Real bytes, not holes, so that a read costs what reading a file costs.
+std::string MakeFile(const std::string& dir) {
+    std::string path = dir + "/file";
+    std::vector<BYTE> bytes(static_cast<size_t>(kFileLength));
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = BYTE(i * 131 + (i >> 13) * 7 + 3);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+    ::close(fd);
+    return path;
+}
+
+LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    ::setenv("BYTELOOM_DRIVER", "headless", 1);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/byteloom-view-bench-XXXXXX";
+    if (::mkdtemp(dir.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    // The display font from the default settings, as on a first run.
+    ::setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+    int nResult = 0;
+    {
+        platform::testing::Session session(platform::testing::SessionOptions{{1280, 1024}});
+        WNDCLASS wc{};
+        wc.lpfnWndProc = HostProc;
+        wc.hbrBackground = HBRUSH(WORD(COLOR_WINDOW + 1));
+        wc.lpszClassName = "ViewBenchHost";
+        RegisterClass(&wc);
+        HWND hHost = CreateWindow("ViewBenchHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 1200, 1000,
+                                  HWND(), HMENU(), HINSTANCE(), nullptr);
+        auto view = std::make_unique<CDumpView>();
+        g_pView = view.get();
+        CRect rc(0, 0, kColumns * g_cxChar + GetSystemMetrics(SM_CXVSCROLL), kLines * g_cyChar);
+        if (!view->OpenFile(MakeFile(dir).c_str(), FALSE) ||
+            !view->Create(NULL, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, rc,
+                          CWnd::FromHandle(hHost), 1) ||
+            view->m_lines != kLines || view->m_columns != kColumns) {
+            std::fprintf(stderr, "the view could not be made %dx%d\n", kColumns, kLines);
+            nResult = 1;
+        } else {
+            session.runUntilIdle();
+            std::printf("cell %dx%d, file %ld bytes\n", g_cxChar, g_cyChar, kFileLength);
+            RatioReporter reporter;
+            benchmark::RunSpecifiedBenchmarks(&reporter);
+        }
+        view.reset();
+        g_pView = nullptr;
+    }
+    benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return nResult;
+}

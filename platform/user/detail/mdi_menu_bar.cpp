@@ -1,0 +1,135 @@
+#include "platform/user/detail/mdi_menu_bar.h"
+
+// platform
+#include "platform/user/detail/mdi_client.h"
+#include "platform/user/detail/nonclient_draw.h"
+#include "platform/user/detail/nonclient_metrics.h"
+#include "platform/user/detail/nonclient_track.h"
+
+namespace platform::user {
+
+namespace {
+
+using namespace metrics;
+
+bool inside(const RECT& rc, POINT pt)
+{
+    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
+}
+
+void drawSysBox(HDC dc, const RECT& box)
+{
+    fillSolid(dc, box, GetSysColor(COLOR_MENU));
+    // A document window's glyph: a short bar, where the frame's is a long one.
+    const int w = 9;
+    const int h = 3;
+    const int x = box.left + (box.right - box.left - w - 1) / 2;
+    const int y = box.top + (box.bottom - box.top - h - 1) / 2;
+    fillSolid(dc, RECT{x + 1, y + 1, x + w + 1, y + h + 1}, GetSysColor(COLOR_BTNSHADOW));
+    fillSolid(dc, RECT{x, y, x + w, y + h}, GetSysColor(COLOR_BTNHIGHLIGHT));
+    frameSolid(dc, RECT{x, y, x + w, y + h}, GetSysColor(COLOR_WINDOWFRAME));
+}
+
+void drawRestoreBox(HDC dc, const RECT& box, bool pressed)
+{
+    drawButtonBox(dc, box, pressed);
+    RECT glyph = box;
+    if (pressed)
+        OffsetRect(&glyph, 1, 1);
+    const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+    RECT upper = glyph;
+    upper.bottom = (glyph.top + glyph.bottom) / 2;
+    RECT lower = glyph;
+    lower.top = upper.bottom;
+    OffsetRect(&upper, 0, 1);
+    drawArrowGlyph(dc, upper, Arrow::Up, 3, ink);
+    drawArrowGlyph(dc, lower, Arrow::Down, 3, ink);
+}
+
+void paintRestoreBox(HWND frame, const RECT& box, bool pressed)
+{
+    HDC dc = GetWindowDC(frame);
+    if (!dc)
+        return;
+    drawRestoreBox(dc, box, pressed);
+    ReleaseDC(frame, dc);
+}
+
+void trackRestoreBox(HWND frame, HWND child, const RECT& box, const RECT& window)
+{
+    RECT onScreen = box;
+    OffsetRect(&onScreen, window.left, window.top);
+    bool pressed = true;
+    paintRestoreBox(frame, box, true);
+    auto follow = [&](POINT pt) {
+        const bool now = inside(onScreen, pt);
+        if (now != pressed && IsWindow(frame)) {
+            pressed = now;
+            paintRestoreBox(frame, box, pressed);
+        }
+    };
+    POINT end;
+    const TrackEnd how = runTrackingLoop(frame, {follow, {}}, end);
+    if (!IsWindow(frame))
+        return;
+    paintRestoreBox(frame, box, false);
+    if (how == TrackEnd::Released && inside(onScreen, end) && IsWindow(child))
+        SendMessage(child, WM_SYSCOMMAND, SC_RESTORE, MAKELPARAM(end.x, end.y));
+}
+
+}  // namespace
+
+HWND mdiMaximizedChild(HWND frame)
+{
+    MdiClientPtr client = mdiClientOfFrame(frame);
+    if (!client || !IsWindow(client->active) || !IsZoomed(client->active))
+        return HWND();
+    return client->active;
+}
+
+MdiBarBoxes mdiMenuBarBoxes(HWND frame, const RECT& bar)
+{
+    MdiBarBoxes boxes;
+    boxes.items = bar;
+    const HWND child = mdiMaximizedChild(frame);
+    const int height = bar.bottom - bar.top - kCyBorder;  // above the bar's bottom line
+    if (!child || height <= 0 || bar.right - bar.left < 2 * (kCxSize + 1))
+        return boxes;
+    boxes.child = child;
+    boxes.sysBox = RECT{bar.left, bar.top, bar.left + kCxSize, bar.top + height};
+    boxes.restoreBox = RECT{bar.right - kCxSize, bar.top, bar.right, bar.top + height};
+    boxes.items = RECT{boxes.sysBox.right + 1, bar.top, boxes.restoreBox.left - 1, bar.bottom};
+    return boxes;
+}
+
+void mdiPaintMenuBarBoxes(HWND, HDC dc, const MdiBarBoxes& boxes)
+{
+    if (!boxes.child)
+        return;
+    drawSysBox(dc, boxes.sysBox);
+    drawRestoreBox(dc, boxes.restoreBox, false);
+}
+
+bool mdiMenuBarPress(HWND frame, const RECT& bar, POINT screen)
+{
+    RECT window;
+    GetWindowRect(frame, &window);
+    const MdiBarBoxes boxes = mdiMenuBarBoxes(frame, bar);
+    if (!boxes.child)
+        return false;
+    const POINT pt{screen.x - window.left, screen.y - window.top};
+    if (inside(boxes.restoreBox, pt)) {
+        trackRestoreBox(frame, boxes.child, boxes.restoreBox, window);
+        return true;
+    }
+    if (inside(boxes.sysBox, pt)) {
+        const HMENU menu = GetSystemMenu(boxes.child, FALSE);
+        if (menu)
+            TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_LEFTBUTTON, window.left + boxes.sysBox.left,
+                           window.top + boxes.sysBox.bottom + kCyBorder, 0, boxes.child, nullptr);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace platform::user

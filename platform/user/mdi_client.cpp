@@ -1,0 +1,374 @@
+// The MDI client window: its records, creating and destroying document windows, activation,
+// and the WM_MDI messages.
+
+#include "platform/user/detail/mdi_client.h"
+
+// platform
+#include "platform/user/detail/nonclient_metrics.h"
+
+// std
+#include <algorithm>
+#include <unordered_map>
+
+namespace platform::user {
+
+namespace {
+
+std::unordered_map<WORD, MdiClientPtr>& clients()
+{
+    static std::unordered_map<WORD, MdiClientPtr> table;
+    return table;
+}
+
+// Every document window has these, whatever the creator asked for.
+constexpr DWORD kChildStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU |
+                              WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+
+bool frameIsActive(const MdiClient& client) { return client.frame && GetActiveWindow() == client.frame; }
+
+// Each window keeps an identifier that is its window menu entry's command.
+void renumber(MdiClient& client)
+{
+    for (size_t i = 0; i < client.children.size(); ++i)
+        SetWindowWord(client.children[i].hwnd, GWW_ID, WORD(client.idFirstChild + i));
+}
+
+// Staggered places for windows created with CW_USEDEFAULT, starting over when the next one
+// would leave the client.
+RECT defaultChildRect(MdiClient& client, const MDICREATESTRUCT& mcs)
+{
+    RECT area;
+    GetClientRect(client.hwnd, &area);
+    int cx = mcs.cx == CW_USEDEFAULT ? std::max(area.right * 3 / 4, GetSystemMetrics(SM_CXMINTRACK)) : mcs.cx;
+    int cy = mcs.cx == CW_USEDEFAULT ? std::max(area.bottom * 3 / 4, GetSystemMetrics(SM_CYMINTRACK)) : mcs.cy;
+    int x = mcs.x;
+    int y = mcs.y;
+    if (mcs.x == CW_USEDEFAULT) {
+        const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+        int n = client.nextDefault++;
+        x = y = n * step;
+        if (n > 0 && (x + cx > area.right || y + cy > area.bottom)) {
+            client.nextDefault = 1;
+            x = y = 0;
+        }
+    }
+    return RECT{x, y, x + cx, y + cy};
+}
+
+HWND createChild(const MdiClientPtr& client, const MDICREATESTRUCT* mcs)
+{
+    if (!mcs || !mcs->szClass)
+        return HWND();
+    const DWORD requested = DWORD(mcs->style);
+    const bool wantMin = (requested & WS_MINIMIZE) != 0;
+    const bool wantMax = !wantMin && (requested & WS_MAXIMIZE) != 0;
+    const DWORD style = (requested & ~(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE | WS_POPUP)) | kChildStyle;
+    const RECT rc = defaultChildRect(*client, *mcs);
+    const WORD id = WORD(client->idFirstChild + client->children.size());
+    HWND h = CreateWindow(mcs->szClass, mcs->szTitle, style, rc.left, rc.top, rc.right - rc.left,
+                          rc.bottom - rc.top, client->hwnd, HMENU(id), mcs->hOwner,
+                          const_cast<MDICREATESTRUCT*>(mcs));
+    // A window that refused creation, or a client that went meanwhile, leaves nothing listed.
+    if (!h || !IsWindow(h))
+        return HWND();
+    if (!IsWindow(client->hwnd)) {
+        DestroyWindow(h);
+        return HWND();
+    }
+    client->children.push_back(MdiChild{h});
+    renumber(*client);
+    ShowWindow(h, SW_SHOW);
+    mdiActivate(*client, h);
+    if (IsWindow(h) && wantMin)
+        ShowWindow(h, SW_SHOWMINNOACTIVE);
+    else if (IsWindow(h) && wantMax && !IsZoomed(h))
+        ShowWindow(h, SW_SHOWMAXIMIZED);
+    mdiRefreshWindowMenu(*client);
+    return IsWindow(h) ? h : HWND();
+}
+
+}  // namespace
+
+void mdiForgetChild(MdiClient& client, HWND h)
+{
+    if (client.active == h && !client.closing) {
+        HWND next = mdiNextChild(client, h, false);
+        mdiActivate(client, next == h ? HWND() : next, true);
+    }
+    auto it = std::find_if(client.children.begin(), client.children.end(),
+                           [h](const MdiChild& c) { return c.hwnd == h; });
+    if (it == client.children.end())
+        return;
+    MdiChild gone = *it;
+    client.children.erase(it);
+    mdiDestroyIconTitle(gone);
+    if (client.closing)
+        return;
+    renumber(client);
+    mdiRefreshWindowMenu(client);
+    mdiRefreshMerge(client);
+}
+
+namespace {
+
+void destroyChild(const MdiClientPtr& client, HWND h)
+{
+    // The icon title stands for its window (a walk over the client's children may meet it).
+    if (!findMdiChild(*client, h))
+        if (HWND owner = mdiIconTitleOwner(h); owner && findMdiChild(*client, owner))
+            h = owner;
+    if (!findMdiChild(*client, h))
+        return;
+    mdiForgetChild(*client, h);
+    DestroyWindow(h);
+}
+
+HMENU setMenu(const MdiClientPtr& client, WPARAM refreshOnly, LPARAM lParam)
+{
+    if (refreshOnly) {
+        mdiRefreshWindowMenu(*client);
+        return HMENU();
+    }
+    const HMENU frameMenu(LOWORD(lParam));
+    const HMENU windowMenu(HIWORD(lParam));
+    if (windowMenu && windowMenu != client->windowMenu) {
+        mdiRemoveWindowMenuEntries(*client);
+        client->windowMenu = windowMenu;
+    }
+    HMENU replaced;
+    if (frameMenu && client->frame && frameMenu != GetMenu(client->frame)) {
+        replaced = GetMenu(client->frame);
+        SetMenu(client->frame, frameMenu);
+    }
+    mdiRefreshWindowMenu(*client);
+    mdiRefreshMerge(*client);
+    return replaced;
+}
+
+void resizeClient(MdiClient& client, int oldHeight)
+{
+    RECT area;
+    GetClientRect(client.hwnd, &area);
+    for (const MdiChild& c : std::vector<MdiChild>(client.children)) {
+        if (!IsWindow(c.hwnd))
+            continue;
+        if (IsZoomed(c.hwnd)) {
+            RECT rc = mdiMaximizedRect(client, c.hwnd);
+            SetWindowPos(c.hwnd, HWND(), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        } else if (IsIconic(c.hwnd) && oldHeight != area.bottom) {
+            // Icons keep their distance from the bottom edge.
+            RECT rc;
+            GetWindowRect(c.hwnd, &rc);
+            POINT pt{rc.left, rc.top};
+            ScreenToClient(client.hwnd, &pt);
+            SetWindowPos(c.hwnd, HWND(), pt.x, pt.y + area.bottom - oldHeight, 0, 0,
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+        }
+    }
+}
+
+LRESULT clientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+        auto client = std::make_shared<MdiClient>();
+        client->hwnd = hwnd;
+        client->frame = GetParent(hwnd);
+        if (cs && cs->lpCreateParams) {
+            const auto* ccs = static_cast<const CLIENTCREATESTRUCT*>(cs->lpCreateParams);
+            client->windowMenu = ccs->hWindowMenu;
+            client->idFirstChild = ccs->idFirstChild;
+        }
+        char title[256] = {};
+        GetWindowText(client->frame, title, int(sizeof title));
+        client->frameTitle = title;
+        RECT area;
+        GetClientRect(hwnd, &area);
+        client->height = area.bottom;
+        clients()[WORD(hwnd)] = client;
+        ensureIconTitleClass();
+        return 0;
+    }
+    if (message == WM_DESTROY) {
+        if (MdiClientPtr client = mdiClientOf(hwnd))
+            client->closing = true;
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    if (message == WM_NCDESTROY) {
+        clients().erase(WORD(hwnd));
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    // Held for the whole message: a window procedure called from here may destroy the client.
+    MdiClientPtr client = mdiClientOf(hwnd);
+    if (!client)
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    const HWND target{WORD(wParam)};
+    switch (message) {
+    case WM_MDICREATE:
+        return LRESULT(WORD(createChild(client, reinterpret_cast<const MDICREATESTRUCT*>(lParam))));
+    case WM_MDIDESTROY: destroyChild(client, target); return 0;
+    case WM_MDIACTIVATE:
+        if (findMdiChild(*client, target))
+            mdiActivate(*client, target);
+        return 0;
+    case WM_MDIGETACTIVE: {
+        HWND a = IsWindow(client->active) ? client->active : HWND();
+        return MAKELRESULT(WORD(a), a && IsZoomed(a) ? 1 : 0);
+    }
+    case WM_MDINEXT: {
+        HWND from = findMdiChild(*client, target) ? target : client->active;
+        if (HWND next = mdiNextChild(*client, from, lParam != 0); next && next != from) {
+            mdiActivate(*client, next);
+            // Going forward sends the window left to the back, so repeating goes round all.
+            if (lParam == 0 && IsWindow(from) && client->active == next)
+                SetWindowPos(from, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+        return 0;
+    }
+    case WM_MDIMAXIMIZE:
+        if (findMdiChild(*client, target)) {
+            mdiActivate(*client, target);
+            ShowWindow(target, SW_SHOWMAXIMIZED);
+        }
+        return 0;
+    case WM_MDIRESTORE:
+        if (findMdiChild(*client, target))
+            ShowWindow(target, SW_RESTORE);
+        return 0;
+    case WM_MDICASCADE: mdiCascade(*client, UINT(wParam)); return TRUE;
+    case WM_MDITILE: mdiTile(*client, UINT(wParam)); return TRUE;
+    case WM_MDIICONARRANGE: mdiArrangeIcons(*client); return 0;
+    case WM_MDISETMENU: return LRESULT(WORD(setMenu(client, wParam, lParam)));
+    case WM_SIZE: {
+        const int old = client->height;
+        client->height = HIWORD(lParam);
+        resizeClient(*client, old);
+        return 0;
+    }
+    case WM_SETFOCUS:
+        // The keyboard belongs to the active document window, unless it is an icon.
+        if (IsWindow(client->active) && !IsIconic(client->active) && !IsChild(client->active, GetFocus()))
+            SetFocus(client->active);
+        return 0;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+void ensureMdiClientClass()
+{
+    WNDCLASS wc{};
+    if (GetClassInfo(HINSTANCE(), kMdiClientClass, &wc))
+        return;
+    wc.lpfnWndProc = clientProc;
+    wc.hCursor = LoadCursor(HINSTANCE(), IDC_ARROW);
+    wc.hbrBackground = HBRUSH(WORD(COLOR_APPWORKSPACE + 1));
+    wc.lpszClassName = kMdiClientClass;
+    RegisterClass(&wc);
+}
+
+MdiClientPtr mdiClientOf(HWND client)
+{
+    auto it = clients().find(WORD(client));
+    if (it == clients().end() || !IsWindow(client) || it->second->hwnd != client)
+        return nullptr;
+    return it->second;
+}
+
+MdiClientPtr mdiClientOfChild(HWND hwnd)
+{
+    if (!IsWindow(hwnd))
+        return nullptr;
+    MdiClientPtr client = mdiClientOf(GetParent(hwnd));
+    return client && findMdiChild(*client, hwnd) ? client : nullptr;
+}
+
+MdiChild* findMdiChild(MdiClient& client, HWND hwnd)
+{
+    if (!hwnd)
+        return nullptr;
+    for (MdiChild& c : client.children)
+        if (c.hwnd == hwnd)
+            return &c;
+    return nullptr;
+}
+
+MdiClientPtr mdiClientOfFrame(HWND frame)
+{
+    for (HWND c = GetWindow(frame, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (MdiClientPtr client = mdiClientOf(c))
+            return client;
+    return nullptr;
+}
+
+std::vector<HWND> mdiChildrenInZOrder(const MdiClient& client)
+{
+    std::vector<HWND> out;
+    for (HWND c = GetWindow(client.hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        for (const MdiChild& listed : client.children)
+            if (listed.hwnd == c) {
+                out.push_back(c);
+                break;
+            }
+    return out;
+}
+
+HWND mdiNextChild(const MdiClient& client, HWND from, bool previous)
+{
+    std::vector<HWND> order = mdiChildrenInZOrder(client);
+    if (order.empty())
+        return HWND();
+    if (previous)
+        return order.back() == from && order.size() > 1 ? order[order.size() - 2] : order.back();
+    auto it = std::find(order.begin(), order.end(), from);
+    if (it == order.end())
+        return order.front();
+    ++it;
+    return it == order.end() ? order.front() : *it;
+}
+
+void mdiActivate(MdiClient& client, HWND next, bool dying)
+{
+    if (next && (!IsWindow(next) || !findMdiChild(client, next)))
+        return;
+    HWND prev = IsWindow(client.active) ? client.active : HWND();
+    if (next == prev) {
+        if (next)
+            SetWindowPos(next, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        return;
+    }
+    // The maximised state goes over to the window taking the active one's place.
+    const bool carry = prev && next && IsZoomed(prev);
+    client.active = next;
+    const LPARAM pair = MAKELPARAM(WORD(next), WORD(prev));
+    if (prev) {
+        SendMessage(prev, WM_NCACTIVATE, FALSE, 0);
+        SendMessage(prev, WM_MDIACTIVATE, FALSE, pair);
+        if (MdiChild* c = findMdiChild(client, prev); c && c->iconTitle)
+            InvalidateRect(c->iconTitle, nullptr, TRUE);
+    }
+    if (next && IsWindow(next) && client.active == next) {
+        SetWindowPos(next, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (carry) {
+            ShowWindow(next, SW_SHOWMAXIMIZED);
+            if (!dying && IsWindow(prev))
+                ShowWindow(prev, SW_RESTORE);
+        }
+        if (IsWindow(next) && client.active == next) {
+            SendMessage(next, WM_NCACTIVATE, frameIsActive(client), 0);
+            SendMessage(next, WM_MDIACTIVATE, TRUE, pair);
+        }
+        if (MdiChild* c = findMdiChild(client, next); c && c->iconTitle)
+            InvalidateRect(c->iconTitle, nullptr, TRUE);
+    }
+    if (!IsWindow(client.hwnd))
+        return;
+    mdiRefreshWindowMenu(client);
+    mdiRefreshMerge(client);
+    if (next && client.active == next && IsWindow(next) && frameIsActive(client) && !IsChild(next, GetFocus()))
+        SetFocus(next);
+}
+
+}  // namespace platform::user

@@ -1,0 +1,684 @@
+// The MDI client and its document windows on the headless screen, worked through messages and
+// through the keys and clicks a user gives.
+
+#include "platform/user/mdi.h"
+
+// platform
+#include "platform/testing/session.h"
+#include "platform/user/detail/mdi_menu_bar.h"
+#include "platform/user/detail/nonclient_state.h"
+#include "platform/user/detail/window.h"
+#include "platform/user/menu.h"
+
+// std
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace platform::user {
+namespace {
+
+constexpr UINT kFirstChild = 0xFF00;
+
+// One WM_MDIACTIVATE as a document window received it.
+struct Activation {
+    HWND to;
+    bool activated;
+    HWND gaining;
+    HWND losing;
+    bool operator==(const Activation&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Activation& a)
+{
+    return os << "{to " << WORD(a.to) << (a.activated ? " TRUE" : " FALSE") << " gaining " << WORD(a.gaining)
+              << " losing " << WORD(a.losing) << "}";
+}
+
+class Mdi : public ::testing::Test {
+protected:
+    static Mdi* s_self;
+
+    void SetUp() override
+    {
+        s_self = this;
+        WNDCLASS wc{};
+        wc.lpfnWndProc = frameProc;
+        wc.hCursor = LoadCursor(HINSTANCE(), IDC_ARROW);
+        wc.lpszClassName = "MdiTestFrame";
+        RegisterClass(&wc);
+        wc.lpfnWndProc = docProc;
+        wc.hbrBackground = HBRUSH(WORD(COLOR_WINDOW + 1));
+        wc.lpszClassName = "MdiTestDoc";
+        RegisterClass(&wc);
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = "MdiTestView";
+        RegisterClass(&wc);
+
+        m_windowMenu = CreatePopupMenu();
+        AppendMenu(m_windowMenu, MF_STRING, 800, "&Cascade");
+        AppendMenu(m_windowMenu, MF_STRING, 801, "&Tile");
+        m_bar = CreateMenu();
+        HMENU file = CreatePopupMenu();
+        AppendMenu(file, MF_STRING, 100, "&Open");
+        AppendMenu(m_bar, MF_POPUP, UINT(WORD(file)), "&File");
+        AppendMenu(m_bar, MF_POPUP, UINT(WORD(m_windowMenu)), "&Window");
+        m_frame = CreateWindow("MdiTestFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 640, 480, HWND(),
+                               m_bar, HINSTANCE(), nullptr);
+        ASSERT_TRUE(IsWindow(m_client));
+        idle();
+    }
+
+    void TearDown() override { s_self = nullptr; }
+
+    static LRESULT frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        Mdi* self = s_self;
+        if (message == WM_CREATE && self) {
+            CLIENTCREATESTRUCT ccs{self->m_windowMenu, kFirstChild};
+            self->m_client = CreateWindow("MDICLIENT", "", WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 0, 0, hwnd,
+                                          HMENU(WORD(1)), HINSTANCE(), &ccs);
+            return self->m_client ? 0 : -1;
+        }
+        if (message == WM_COMMAND && self && LOWORD(wParam) < kFirstChild)
+            self->m_frameCommands.push_back(LOWORD(wParam));
+        return DefFrameProc(hwnd, self ? self->m_client : HWND(), message, wParam, lParam);
+    }
+
+    static LRESULT docProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        Mdi* self = s_self;
+        switch (message) {
+        case WM_CREATE: {
+            char title[32] = {};
+            GetWindowText(hwnd, title, int(sizeof title));
+            if (std::string(title) == "refuse")
+                return -1;
+            CreateWindow("MdiTestView", "", WS_CHILD | WS_VISIBLE, 0, 0, 2000, 2000, hwnd, HMENU(WORD(1)),
+                         HINSTANCE(), nullptr);
+            return 0;
+        }
+        case WM_MDIACTIVATE:
+            if (self)
+                self->m_activations.push_back(
+                    {hwnd, wParam != 0, HWND(LOWORD(lParam)), HWND(HIWORD(lParam))});
+            return 0;
+        case WM_SIZE:
+            if (self)
+                self->m_sizes.push_back({int(wParam), LOWORD(lParam), HIWORD(lParam)});
+            return DefMDIChildProc(hwnd, message, wParam, lParam);
+        case WM_SETFOCUS:
+            // As a document window does: the keyboard goes on to its view.
+            SetFocus(GetWindow(hwnd, GW_CHILD));
+            return 0;
+        default: return DefMDIChildProc(hwnd, message, wParam, lParam);
+        }
+    }
+
+    void idle() { m_session.runUntilIdle(); }
+
+    HWND create(LPCSTR title, LONG style = 0, RECT rc = {CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT})
+    {
+        MDICREATESTRUCT mcs{"MdiTestDoc", title, HINSTANCE(), rc.left, rc.top, rc.right, rc.bottom, style, 0};
+        HWND h(WORD(SendMessage(m_client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs))));
+        idle();
+        return h;
+    }
+
+    HWND active(bool* maximized = nullptr)
+    {
+        LRESULT r = SendMessage(m_client, WM_MDIGETACTIVE, 0, 0);
+        if (maximized)
+            *maximized = HIWORD(r) != 0;
+        return HWND(LOWORD(r));
+    }
+
+    HWND viewOf(HWND doc) { return GetWindow(doc, GW_CHILD); }
+
+    std::string caption()
+    {
+        char text[256] = {};
+        GetWindowText(m_frame, text, int(sizeof text));
+        return text;
+    }
+
+    // The window menu's items after its own two, as shown.
+    std::vector<std::string> windowList(HMENU menu = HMENU())
+    {
+        if (!menu)
+            menu = m_windowMenu;
+        std::vector<std::string> out;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            char text[64] = {};
+            GetMenuString(menu, UINT(i), text, int(sizeof text), MF_BYPOSITION);
+            const UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
+            if (state & MF_SEPARATOR)
+                out.push_back("-");
+            else
+                out.push_back(std::string(state & MF_CHECKED ? "*" : "") + text);
+        }
+        return out;
+    }
+
+    // The client's children that have no owner, as a walk over document windows sees them.
+    std::vector<HWND> documents()
+    {
+        std::vector<HWND> out;
+        for (HWND c = GetWindow(m_client, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            if (!ownerOf(c))
+                out.push_back(c);
+        return out;
+    }
+
+    static HWND ownerOf(HWND h)
+    {
+        Window* w = findWindow(h);
+        return w ? w->owner : HWND();
+    }
+
+    RECT inClient(HWND child)
+    {
+        RECT rc;
+        GetWindowRect(child, &rc);
+        POINT tl{rc.left, rc.top};
+        ScreenToClient(m_client, &tl);
+        return RECT{tl.x, tl.y, tl.x + rc.right - rc.left, tl.y + rc.bottom - rc.top};
+    }
+
+    SIZE clientSize()
+    {
+        RECT rc;
+        GetClientRect(m_client, &rc);
+        return SIZE{rc.right, rc.bottom};
+    }
+
+    testing::Session m_session;
+    HMENU m_bar;
+    HMENU m_windowMenu;
+    HWND m_frame;
+    HWND m_client;
+    std::vector<Activation> m_activations;
+    std::vector<UINT> m_frameCommands;
+    std::vector<std::tuple<int, int, int>> m_sizes;  // kind, width, height
+};
+
+Mdi* Mdi::s_self = nullptr;
+
+bool sameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::string str(const RECT& r)
+{
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+
+TEST_F(Mdi, ActivationSequenceThroughCreationSwitchingAndDestruction)
+{
+    HWND a = create("A");
+    HWND b = create("B");
+    SendMessage(m_client, WM_MDIACTIVATE, WPARAM(WORD(a)), 0);
+    EXPECT_EQ(active(), a);
+    EXPECT_EQ(GetFocus(), viewOf(a));
+    SendMessage(m_client, WM_MDIDESTROY, WPARAM(WORD(a)), 0);
+    EXPECT_FALSE(IsWindow(a));
+    EXPECT_EQ(active(), b);
+    EXPECT_EQ(GetFocus(), viewOf(b));
+    SendMessage(m_client, WM_MDIDESTROY, WPARAM(WORD(b)), 0);
+    EXPECT_EQ(active(), HWND());
+
+    const std::vector<Activation> expected = {
+        {a, true, a, HWND()},                        // the first window
+        {a, false, b, a}, {b, true, b, a},           // the second takes over
+        {b, false, a, b}, {a, true, a, b},           // WM_MDIACTIVATE
+        {a, false, b, a}, {b, true, b, a},           // the active one destroyed
+        {b, false, HWND(), b},                       // the last one: nobody takes its place
+    };
+    EXPECT_EQ(m_activations, expected);
+}
+
+TEST_F(Mdi, ActiveWindowIsOnTopAndOnlyItsCaptionIsActive)
+{
+    HWND a = create("A", 0, {0, 0, 200, 150});
+    HWND b = create("B", 0, {250, 0, 200, 150});
+    idle();
+    EXPECT_EQ(GetWindow(m_client, GW_CHILD), b);
+    // A point of each caption's title bar, clear of the boxes.
+    EXPECT_TRUE(testing::screenPixelIs(m_session, m_session.onScreenWindow(b, {100, 10}),
+                                       GetSysColor(COLOR_ACTIVECAPTION)));
+    EXPECT_TRUE(testing::screenPixelIs(m_session, m_session.onScreenWindow(a, {100, 10}),
+                                       GetSysColor(COLOR_INACTIVECAPTION)));
+}
+
+TEST_F(Mdi, ClickingAnInactiveWindowActivatesItAndGivesItsViewTheFocus)
+{
+    struct App {
+        HWND client;
+        BOOL InitInstance() { return TRUE; }
+        BOOL PreTranslateMessage(MSG* msg) { return TranslateMDISysAccel(client, msg); }
+    } app{m_client};
+    m_session.startApp(app);
+    HWND a = create("A", 0, {0, 0, 200, 150});
+    HWND b = create("B", 0, {250, 0, 200, 150});
+    ASSERT_EQ(active(), b);
+    m_session.click(viewOf(a), {50, 50});
+    idle();
+    EXPECT_EQ(active(), a);
+    EXPECT_EQ(GetFocus(), viewOf(a));
+    // The caption too, without the program's help.
+    m_session.click(m_session.onScreenWindow(b, {100, 10}));
+    idle();
+    EXPECT_EQ(active(), b);
+}
+
+TEST_F(Mdi, MaximisedWindowMergesIntoTheFrameAndPassesItsStateOn)
+{
+    HWND a = create("A");
+    SendMessage(m_client, WM_MDIMAXIMIZE, WPARAM(WORD(a)), 0);
+    idle();
+    bool maximized = false;
+    EXPECT_EQ(active(&maximized), a);
+    EXPECT_TRUE(maximized);
+    // Its frame and caption lie outside the client: its client area is the client's.
+    RECT rc;
+    GetClientRect(a, &rc);
+    EXPECT_EQ(rc.right, clientSize().cx);
+    EXPECT_EQ(rc.bottom, clientSize().cy);
+    POINT origin{0, 0};
+    ClientToScreen(a, &origin);
+    POINT clientOrigin{0, 0};
+    ClientToScreen(m_client, &clientOrigin);
+    EXPECT_EQ(origin.x, clientOrigin.x);
+    EXPECT_EQ(origin.y, clientOrigin.y);
+    EXPECT_EQ(caption(), "Frame - A");
+    EXPECT_EQ(m_session.surfaceTitle(m_frame), "Frame - A");
+    EXPECT_EQ(mdiMaximizedChild(m_frame), a);
+
+    // A window created now comes up maximised and active, the other restored behind it.
+    m_activations.clear();
+    HWND b = create("B");
+    EXPECT_EQ(active(&maximized), b);
+    EXPECT_TRUE(maximized);
+    EXPECT_TRUE(IsZoomed(b));
+    EXPECT_FALSE(IsZoomed(a));
+    EXPECT_EQ(caption(), "Frame - B");
+    const std::vector<Activation> expected = {{a, false, b, a}, {b, true, b, a}};
+    EXPECT_EQ(m_activations, expected);
+    EXPECT_EQ(windowList(), (std::vector<std::string>{"&Cascade", "&Tile", "-", "&1 A", "*&2 B"}));
+
+    // Renaming the maximised window shows in the caption and the list.
+    SetWindowText(b, "Bee");
+    EXPECT_EQ(caption(), "Frame - Bee");
+    EXPECT_EQ(windowList().back(), "*&2 Bee");
+    // The frame's own title changes under the merge and comes back whole.
+    SetWindowText(m_frame, "Main");
+    EXPECT_EQ(caption(), "Main - Bee");
+    SendMessage(m_client, WM_MDIRESTORE, WPARAM(WORD(b)), 0);
+    EXPECT_FALSE(IsZoomed(b));
+    EXPECT_EQ(caption(), "Main");
+    EXPECT_EQ(mdiMaximizedChild(m_frame), HWND());
+}
+
+TEST_F(Mdi, CreatedMaximisedAndDestroyedWhileMaximised)
+{
+    HWND a = create("A", WS_MAXIMIZE);
+    EXPECT_TRUE(IsZoomed(a));
+    EXPECT_TRUE(IsWindowVisible(a));
+    EXPECT_EQ(caption(), "Frame - A");
+    HWND b = create("B");
+    EXPECT_TRUE(IsZoomed(b));
+    // The next window takes the maximised place of a destroyed one.
+    SendMessage(m_client, WM_MDIDESTROY, WPARAM(WORD(b)), 0);
+    EXPECT_EQ(active(), a);
+    EXPECT_TRUE(IsZoomed(a));
+    EXPECT_EQ(caption(), "Frame - A");
+    SendMessage(m_client, WM_MDIDESTROY, WPARAM(WORD(a)), 0);
+    EXPECT_EQ(caption(), "Frame");
+    EXPECT_EQ(windowList(), (std::vector<std::string>{"&Cascade", "&Tile"}));
+}
+
+TEST_F(Mdi, MaximisedWindowsBoxesStandAtTheEndsOfTheMenuBar)
+{
+    HWND a = create("A", WS_MAXIMIZE);
+    // A band of the frame's window where nothing else paints meanwhile stands in for the bar.
+    const RECT client = clientInWindow(m_frame);
+    const RECT bar{client.left + 10, client.top + 100, client.left + 410, client.top + 118};
+    const MdiBarBoxes boxes = mdiMenuBarBoxes(m_frame, bar);
+    ASSERT_EQ(boxes.child, a);
+    EXPECT_EQ(boxes.sysBox.left, bar.left);
+    EXPECT_EQ(boxes.sysBox.right, bar.left + 18);
+    EXPECT_EQ(boxes.sysBox.bottom, bar.bottom - 1);  // the bar's bottom line stays
+    EXPECT_EQ(boxes.restoreBox.right, bar.right);
+    EXPECT_EQ(boxes.restoreBox.left, bar.right - 18);
+    EXPECT_EQ(boxes.items.left, boxes.sysBox.right + 1);
+    EXPECT_EQ(boxes.items.right, boxes.restoreBox.left - 1);
+
+    HDC dc = GetWindowDC(m_frame);
+    mdiPaintMenuBarBoxes(m_frame, dc, boxes);
+    ReleaseDC(m_frame, dc);
+    auto at = [&](const RECT& box, int dx, int dy) {
+        return POINT{box.left + dx - client.left, box.top + dy - client.top};
+    };
+    const struct {
+        const char* name;
+        POINT pt;
+        int color;
+    } rows[] = {
+        {"system box background", at(boxes.sysBox, 1, 1), COLOR_MENU},
+        {"system box glyph outline", at(boxes.sysBox, 4, 6), COLOR_WINDOWFRAME},
+        {"system box glyph shadow", at(boxes.sysBox, 13, 9), COLOR_BTNSHADOW},
+        {"restore box face", at(boxes.restoreBox, 3, 3), COLOR_BTNFACE},
+        {"restore box up arrow", at(boxes.restoreBox, 8, 3), COLOR_BTNTEXT},
+        {"restore box shadow", at(boxes.restoreBox, 17, 8), COLOR_BTNSHADOW},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(m_session.backingPixel(m_frame, row.pt), GetSysColor(row.color)) << row.name;
+
+    // A press on the restore box, released on it as the tracking starts, restores the window.
+    RECT window;
+    GetWindowRect(m_frame, &window);
+    const POINT pt{window.left + boxes.restoreBox.left + 9, window.top + boxes.restoreBox.top + 8};
+    m_session.mouseUp(pt);
+    EXPECT_TRUE(mdiMenuBarPress(m_frame, bar, pt));
+    idle();
+    EXPECT_FALSE(IsZoomed(a));
+    EXPECT_EQ(mdiMenuBarBoxes(m_frame, bar).child, HWND());
+    EXPECT_FALSE(mdiMenuBarPress(m_frame, bar, pt));
+}
+
+TEST_F(Mdi, MinimisedWindowsBecomeIconsWithOwnedTitlesAlongTheBottom)
+{
+    HWND a = create("A", 0, {0, 0, 200, 150});
+    HWND b = create("B", 0, {250, 0, 200, 150});
+    m_activations.clear();
+    SendMessage(b, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    SendMessage(a, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    idle();
+    const SIZE area = clientSize();
+    ASSERT_TRUE(IsIconic(a) && IsIconic(b));
+    // First free cell first: b took the one at the left, a the next.
+    EXPECT_TRUE(sameRect(inClient(b), RECT{20, area.cy - 60, 52, area.cy - 28})) << str(inClient(b));
+    EXPECT_TRUE(sameRect(inClient(a), RECT{92, area.cy - 60, 124, area.cy - 28})) << str(inClient(a));
+    // Minimising keeps the active window; the keyboard leaves what cannot be seen.
+    EXPECT_TRUE(m_activations.empty());
+    EXPECT_EQ(active(), b);
+    EXPECT_FALSE(IsChild(b, GetFocus()));
+
+    // Each icon has a title under it, owned by its window; the walk that skips owned children
+    // sees the two document windows only.
+    int titles = 0;
+    for (HWND c = GetWindow(m_client, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (HWND owner = ownerOf(c)) {
+            ++titles;
+            RECT icon = inClient(owner);
+            RECT title = inClient(c);
+            EXPECT_EQ(title.top, icon.bottom + 2);
+            EXPECT_LE(std::abs((title.left + title.right) - (icon.left + icon.right)), 1);
+            EXPECT_TRUE(IsWindowVisible(c));
+        }
+    }
+    EXPECT_EQ(titles, 2);
+    EXPECT_EQ(documents().size(), 2u);
+    // The active icon's title shows as active.
+    for (HWND c = GetWindow(m_client, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (ownerOf(c) == b) {
+            EXPECT_TRUE(testing::pixelIs(m_session, c, {1, 1}, GetSysColor(COLOR_ACTIVECAPTION)));
+        }
+    }
+
+    // Restoring one takes its title away; arranging closes the gap it left.
+    SendMessage(b, WM_SYSCOMMAND, SC_RESTORE, 0);
+    idle();
+    EXPECT_FALSE(IsIconic(b));
+    EXPECT_TRUE(sameRect(inClient(b), RECT{250, 0, 450, 150}));
+    EXPECT_EQ(GetFocus(), viewOf(b));
+    SendMessage(m_client, WM_MDIICONARRANGE, 0, 0);
+    EXPECT_TRUE(sameRect(inClient(a), RECT{20, area.cy - 60, 52, area.cy - 28})) << str(inClient(a));
+    int left = 0;
+    for (HWND c = GetWindow(m_client, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        left += ownerOf(c) ? 1 : 0;
+    EXPECT_EQ(left, 1);
+}
+
+TEST_F(Mdi, DestroyingDocumentsBySkippingOwnedChildrenEnds)
+{
+    create("A");
+    HWND b = create("B");
+    create("C");
+    SendMessage(b, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    idle();
+    // Wherever a walk meets the icon title, destroying it stands for its window.
+    for (HWND c = GetWindow(m_client, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (ownerOf(c) == b) {
+            SetWindowPos(c, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            break;
+        }
+    ASSERT_EQ(ownerOf(GetWindow(m_client, GW_CHILD)), b);
+    int rounds = 0;
+    for (HWND first = GetWindow(m_client, GW_CHILD); first && rounds < 10; first = GetWindow(m_client, GW_CHILD)) {
+        SendMessage(m_client, WM_MDIDESTROY, WPARAM(WORD(first)), 0);
+        ++rounds;
+    }
+    EXPECT_EQ(rounds, 3);
+    EXPECT_EQ(GetWindow(m_client, GW_CHILD), HWND());
+    EXPECT_EQ(active(), HWND());
+}
+
+TEST_F(Mdi, CascadeStaggersByCaptionAndFrameWithTheActiveOnTop)
+{
+    HWND a = create("A");
+    HWND b = create("B");
+    HWND c = create("C");
+    SendMessage(m_client, WM_MDICASCADE, 0, 0);
+    const SIZE area = clientSize();
+    const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+    EXPECT_TRUE(sameRect(inClient(a), RECT{0, 0, area.cx - 2 * step, area.cy - 2 * step})) << str(inClient(a));
+    EXPECT_TRUE(sameRect(inClient(b), RECT{step, step, area.cx - step, area.cy - step})) << str(inClient(b));
+    EXPECT_TRUE(sameRect(inClient(c), RECT{2 * step, 2 * step, area.cx, area.cy})) << str(inClient(c));
+    EXPECT_EQ(GetWindow(m_client, GW_CHILD), c);
+    EXPECT_EQ(active(), c);
+}
+
+TEST_F(Mdi, TileSharesTheAreaAboveTheIcons)
+{
+    const SIZE area = clientSize();
+    const int w = area.cx;
+    const int h = area.cy;
+    struct Row {
+        const char* name;
+        int windows;
+        UINT how;
+        bool icon;  // one more window, minimised
+        std::vector<RECT> expected;  // topmost window first
+    };
+    const Row rows[] = {
+        {"one", 1, MDITILE_HORIZONTAL, false, {{0, 0, w, h}}},
+        {"two horizontal", 2, MDITILE_HORIZONTAL, false, {{0, 0, w, h / 2}, {0, h / 2, w, h}}},
+        {"two vertical", 2, MDITILE_VERTICAL, false, {{0, 0, w / 2, h}, {w / 2, 0, w, h}}},
+        {"three horizontal", 3, MDITILE_HORIZONTAL, false,
+         {{0, 0, w, h / 3}, {0, h / 3, w, 2 * h / 3}, {0, 2 * h / 3, w, h}}},
+        {"four horizontal", 4, MDITILE_HORIZONTAL, false,
+         {{0, 0, w / 2, h / 2}, {0, h / 2, w / 2, h}, {w / 2, 0, w, h / 2}, {w / 2, h / 2, w, h}}},
+        {"five horizontal: the second column one more", 5, MDITILE_HORIZONTAL, false,
+         {{0, 0, w / 2, h / 2}, {0, h / 2, w / 2, h}, {w / 2, 0, w, h / 3}, {w / 2, h / 3, w, 2 * (h) / 3},
+          {w / 2, 2 * h / 3, w, h}}},
+        {"two horizontal over an icon", 2, MDITILE_HORIZONTAL, true,
+         {{0, 0, w, (h - 64) / 2}, {0, (h - 64) / 2, w, h - 64}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        while (HWND first = GetWindow(m_client, GW_CHILD))
+            SendMessage(m_client, WM_MDIDESTROY, WPARAM(WORD(first)), 0);
+        if (row.icon)
+            create("icon", WS_MINIMIZE);
+        for (int i = 0; i < row.windows; ++i)
+            create(("W" + std::to_string(i)).c_str());
+        SendMessage(m_client, WM_MDITILE, row.how, 0);
+        std::vector<HWND> order;
+        for (HWND c = GetWindow(m_client, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            if (!ownerOf(c) && !IsIconic(c))
+                order.push_back(c);
+        ASSERT_EQ(order.size(), row.expected.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            EXPECT_TRUE(sameRect(inClient(order[i]), row.expected[i])) << i << ": " << str(inClient(order[i]));
+    }
+}
+
+TEST_F(Mdi, SetMenuMovesTheWindowListAndKeepsIt)
+{
+    HWND a = create("A");
+    create("B");
+    EXPECT_EQ(windowList(), (std::vector<std::string>{"&Cascade", "&Tile", "-", "&1 A", "*&2 B"}));
+
+    HMENU bar2 = CreateMenu();
+    HMENU window2 = CreatePopupMenu();
+    AppendMenu(window2, MF_STRING, 900, "&Arrange");
+    AppendMenu(bar2, MF_POPUP, UINT(WORD(window2)), "&Windows");
+    HMENU replaced(LOWORD(SendMessage(m_client, WM_MDISETMENU, 0, MAKELPARAM(WORD(bar2), WORD(window2)))));
+    EXPECT_EQ(replaced, m_bar);
+    EXPECT_EQ(GetMenu(m_frame), bar2);
+    EXPECT_EQ(windowList(m_windowMenu), (std::vector<std::string>{"&Cascade", "&Tile"}));
+    EXPECT_EQ(windowList(window2), (std::vector<std::string>{"&Arrange", "-", "&1 A", "*&2 B"}));
+    DestroyMenu(replaced);
+
+    // A frame menu alone keeps the window menu; the caller destroys the one it gets back.
+    HMENU bar3 = CreateMenu();
+    AppendMenu(bar3, MF_STRING, 100, "&Open");
+    replaced = HMENU(LOWORD(SendMessage(m_client, WM_MDISETMENU, 0, MAKELPARAM(WORD(bar3), 0))));
+    EXPECT_EQ(replaced, bar2);
+    DestroyMenu(replaced);
+    // Its window menu went with it; the list lives on and shows in the next one given.
+    SendMessage(m_client, WM_MDIACTIVATE, WPARAM(WORD(a)), 0);
+    create("C");
+    HMENU bar4 = CreateMenu();
+    HMENU window4 = CreatePopupMenu();
+    AppendMenu(bar4, MF_POPUP, UINT(WORD(window4)), "&Window");
+    replaced = HMENU(LOWORD(SendMessage(m_client, WM_MDISETMENU, 0, MAKELPARAM(WORD(bar4), WORD(window4)))));
+    EXPECT_EQ(replaced, bar3);
+    DestroyMenu(replaced);
+    EXPECT_EQ(windowList(window4), (std::vector<std::string>{"&1 A", "&2 B", "*&3 C"}));
+    // Giving the menu shown already replaces nothing.
+    EXPECT_EQ(SendMessage(m_client, WM_MDISETMENU, 0, MAKELPARAM(WORD(bar4), 0)), 0);
+}
+
+TEST_F(Mdi, ChoosingAWindowMenuEntryActivatesOrRestoresItsWindow)
+{
+    HWND a = create("A");
+    HWND b = create("B");
+    SendMessage(m_frame, WM_COMMAND, kFirstChild, 0);
+    EXPECT_EQ(active(), a);
+    EXPECT_EQ(windowList().back(), "&2 B");
+    SendMessage(b, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    SendMessage(m_frame, WM_COMMAND, kFirstChild + 1, 0);
+    EXPECT_EQ(active(), b);
+    EXPECT_FALSE(IsIconic(b));
+    // Other commands are the frame's own; a command past the list does nothing.
+    SendMessage(m_frame, WM_COMMAND, 100, 0);
+    SendMessage(m_frame, WM_COMMAND, kFirstChild + 2, 0);
+    EXPECT_EQ(m_frameCommands, (std::vector<UINT>{100}));
+    EXPECT_EQ(active(), b);
+}
+
+TEST_F(Mdi, CtrlF6CyclesThroughEveryWindowAndCtrlF4ClosesTheActiveOne)
+{
+    struct App {
+        HWND client;
+        BOOL InitInstance() { return TRUE; }
+        BOOL PreTranslateMessage(MSG* msg) { return TranslateMDISysAccel(client, msg); }
+    } app{m_client};
+    m_session.startApp(app);
+    HWND a = create("A");
+    HWND b = create("B");
+    HWND c = create("C");
+    std::vector<HWND> seen;
+    for (int i = 0; i < 3; ++i) {
+        m_session.press("Ctrl+F6");
+        idle();
+        seen.push_back(active());
+    }
+    EXPECT_EQ(seen, (std::vector<HWND>{b, a, c}));
+    seen.clear();
+    for (int i = 0; i < 3; ++i) {
+        m_session.press("Ctrl+Shift+F6");
+        idle();
+        seen.push_back(active());
+    }
+    EXPECT_EQ(seen, (std::vector<HWND>{a, b, c}));
+    EXPECT_EQ(GetFocus(), viewOf(c));
+
+    m_session.press("Ctrl+F4");
+    idle();
+    EXPECT_FALSE(IsWindow(c));
+    EXPECT_NE(active(), HWND());
+    EXPECT_EQ(documents().size(), 2u);
+}
+
+TEST_F(Mdi, AWindowRefusingCreationLeavesNothingBehind)
+{
+    HWND a = create("A");
+    m_activations.clear();
+    EXPECT_EQ(create("refuse"), HWND());
+    EXPECT_EQ(documents(), std::vector<HWND>{a});
+    EXPECT_EQ(active(), a);
+    EXPECT_TRUE(m_activations.empty());
+    EXPECT_EQ(windowList(), (std::vector<std::string>{"&Cascade", "&Tile", "-", "*&1 A"}));
+    // The identifiers stay in step with the list.
+    HWND b = create("B");
+    EXPECT_EQ(GetDlgCtrlID(b), int(kFirstChild + 1));
+}
+
+TEST_F(Mdi, AWindowDestroyedDirectlyIsLetGoOfAllTheSame)
+{
+    HWND a = create("A");
+    HWND b = create("B");
+    DestroyWindow(b);
+    idle();
+    EXPECT_EQ(active(), a);
+    EXPECT_EQ(windowList(), (std::vector<std::string>{"&Cascade", "&Tile", "-", "*&1 A"}));
+}
+
+TEST_F(Mdi, ClientFollowsTheFrameAndAMaximisedWindowFollowsTheClient)
+{
+    HWND a = create("A", WS_MAXIMIZE);
+    SetWindowPos(m_frame, HWND(), 0, 0, 500, 400, SWP_NOZORDER | SWP_NOMOVE);
+    idle();
+    RECT frameClient;
+    GetClientRect(m_frame, &frameClient);
+    EXPECT_EQ(clientSize().cx, frameClient.right);
+    EXPECT_EQ(clientSize().cy, frameClient.bottom);
+    RECT rc;
+    GetClientRect(a, &rc);
+    EXPECT_EQ(rc.right, clientSize().cx);
+    EXPECT_EQ(rc.bottom, clientSize().cy);
+}
+
+TEST_F(Mdi, MovingAMaximisedWindowAwayAndBackGivesItTwoSizeChanges)
+{
+    // What a program does to make a document window lay itself out again.
+    HWND a = create("A", WS_MAXIMIZE);
+    RECT rc;
+    GetWindowRect(a, &rc);
+    POINT tl{rc.left, rc.top};
+    POINT br{rc.right, rc.bottom};
+    ScreenToClient(m_client, &tl);
+    ScreenToClient(m_client, &br);
+    m_sizes.clear();
+    ShowWindow(a, SW_HIDE);
+    MoveWindow(a, 0, 0, 0, 0, TRUE);
+    MoveWindow(a, tl.x, tl.y, br.x - tl.x, br.y - tl.y, TRUE);
+    ShowWindow(a, SW_SHOWNA);
+    idle();
+    const SIZE area = clientSize();
+    ASSERT_EQ(m_sizes.size(), 2u);
+    EXPECT_EQ(m_sizes[0], std::make_tuple(SIZE_MAXIMIZED, 0, 0));
+    EXPECT_EQ(m_sizes[1], std::make_tuple(SIZE_MAXIMIZED, int(area.cx), int(area.cy)));
+    EXPECT_TRUE(IsZoomed(a));
+    EXPECT_EQ(caption(), "Frame - A");
+}
+
+}  // namespace
+}  // namespace platform::user

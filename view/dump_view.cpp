@@ -1,0 +1,198 @@
+#include "view/dump_view.h"
+
+// program
+#include "shell/display_state.h"
+#include "shell/settings.h"
+#include "view/dump_line.h"
+
+// std
+#include <algorithm>
+
+BEGIN_MESSAGE_MAP(CDumpView, CWnd)
+    ON_WM_SIZE()
+    ON_WM_VSCROLL()
+    ON_WM_ERASEBKGND()
+    ON_WM_PAINT()
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
+END_MESSAGE_MAP()
+
+CDumpView::CDumpView()
+    : m_topOffset(0),
+      m_maxTopOffset(0),
+      m_caretOffset(0),
+      m_anchorOffset(0),
+      m_nibble(0),
+      m_columns(0),
+      m_lines(0),
+      m_hexPane(TRUE),
+      m_hasFocus(FALSE),
+      m_extending(FALSE),
+      m_readOnly(FALSE),
+      m_path{} {
+    // The first view of the run reads the font settings, before it has a window.
+    if (g_fontDisplay.GetSafeHandle() == HFONT())
+        CreateViewFont(NULL);
+}
+
+CDumpView::~CDumpView() {
+    // The window goes while this is still a view, so that losing the focus reaches the focus
+    // handler and the program-wide caret state stays true.
+    if (m_hWnd)
+        DestroyWindow();
+}
+
+void CDumpView::SetCaretMovedProc(CARETMOVEDPROC pfnProc, void* pContext) {
+    m_pfnCaretMoved = pfnProc;
+    m_pCaretMovedContext = pContext;
+}
+
+void CDumpView::NotifyCaretMoved() {
+    if (m_pfnCaretMoved)
+        m_pfnCaretMoved(m_pCaretMovedContext, m_caretOffset);
+}
+
+void CDumpView::CreateViewFont(const LOGFONT* pRequest) {
+    LOGFONT lf = pRequest ? *pRequest : ReadFontRequest();
+    g_fontDisplay.DeleteObject();
+    g_fontDisplay.CreateFontIndirect(&lf);
+
+    CClientDC dc(m_hWnd ? this : NULL);
+    CFont* pOldFont = g_fontDisplay.GetSafeHandle() ? dc.SelectObject(&g_fontDisplay) : NULL;
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    if (pOldFont)
+        dc.SelectObject(pOldFont);
+    // Every position divides by the cell; a font that could not be measured must not make
+    // that a division by zero.
+    g_cxChar = std::max(tm.tmAveCharWidth, 1);
+    g_cyChar = std::max(tm.tmHeight, 1);
+
+    if (m_hasFocus) {
+        // The new caret takes over the old one's state, so that g_bCaretShown stays true.
+        CreateSolidCaret(g_cxChar, g_cyChar);
+        if (g_bCaretShown)
+            ShowCaret();
+    }
+}
+
+BOOL CDumpView::OffsetToCells(long lOffset, POINT& hexCell, POINT& charCell) const {
+    // Shifts floor, so that an offset before the file never lands on the top line.
+    long lRow = (lOffset >> 4) - (m_topOffset >> 4);
+    if (lRow < 0 || lRow >= m_lines)
+        return FALSE;
+    int nByte = int(lOffset & 15);
+    int y = int(lRow) * g_cyChar;
+    hexCell = POINT{DumpPairColumn(nByte) * g_cxChar, y};
+    charCell = POINT{DumpCharColumn(nByte) * g_cxChar, y};
+    return TRUE;
+}
+
+int CDumpView::ThumbPosition() const {
+    // The product passes 63 bits only for absurd lengths, but the thumb must be exact for
+    // every file: 128-bit arithmetic costs nothing here.
+    return int(__int128(m_topOffset) * kThumbRange / m_maxTopOffset);
+}
+
+BOOL CDumpView::ScrollToOffset(long lTop, BOOL bUpdate) {
+    long t = lTop & ~15L;
+    if (t > m_maxTopOffset)
+        t = m_maxTopOffset;
+    if (t < 0)
+        t = 0;
+    if (t == m_topOffset)
+        return FALSE;
+
+    long lLinesMoved = (t > m_topOffset ? t - m_topOffset : m_topOffset - t) / 16;
+    if (lLinesMoved < m_lines) {
+        int dy = int((m_topOffset - t) / 16) * g_cyChar;
+        // The whole-cell area, as rectangle and clip both, moves within itself: nothing
+        // spills into the part line below it, and what is left uncovered is exactly the new
+        // lines. The part that stays visible is where the caret may be.
+        CRect rcCells(0, 0, m_columns * g_cxChar, m_lines * g_cyChar);
+        CRect rcStays = rcCells;
+        if (dy < 0)
+            rcStays.top = -dy;
+        else
+            rcStays.bottom -= dy;
+        ScrollWindow(0, dy, &rcCells, &rcCells);
+        if (m_hasFocus) {
+            CPoint pt = GetCaretPos();
+            if (rcStays.PtInRect(pt))
+                SetCaretPos(CPoint(pt.x, pt.y + dy));
+        }
+    } else {
+        Invalidate(FALSE);
+    }
+
+    m_topOffset = t;
+    if (bUpdate)
+        UpdateWindow();
+    if (m_maxTopOffset != 0)
+        SetScrollPos(SB_VERT, ThumbPosition(), TRUE);
+    return TRUE;
+}
+
+void CDumpView::OnSize(UINT nType, int cx, int cy) {
+    if (nType != SIZE_RESTORED && nType != SIZE_MAXIMIZED)
+        return;
+    int nOldLines = m_lines;
+    m_columns = cx / g_cxChar;
+    m_lines = cy / g_cyChar;
+    m_maxTopOffset = std::max(((m_file.m_lLength + 15) & ~15L) - long(m_lines) * 16, 0L);
+    if (m_maxTopOffset < m_topOffset) {
+        m_topOffset = m_maxTopOffset;
+        Invalidate(FALSE);
+    }
+
+    // Taking the bar away or bringing it back resizes the client area, which arrives here as
+    // a nested WM_SIZE before these calls return.
+    if (m_maxTopOffset == 0) {
+        SetScrollRange(SB_VERT, 0, 0, TRUE);
+    } else {
+        SetScrollRange(SB_VERT, 0, kThumbRange, TRUE);
+        SetScrollPos(SB_VERT, ThumbPosition(), TRUE);
+    }
+
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    rcClient.top = std::min(m_lines, nOldLines) * g_cyChar;
+    InvalidateRect(&rcClient, FALSE);
+}
+
+void CDumpView::OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) {
+    long t = m_topOffset;
+    switch (nSBCode) {
+    case SB_LINEUP:
+        t -= 16;
+        break;
+    case SB_LINEDOWN:
+        t += 16;
+        break;
+    case SB_PAGEUP:
+        t -= long(m_lines) * 16;
+        break;
+    case SB_PAGEDOWN:
+        t += long(m_lines) * 16;
+        break;
+    case SB_THUMBPOSITION:
+        t = long(__int128(m_maxTopOffset) * nPos / kThumbRange);
+        break;
+    default:
+        // The view follows the thumb only when it is released.
+        return;
+    }
+    ScrollToOffset(t, TRUE);
+}
+
+BOOL CDumpView::OnEraseBkgnd(CDC* pDC) {
+    CBrush brush(g_rgbWindow);
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    CRect rcRight(std::min(m_columns, kDumpLineColumns) * g_cxChar, 0, rcClient.right,
+                  rcClient.bottom);
+    CRect rcBelow(0, m_lines * g_cyChar, rcClient.right, rcClient.bottom);
+    pDC->FillRect(&rcRight, &brush);
+    pDC->FillRect(&rcBelow, &brush);
+    return TRUE;
+}

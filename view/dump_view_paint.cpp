@@ -1,0 +1,189 @@
+// Painting the dump lines with the selection and the pending changes, the caret's companion
+// cell, and the focus that decides whether the caret shows.
+
+#include "view/dump_view.h"
+
+// program
+#include "shell/display_state.h"
+#include "store/message.h"
+#include "view/dump_line.h"
+
+// std
+#include <algorithm>
+#include <optional>
+
+BOOL g_bCaretShown = FALSE;
+
+namespace {
+
+// Draws columns [nFrom, nTo) of the line in one pair of colours, each cell filled.
+void DrawRun(CDC& dc, int y, const char* szLine, int nFrom, int nTo, COLORREF rgbText,
+             COLORREF rgbBack) {
+    if (nFrom >= nTo)
+        return;
+    dc.SetTextColor(rgbText);
+    dc.SetBkColor(rgbBack);
+    CRect rc(nFrom * g_cxChar, y, nTo * g_cxChar, y + g_cyChar);
+    dc.ExtTextOut(rc.left, y, ETO_OPAQUE, &rc, szLine + nFrom, UINT(nTo - nFrom), NULL);
+}
+
+}  // namespace
+
+void CDumpView::DrawLine(CDC& dc, int y, const char* szLine, long lLine, long lSelStart,
+                         long lSelEnd) {
+    long s0 = std::clamp(lSelStart - lLine, 0L, long(kDumpLineBytes));
+    long s1 = std::clamp(lSelEnd - lLine, 0L, long(kDumpLineBytes));
+    if (s0 >= kDumpLineBytes || s1 <= 0 || s0 >= s1) {
+        DrawRun(dc, y, szLine, 0, kDumpLineColumns, g_rgbWindowText, g_rgbWindow);
+        return;
+    }
+    // From the high digit of the first selected byte to the low digit of the last one, the
+    // blanks between them included; in the character pane the selected characters.
+    int nHexFrom = kHexPaneColumn + 3 * int(s0) + (s0 > 7);
+    int nHexTo = kHexPaneColumn + 3 * int(s1) - 1 + (s1 > 8);
+    int nCharFrom = kCharPaneColumn + int(s0);
+    int nCharTo = kCharPaneColumn + int(s1);
+    DrawRun(dc, y, szLine, 0, nHexFrom, g_rgbWindowText, g_rgbWindow);
+    DrawRun(dc, y, szLine, nHexFrom, nHexTo, g_rgbHighlightText, g_rgbHighlight);
+    DrawRun(dc, y, szLine, nHexTo, nCharFrom, g_rgbWindowText, g_rgbWindow);
+    DrawRun(dc, y, szLine, nCharFrom, nCharTo, g_rgbHighlightText, g_rgbHighlight);
+    DrawRun(dc, y, szLine, nCharTo, kDumpLineColumns, g_rgbWindowText, g_rgbWindow);
+}
+
+void CDumpView::OnPaint() {
+    // A read error is reported once the paint has ended, so that no paint DC is held across
+    // the message box's modal loop.
+    std::optional<CFileException> readError;
+    {
+        CPaintDC dc(this);
+        CFont* pOldFont = dc.SelectObject(&g_fontDisplay);
+        const RECT& rcUpdate = dc.m_ps.rcPaint;
+
+        int nFirst = 0, nLast = 0;
+        if (rcUpdate.bottom > rcUpdate.top && m_lines > 0) {
+            nFirst = std::max(rcUpdate.top, 0) / g_cyChar;
+            nLast = std::min((rcUpdate.bottom - 1) / g_cyChar + 1, m_lines);
+        }
+        long lStart = m_topOffset + long(nFirst) * 16;
+        long lEnd = std::min(m_topOffset + long(nLast) * 16, m_file.m_lLength);
+
+        long lSelStart = 0, lSelEnd = 0;
+        if (m_anchorOffset != m_caretOffset) {
+            lSelStart = std::max(std::min(m_caretOffset, m_anchorOffset), lStart);
+            lSelEnd = std::min(std::max(m_caretOffset, m_anchorOffset) + 1, lEnd);
+        }
+
+        int y = nFirst * g_cyChar;
+        for (long lLine = lStart; lLine < lEnd; lLine += 16, y += g_cyChar) {
+            char szLine[kDumpLineColumns + 1];
+            try {
+                BuildDumpLine(szLine, m_file, lLine, lEnd);
+            } catch (const CFileException& e) {
+                readError = e;
+                break;
+            }
+            DrawLine(dc, y, szLine, lLine, lSelStart, lSelEnd);
+        }
+
+        if (!readError) {
+            // Below the file's last line nothing of the dump is drawn; whatever lies beneath
+            // the view would show through, so the window colour is laid there.
+            if (nLast > nFirst && y < nLast * g_cyChar) {
+                CBrush brush(g_rgbWindow);
+                CRect rc(0, y, kDumpLineColumns * g_cxChar, nLast * g_cyChar);
+                dc.FillRect(&rc, &brush);
+            }
+
+            long lOffset;
+            BYTE byte;
+            if (m_file.GetFirstChange(lOffset, byte)) {
+                dc.SetTextColor(g_rgbChanged);
+                dc.SetBkMode(TRANSPARENT);
+                do {
+                    POINT hexCell, charCell;
+                    if (lOffset < lStart || lOffset >= lEnd ||
+                        !OffsetToCells(lOffset, hexCell, charCell))
+                        continue;
+                    char szPair[2] = {DumpHexDigit(byte >> 4), DumpHexDigit(byte)};
+                    char ch = DumpChar(byte);
+                    dc.TextOut(hexCell.x, hexCell.y, szPair, 2);
+                    dc.TextOut(charCell.x, charCell.y, &ch, 1);
+                } while (m_file.GetNextChange(lOffset, byte));
+                dc.SetBkMode(OPAQUE);
+            }
+
+            DrawCaretCell(TRUE, &dc);
+        }
+        if (pOldFont)
+            dc.SelectObject(pOldFont);
+    }
+    if (readError)
+        ReportFileError(m_path, *readError);
+}
+
+void CDumpView::DrawCaretCell(BOOL bShow, CPaintDC* pPaintDC) {
+    if (!m_hasFocus)
+        return;
+    POINT hexCell, charCell;
+    // A caret outside the file can only be a view without an open file: nothing to mark.
+    if (m_caretOffset >= m_file.m_lLength || !OffsetToCells(m_caretOffset, hexCell, charCell)) {
+        if (g_bCaretShown)
+            HideCaret();
+        g_bCaretShown = FALSE;
+        return;
+    }
+    if (pPaintDC && !CRect(pPaintDC->m_ps.rcPaint).PtInRect(hexCell))
+        return;
+
+    {
+        std::optional<CClientDC> clientDC;
+        CDC* pDC = pPaintDC;
+        if (!pDC)
+            pDC = &clientDC.emplace(this);
+        CFont* pOldFont = pDC->SelectObject(&g_fontDisplay);
+
+        WORD wChange;
+        BOOL bChanged = m_file.m_changes.Lookup(m_caretOffset, wChange);
+        pDC->SetTextColor(bChanged ? g_rgbChanged : bShow ? g_rgbBtnText : g_rgbWindowText);
+        pDC->SetBkColor(bShow ? g_rgbBtnFace : g_rgbWindow);
+
+        BYTE byte = m_file.GetByte(m_caretOffset);
+        if (m_hexPane) {
+            char ch = DumpChar(byte);
+            CRect rc(charCell, CSize(g_cxChar, g_cyChar));
+            pDC->ExtTextOut(rc.left, rc.top, ETO_OPAQUE | ETO_CLIPPED, &rc, &ch, 1, NULL);
+        } else {
+            char szPair[2] = {DumpHexDigit(byte >> 4), DumpHexDigit(byte)};
+            CRect rc(hexCell, CSize(2 * g_cxChar, g_cyChar));
+            pDC->ExtTextOut(rc.left, rc.top, ETO_OPAQUE | ETO_CLIPPED, &rc, szPair, 2, NULL);
+        }
+        if (pOldFont)
+            pDC->SelectObject(pOldFont);
+    }
+
+    if (bShow) {
+        CPoint pt = m_hexPane ? CPoint(hexCell.x + (m_nibble ? g_cxChar : 0), hexCell.y)
+                              : CPoint(charCell);
+        SetCaretPos(pt);
+        if (!g_bCaretShown)
+            ShowCaret();
+        g_bCaretShown = TRUE;
+    } else {
+        if (g_bCaretShown)
+            HideCaret();
+        g_bCaretShown = FALSE;
+    }
+}
+
+void CDumpView::OnSetFocus(CWnd* pOldWnd) {
+    m_hasFocus = TRUE;
+    CreateSolidCaret(g_cxChar, g_cyChar);
+    DrawCaretCell(TRUE, NULL);
+}
+
+void CDumpView::OnKillFocus(CWnd* pNewWnd) {
+    if (m_hasFocus)
+        DrawCaretCell(FALSE, NULL);
+    ::DestroyCaret();
+    m_hasFocus = FALSE;
+}

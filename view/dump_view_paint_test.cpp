@@ -1,0 +1,215 @@
+// What the view paints: the lines, the background around them, the selection, pending changes
+// in red, the caret's companion cell with the focus and without, and a read error mid-paint.
+#include "view/dump_view.h"
+
+#include "view/dump_view_test_fixture.h"
+
+// std
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace view_test {
+namespace {
+
+class DumpViewPaintTest : public ViewFixture {
+protected:
+    // Covers the client area with a colour the view never paints.
+    void Smear(COLORREF rgb) {
+        HDC dc = GetDC(View());
+        HBRUSH brush = CreateSolidBrush(rgb);
+        RECT rc;
+        GetClientRect(View(), &rc);
+        FillRect(dc, &rc, brush);
+        DeleteObject(brush);
+        ReleaseDC(View(), dc);
+    }
+    void Select(long lAnchor, long lCaret) {
+        m_view->m_anchorOffset = lAnchor;
+        m_view->m_caretOffset = lCaret;
+        RepaintAll();
+    }
+};
+
+constexpr COLORREF kSmear = RGB(0, 255, 0);
+
+TEST_F(DumpViewPaintTest, ASmallFileShowsItsLinesAndWindowColourAroundThem) {
+    Show(m_dir.MakePatternFile("f", 40), 20);
+    // Half a line more than whole lines: the part below them is background too.
+    m_view->MoveWindow(0, 0, 80 * g_cxChar, 20 * g_cyChar + g_cyChar / 2);
+    ASSERT_TRUE(m_session.runUntilIdle());
+    ASSERT_EQ(m_view->m_lines, 20);
+
+    for (int nRow = 0; nRow < 3; ++nRow)
+        EXPECT_TRUE(RowShows(nRow, LineText(nRow * 16)));
+    // The last line holds 8 bytes; the places of the missing ones are blank.
+    EXPECT_TRUE(HasInk(2, DumpPairColumn(7), 2));
+    EXPECT_FALSE(HasInk(2, DumpPairColumn(8), 2));
+    EXPECT_TRUE(HasInk(2, DumpCharColumn(7)));
+    EXPECT_FALSE(HasInk(2, DumpCharColumn(8)));
+    EXPECT_EQ(Background(0, 0, kDumpLineColumns), g_rgbWindow);
+
+    // Below the last line, right of the dump and below the whole lines: only window colour.
+    for (int nRow = 3; nRow < 20; ++nRow)
+        EXPECT_EQ(CellColours(nRow, 0, kDumpLineColumns).size(), 1u) << "row " << nRow;
+    EXPECT_EQ(Background(10, 0, kDumpLineColumns), g_rgbWindow);
+    EXPECT_EQ(CellColours(0, kDumpLineColumns, 4).size(), 1u);
+    EXPECT_EQ(Background(0, kDumpLineColumns, 4), g_rgbWindow);
+    EXPECT_EQ(Pixel(3 * g_cxChar, 20 * g_cyChar + g_cyChar / 2 - 1), g_rgbWindow);
+    EXPECT_EQ(Pixel(78 * g_cxChar, 20 * g_cyChar + 1), g_rgbWindow);
+}
+
+TEST_F(DumpViewPaintTest, TheSelectionBandRunsFromTheFirstDigitToTheLastInBothPanes) {
+    Show(m_dir.MakePatternFile("f", 100), 20);
+    struct Cell {
+        int nRow, nColumn;
+        bool bSelected;
+    } cells[] = {
+        {0, 9, false},
+        {0, DumpPairColumn(4) + 1, false},
+        {0, DumpPairColumn(4) + 2, false},  // the blank before the first selected pair
+        {0, DumpPairColumn(5), true},
+        {0, DumpPairColumn(5) + 2, true},
+        {0, 34, true},  // the extra blank
+        {0, 57, true},
+        {0, 58, false},
+        {0, DumpCharColumn(4), false},
+        {0, DumpCharColumn(5), true},
+        {0, 75, true},
+        {1, 10, true},
+        {1, DumpPairColumn(4) + 1, true},  // low digit of the last selected byte
+        {1, DumpPairColumn(4) + 2, false},  // the blank after it
+        {1, DumpCharColumn(4), true},
+        {1, DumpCharColumn(5), false},
+        {2, 10, false},
+    };
+    for (auto [lAnchor, lCaret] : {std::pair{5L, 20L}, std::pair{20L, 5L}}) {
+        SCOPED_TRACE(lAnchor);
+        Select(lAnchor, lCaret);
+        for (const Cell& c : cells)
+            EXPECT_EQ(Background(c.nRow, c.nColumn), c.bSelected ? g_rgbHighlight : g_rgbWindow)
+                << "row " << c.nRow << " column " << c.nColumn;
+        EXPECT_TRUE(HasPixelOf(0, DumpPairColumn(5), g_rgbHighlightText));
+    }
+    // An empty selection marks nothing.
+    Select(20, 20);
+    EXPECT_EQ(Background(1, DumpPairColumn(4)), g_rgbWindow);
+    EXPECT_TRUE(RowShows(1, LineText(16)));
+}
+
+TEST_F(DumpViewPaintTest, PendingChangesAreRedOnWhateverBackgroundTheCellHas) {
+    Show(m_dir.MakePatternFile("f", 100), 20);
+    m_view->m_file.SetByte(7, 0x41);   // inside the selection
+    m_view->m_file.SetByte(50, 0x42);  // outside it
+    m_view->m_file.SetByte(20, 0x43);  // the caret byte
+    Select(5, 20);
+    struct Cell {
+        const char* name;
+        int nRow, nColumn, nCells;
+        COLORREF rgbBack;
+    } cells[] = {
+        {"selected pair", 0, DumpPairColumn(7), 2, g_rgbHighlight},
+        {"selected character", 0, DumpCharColumn(7), 1, g_rgbHighlight},
+        {"unselected pair", 3, DumpPairColumn(2), 2, g_rgbWindow},
+        {"unselected character", 3, DumpCharColumn(2), 1, g_rgbWindow},
+    };
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Background(c.nRow, c.nColumn, c.nCells), c.rgbBack);
+        EXPECT_TRUE(HasPixelOf(c.nRow, c.nColumn, g_rgbChanged, c.nCells));
+    }
+    // Unchanged bytes keep their colours.
+    EXPECT_FALSE(HasPixelOf(0, DumpPairColumn(6), g_rgbChanged, 2));
+    EXPECT_TRUE(HasPixelOf(0, DumpPairColumn(6), g_rgbHighlightText, 2));
+
+    // The companion cell of a changed caret byte: red on button face, with the focus.
+    ::SetFocus(View());
+    EXPECT_EQ(Background(1, DumpCharColumn(4)), g_rgbBtnFace);
+    EXPECT_TRUE(HasPixelOf(1, DumpCharColumn(4), g_rgbChanged));
+}
+
+TEST_F(DumpViewPaintTest, TheFocusShowsTheCaretAndTheCompanionCell) {
+    Show(m_dir.MakePatternFile("f", 1000), 20);
+    m_view->m_caretOffset = m_view->m_anchorOffset = 30;
+    RepaintAll();
+    EXPECT_FALSE(m_session.caret().exists);
+    EXPECT_EQ(Background(1, DumpCharColumn(14)), g_rgbWindow);
+
+    ::SetFocus(View());
+    EXPECT_TRUE(m_view->m_hasFocus);
+    struct Case {
+        const char* name;
+        BOOL bHexPane;
+        int nNibble;
+        int nCaretColumn;      // the system caret
+        int nCompanionColumn;  // drawn in the caret colours
+        int nCompanionCells;
+    } cases[] = {
+        {"hex pane, high digit", TRUE, 0, DumpPairColumn(14), DumpCharColumn(14), 1},
+        {"hex pane, low digit", TRUE, 1, DumpPairColumn(14) + 1, DumpCharColumn(14), 1},
+        {"character pane", FALSE, 1, DumpCharColumn(14), DumpPairColumn(14), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_view->m_hexPane = c.bHexPane;
+        m_view->m_nibble = c.nNibble;
+        RepaintAll();
+        platform::testing::CaretState caret = m_session.caret();
+        EXPECT_TRUE(caret.visible);
+        EXPECT_EQ(caret.owner, View());
+        EXPECT_EQ(caret.pos.x, c.nCaretColumn * g_cxChar);
+        EXPECT_EQ(caret.pos.y, 1 * g_cyChar);
+        EXPECT_EQ(caret.size.cx, g_cxChar);
+        EXPECT_EQ(caret.size.cy, g_cyChar);
+        EXPECT_EQ(Background(1, c.nCompanionColumn, c.nCompanionCells), g_rgbBtnFace);
+        EXPECT_TRUE(HasPixelOf(1, c.nCompanionColumn, g_rgbBtnText, c.nCompanionCells));
+    }
+
+    // Without the focus the caret byte has no mark at all, even inside a selection.
+    m_view->m_hexPane = TRUE;
+    m_view->m_anchorOffset = 0;
+    RepaintAll();
+    ASSERT_EQ(Background(1, DumpCharColumn(14)), g_rgbBtnFace);
+    ::SetFocus(m_hHost);
+    EXPECT_FALSE(m_view->m_hasFocus);
+    EXPECT_FALSE(m_session.caret().exists);
+    EXPECT_FALSE(g_bCaretShown);
+    EXPECT_EQ(Background(1, DumpCharColumn(14)), g_rgbWindow);
+    EXPECT_TRUE(HasPixelOf(1, DumpCharColumn(14), g_rgbWindowText));
+
+    // Scrolled out of the window, the caret is hidden; scrolled back, it shows again.
+    ::SetFocus(View());
+    ASSERT_TRUE(m_session.caret().visible);
+    m_view->ScrollToOffset(320, TRUE);
+    EXPECT_FALSE(m_session.caret().visible);
+    EXPECT_FALSE(g_bCaretShown);
+    m_view->ScrollToOffset(0, TRUE);
+    EXPECT_TRUE(m_session.caret().visible);
+    EXPECT_EQ(m_session.caret().pos.y, 1 * g_cyChar);
+}
+
+TEST_F(DumpViewPaintTest, AReadErrorMidPaintIsReportedOnceAndLeavesTheRestUnpainted) {
+    Show(m_dir.MakePatternFile("f", 100000), 20);
+    // Lines 0 to 4 lie in the read window; line 5 needs a read.
+    long lTop = kWindowSize - 5 * 16;
+    m_view->ScrollToOffset(lTop, FALSE);
+    Smear(kSmear);
+    FailFileCall(kFileRead, EIO);
+    Paint();
+    EXPECT_EQ(m_boxes, (std::vector<std::string>{"File error:\n" + std::string(m_view->m_path) +
+                                                 "\nThere was a hardware error"}));
+    for (int nRow = 5; nRow < 20; ++nRow)
+        EXPECT_EQ(CellColours(nRow, 0, kDumpLineColumns).size(), 1u) << "row " << nRow;
+    EXPECT_EQ(Background(12, 0, kDumpLineColumns), kSmear);
+    for (int nRow = 0; nRow < 5; ++nRow)
+        EXPECT_TRUE(RowShows(nRow, LineText(lTop + nRow * 16)));
+
+    // The next paint reads again and draws everything.
+    RepaintAll();
+    EXPECT_EQ(m_boxes.size(), 1u);
+    for (int nRow : {5, 12, 19})
+        EXPECT_TRUE(RowShows(nRow, LineText(lTop + nRow * 16)));
+}
+
+}  // namespace
+}  // namespace view_test

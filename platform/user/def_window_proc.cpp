@@ -4,6 +4,7 @@
 #include "platform/user/detail/window.h"
 
 // platform
+#include "platform/user/detail/menu_hooks.h"
 #include "platform/user/detail/nonclient.h"
 #include "platform/user/detail/paint.h"
 
@@ -103,7 +104,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCPAINT: defNcPaint(hwnd); return 0;
     case WM_NCHITTEST: return defNcHitTest(hwnd, pointOf(lParam));
     case WM_NCACTIVATE: return defNcActivate(hwnd, BOOL(wParam));
-    case WM_SYSCOMMAND: return defSysCommand(hwnd, wParam, lParam);
+    case WM_SYSCOMMAND:
+        if (menuSysCommand(hwnd, wParam, lParam))
+            return 0;
+        return defSysCommand(hwnd, wParam, lParam);
     case WM_NCMOUSEMOVE:
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONUP:

@@ -499,24 +499,32 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT*
     Window* top = topLevelOf(*w);
     if (!top || !top->top)
         return;
-    RECT area = clientRect(*w);
+    // Win16: the bits of scrollRect (the client area when null) move by (dx, dy); only bits
+    // inside clipRect (the client area when null) are read or written, so moved bits may land
+    // outside scrollRect. What the move leaves uncovered becomes invalid.
+    RECT client = clientRect(*w);
+    RECT clip = client;
+    if (clipRect)
+        IntersectRect(&clip, &clip, clipRect);
+    RECT area = client;
     if (scrollRect)
         IntersectRect(&area, &area, scrollRect);
-    if (clipRect)
-        IntersectRect(&area, &area, clipRect);
+    IntersectRect(&area, &area, &clip);
     if (area.right <= area.left || area.bottom <= area.top)
         return;
 
     // What can be moved: the visible part of the area, without the children, which stay.
     POINT o = clientOrigin(*w);
-    Region movable(RECT{area.left + o.x, area.top + o.y, area.right + o.x, area.bottom + o.y});
-    movable.intersect(visibleRegion(*w, true));
+    Region visible = visibleRegion(*w, true);
     for (HWND c : w->children)
         if (Window* cw = findWindow(c); cw && cw->visible())
-            movable.subtractRect(windowRectInSurface(*cw));
+            visible.subtractRect(windowRectInSurface(*cw));
+    Region movable(RECT{area.left + o.x, area.top + o.y, area.right + o.x, area.bottom + o.y});
+    movable.intersect(visible);
     Region landed(movable);
     landed.translate(dx, dy);
-    landed.intersect(movable);
+    landed.intersect(Region(RECT{clip.left + o.x, clip.top + o.y, clip.right + o.x, clip.bottom + o.y}));
+    landed.intersect(visible);
 
     caretSuspend(*top);
     cairo_surface_flush(top->top->backing);
@@ -528,14 +536,15 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT*
         addDamage(*top, RECT{boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
     caretResume(*top);
 
-    // The pending update region inside the area moves with the pixels.
+    // The pending update region inside the area moves with the pixels, within the clip.
     Region areaRegion(area);
+    Region clipRegion(clip);
     for (Region* r : {&w->update, &w->erase}) {
         Region inside(*r);
         inside.intersect(areaRegion);
         subtract(*r, areaRegion);
         inside.translate(dx, dy);
-        inside.intersect(areaRegion);
+        inside.intersect(clipRegion);
         unite(*r, inside);
     }
 

@@ -177,6 +177,35 @@ TEST_F(PaintTest, ScrollWindowMovesPixelsAndInvalidatesOnlyTheStrip)
     EXPECT_TRUE(platform::testing::pixelIs(session, top, {150, 185}, band(185)));
 }
 
+TEST_F(PaintTest, ScrolledBitsLandOutsideTheScrollRectangleWithoutAClip)
+{
+    // Scrolling up by 20 the rectangle that starts 20 below the top, as a view does that
+    // leaves out what would leave the window: the bits land from the top, and only the strip
+    // at the bottom of the rectangle is left to repaint.
+    HWND top = frame(0, 0, 300, 300, WS_POPUP | WS_VISIBLE);
+    paintBands();
+    ASSERT_TRUE(session.runUntilIdle());
+    RECT area{0, 20, 300, 200};
+    ScrollWindow(top, 0, -20, &area, nullptr);
+    EXPECT_EQ(session.backingPixel(top, {150, 5}), band(25));
+    EXPECT_EQ(session.backingPixel(top, {150, 175}), band(195));
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(top, rgn, FALSE);
+    EXPECT_FALSE(PtInRegion(rgn, 150, 5));
+    EXPECT_FALSE(PtInRegion(rgn, 150, 175));
+    EXPECT_TRUE(PtInRegion(rgn, 150, 185));
+    EXPECT_FALSE(PtInRegion(rgn, 150, 205));
+    DeleteObject(rgn);
+
+    // With a clip rectangle, nothing outside it is read or written.
+    ASSERT_TRUE(session.runUntilIdle());
+    RECT clip{0, 20, 300, 200};
+    ScrollWindow(top, 0, -20, &area, &clip);
+    EXPECT_EQ(session.backingPixel(top, {150, 5}), band(25));   // as the first scroll left it
+    EXPECT_EQ(session.backingPixel(top, {150, 25}), band(65));  // what the first one moved to 45
+    ASSERT_TRUE(session.runUntilIdle());
+}
+
 TEST_F(PaintTest, ChildrenUnderAnInvalidParentRepaintUnlessClipped)
 {
     for (bool clip : {false, true}) {

@@ -676,4 +676,6 @@ HINSTANCE GetAppInstance();
 
 // The rest of USER, declared by topic.
 #include "platform/user/clipboard.h"
+#include "platform/user/dialog.h"
 #include "platform/user/mdi.h"
+#include "platform/user/menu.h"

@@ -5,6 +5,7 @@
 // platform
 #include "platform/user/detail/caret.h"
 #include "platform/user/detail/input.h"
+#include "platform/user/detail/menu_window.h"
 #include "platform/user/detail/nonclient.h"
 #include "platform/user/detail/paint.h"
 
@@ -136,6 +137,7 @@ void freeSubtree(HWND h)
     killTimersOf(h);
     caretWindowDestroyed(h);
     nonClientWindowDestroyed(h);
+    menuWindowDestroyed(h);
     unlink(*w);
     core().windows.remove(h);
     w->top.reset();  // the driver surface goes with it

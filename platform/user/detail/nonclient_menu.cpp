@@ -1,21 +1,18 @@
 #include "platform/user/detail/nonclient_menu.h"
 
+// platform
+#include "platform/user/detail/menu_hooks.h"
+
 namespace platform::user {
 
-// FIXME: reserve metrics::kCyMenu when the window has a menu (GetMenu), once menus exist.
-int menuBarHeight(HWND) { return 0; }
+// The frame reaches the menu module through these, so that neither includes the other's
+// internals.
+int menuBarHeight(HWND hwnd) { return menuBarHeightFor(hwnd); }
 
-void paintMenuBar(HWND, HDC dc, const RECT& rc) {
-    // Until menus draw themselves, keep the band clean rather than leave stale pixels.
-    HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_MENU));
-    FillRect(dc, &rc, brush);
-    DeleteObject(brush);
-}
+void paintMenuBar(HWND hwnd, HDC dc, const RECT& rc) { paintMenuBarFor(hwnd, dc, rc); }
 
-// FIXME: track the menu bar with the mouse once menus exist.
-void trackMenuBar(HWND, POINT) {}
+void trackMenuBar(HWND hwnd, POINT screen) { trackMenuBarFor(hwnd, screen); }
 
-// FIXME: open the system menu under its box once menus exist.
-void openSystemMenu(HWND, POINT) {}
+void openSystemMenu(HWND hwnd, POINT screen) { openSystemMenuFor(hwnd, screen); }
 
 }  // namespace platform::user

@@ -1,0 +1,526 @@
+// The LISTBOX class, single selection: strings (sorted with LBS_SORT), keyboard and mouse
+// selection, LBN_SELCHANGE and LBN_DBLCLK with LBS_NOTIFY, the standard vertical scroll bar,
+// and directory listings (LB_DIR).
+
+// platform
+#include "platform/user/detail/control.h"
+#include "platform/user/detail/control_draw.h"
+#include "platform/user/detail/control_text.h"
+#include "platform/user/detail/dialog_dir.h"
+#include "platform/user/detail/listbox_messages.h"
+
+// std
+#include <algorithm>
+#include <cstring>
+
+namespace platform::user {
+
+namespace {
+
+struct Item {
+    std::string text;
+    LPARAM data = 0;
+};
+
+struct ListBoxState {
+    ControlCommon common;
+    std::vector<Item> items;
+    int selected = -1;
+    int caret = 0;
+    int top = 0;
+    int requestedHeight = 0;  // the window height asked for, before integral-height trimming
+};
+
+ControlStore<ListBoxState>& lists()
+{
+    static ControlStore<ListBoxState> s_store;
+    return s_store;
+}
+
+DWORD styleOf(HWND hwnd) { return DWORD(GetWindowLong(hwnd, GWL_STYLE)); }
+
+int itemHeight(HWND hwnd, const ListBoxState& s)
+{
+    HDC dc = GetDC(hwnd);
+    if (!dc)
+        return 16;
+    HFONT old = selectControlFont(dc, s.common.font);
+    int h = std::max(1, lineHeight(dc));
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return h;
+}
+
+int visibleRows(HWND hwnd, const ListBoxState& s)
+{
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    return std::max(1, int(rc.bottom - rc.top) / itemHeight(hwnd, s));
+}
+
+int compareText(const std::string& a, const std::string& b)
+{
+    size_t i = 0;
+    size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        char32_t x = foldCase(decodeCharAt(a, i));
+        char32_t y = foldCase(decodeCharAt(b, j));
+        if (x != y)
+            return x < y ? -1 : 1;
+        i = nextCharStart(a, i);
+        j = nextCharStart(b, j);
+    }
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    return 0;
+}
+
+bool startsWithFolded(const std::string& text, const std::string& prefix)
+{
+    size_t i = 0;
+    size_t j = 0;
+    while (j < prefix.size()) {
+        if (i >= text.size() || foldCase(decodeCharAt(text, i)) != foldCase(decodeCharAt(prefix, j)))
+            return false;
+        i = nextCharStart(text, i);
+        j = nextCharStart(prefix, j);
+    }
+    return true;
+}
+
+void updateScrollBar(HWND hwnd, ListBoxState& s)
+{
+    const int rows = visibleRows(hwnd, s);
+    const int count = int(s.items.size());
+    const int maxTop = std::max(0, count - rows);
+    s.top = std::clamp(s.top, 0, maxTop);
+    if (!(styleOf(hwnd) & WS_VSCROLL))
+        return;
+    if (maxTop == 0 && !(styleOf(hwnd) & LBS_DISABLENOSCROLL)) {
+        ShowScrollBar(hwnd, SB_VERT, FALSE);
+        return;
+    }
+    ShowScrollBar(hwnd, SB_VERT, TRUE);
+    SetScrollRange(hwnd, SB_VERT, 0, std::max(1, maxTop), FALSE);
+    SetScrollPos(hwnd, SB_VERT, s.top, TRUE);
+}
+
+void changed(HWND hwnd, ListBoxState& s)
+{
+    updateScrollBar(hwnd, s);
+    if (!(styleOf(hwnd) & LBS_NOREDRAW))
+        InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void scrollIntoView(HWND hwnd, ListBoxState& s, int index)
+{
+    if (index < 0)
+        return;
+    const int rows = visibleRows(hwnd, s);
+    if (index < s.top)
+        s.top = index;
+    else if (index >= s.top + rows)
+        s.top = index - rows + 1;
+}
+
+// Selection by the user: notifies when it changed and the style asks for it.
+void select(HWND hwnd, std::shared_ptr<ListBoxState> s, int index, bool byUser)
+{
+    const int count = int(s->items.size());
+    if (count == 0)
+        return;
+    index = std::clamp(index, 0, count - 1);
+    const bool differs = index != s->selected;
+    s->selected = index;
+    s->caret = index;
+    scrollIntoView(hwnd, *s, index);
+    changed(hwnd, *s);
+    UpdateWindow(hwnd);
+    if (byUser && differs && (styleOf(hwnd) & LBS_NOTIFY))
+        notifyParent(hwnd, WORD(LBN_SELCHANGE));
+}
+
+int addItem(HWND hwnd, ListBoxState& s, const char* text, int at)
+{
+    Item item{text ? text : "", 0};
+    int index;
+    if (at < 0 && (styleOf(hwnd) & LBS_SORT)) {
+        auto pos = std::upper_bound(s.items.begin(), s.items.end(), item,
+                                    [](const Item& a, const Item& b) { return compareText(a.text, b.text) < 0; });
+        index = int(pos - s.items.begin());
+    } else {
+        index = at < 0 ? int(s.items.size()) : at;
+        if (index > int(s.items.size()))
+            return LB_ERR;
+    }
+    s.items.insert(s.items.begin() + index, std::move(item));
+    if (s.selected >= index)
+        ++s.selected;
+    changed(hwnd, s);
+    return index;
+}
+
+int findPrefix(const ListBoxState& s, int after, const std::string& prefix)
+{
+    const int count = int(s.items.size());
+    if (count == 0)
+        return LB_ERR;
+    int start = after < 0 || after >= count ? 0 : after + 1;
+    for (int k = 0; k < count; ++k) {
+        int i = (start + k) % count;
+        if (startsWithFolded(s.items[i].text, prefix))
+            return i;
+    }
+    return LB_ERR;
+}
+
+int itemAt(HWND hwnd, const ListBoxState& s, POINT pt, bool clampToRows)
+{
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    if (!clampToRows && !PtInRect(&rc, pt))
+        return -1;
+    const int h = itemHeight(hwnd, s);
+    int row = pt.y < 0 ? -1 : pt.y / h;
+    int index = s.top + row;
+    if (clampToRows)
+        index = std::clamp(index, 0, int(s.items.size()) - 1);
+    return index >= 0 && index < int(s.items.size()) ? index : -1;
+}
+
+void paintList(HWND hwnd, ListBoxState& s)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (!dc)
+        return;
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    HBRUSH background = controlBrush(hwnd, dc, CTLCOLOR_LISTBOX);
+    FillRect(dc, &rc, background);
+    HFONT old = selectControlFont(dc, s.common.font);
+    const int h = std::max(1, lineHeight(dc));
+    const COLORREF normal = IsWindowEnabled(hwnd) ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
+    for (int i = s.top, y = 0; i < int(s.items.size()) && y < rc.bottom; ++i, y += h) {
+        RECT row{rc.left, y, rc.right, y + h};
+        if (i == s.selected) {
+            fillWithColor(dc, row, GetSysColor(COLOR_HIGHLIGHT));
+            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        } else {
+            SetTextColor(dc, normal);
+        }
+        RECT text{row.left + 2, row.top, row.right, row.bottom};
+        drawText(dc, text, s.items[i].text, kTextNoPrefix);
+        if (i == s.caret && s.common.focused)
+            drawFocusRect(dc, row);
+    }
+    if (s.items.empty() && s.common.focused)
+        drawFocusRect(dc, RECT{rc.left, 0, rc.right, h});
+    SelectObject(dc, old);
+    EndPaint(hwnd, &ps);
+}
+
+void fitIntegralHeight(HWND hwnd, ListBoxState& s)
+{
+    if (styleOf(hwnd) & (LBS_NOINTEGRALHEIGHT | WS_POPUP))
+        return;
+    RECT wr;
+    RECT cr;
+    GetWindowRect(hwnd, &wr);
+    GetClientRect(hwnd, &cr);
+    const int frame = (wr.bottom - wr.top) - (cr.bottom - cr.top);
+    const int h = itemHeight(hwnd, s);
+    const int client = std::max(h, ((s.requestedHeight - frame) / h) * h);
+    if (client + frame != wr.bottom - wr.top)
+        SetWindowPos(hwnd, HWND(), 0, 0, wr.right - wr.left, client + frame,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int fillDirectory(HWND hwnd, ListBoxState& s, UINT attributes, const char* spec)
+{
+    std::string dir = listDirectoryOf(hwnd);
+    std::string pattern = "*";
+    if (spec && *spec) {
+        std::string path = absolutePath(spec, dir);
+        if (isDirectory(path)) {
+            dir = path;
+        } else {
+            dir = parentDirectory(path);
+            pattern = fileNamePart(spec);
+        }
+    }
+    auto entries = listDirectory(dir, pattern, attributes);
+    if (!entries)
+        return LB_ERR;
+    int last = LB_ERR;
+    for (const DirEntry& e : *entries) {
+        last = addItem(hwnd, s, dirEntryText(e).c_str(), -1);
+        if (last >= 0)
+            s.items[size_t(last)].data = e.directory ? kDirectoryItem : 0;
+    }
+    return last;
+}
+
+void vscroll(HWND hwnd, ListBoxState& s, WORD code, WORD pos)
+{
+    const int rows = visibleRows(hwnd, s);
+    switch (code) {
+    case SB_LINEUP: s.top -= 1; break;
+    case SB_LINEDOWN: s.top += 1; break;
+    case SB_PAGEUP: s.top -= std::max(1, rows - 1); break;
+    case SB_PAGEDOWN: s.top += std::max(1, rows - 1); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: s.top = short(pos); break;
+    case SB_TOP: s.top = 0; break;
+    case SB_BOTTOM: s.top = int(s.items.size()); break;
+    default: return;
+    }
+    changed(hwnd, s);
+}
+
+void keyDown(HWND hwnd, std::shared_ptr<ListBoxState> s, WPARAM vk)
+{
+    const int count = int(s->items.size());
+    if (count == 0)
+        return;
+    const int rows = visibleRows(hwnd, *s);
+    int at = s->selected < 0 ? s->caret : s->selected;
+    switch (vk) {
+    case VK_UP: at = s->selected < 0 ? 0 : at - 1; break;
+    case VK_DOWN: at = s->selected < 0 ? 0 : at + 1; break;
+    case VK_PRIOR: at -= std::max(1, rows - 1); break;
+    case VK_NEXT: at += std::max(1, rows - 1); break;
+    case VK_HOME: at = 0; break;
+    case VK_END: at = count - 1; break;
+    default: return;
+    }
+    select(hwnd, s, at, true);
+}
+
+LRESULT copyText(const ListBoxState& s, WPARAM index, LPARAM buffer)
+{
+    if (index >= s.items.size())
+        return LB_ERR;
+    auto* out = reinterpret_cast<char*>(buffer);
+    const std::string& text = s.items[index].text;
+    if (out) {
+        // As in Win16 the caller provides LB_GETTEXTLEN + 1 bytes.
+        std::memcpy(out, text.c_str(), text.size() + 1);
+    }
+    return LRESULT(text.size());
+}
+
+}  // namespace
+
+LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto s = lists().create(hwnd);
+        if (const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam))
+            s->requestedHeight = cs->cy;
+    }
+    std::shared_ptr<ListBoxState> s = lists().get(hwnd);
+    if (!s)
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        lists().destroy(hwnd);
+        setListDirectoryOf(hwnd, {});
+        setNotifyTarget(hwnd, HWND());
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+
+    ControlResult r = updateControl(hwnd, s->common, 0, message, wParam, lParam);
+    if (message == WM_SETFONT)
+        fitIntegralHeight(hwnd, *s);
+    if (r.action == ControlAction::Redraw)
+        changed(hwnd, *s);
+    if (r.handled)
+        return r.result;
+
+    switch (message) {
+    case WM_CREATE:
+        fitIntegralHeight(hwnd, *s);
+        updateScrollBar(hwnd, *s);
+        return 0;
+    case WM_SIZE:
+        changed(hwnd, *s);
+        return 0;
+    case WM_PAINT:
+        paintList(hwnd, *s);
+        return 0;
+    case WM_ERASEBKGND:
+        return TRUE;
+    case WM_SETFOCUS:
+        if (styleOf(hwnd) & LBS_NOTIFY)
+            notifyParent(hwnd, WORD(LBN_SETFOCUS));
+        return 0;
+    case WM_KILLFOCUS:
+        if (styleOf(hwnd) & LBS_NOTIFY)
+            notifyParent(hwnd, WORD(LBN_KILLFOCUS));
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_MOUSEACTIVATE:
+        return (styleOf(hwnd) & WS_POPUP) ? MA_NOACTIVATE : DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_KEYDOWN:
+        keyDown(hwnd, s, wParam);
+        return 0;
+    case WM_CHAR: {
+        char32_t cp = char32_t(wParam);
+        if (cp < 0x20 || cp == 0x7F)
+            return 0;
+        int found = findPrefix(*s, s->selected, encodeChar(cp));
+        if (found >= 0)
+            select(hwnd, s, found, true);
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        if (!(styleOf(hwnd) & WS_POPUP) && GetFocus() != hwnd)
+            SetFocus(hwnd);
+        if (!IsWindow(hwnd))
+            return 0;
+        POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
+        int index = itemAt(hwnd, *s, pt, false);
+        if (index >= 0)
+            select(hwnd, s, index, true);
+        if (!IsWindow(hwnd))
+            return 0;
+        if (message == WM_LBUTTONDBLCLK) {
+            if (index >= 0 && (styleOf(hwnd) & LBS_NOTIFY))
+                notifyParent(hwnd, WORD(LBN_DBLCLK));
+        } else {
+            s->common.tracking = true;
+            SetCapture(hwnd);
+        }
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (s->common.tracking && GetCapture() == hwnd) {
+            POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
+            int index = itemAt(hwnd, *s, pt, true);
+            if (index >= 0 && index != s->selected)
+                select(hwnd, s, index, true);
+        }
+        return 0;
+    case WM_LBUTTONUP:
+    case WM_CANCELMODE:
+        if (s->common.tracking) {
+            s->common.tracking = false;
+            if (GetCapture() == hwnd)
+                ReleaseCapture();
+        }
+        return 0;
+    case WM_VSCROLL:
+        vscroll(hwnd, *s, LOWORD(wParam), LOWORD(lParam));
+        return 0;
+
+    case LB_ADDSTRING:
+        return addItem(hwnd, *s, reinterpret_cast<const char*>(lParam), -1);
+    case LB_INSERTSTRING:
+        return addItem(hwnd, *s, reinterpret_cast<const char*>(lParam), int(short(LOWORD(wParam))));
+    case LB_DELETESTRING: {
+        size_t index = size_t(LOWORD(wParam));
+        if (index >= s->items.size())
+            return LB_ERR;
+        s->items.erase(s->items.begin() + long(index));
+        if (s->selected == int(index))
+            s->selected = -1;
+        else if (s->selected > int(index))
+            --s->selected;
+        s->caret = std::min(s->caret, std::max(0, int(s->items.size()) - 1));
+        changed(hwnd, *s);
+        return LRESULT(s->items.size());
+    }
+    case LB_RESETCONTENT:
+        s->items.clear();
+        s->selected = -1;
+        s->caret = 0;
+        s->top = 0;
+        changed(hwnd, *s);
+        return 0;
+    case LB_GETCOUNT:
+        return LRESULT(s->items.size());
+    case LB_GETCURSEL:
+        return s->selected;
+    case LB_SETCURSEL:
+    case LB_SETSEL: {
+        int index = message == LB_SETSEL ? (wParam ? int(short(LOWORD(lParam))) : -1) : int(short(LOWORD(wParam)));
+        if (index < 0 || index >= int(s->items.size())) {
+            s->selected = -1;
+            changed(hwnd, *s);
+            return message == LB_SETSEL && index < 0 ? 0 : LB_ERR;
+        }
+        select(hwnd, s, index, false);
+        return message == LB_SETSEL ? 0 : index;
+    }
+    case LB_GETSEL:
+        return LOWORD(wParam) < s->items.size() ? (int(LOWORD(wParam)) == s->selected ? 1 : 0) : LB_ERR;
+    case LB_GETTEXT:
+        return copyText(*s, LOWORD(wParam), lParam);
+    case LB_GETTEXTLEN:
+        return LOWORD(wParam) < s->items.size() ? LRESULT(s->items[LOWORD(wParam)].text.size()) : LB_ERR;
+    case LB_FINDSTRING: {
+        const char* text = reinterpret_cast<const char*>(lParam);
+        return findPrefix(*s, int(short(LOWORD(wParam))), text ? text : "");
+    }
+    case LB_SELECTSTRING: {
+        const char* text = reinterpret_cast<const char*>(lParam);
+        int found = findPrefix(*s, int(short(LOWORD(wParam))), text ? text : "");
+        if (found >= 0)
+            select(hwnd, s, found, false);
+        return found;
+    }
+    case LB_DIR:
+        return fillDirectory(hwnd, *s, UINT(wParam) & 0xFFFF, reinterpret_cast<const char*>(lParam));
+    case LB_GETTOPINDEX:
+        return s->top;
+    case LB_SETTOPINDEX:
+        if (LOWORD(wParam) >= s->items.size() && !s->items.empty())
+            return LB_ERR;
+        s->top = LOWORD(wParam);
+        changed(hwnd, *s);
+        return 0;
+    case LB_GETITEMDATA:
+        return LOWORD(wParam) < s->items.size() ? s->items[LOWORD(wParam)].data : LB_ERR;
+    case LB_SETITEMDATA:
+        if (LOWORD(wParam) >= s->items.size())
+            return LB_ERR;
+        s->items[LOWORD(wParam)].data = lParam;
+        return 0;
+    case LB_GETITEMRECT: {
+        auto* rect = reinterpret_cast<RECT*>(lParam);
+        if (!rect || LOWORD(wParam) >= s->items.size())
+            return LB_ERR;
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        const int h = itemHeight(hwnd, *s);
+        const int y = (int(LOWORD(wParam)) - s->top) * h;
+        *rect = RECT{rc.left, y, rc.right, y + h};
+        return 0;
+    }
+    case LB_GETCARETINDEX:
+        return s->caret;
+    case LB_SETCARETINDEX:
+        if (LOWORD(wParam) >= s->items.size())
+            return LB_ERR;
+        s->caret = LOWORD(wParam);
+        scrollIntoView(hwnd, *s, s->caret);
+        changed(hwnd, *s);
+        return 0;
+    case kLbItemFromPoint: {
+        POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
+        return itemAt(hwnd, *s, pt, wParam != 0);
+    }
+    case kLbScrollBy:
+        s->top += int(short(LOWORD(wParam)));
+        changed(hwnd, *s);
+        return s->top;
+    default:
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+}  // namespace platform::user

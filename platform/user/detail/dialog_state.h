@@ -1,0 +1,57 @@
+#pragma once
+// The dialog manager's records: what each dialog window keeps beside its window (procedure,
+// font and base units, default button, saved focus, the modal run), and the creation of a
+// dialog from a template, which the message box and the common dialogs use with templates
+// they build themselves.
+
+#include "platform/user/dialog.h"
+
+// platform
+#include "platform/user/detail/resource_set.h"
+
+// std
+#include <functional>
+#include <memory>
+
+namespace platform::user {
+
+inline constexpr const char* kDialogClassName = "#32770";
+
+struct DialogState {
+    DLGPROC proc = nullptr;
+    HFONT font;             // the template's font; null: the system font
+    bool ownsFont = false;  // made for this dialog, deleted with it
+    int cxChar = 8;         // base units of the font
+    int cyChar = 16;
+    WORD defId = IDOK;
+    HWND savedFocus;       // the control that had the focus when the dialog was deactivated
+    bool modal = false;
+    bool ended = false;
+    int result = 0;
+};
+
+bool isDialogWindow(HWND hwnd);
+std::shared_ptr<DialogState> dialogState(HWND dialog);
+
+// Makes the dialog of a template: the window hidden, its font set, its controls made, then
+// WM_INITDIALOG with initParam and the focus placed. Shown at once when the template says
+// WS_VISIBLE and show is true. NULL on failure (nothing is left behind).
+HWND createDialogFromTemplate(const DialogTemplate& dialog, HWND owner, DLGPROC proc,
+                              LPARAM initParam, bool show);
+// Runs a dialog made hidden by createDialogFromTemplate as a modal one: disables owner, shows
+// it, runs its loop, and destroys it; returns its EndDialog result.
+int runModalDialog(HWND dialog, HWND owner);
+// The modal owner for a dialog given no parent: the class library's main window.
+HWND defaultModalOwner();
+
+// Tests act on a modal dialog while its loop has nothing to do: the handler is called each time
+// the loop is about to wait, with the dialog that runs.
+using ModalIdleHandler = std::function<void(HWND dialog)>;
+void setModalIdleHandler(ModalIdleHandler handler);
+
+// Converts dialog units of the dialog's font to pixels.
+RECT dialogUnitsToPixels(const DialogState& state, int x, int y, int cx, int cy);
+// The base units of a font on the screen (the system font for NULL).
+SIZE fontBaseUnits(HFONT font);
+
+}  // namespace platform::user

@@ -1,0 +1,734 @@
+// Menu mode: tracking the bar and its popups with the mouse and the keyboard.
+
+#include "platform/user/detail/menu_track.h"
+
+// platform
+#include "platform/user/detail/mdi_menu_bar.h"
+#include "platform/user/detail/menu_hooks.h"
+#include "platform/user/detail/menu_model.h"
+#include "platform/user/detail/menu_paint.h"
+#include "platform/user/detail/menu_window.h"
+#include "platform/user/detail/nonclient_state.h"
+
+namespace platform::user {
+
+namespace {
+
+bool g_tracking = false;
+
+bool inside(const RECT& r, POINT pt)
+{
+    return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;
+}
+
+bool isMouse(UINT m)
+{
+    return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCRBUTTONUP);
+}
+
+bool isPress(UINT m)
+{
+    switch (m) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK: case WM_NCRBUTTONDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isRelease(UINT m)
+{
+    return m == WM_LBUTTONUP || m == WM_RBUTTONUP || m == WM_NCLBUTTONUP || m == WM_NCRBUTTONUP;
+}
+
+HWND topLevelOf(HWND hwnd)
+{
+    while (hwnd && (DWORD(GetWindowLong(hwnd, GWL_STYLE)) & WS_CHILD))
+        hwnd = GetParent(hwnd);
+    return hwnd;
+}
+
+const MenuEntry* entryAt(HMENU menu, int pos)
+{
+    Menu* m = findMenu(menu);
+    if (!m || pos < 0 || size_t(pos) >= m->items.size())
+        return nullptr;
+    return &m->items[size_t(pos)];
+}
+
+}  // namespace
+
+MenuTracker::MenuTracker(HWND owner, bool ownerItself)
+    : m_owner(ownerItself ? owner : topLevelOf(owner))
+{
+    m_bar = barMenuOf(m_owner);
+    if (DWORD(GetWindowLong(m_owner, GWL_STYLE)) & WS_SYSMENU)
+        m_system = systemMenuFor(m_owner);
+}
+
+MenuTracker::~MenuTracker() { closeFrom(0); }
+
+bool MenuTracker::active() { return g_tracking; }
+
+// Bar slots ---------------------------------------------------------------------------------
+
+std::vector<int> MenuTracker::slots() const
+{
+    std::vector<int> order;
+    if (m_popupOnly)
+        return order;
+    if (m_system)
+        order.push_back(kSystemSlot);
+    if (Menu* bar = findMenu(m_bar))
+        for (size_t i = 0; i < bar->items.size(); ++i)
+            if (!bar->items[i].isSeparator())
+                order.push_back(int(i));
+    return order;
+}
+
+RECT MenuTracker::slotRect(int slot) const
+{
+    RECT window;
+    GetWindowRect(m_owner, &window);
+    if (slot == kSystemSlot) {
+        RECT box = layoutOfWindow(m_owner).sysBox;
+        OffsetRect(&box, window.left, window.top);
+        return box;
+    }
+    Menu* bar = findMenu(m_bar);
+    RECT barRect = menuBarScreenRect(m_owner);
+    if (!bar || slot < 0 || IsRectEmpty(&barRect))
+        return RECT{0, 0, 0, 0};
+    ScreenMenuFont font;
+    BarLayout l = layoutBar(*bar, barRect.right - barRect.left, font.font().measure());
+    if (size_t(slot) >= l.items.size())
+        return RECT{0, 0, 0, 0};
+    RECT r = l.items[size_t(slot)];
+    OffsetRect(&r, barRect.left, barRect.top);
+    r.right = std::min(r.right, int(barRect.right));
+    return r;
+}
+
+int MenuTracker::slotAt(POINT screen) const
+{
+    if (m_popupOnly)
+        return kNoSlot;
+    for (int slot : slots())
+        if (inside(slotRect(slot), screen))
+            return slot;
+    return kNoSlot;
+}
+
+void MenuTracker::selectSlot(int slot)
+{
+    closeFrom(0);
+    if (slot == m_barSel)
+        return;
+    m_barSel = slot;
+    if (MenuWindowState* s = menuWindowState(m_owner, true)) {
+        s->barSelected = slot >= 0 ? slot : -1;
+        repaintMenuBar(m_owner);
+    }
+    if (slot == kSystemSlot)
+        sendMenuSelect(m_system, -1, true);
+    else if (slot >= 0)
+        sendMenuSelect(m_bar, slot, false);
+}
+
+void MenuTracker::switchTo(int slot, bool selectFirst)
+{
+    selectSlot(slot);
+    openSlot(slot, selectFirst);
+}
+
+void MenuTracker::moveSlot(int step)
+{
+    std::vector<int> order = slots();
+    if (order.empty())
+        return;
+    size_t at = 0;
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i] == m_barSel)
+            at = i;
+    const bool reopen = !m_levels.empty();
+    int next = order[(at + order.size() + size_t(step > 0 ? 1 : order.size() - 1)) % order.size()];
+    selectSlot(next);
+    if (reopen)
+        openSlot(next, true);
+}
+
+bool MenuTracker::openSlot(int slot, bool selectFirst)
+{
+    if (slot == kSystemSlot) {
+        if (!findMenu(m_system))
+            return false;
+        refreshSystemMenu(m_owner, m_system);
+        return openPopup(m_system, 0, true, slotRect(slot), true, selectFirst);
+    }
+    const MenuEntry* e = entryAt(m_bar, slot);
+    if (!e || !e->isPopup() || !e->enabled())
+        return false;
+    return openPopup(e->popup, slot, false, slotRect(slot), true, selectFirst);
+}
+
+// Popups ------------------------------------------------------------------------------------
+
+bool MenuTracker::openPopup(HMENU menu, int posInParent, bool system, const RECT& anchor,
+                            bool below, bool selectFirst, UINT align)
+{
+    SendMessage(m_owner, WM_INITMENUPOPUP, WPARAM(WORD(menu)), MAKELPARAM(posInParent, system ? 1 : 0));
+    Menu* m = findMenu(menu);
+    if (!IsWindow(m_owner) || !m) {
+        m_done = !IsWindow(m_owner);
+        return false;
+    }
+    auto state = std::make_unique<PopupState>();
+    state->menu = menu;
+    state->system = system;
+    {
+        ScreenMenuFont font;
+        state->layout = layoutPopup(*m, font.font().height(), font.font().measure());
+    }
+    const SIZE size = state->layout.size;
+    const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+    POINT at;
+    if (below) {
+        at = POINT{anchor.left, anchor.bottom};
+        if (align & TPM_CENTERALIGN)
+            at.x -= size.cx / 2;
+        else if (align & TPM_RIGHTALIGN)
+            at.x -= size.cx;
+        if (at.y + size.cy > screenH && anchor.top - size.cy >= 0)
+            at.y = anchor.top - size.cy;
+    } else {
+        // A submenu opens to the right of its item, or to the left when the screen ends.
+        at = POINT{anchor.right, anchor.top - menu_metrics::kBorder};
+        if (at.x + size.cx > screenW)
+            at.x = std::max(0, int(anchor.left) - int(size.cx));
+    }
+    at.x = std::max(0, std::min(int(at.x), screenW - int(size.cx)));
+    at.y = std::max(0, std::min(int(at.y), screenH - int(size.cy)));
+    Level level;
+    level.state = std::move(state);
+    level.window = createPopupWindow(m_owner, level.state.get(), at);
+    if (!level.window)
+        return false;
+    if (selectFirst)
+        level.state->selected = nextSelectable(*m, -1, 1);
+    m_levels.push_back(std::move(level));
+    showPopupWindow(m_levels.back().window);
+    if (selectFirst && m_levels.back().state->selected >= 0)
+        sendMenuSelect(menu, m_levels.back().state->selected, system);
+    return true;
+}
+
+void MenuTracker::closeFrom(size_t level)
+{
+    while (m_levels.size() > level) {
+        HWND w = m_levels.back().window;
+        // The window goes before its state: it may be painted up to the end.
+        if (IsWindow(w))
+            DestroyWindow(w);
+        m_levels.pop_back();
+    }
+}
+
+void MenuTracker::select(size_t level, int item)
+{
+    if (level >= m_levels.size())
+        return;
+    PopupState& s = *m_levels[level].state;
+    if (s.selected == item)
+        return;
+    s.selected = item;
+    HWND w = m_levels[level].window;
+    InvalidateRect(w, nullptr, FALSE);
+    UpdateWindow(w);
+    if (item >= 0)
+        sendMenuSelect(s.menu, item, s.system);
+}
+
+int MenuTracker::levelAt(POINT screen) const
+{
+    for (size_t i = m_levels.size(); i-- > 0;) {
+        RECT r;
+        GetWindowRect(m_levels[i].window, &r);
+        if (inside(r, screen))
+            return int(i);
+    }
+    return -1;
+}
+
+int MenuTracker::itemIn(size_t level, POINT screen) const
+{
+    RECT r;
+    GetWindowRect(m_levels[level].window, &r);
+    return itemAt(m_levels[level].state->layout.items, POINT{screen.x - r.left, screen.y - r.top});
+}
+
+bool MenuTracker::levelsAlive() const
+{
+    for (const Level& l : m_levels)
+        if (!findMenu(l.state->menu) || !IsWindow(l.window))
+            return false;
+    return true;
+}
+
+void MenuTracker::openSubmenu(size_t level, int item, bool selectFirst)
+{
+    const PopupState& s = *m_levels[level].state;
+    const MenuEntry* e = entryAt(s.menu, item);
+    if (!e || !e->isPopup() || !e->enabled() || size_t(item) >= s.layout.items.size())
+        return;
+    closeFrom(level + 1);
+    RECT anchor = s.layout.items[size_t(item)];
+    RECT window;
+    GetWindowRect(m_levels[level].window, &window);
+    OffsetRect(&anchor, window.left, window.top);
+    anchor.right = window.right - menu_metrics::kBorder;
+    openPopup(e->popup, item, s.system, anchor, false, selectFirst);
+}
+
+void MenuTracker::activateItem(size_t level, int item)
+{
+    if (level >= m_levels.size())
+        return;
+    const PopupState& s = *m_levels[level].state;
+    const MenuEntry* e = entryAt(s.menu, item);
+    if (!e || e->isSeparator())
+        return;
+    if (e->flags & MF_POPUP)
+        openSubmenu(level, item, true);
+    else if (e->enabled())
+        choose(e->id, s.system);
+}
+
+void MenuTracker::choose(WORD id, bool system)
+{
+    m_choice = Choice{id, system};
+    m_done = true;
+}
+
+void MenuTracker::sendMenuSelect(HMENU menu, int item, bool system)
+{
+    const MenuEntry* e = entryAt(menu, item);
+    UINT flags = (system ? MF_SYSMENU : 0) | (m_byMouse ? MF_MOUSESELECT : 0) | MF_HILITE;
+    WPARAM what = WORD(menu);
+    if (e) {
+        flags |= e->flags & (kStateBits | MF_POPUP | MF_SEPARATOR);
+        what = e->isPopup() ? WORD(e->popup) : e->id;
+    } else {
+        flags |= MF_POPUP;
+    }
+    SendMessage(m_owner, WM_MENUSELECT, what, MAKELPARAM(flags, WORD(menu)));
+}
+
+// Input -------------------------------------------------------------------------------------
+
+void MenuTracker::hover(size_t level, POINT screen)
+{
+    int item = itemIn(level, screen);
+    if (item < 0)
+        return;
+    const bool deeperOpen = m_levels.size() > level + 1;
+    if (item != m_levels[level].state->selected) {
+        closeFrom(level + 1);
+        select(level, item);
+        openSubmenu(level, item, false);
+    } else if (!deeperOpen) {
+        openSubmenu(level, item, false);
+    } else {
+        // Back on the opener: the submenu stays, without a selection of its own.
+        closeFrom(level + 2);
+        select(level + 1, -1);
+    }
+}
+
+void MenuTracker::onMouse(const MSG& msg)
+{
+    const POINT pt = msg.pt;
+    const UINT m = msg.message;
+    m_byMouse = true;
+    m_lastPoint = pt;
+    const int level = levelAt(pt);
+    const int slot = slotAt(pt);
+    if (isPress(m)) {
+        const bool wasDown = m_buttonDown;
+        m_buttonDown = true;
+        if (level >= 0) {
+            hover(size_t(level), pt);
+            return;
+        }
+        if (slot != kNoSlot) {
+            if (slot == m_barSel && !wasDown && !m_levels.empty()) {
+                // A second click on the system-menu box closes the window, as a double click does.
+                if (slot == kSystemSlot && msg.time - m_pressTime <= GetDoubleClickTime())
+                    choose(SC_CLOSE, true);
+                else
+                    m_done = true;
+                return;
+            }
+            switchTo(slot, false);
+            m_pressTime = msg.time;
+            return;
+        }
+        m_done = true;  // a click outside every menu ends menu mode
+        return;
+    }
+    if (isRelease(m)) {
+        const bool wasDown = m_buttonDown;
+        m_buttonDown = false;
+        if (level >= 0) {
+            const PopupState& s = *m_levels[size_t(level)].state;
+            const MenuEntry* e = entryAt(s.menu, itemIn(size_t(level), pt));
+            if (e && !e->isSeparator() && !(e->flags & MF_POPUP) && e->enabled())
+                choose(e->id, s.system);
+            return;
+        }
+        if (slot != kNoSlot) {
+            const MenuEntry* e = slot >= 0 ? entryAt(m_bar, slot) : nullptr;
+            if (e && slot == m_barSel && !(e->flags & MF_POPUP) && e->enabled())
+                choose(e->id, false);
+            return;
+        }
+        if (m_keepOnFirstRelease) {
+            m_keepOnFirstRelease = false;
+            return;
+        }
+        if (wasDown)
+            m_done = true;
+        return;
+    }
+    // A move.
+    if (level >= 0) {
+        hover(size_t(level), pt);
+        return;
+    }
+    if (slot != kNoSlot) {
+        if (slot != m_barSel && (m_buttonDown || !m_levels.empty()))
+            switchTo(slot, false);
+        return;
+    }
+    if (!m_levels.empty()) {
+        const size_t last = m_levels.size() - 1;
+        select(last, -1);
+    }
+}
+
+bool MenuTracker::onKeyDown(WPARAM vk)
+{
+    if (vk == VK_MENU) {
+        m_altAlone = true;
+        return true;
+    }
+    m_altAlone = false;
+    m_byMouse = false;
+    const bool popupOpen = !m_levels.empty();
+    const size_t last = popupOpen ? m_levels.size() - 1 : 0;
+    switch (vk) {
+    case VK_F10:
+        m_done = true;
+        break;
+    case VK_ESCAPE:
+        if (m_levels.size() > 1 || (popupOpen && !m_popupOnly && m_barSel != kNoSlot))
+            closeFrom(last);
+        else
+            m_done = true;
+        break;
+    case VK_LEFT:
+        if (m_levels.size() > 1)
+            closeFrom(last);
+        else
+            moveSlot(-1);
+        break;
+    case VK_RIGHT:
+        if (popupOpen) {
+            const PopupState& s = *m_levels[last].state;
+            const MenuEntry* e = entryAt(s.menu, s.selected);
+            if (e && e->isPopup() && e->enabled()) {
+                openSubmenu(last, s.selected, true);
+                break;
+            }
+        }
+        moveSlot(1);
+        break;
+    case VK_UP:
+    case VK_DOWN:
+        if (popupOpen) {
+            const PopupState& s = *m_levels[last].state;
+            if (Menu* menu = findMenu(s.menu))
+                select(last, nextSelectable(*menu, s.selected, vk == VK_DOWN ? 1 : -1));
+        } else if (m_barSel != kNoSlot) {
+            openSlot(m_barSel, true);
+        }
+        break;
+    case VK_RETURN:
+        if (popupOpen) {
+            activateItem(last, m_levels[last].state->selected);
+        } else if (m_barSel != kNoSlot) {
+            const MenuEntry* e = m_barSel >= 0 ? entryAt(m_bar, m_barSel) : nullptr;
+            if (e && !(e->flags & MF_POPUP)) {
+                if (e->enabled())
+                    choose(e->id, false);
+            } else {
+                openSlot(m_barSel, true);
+            }
+        }
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+void MenuTracker::onChar(UINT ch)
+{
+    if (ch < 0x20 || ch == 0x7F)
+        return;  // Enter, Escape and the like were keys already
+    m_byMouse = false;
+    if (!m_levels.empty()) {
+        const size_t last = m_levels.size() - 1;
+        const PopupState& s = *m_levels[last].state;
+        Menu* menu = findMenu(s.menu);
+        std::vector<int> hits = menu ? itemsForKey(*menu, ch) : std::vector<int>{};
+        if (hits.empty()) {
+            MessageBeep(0);
+        } else if (hits.size() == 1) {
+            select(last, hits[0]);
+            activateItem(last, hits[0]);
+        } else {
+            // Several items share the key: each press moves to the next of them.
+            int next = hits[0];
+            for (int h : hits)
+                if (h > s.selected) {
+                    next = h;
+                    break;
+                }
+            select(last, next);
+        }
+        return;
+    }
+    Menu* bar = m_popupOnly ? nullptr : findMenu(m_bar);
+    std::vector<int> hits = bar ? itemsForKey(*bar, ch) : std::vector<int>{};
+    if (hits.empty()) {
+        MessageBeep(0);
+        return;
+    }
+    int next = hits[0];
+    for (int h : hits)
+        if (h > m_barSel) {
+            next = h;
+            break;
+        }
+    if (hits.size() > 1 && m_barSel == kNoSlot)
+        next = hits[0];
+    selectSlot(next);
+    const MenuEntry* e = entryAt(m_bar, next);
+    if (e && !(e->flags & MF_POPUP)) {
+        if (e->enabled() && hits.size() == 1)
+            choose(e->id, false);
+    } else {
+        openSlot(next, true);
+    }
+}
+
+// The loop ------------------------------------------------------------------------------------
+
+bool MenuTracker::begin(HMENU initMenu)
+{
+    if (g_tracking || !IsWindow(m_owner) || !IsWindowEnabled(m_owner))
+        return false;
+    g_tracking = true;
+    SetCapture(m_owner);
+    SendMessage(m_owner, WM_INITMENU, WPARAM(WORD(initMenu)), 0);
+    if (!IsWindow(m_owner)) {
+        m_done = true;
+        return true;
+    }
+    // The owner may have replaced its bar while it set the states.
+    m_bar = barMenuOf(m_owner);
+    return true;
+}
+
+void MenuTracker::run()
+{
+    while (!m_done) {
+        if (!IsWindow(m_owner) || !levelsAlive() || GetCapture() != m_owner)
+            break;
+        if (!m_popupOnly && m_barSel >= 0 && !findMenu(m_bar))
+            break;
+        MSG msg;
+        if (!GetMessage(&msg, HWND(), 0, 0)) {
+            // Leave the quit for the loop that owns the program.
+            PostQuitMessage(int(msg.wParam));
+            break;
+        }
+        switch (msg.message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            // Keys the menu uses leave no character behind; others may be mnemonics.
+            if (!onKeyDown(msg.wParam))
+                TranslateMessage(&msg);
+            break;
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            if (msg.wParam == VK_MENU && m_altAlone)
+                m_done = true;
+            break;
+        case WM_CHAR:
+        case WM_SYSCHAR:
+            onChar(UINT(msg.wParam));
+            break;
+        default:
+            if (isMouse(msg.message))
+                onMouse(msg);
+            else
+                DispatchMessage(&msg);
+            break;
+        }
+    }
+    finish();
+}
+
+void MenuTracker::finish()
+{
+    closeFrom(0);
+    if (IsWindow(m_owner)) {
+        m_barSel = kNoSlot;
+        if (MenuWindowState* s = menuWindowState(m_owner, false); s && s->barSelected != -1) {
+            s->barSelected = -1;
+            repaintMenuBar(m_owner);
+        }
+        if (GetCapture() == m_owner)
+            ReleaseCapture();
+        SendMessage(m_owner, WM_MENUSELECT, 0, MAKELPARAM(0xFFFF, 0));
+    }
+    g_tracking = false;
+    // Win16 sends the command after menu mode has ended, so its handler may open dialogs.
+    if (m_choice && IsWindow(m_owner)) {
+        LPARAM where = m_choice->system && m_byMouse ? MAKELPARAM(m_lastPoint.x, m_lastPoint.y) : 0;
+        SendMessage(m_owner, m_choice->system ? WM_SYSCOMMAND : WM_COMMAND, m_choice->id, where);
+    }
+}
+
+void MenuTracker::trackBarPress(POINT screen, bool systemBox)
+{
+    m_byMouse = true;
+    m_lastPoint = screen;
+    if (systemBox && !m_system)
+        return;
+    if (!begin(m_bar ? m_bar : m_system))
+        return;
+    m_buttonDown = true;
+    m_pressTime = GetMessageTime();
+    int slot = systemBox ? kSystemSlot : slotAt(screen);
+    if (!m_done && slot != kNoSlot)
+        switchTo(slot, false);
+    run();
+}
+
+void MenuTracker::trackKeyboard(UINT ch)
+{
+    // Alt alone or F10 selects a bar item; without a bar there would be nothing to show that
+    // menu mode had begun, and the next key would vanish into it.
+    if ((ch == 0 && !m_bar) || (!m_bar && !m_system))
+        return;
+    int slot = kNoSlot;
+    if (ch == ' ') {
+        if (!m_system) {
+            MessageBeep(0);
+            return;
+        }
+        slot = kSystemSlot;
+    } else if (ch != 0) {
+        Menu* bar = findMenu(m_bar);
+        std::vector<int> hits = bar ? itemsForKey(*bar, ch) : std::vector<int>{};
+        if (hits.empty()) {
+            MessageBeep(0);
+            return;
+        }
+        slot = hits[0];
+    }
+    if (!begin(m_bar ? m_bar : m_system))
+        return;
+    if (!m_done) {
+        if (ch == 0) {
+            // The first bar item, not the system menu, is where the keyboard starts.
+            int first = kNoSlot;
+            for (int s : slots())
+                if (s >= 0) {
+                    first = s;
+                    break;
+                }
+            if (first == kNoSlot)
+                m_done = true;
+            else
+                selectSlot(first);
+        } else {
+            selectSlot(slot);
+            const MenuEntry* e = slot >= 0 ? entryAt(m_bar, slot) : nullptr;
+            if (e && !(e->flags & MF_POPUP)) {
+                if (e->enabled())
+                    choose(e->id, false);
+            } else {
+                openSlot(slot, true);
+            }
+        }
+    }
+    run();
+}
+
+void MenuTracker::trackPopup(HMENU menu, POINT at, UINT align)
+{
+    m_popupOnly = true;
+    if (!findMenu(menu) || !begin(menu))
+        return;
+    Menu* m = findMenu(menu);
+    m_byMouse = true;
+    m_buttonDown = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) || (GetAsyncKeyState(VK_RBUTTON) & 0x8000);
+    // The release of the button that asked for the menu leaves it open.
+    m_keepOnFirstRelease = m_buttonDown;
+    if (!m_done && m)
+        openPopup(menu, 0, m->system, RECT{at.x, at.y, at.x, at.y}, true, false, align);
+    if (m_levels.empty())
+        m_done = true;
+    run();
+}
+
+// Entry points ----------------------------------------------------------------------------------
+
+void trackMenuBarFor(HWND hwnd, POINT screen)
+{
+    if (MenuTracker::active() || !barMenuOf(hwnd))
+        return;
+    if (mdiMenuBarPress(hwnd, layoutOfWindow(hwnd).menu, screen))
+        return;
+    MenuTracker(hwnd).trackBarPress(screen, false);
+}
+
+void openSystemMenuFor(HWND hwnd, POINT screen)
+{
+    if (MenuTracker::active())
+        return;
+    MenuTracker(hwnd).trackBarPress(screen, true);
+}
+
+void menuKeyboardEnter(HWND hwnd, UINT ch)
+{
+    if (MenuTracker::active() || !IsWindow(hwnd))
+        return;
+    MenuTracker(hwnd).trackKeyboard(ch);
+}
+
+}  // namespace platform::user
+
+using namespace platform::user;
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*)
+{
+    if (!findMenu(menu) || !IsWindow(owner) || MenuTracker::active())
+        return FALSE;
+    MenuTracker(owner, true).trackPopup(menu, POINT{x, y}, flags);
+    return TRUE;
+}

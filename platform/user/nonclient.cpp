@@ -56,7 +56,8 @@ LRESULT defSysCommand(HWND hwnd, WPARAM command, LPARAM) {
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
     case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
-    // FIXME: SC_MOVE and SC_SIZE from the keyboard, and SC_KEYMENU/SC_MOUSEMENU with menus.
+    // FIXME: SC_MOVE and SC_SIZE from the keyboard. SC_KEYMENU and SC_MOUSEMENU are the menu
+    // module's, which DefWindowProc asks first.
     default: break;
     }
     return 0;

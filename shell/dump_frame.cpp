@@ -1,0 +1,113 @@
+#include "shell/dump_frame.h"
+
+// program
+#include "shell/editor_frame.h"
+
+// platform
+#include "platform/afx/app.h"
+#include "platform/afx/register_class.h"
+#include "platform/commdlg/commdlg.h"
+
+// std
+#include <cstring>
+
+namespace {
+
+constexpr UINT kViewId = 1;
+constexpr UINT kLayoutFlags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_DRAWFRAME;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDumpFrame, CMDIChildWnd)
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+    ON_WM_SETFOCUS()
+    ON_WM_MDIACTIVATE()
+    ON_WM_QUERYENDSESSION()
+    ON_WM_CLOSE()
+    ON_COMMAND(102, OnFileClose)
+END_MESSAGE_MAP()
+
+CDumpFrame::CDumpFrame() { m_view.SetCaretMovedProc(&CaretMoved, this); }
+
+CDumpFrame::~CDumpFrame() {
+    // A window destroyed without being told it lost activation must not stay the menus' target.
+    if (g_pActiveDoc == this)
+        g_pActiveDoc = nullptr;
+}
+
+void CDumpFrame::CaretMoved(void* pContext, long lCaretOffset) {
+    static_cast<CDumpFrame*>(pContext)->m_statusLine.SetOffset(lCaretOffset);
+}
+
+BOOL CDumpFrame::CreateForFile(LPCSTR pszPath, BOOL bReadOnly) {
+    if (!m_view.OpenFile(pszPath, bReadOnly)) {
+        delete this;
+        return FALSE;
+    }
+
+    HICON hIcon = ::LoadIcon(AfxGetInstanceHandle(), "DocIcon");
+    LPCSTR szClass = AfxRegisterWndClass(0, ::LoadCursor(HINSTANCE(), IDC_ARROW),
+                                         HBRUSH(WORD(COLOR_WINDOW + 1)), hIcon);
+    char szTitle[256];
+    if (::GetFileTitle(pszPath, szTitle, sizeof szTitle) != 0) {
+        std::strncpy(szTitle, pszPath, sizeof szTitle - 1);
+        szTitle[sizeof szTitle - 1] = '\0';
+    }
+    // A failed creation takes this object with it.
+    if (!Create(szClass, szTitle, WS_MAXIMIZE, rectDefault, nullptr))
+        return FALSE;
+    SetFocus();
+    return TRUE;
+}
+
+int CDumpFrame::OnCreate(CREATESTRUCT*) {
+    LPCSTR szClass = AfxRegisterWndClass(0, ::LoadCursor(HINSTANCE(), IDC_ARROW),
+                                         HBRUSH(WORD(COLOR_WINDOW + 1)));
+    if (!szClass || !m_view.Create(szClass, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL,
+                                   CRect(0, 0, 0, 0), this, kViewId))
+        return -1;
+    if (!m_statusLine.CreateLine(this, m_view.m_file.m_lLength, 0))
+        return -1;
+    return 0;
+}
+
+void CDumpFrame::OnSize(UINT nType, int cx, int cy) {
+    // Minimised, the children keep their layout; the size in the message is not used.
+    if ((nType == SIZE_RESTORED || nType == SIZE_MAXIMIZED) && m_view.m_hWnd &&
+        m_statusLine.m_hWnd) {
+        CRect rcStatus;
+        m_statusLine.GetWindowRect(&rcStatus);
+        const int s = rcStatus.Height();
+        CRect rcClient;
+        GetClientRect(&rcClient);
+        const int w = rcClient.Width();
+        const int h = rcClient.Height();
+        // The view leaves a strip of background on its left and reaches one pixel past the
+        // right edge, hiding its scroll bar's outer line.
+        HDWP hdwp = ::BeginDeferWindowPos(2);
+        hdwp = ::DeferWindowPos(hdwp, m_view.m_hWnd, HWND(), 3, 0, w - 2, h - s, kLayoutFlags);
+        hdwp = ::DeferWindowPos(hdwp, m_statusLine.m_hWnd, HWND(), 0, h - s, w, s, kLayoutFlags);
+        ::EndDeferWindowPos(hdwp);
+    }
+    CMDIChildWnd::OnSize(nType, cx, cy);
+}
+
+void CDumpFrame::OnSetFocus(CWnd*) {
+    if (m_view.m_hWnd)
+        m_view.SetFocus();
+}
+
+void CDumpFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*) {
+    g_pActiveDoc = bActivate ? this : nullptr;
+    if (bActivate || pActivateWnd)
+        return;
+
+    // The last document window is going: the frame gets the menu for no document back.
+    HWND hClient = ::GetParent(m_hWnd);
+    HMENU hMenu = ::LoadMenu(AfxGetInstanceHandle(), "InitMenu");
+    HMENU hOld(LOWORD(::SendMessage(hClient, WM_MDISETMENU, 0, MAKELPARAM(WORD(hMenu), 0))));
+    if (hOld && hOld != hMenu)
+        ::DestroyMenu(hOld);
+    ::DrawMenuBar(::GetParent(hClient));
+}

@@ -1,0 +1,203 @@
+#include "shell/editor_frame.h"
+
+// program
+#include "shell/display_state.h"
+#include "shell/dump_frame.h"
+#include "shell/settings.h"
+#include "store/message.h"
+
+// platform
+#include "platform/afx/app.h"
+#include "platform/afx/register_class.h"
+#include "platform/shellapi/shellapi.h"
+#include "platform/user/clipboard.h"
+
+// std
+#include <new>
+
+CEditorFrame* g_pMainFrame = nullptr;
+CDumpFrame* g_pActiveDoc = nullptr;
+UINT g_cfBinary = 0;
+
+namespace {
+
+// The popup of "MainMenu" that lists the document windows.
+constexpr int kWindowMenuPos = 4;
+
+HWND MessageOwner() { return g_pMainFrame ? g_pMainFrame->GetSafeHwnd() : HWND(); }
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CEditorFrame, CMDIFrameWnd)
+    ON_WM_INITMENU()
+    ON_WM_QUERYENDSESSION()
+    ON_WM_CLOSE()
+    ON_WM_DROPFILES()
+    ON_COMMAND(100, OnFileOpen)
+    ON_COMMAND(105, OnFileExit)
+    ON_COMMAND(402, OnToggleSaveSettings)
+    ON_COMMAND(800, OnWindowCascade)
+    ON_COMMAND(801, OnWindowTile)
+    ON_COMMAND(802, OnWindowArrangeIcons)
+    ON_COMMAND(803, OnWindowCloseAll)
+END_MESSAGE_MAP()
+
+CEditorFrame::CEditorFrame() {
+    FrameSettings settings = ReadFrameSettings();
+    m_bSaveSettings = settings.bSaveSettings;
+    g_bDecimal = settings.bDecimal;
+
+    HINSTANCE hInstance = AfxGetInstanceHandle();
+    LPCSTR szClass = AfxRegisterWndClass(0, ::LoadCursor(HINSTANCE(), IDC_ARROW), HBRUSH(),
+                                         ::LoadIcon(hInstance, "FrameIcon"));
+    LoadAccelTable("MainAccelTable");
+    if (!szClass || !Create(szClass, "Byteloom", settings.dwStyle, settings.rcWindow, nullptr,
+                            "InitMenu"))
+        return;
+    ::DragAcceptFiles(m_hWnd, TRUE);
+    SetMessageOwnerProc(&MessageOwner);
+}
+
+void CEditorFrame::PostNcDestroy() {
+    if (g_pMainFrame == this)
+        g_pMainFrame = nullptr;
+    delete this;
+}
+
+void CEditorFrame::OpenDocument(LPCSTR pszPath, BOOL bReadOnly) {
+    const bool bHadDocument = g_pActiveDoc != nullptr;
+    CDumpFrame* pDoc = new (std::nothrow) CDumpFrame;
+    if (!pDoc)
+        return;
+    if (!pDoc->CreateForFile(pszPath, bReadOnly))
+        return;  // the object is gone and the reason was shown
+    if (bHadDocument)
+        return;
+
+    HMENU hMenu = ::LoadMenu(AfxGetInstanceHandle(), "MainMenu");
+    if (!hMenu)
+        return;
+    HMENU hOld = MDISetMenu(hMenu, ::GetSubMenu(hMenu, kWindowMenuPos));
+    if (hOld && hOld != hMenu)
+        ::DestroyMenu(hOld);
+    ::DrawMenuBar(m_hWnd);
+}
+
+void CEditorFrame::OnInitMenu(HMENU hMenu) {
+    if (!g_pActiveDoc)
+        return;
+    ::CheckMenuItem(hMenu, 402, MF_BYCOMMAND | (m_bSaveSettings ? MF_CHECKED : MF_UNCHECKED));
+    CDumpView& view = g_pActiveDoc->m_view;
+    const UINT nChanged = view.m_file.m_changes.IsEmpty() ? MF_GRAYED : MF_ENABLED;
+    ::EnableMenuItem(hMenu, 101, MF_BYCOMMAND | nChanged);
+    ::EnableMenuItem(hMenu, 200, MF_BYCOMMAND | nChanged);
+    // FIXME: ask the view's GetSelection once the view has it; a selection is non-empty
+    // exactly when anchor and caret differ.
+    const bool bSelection = view.m_anchorOffset != view.m_caretOffset;
+    ::EnableMenuItem(hMenu, 201, MF_BYCOMMAND | (bSelection ? MF_ENABLED : MF_GRAYED));
+    const bool bPaste = (g_cfBinary && ::IsClipboardFormatAvailable(g_cfBinary)) ||
+                        ::IsClipboardFormatAvailable(CF_TEXT);
+    ::EnableMenuItem(hMenu, 202, MF_BYCOMMAND | (bPaste ? MF_ENABLED : MF_GRAYED));
+}
+
+std::vector<HWND> CEditorFrame::GetDocumentWindows() const {
+    std::vector<HWND> docs;
+    if (!m_hWndMDIClient)
+        return docs;
+    for (HWND h = ::GetWindow(m_hWndMDIClient, GW_CHILD); h; h = ::GetNextWindow(h, GW_HWNDNEXT))
+        if (!::GetWindow(h, GW_OWNER))
+            docs.push_back(h);
+    return docs;
+}
+
+BOOL CEditorFrame::QueryCloseAll() {
+    // Taken before asking: a prompt runs a modal loop, and the walk must not depend on
+    // windows that change meanwhile.
+    for (HWND h : GetDocumentWindows())
+        if (::IsWindow(h) && !::SendMessage(h, WM_QUERYENDSESSION, 0, 0))
+            return FALSE;
+    return TRUE;
+}
+
+void CEditorFrame::DestroyAllDocuments() {
+    ::ShowWindow(m_hWndMDIClient, SW_HIDE);
+    for (;;) {
+        std::vector<HWND> docs = GetDocumentWindows();
+        if (docs.empty())
+            break;
+        ::SendMessage(m_hWndMDIClient, WM_MDIDESTROY, WPARAM(WORD(docs.front())), 0);
+        // A child the client would not destroy would otherwise be found again for ever.
+        if (::IsWindow(docs.front()))
+            break;
+    }
+    ::ShowWindow(m_hWndMDIClient, SW_SHOW);
+}
+
+void CEditorFrame::WriteSettings(BOOL bAll) {
+    CRect rcWindow;
+    GetWindowRect(&rcWindow);
+    LOGFONT lf{};
+    LPCSTR szFace = nullptr;
+    if (g_fontDisplay.GetSafeHandle() != HFONT() && g_fontDisplay.GetObject(sizeof lf, &lf) > 0) {
+        lf.lfFaceName[LF_FACESIZE - 1] = '\0';
+        szFace = lf.lfFaceName;
+    }
+    WriteSettingsFile(m_bSaveSettings, bAll, rcWindow, IsZoomed(), g_bDecimal, szFace, g_cyChar);
+}
+
+BOOL CEditorFrame::OnQueryEndSession() { return QueryCloseAll(); }
+
+void CEditorFrame::OnClose() {
+    if (!QueryCloseAll())
+        return;
+    DestroyAllDocuments();
+    WriteSettings(m_bSaveSettings);
+    DestroyWindow();
+}
+
+void CEditorFrame::OnFileExit() {
+    // With Shift the settings are saved now and the program keeps running.
+    if (::GetKeyState(VK_SHIFT) < 0)
+        WriteSettings(TRUE);
+    else
+        OnClose();
+}
+
+void CEditorFrame::OnToggleSaveSettings() { m_bSaveSettings = m_bSaveSettings ? 0 : 1; }
+
+void CEditorFrame::OnWindowCascade() { ::SendMessage(m_hWndMDIClient, WM_MDICASCADE, 0, 0); }
+
+void CEditorFrame::OnWindowTile() {
+    ::SendMessage(m_hWndMDIClient, WM_MDITILE, MDITILE_HORIZONTAL, 0);
+}
+
+void CEditorFrame::OnWindowArrangeIcons() {
+    ::SendMessage(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0);
+}
+
+void CEditorFrame::OnWindowCloseAll() {
+    if (QueryCloseAll())
+        DestroyAllDocuments();
+}
+
+void RefreshAllDocuments() {
+    if (!g_pMainFrame)
+        return;
+    for (HWND h : g_pMainFrame->GetDocumentWindows())
+        if (CWnd* pDoc = CWnd::FromHandle(h))
+            RefreshLayout(pDoc);
+}
+
+void RefreshLayout(CWnd* pDoc) {
+    CRect rc;
+    pDoc->GetWindowRect(&rc);
+    HWND hClient = ::GetParent(pDoc->GetSafeHwnd());
+    POINT corners[2] = {{rc.left, rc.top}, {rc.right, rc.bottom}};
+    ::ScreenToClient(hClient, &corners[0]);
+    ::ScreenToClient(hClient, &corners[1]);
+    pDoc->ShowWindow(SW_HIDE);
+    pDoc->MoveWindow(0, 0, 0, 0, TRUE);
+    pDoc->MoveWindow(corners[0].x, corners[0].y, corners[1].x - corners[0].x,
+                     corners[1].y - corners[0].y, TRUE);
+    pDoc->ShowWindow(SW_SHOWNA);
+}

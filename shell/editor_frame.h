@@ -1,0 +1,71 @@
+#pragma once
+// CEditorFrame: the main frame, an MDI frame holding one document window per open file. It owns
+// the menu bar and the accelerators, opens files from the command line, the open dialog and
+// dropped files, keeps the menu items in step with the active document, arranges and closes
+// the document windows, and writes the settings when the program closes.
+
+// platform
+#include "platform/afx/mdi.h"
+
+// std
+#include <vector>
+
+class CDumpFrame;
+class CEditorFrame;
+
+// The one main frame; it also owns the program's message boxes.
+extern CEditorFrame* g_pMainFrame;
+// The active document window, or null; kept by the document windows' activation.
+extern CDumpFrame* g_pActiveDoc;
+// The private clipboard format "Byteloom binary data", registered at start-up.
+extern UINT g_cfBinary;
+
+class CEditorFrame : public CMDIFrameWnd {
+public:
+    // Reads "Save", "Window" and "Decimal", creates the window with the menu for no document
+    // and accepts dropped files. The window may fail to come into being: check m_hWnd.
+    CEditorFrame();
+
+    // Opens the file in a new document window (bReadOnly asks for reading only). A failure
+    // was shown to the user and leaves menus and windows as they were.
+    void OpenDocument(LPCSTR pszPath, BOOL bReadOnly);
+
+    // Asks every document window in turn; FALSE as soon as one refuses. Nothing is destroyed.
+    BOOL QueryCloseAll();
+    // Destroys every document window without asking.
+    void DestroyAllDocuments();
+    // "Save" always; every other key when bAll.
+    void WriteSettings(BOOL bAll);
+
+    // Nonzero: every setting is written when the program closes.
+    BOOL m_bSaveSettings;
+
+protected:
+    void PostNcDestroy() override;
+
+    void OnInitMenu(HMENU hMenu);
+    BOOL OnQueryEndSession();
+    void OnClose();
+    void OnDropFiles(HDROP hDropInfo);
+    void OnFileOpen();
+    void OnFileExit();
+    void OnToggleSaveSettings();
+    void OnWindowCascade();
+    void OnWindowTile();
+    void OnWindowArrangeIcons();
+    void OnWindowCloseAll();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // The document windows, in the client's order: its children less the icon titles, which
+    // are owned windows.
+    std::vector<HWND> GetDocumentWindows() const;
+    friend void RefreshAllDocuments();
+};
+
+// Makes every document window lay itself out again, after the radix or the display font
+// changed.
+void RefreshAllDocuments();
+// Sizes the document window to nothing and back, so that its view recomputes its geometry.
+void RefreshLayout(CWnd* pDoc);

@@ -142,22 +142,16 @@ void handleKey(const Event& e)
     if (vk != VK_NUMLOCK)
         keys[VK_NUMLOCK] = BYTE((keys[VK_NUMLOCK] & 0x80) | ((e.modifiers & kModNumLock) ? 1 : 0));
 
-    HWND target = core().focus;
-    bool sys = false;
-    if (!liveWindow(target)) {
-        target = core().active;
-        sys = true;  // with no focus, keys go to the active window as system keys
-    }
-    if (!liveWindow(target))
-        return;
     const bool alt = (keys[VK_MENU] & 0x80) != 0;
     const bool ctrl = (keys[VK_CONTROL] & 0x80) != 0;
-    if ((alt && !ctrl) || vk == VK_MENU || vk == VK_F10)
-        sys = true;
+    const bool sys = (alt && !ctrl) || vk == VK_MENU || vk == VK_F10;
 
+    // The window is chosen when the message is retrieved, as Win16 reads its system queue: keys
+    // typed ahead go to whatever has the focus by then (Tab, then Space, presses the next
+    // button).
     QueuedMessage m;
     m.input = true;
-    m.msg.hwnd = target;
+    m.msg.hwnd = HWND();
     m.msg.message = e.down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     m.msg.wParam = WPARAM(vk);
     DWORD lp = 1;
@@ -297,6 +291,23 @@ void handleDriverEvent(const Event& e)
         }
         break;
     }
+}
+
+bool resolveKeyMessage(QueuedMessage& m)
+{
+    HWND target = core().focus;
+    if (!liveWindow(target)) {
+        // With no focus, keys go to the active window as system keys.
+        target = core().active;
+        if (m.msg.message == WM_KEYDOWN)
+            m.msg.message = WM_SYSKEYDOWN;
+        else if (m.msg.message == WM_KEYUP)
+            m.msg.message = WM_SYSKEYUP;
+    }
+    if (!liveWindow(target))
+        return false;
+    m.msg.hwnd = target;
+    return true;
 }
 
 bool resolveMouseMessage(QueuedMessage& m)

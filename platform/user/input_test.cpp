@@ -36,6 +36,30 @@ TEST_F(InputTest, FocusMessagesNameTheOtherWindow)
     EXPECT_EQ(GetFocus(), b);
 }
 
+TEST_F(InputTest, KeysTypedAheadGoToTheFocusOfTheirTurn)
+{
+    // Tab moves the focus; the key typed right behind it, before anything ran, belongs to
+    // the window that has the focus when it is taken from the queue.
+    HWND top = frame();
+    HWND a = child(top, {0, 0, 50, 50});
+    HWND b = child(top, {60, 0, 110, 50});
+    SetFocus(a);
+    recorder().handler = [b](HWND hwnd, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_KEYDOWN && wParam == VK_TAB)
+            SetFocus(b);
+        return std::nullopt;
+    };
+    recorder().log.clear();
+    session.press("Tab");
+    session.press("x");
+    ASSERT_TRUE(session.runUntilIdle());
+    recorder().handler = nullptr;
+    ASSERT_EQ(recorder().of(WM_KEYDOWN, a).size(), 1u);
+    auto atB = recorder().of(WM_KEYDOWN, b);
+    ASSERT_EQ(atB.size(), 1u);
+    EXPECT_EQ(atB[0].wParam, WPARAM('X'));
+}
+
 TEST_F(InputTest, KeysWithModifiersAndTheirLParam)
 {
     HWND top = frame();

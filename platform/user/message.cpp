@@ -86,7 +86,8 @@ bool peekInternal(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool re
 
     for (size_t i = 0; i < q.input.size();) {
         QueuedMessage& m = q.input[i];
-        if (!m.msg.hwnd && !resolveMouseMessage(m)) {
+        const bool key = m.msg.message >= WM_KEYFIRST && m.msg.message <= WM_KEYLAST;
+        if (!m.msg.hwnd && !(key ? resolveKeyMessage(m) : resolveMouseMessage(m))) {
             q.input.erase(q.input.begin() + long(i));
             continue;
         }

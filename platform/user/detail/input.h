@@ -13,6 +13,8 @@ void handleDriverEvent(const Event& event);
 // Sends the hit test and cursor messages for a mouse message as it is taken from the queue,
 // and turns it into its final form; false when it is dropped.
 bool resolveMouseMessage(QueuedMessage& m);
+// Addresses a queued key message to the focus window (or the active one) at retrieval.
+bool resolveKeyMessage(QueuedMessage& m);
 
 // Focus, activation and capture leave a window that is going away.
 void releaseInputFrom(Window& w);

@@ -173,7 +173,14 @@ TEST_F(X11DriverTest, MaximisedStateGoesToTheWindowManagerAndComesBack)
     unsigned long window = m_driver->nativeWindow(id);
     // Before mapping, the state is a property the window manager reads when it maps it.
     m_driver->setSurfaceState(id, true, false);
-    std::vector<std::string> states = m_peer->propertyAtoms(window, "_NET_WM_STATE");
+    // The driver's request and the peer's read travel on two connections: the server may take
+    // the read first, so ask again until the property arrives or a second has gone by.
+    std::vector<std::string> states;
+    for (int i = 0; i < 100 && states.empty(); ++i) {
+        states = m_peer->propertyAtoms(window, "_NET_WM_STATE");
+        if (states.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(states, (std::vector<std::string>{"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}));
     m_driver->showSurface(id, true);
     waitFor([](const Event&) { return false; }, nullptr, 100);

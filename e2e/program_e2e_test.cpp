@@ -144,14 +144,16 @@ TEST_F(ProgramTest, MenusOpenWithAltAndMnemonics)
     ASSERT_NE(frame, 0u);
     focus(frame);
     ASSERT_TRUE(openPopups(*m_xvfb).empty());
-    xdotool({"key", "alt", "a"});
+    // "&Archivo" and "&Ayuda" share their mnemonic: Alt+a opens the first of them, while Alt
+    // released and then "a" moves on from the selected first title to the next one.
+    xdotool({"key", "alt+a"});
     std::vector<unsigned long> popups = waitForPopups(1);
-    ASSERT_EQ(popups.size(), 1u) << "Alt, a did not open \"&Archivo\"";
+    ASSERT_EQ(popups.size(), 1u) << "Alt+a did not open \"&Archivo\"";
     int fx = 0, fy = 0, px = 0, py = 0;
     ASSERT_TRUE(m_peer->rootPosition(frame, &fx, &fy));
     ASSERT_TRUE(m_peer->rootPosition(popups[0], &px, &py));
     EXPECT_GE(px, fx);
-    EXPECT_LT(px, fx + 60) << "Alt, then a, opens the first title with that mnemonic, \"&Archivo\"";
+    EXPECT_LT(px, fx + 60) << "Alt+a opens the first title with that mnemonic, \"&Archivo\"";
     EXPECT_GT(py, fy);
     // The screenshot shows the popup: a light menu background with dark item text in it.
     std::optional<Image> shot = screenshot(*m_xvfb);

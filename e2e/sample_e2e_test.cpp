@@ -166,8 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // xdotool types a character that no key makes by binding it to a spare keycode for a moment;
 // such a key has no virtual-key code of its own, and its character must still arrive.
-// FIXME: the window core drops key events that carry text but no virtual-key code.
-TEST_F(SampleTest, DISABLED_CharactersOfNoKeyArriveAsTheirCodePoints)
+TEST_F(SampleTest, CharactersOfNoKeyArriveAsTheirCodePoints)
 {
     REQUIRE_TOOLS("xdotool");
     ASSERT_TRUE(startSample());

@@ -159,6 +159,11 @@ HGLOBAL readHost(UINT format)
         std::vector<std::string> types = hostTypesForFormat(format);
         if (types.empty())
             return nullptr;
+        // Only what the owner offers: some owners (xclip) hand out their data under any
+        // target asked for, which would pass text off as a private block.
+        std::vector<std::string> offered = driver().clipboardTypes();
+        if (std::find(offered.begin(), offered.end(), types.front()) == offered.end())
+            return nullptr;
         std::optional<std::vector<uint8_t>> bytes = driver().clipboardRead(types.front());
         return bytes ? adoptCopy(*bytes) : nullptr;
     } catch (const std::bad_alloc&) {

@@ -124,8 +124,23 @@ void handleKey(const Event& e)
 {
     KeyStateTable& keys = eventKeyState();
     int vk = e.vk & 0xFF;
-    if (!vk)
+    if (!vk) {
+        // A key the host has no virtual-key code for (another layout's letters, text from an
+        // input method) still types its text: it comes as a VK_PACKET key-down, which
+        // TranslateMessage turns into its characters, and leaves no key down behind it.
+        if (!e.down || e.text.empty())
+            return;
+        QueuedMessage m;
+        m.input = true;
+        m.msg.message = WM_KEYDOWN;
+        m.msg.wParam = WPARAM(VK_PACKET);
+        m.msg.lParam = 1;
+        m.msg.time = e.time;
+        m.keys = keys;
+        m.text = e.text;
+        postInput(std::move(m));
         return;
+    }
     const bool wasDown = (keys[size_t(vk)] & 0x80) != 0;
     // The host's modifier state corrects what separate modifier events may have missed.
     if (vk != VK_SHIFT)

@@ -141,8 +141,11 @@ TEST_F(InputTest, TranslatedCharacters)
     session.press("Delete");
     session.press("F3");
     session.type("\xC3\xA9");  // U+00E9
+    // A key with no virtual-key code (another layout, an input method) still types.
+    session.host().hostKey(0, true, "\xE2\x82\xAC", 0);  // U+20AC
+    session.host().hostKey(0, false, "", 0);
     ASSERT_TRUE(session.runUntilIdle());
-    EXPECT_THAT(chars(top), ElementsAre('a', 'B', '7', ' ', 9, 13, 27, 8, 3, 26, 0xE9));
+    EXPECT_THAT(chars(top), ElementsAre('a', 'B', '7', ' ', 9, 13, 27, 8, 3, 26, 0xE9, 0x20AC));
     session.press("Alt+f");
     ASSERT_TRUE(session.runUntilIdle());
     auto sys = recorder().of(WM_SYSCHAR, top);

@@ -488,6 +488,7 @@ HWND GetCapture();
 #define VK_F12 0x7B
 #define VK_NUMLOCK 0x90
 #define VK_SCROLL 0x91
+#define VK_PACKET 0xE7  // not Win16: characters typed by no key of this layout
 
 int GetKeyState(int virtKey);       // as of the message being processed; 0x8000 down, 1 toggled
 int GetAsyncKeyState(int virtKey);  // now; 0x8000 down, 0x0001 pressed since the last call

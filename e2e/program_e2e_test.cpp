@@ -115,6 +115,12 @@ TEST_F(ProgramTest, FileFromTheCommandLineOpensInTheFrame)
     unsigned long frame = startProgram(path);
     ASSERT_NE(frame, 0u);
     EXPECT_EQ(waitForName(frame, "Byteloom - first file.bin"), "Byteloom - first file.bin");
+    // The frame carries its icon for the desktop, in both sizes the program has.
+    if (XvfbSession::haveTool("xprop")) {
+        XvfbSession::Result r = tool({"xprop", "-id", std::to_string(frame), "_NET_WM_ICON"}, {}, 10000);
+        EXPECT_NE(r.output.find("Icon (32 x 32)"), std::string::npos) << r.output.substr(0, 200);
+        EXPECT_NE(r.output.find("Icon (16 x 16)"), std::string::npos);
+    }
 }
 
 #if BYTELOOM_E2E_VIEW_HAS_CLIPBOARD

@@ -94,6 +94,13 @@ private:
     bool m_pressed[256] = {};
 };
 
+// One size of a window's icon: non-premultiplied ARGB32, rows top first.
+struct SurfaceIconImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> argb;
+};
+
 class Driver {
 public:
     virtual ~Driver() = default;
@@ -106,6 +113,8 @@ public:
     virtual void raiseSurface(SurfaceId surface) = 0;  // to the top, with the keyboard focus
     virtual void setSurfaceTitle(SurfaceId surface, const std::string& utf8) = 0;
     virtual void setSurfaceState(SurfaceId surface, bool maximized, bool minimized) = 0;
+    // Every size the icon has, for the host to pick from; a host without icons ignores it.
+    virtual void setSurfaceIcon(SurfaceId surface, const std::vector<SurfaceIconImage>& images) {}
     virtual void present(SurfaceId surface, cairo_surface_t* backing, const RECT* rects, size_t count) = 0;
 
     // Events. pump reads what the host has sent (updating asyncKeys) without waiting;

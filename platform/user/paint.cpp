@@ -6,6 +6,7 @@
 #include "platform/gdi/detail/dc_target.h"
 #include "platform/gdi/detail/objects.h"
 #include "platform/user/detail/caret.h"
+#include "platform/user/detail/loaders_icon.h"
 
 // std
 #include <algorithm>
@@ -325,6 +326,22 @@ void createBackingStore(Window& w)
     if (Window* o = liveWindow(w.owner); o && o->top)
         desc.owner = o->top->surface;
     w.top->surface = driver().createSurface(desc);
+    // The host shows the class icon on the task bar and in its window switcher.
+    if (Icon* icon = findIcon(w.cls ? w.cls->wc.hIcon : HICON())) {
+        std::vector<SurfaceIconImage> images;
+        for (const IconPicture& p : icon->pictures) {
+            SurfaceIconImage image{p.width, p.height, {}};
+            image.argb.reserve(p.pixels.size());
+            for (uint32_t px : p.pixels) {
+                const uint32_t a = px >> 24;
+                auto un = [a](uint32_t c) { return a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0; };
+                image.argb.push_back((a << 24) | (un((px >> 16) & 0xFF) << 16) | (un((px >> 8) & 0xFF) << 8) |
+                                     un(px & 0xFF));
+            }
+            images.push_back(std::move(image));
+        }
+        driver().setSurfaceIcon(w.top->surface, images);
+    }
 }
 
 void resizeBackingStore(Window& w)

@@ -49,12 +49,9 @@ public:
     std::optional<std::vector<uint8_t>> clipboardRead(const std::string& mime) override;
 
     // Beyond the Driver interface.
-    struct IconImage {
-        int width = 0, height = 0;
-        std::vector<uint32_t> argb;  // non-premultiplied ARGB32, rows top first
-    };
+    using IconImage = SurfaceIconImage;
     // _NET_WM_ICON: every size the icon has, the window manager picks.
-    void setSurfaceIcon(SurfaceId surface, const std::vector<IconImage>& images);
+    void setSurfaceIcon(SurfaceId surface, const std::vector<IconImage>& images) override;
     // Called from pump when another program takes the clipboard: our data is no longer offered.
     void setClipboardLostHandler(std::function<void()> handler);
     bool ownsClipboard() const;

@@ -15,12 +15,6 @@ struct ButtonState {
     UINT check = BST_UNCHECKED;
 };
 
-ControlStore<ButtonState>& buttons()
-{
-    static ControlStore<ButtonState> s_store;
-    return s_store;
-}
-
 DWORD kindOf(HWND hwnd) { return DWORD(GetWindowLong(hwnd, GWL_STYLE)) & 0x0F; }
 
 bool isPush(DWORD kind) { return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON || kind == BS_USERBUTTON || kind == BS_OWNERDRAW; }
@@ -39,18 +33,15 @@ unsigned traitsOf(DWORD kind)
 
 void paintButton(HWND hwnd, ButtonState& b)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
+    ControlPaint paint(hwnd, b.common.font, CTLCOLOR_BTN);
+    HDC dc = paint.dc();
     if (!dc)
         return;
-    RECT rc;
-    GetClientRect(hwnd, &rc);
+    const RECT& rc = paint.client();
     const DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
     const DWORD kind = style & 0x0F;
-    HBRUSH background = controlBrush(hwnd, dc, CTLCOLOR_BTN);
-    HFONT oldFont = selectControlFont(dc, b.common.font);
+    HBRUSH background = paint.background();
     const int h = lineHeight(dc);
-    const bool enabled = IsWindowEnabled(hwnd) != FALSE;
 
     if (isPush(kind)) {
         FillRect(dc, &rc, background);
@@ -90,7 +81,7 @@ void paintButton(HWND hwnd, ButtonState& b)
             drawRadioButton(dc, bx, by, box, b.check != 0, b.common.pressed);
         else
             drawCheckBox(dc, bx, by, box, b.check, b.common.pressed);
-        SetTextColor(dc, enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT));
+        SetTextColor(dc, paint.textColor());
         SIZE text = measureText(dc, b.common.text, 0, 0);
         RECT t = leftText ? RECT{rc.left, rc.top, bx - 4, rc.bottom}
                           : RECT{rc.left + box + 4, rc.top, rc.right, rc.bottom};
@@ -103,8 +94,6 @@ void paintButton(HWND hwnd, ButtonState& b)
             drawFocusRect(dc, focus);
         }
     }
-    SelectObject(dc, oldFont);
-    EndPaint(hwnd, &ps);
 }
 
 void repaint(HWND hwnd)
@@ -147,20 +136,9 @@ void click(HWND hwnd, std::shared_ptr<ButtonState> b)
         notifyParent(hwnd, BN_CLICKED);
 }
 
-}  // namespace
-
-LRESULT buttonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT handleButton(HWND hwnd, std::shared_ptr<ButtonState> b, UINT message, WPARAM wParam,
+                     LPARAM lParam)
 {
-    if (message == WM_NCCREATE)
-        buttons().create(hwnd);
-    std::shared_ptr<ButtonState> b = buttons().get(hwnd);
-    if (!b)
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        buttons().destroy(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-
     const DWORD kind = kindOf(hwnd);
     const bool wasPressed = b->common.pressed;
     ControlResult r = updateControl(hwnd, b->common, traitsOf(kind), message, wParam, lParam);
@@ -179,8 +157,6 @@ LRESULT buttonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         paintButton(hwnd, *b);
         return 0;
-    case WM_ERASEBKGND:
-        return TRUE;
     case WM_GETDLGCODE:
         if (kind == BS_DEFPUSHBUTTON)
             return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
@@ -225,6 +201,13 @@ LRESULT buttonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+LRESULT buttonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return withControlRecord<ButtonState>(hwnd, message, wParam, lParam, handleButton);
 }
 
 }  // namespace platform::user

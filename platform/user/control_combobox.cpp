@@ -24,25 +24,16 @@ struct ComboState {
     bool dropped = false;
     bool buttonHeld = false;  // the button that dropped the list is still down
     int selectionAtDrop = -1;
+
+    void created(const CREATESTRUCT* cs)
+    {
+        if (cs)
+            droppedHeight = cs->cy;
+    }
+    void destroyed(HWND hwnd) { setListDirectoryOf(hwnd, {}); }
 };
 
-ControlStore<ComboState>& combos()
-{
-    static ControlStore<ComboState> s_store;
-    return s_store;
-}
-
-int fontHeight(HWND hwnd, const ComboState& s)
-{
-    HDC dc = GetDC(hwnd);
-    if (!dc)
-        return 16;
-    HFONT old = selectControlFont(dc, s.common.font);
-    int h = lineHeight(dc);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    return h;
-}
+int fontHeight(HWND hwnd, const ComboState& s) { return controlLineHeight(hwnd, s.common.font); }
 
 int closedHeight(HWND hwnd, const ComboState& s) { return fontHeight(hwnd, s) + 6; }
 
@@ -79,14 +70,12 @@ void repaint(HWND hwnd)
 
 void paintCombo(HWND hwnd, ComboState& s)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
+    ControlPaint paint(hwnd, s.common.font, CTLCOLOR_LISTBOX);
+    HDC dc = paint.dc();
     if (!dc)
         return;
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    HBRUSH background = controlBrush(hwnd, dc, CTLCOLOR_LISTBOX);
-    FillRect(dc, &rc, background);
+    const RECT& rc = paint.client();
+    FillRect(dc, &rc, paint.background());
     const COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
     frameWithColor(dc, rc, frame);
     const int button = std::min(int(rc.bottom - rc.top), GetSystemMetrics(SM_CXVSCROLL));
@@ -100,7 +89,6 @@ void paintCombo(HWND hwnd, ComboState& s)
         fillWithColor(dc, RECT{cx - 3 + i, cy + i, cx + 4 - i, cy + i + 1}, ink);
     fillWithColor(dc, RECT{cx - 3, cy + 5, cx + 4, cy + 6}, ink);
 
-    HFONT old = selectControlFont(dc, s.common.font);
     RECT text{rc.left + 2, rc.top + 2, arrow.left - 1, rc.bottom - 2};
     if (s.common.focused && !s.dropped) {
         fillWithColor(dc, text, GetSysColor(COLOR_HIGHLIGHT));
@@ -112,8 +100,6 @@ void paintCombo(HWND hwnd, ComboState& s)
     drawText(dc, inner, selectedText(s), kTextNoPrefix | kTextVCenter);
     if (s.common.focused)
         drawFocusRect(dc, text);
-    SelectObject(dc, old);
-    EndPaint(hwnd, &ps);
 }
 
 void drop(HWND hwnd, ComboState& s)
@@ -200,24 +186,9 @@ LRESULT forward(ComboState& s, UINT message, WPARAM wParam, LPARAM lParam)
     return s.list ? SendMessage(s.list, message, wParam, lParam) : CB_ERR;
 }
 
-}  // namespace
-
-LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT handleComboBox(HWND hwnd, std::shared_ptr<ComboState> s, UINT message, WPARAM wParam,
+                       LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto s = combos().create(hwnd);
-        if (const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam))
-            s->droppedHeight = cs->cy;
-    }
-    std::shared_ptr<ComboState> s = combos().get(hwnd);
-    if (!s)
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        combos().destroy(hwnd);
-        setListDirectoryOf(hwnd, {});
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-
     ControlResult r = updateControl(hwnd, s->common, 0, message, wParam, lParam);
     if (message == WM_SETFONT) {
         if (s->list)
@@ -253,8 +224,6 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         paintCombo(hwnd, *s);
         return 0;
-    case WM_ERASEBKGND:
-        return TRUE;
     case WM_GETDLGCODE:
         // While the list is down, Enter and Escape belong to it.
         return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->dropped ? DLGC_WANTALLKEYS : 0);
@@ -419,6 +388,13 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return withControlRecord<ComboState>(hwnd, message, wParam, lParam, handleComboBox);
 }
 
 }  // namespace platform::user

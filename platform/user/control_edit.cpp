@@ -27,40 +27,21 @@ struct EditState {
     int scrollX = 0;  // pixels of text scrolled off the left edge
     bool selecting = false;
     bool ownsCaret = false;
-};
 
-ControlStore<EditState>& edits()
-{
-    static ControlStore<EditState> s_store;
-    return s_store;
-}
+    void created(const CREATESTRUCT* cs)
+    {
+        buffer.setUppercase((DWORD(cs ? cs->style : 0) & ES_UPPERCASE) != 0);
+        if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
+            buffer.setText(cs->lpszName);
+    }
+    void destroyed(HWND)
+    {
+        if (ownsCaret)
+            DestroyCaret();
+    }
+};
 
 DWORD styleOf(HWND hwnd) { return DWORD(GetWindowLong(hwnd, GWL_STYLE)); }
-
-// A screen DC with the control's font, for measuring.
-class MeasureDc {
-public:
-    MeasureDc(HWND hwnd, HFONT font) : m_hwnd(hwnd), m_dc(GetDC(hwnd))
-    {
-        if (m_dc)
-            m_old = selectControlFont(m_dc, font);
-    }
-    ~MeasureDc()
-    {
-        if (m_dc) {
-            SelectObject(m_dc, m_old);
-            ReleaseDC(m_hwnd, m_dc);
-        }
-    }
-    MeasureDc(const MeasureDc&) = delete;
-    MeasureDc& operator=(const MeasureDc&) = delete;
-    HDC dc() const { return m_dc; }
-
-private:
-    HWND m_hwnd;
-    HDC m_dc;
-    HFONT m_old;
-};
 
 RECT textArea(HWND hwnd)
 {
@@ -146,21 +127,17 @@ void scrollToCaret(HWND hwnd, EditState& s)
 
 void paintEdit(HWND hwnd, EditState& s)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
+    ControlPaint paint(hwnd, s.common.font, CTLCOLOR_EDIT);
+    HDC dc = paint.dc();
     if (!dc)
         return;
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    HBRUSH background = controlBrush(hwnd, dc, CTLCOLOR_EDIT);
-    FillRect(dc, &rc, background);
-    HFONT old = selectControlFont(dc, s.common.font);
+    const RECT& rc = paint.client();
+    FillRect(dc, &rc, paint.background());
     RECT area = textArea(hwnd);
     const std::string& text = s.buffer.text();
     const int top = textTop(hwnd, dc);
     const int x0 = area.left - s.scrollX;
-    const bool enabled = IsWindowEnabled(hwnd) != FALSE;
-    const COLORREF normal = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
+    const COLORREF normal = paint.textColor();
     const bool showSelection = s.buffer.hasSelection() && (s.common.focused || (styleOf(hwnd) & ES_NOHIDESEL));
     const size_t a = showSelection ? s.buffer.selectionStart() : text.size();
     const size_t b = showSelection ? s.buffer.selectionEnd() : text.size();
@@ -187,8 +164,6 @@ void paintEdit(HWND hwnd, EditState& s)
         TextOut(dc, x, top, text.data() + run.from, int(run.to - run.from));
     }
     RestoreDC(dc, saved);
-    SelectObject(dc, old);
-    EndPaint(hwnd, &ps);
 }
 
 void repaint(HWND hwnd, EditState& s)
@@ -407,27 +382,9 @@ LRESULT getLine(EditState& s, LPARAM lParam)
     return LRESULT(n);
 }
 
-}  // namespace
-
-LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT handleEdit(HWND hwnd, std::shared_ptr<EditState> s, UINT message, WPARAM wParam,
+                   LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto s = edits().create(hwnd);
-        const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-        s->buffer.setUppercase((DWORD(cs ? cs->style : 0) & ES_UPPERCASE) != 0);
-        if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
-            s->buffer.setText(cs->lpszName);
-    }
-    std::shared_ptr<EditState> s = edits().get(hwnd);
-    if (!s)
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        if (s->ownsCaret)
-            DestroyCaret();
-        edits().destroy(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-
     ControlResult r = updateControl(hwnd, s->common, 0, message, wParam, lParam);
     if (r.handled) {
         if (r.action == ControlAction::Redraw) {
@@ -458,8 +415,6 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         paintEdit(hwnd, *s);
         return 0;
-    case WM_ERASEBKGND:
-        return TRUE;
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case WM_SETTEXT: {
@@ -593,6 +548,13 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return withControlRecord<EditState>(hwnd, message, wParam, lParam, handleEdit);
 }
 
 }  // namespace platform::user

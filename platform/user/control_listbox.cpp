@@ -29,26 +29,24 @@ struct ListBoxState {
     int caret = 0;
     int top = 0;
     int requestedHeight = 0;  // the window height asked for, before integral-height trimming
-};
 
-ControlStore<ListBoxState>& lists()
-{
-    static ControlStore<ListBoxState> s_store;
-    return s_store;
-}
+    void created(const CREATESTRUCT* cs)
+    {
+        if (cs)
+            requestedHeight = cs->cy;
+    }
+    void destroyed(HWND hwnd)
+    {
+        setListDirectoryOf(hwnd, {});
+        setNotifyTarget(hwnd, HWND());
+    }
+};
 
 DWORD styleOf(HWND hwnd) { return DWORD(GetWindowLong(hwnd, GWL_STYLE)); }
 
 int itemHeight(HWND hwnd, const ListBoxState& s)
 {
-    HDC dc = GetDC(hwnd);
-    if (!dc)
-        return 16;
-    HFONT old = selectControlFont(dc, s.common.font);
-    int h = std::max(1, lineHeight(dc));
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    return h;
+    return std::max(1, controlLineHeight(hwnd, s.common.font));
 }
 
 int visibleRows(HWND hwnd, const ListBoxState& s)
@@ -192,17 +190,14 @@ int itemAt(HWND hwnd, const ListBoxState& s, POINT pt, bool clampToRows)
 
 void paintList(HWND hwnd, ListBoxState& s)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
+    ControlPaint paint(hwnd, s.common.font, CTLCOLOR_LISTBOX);
+    HDC dc = paint.dc();
     if (!dc)
         return;
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    HBRUSH background = controlBrush(hwnd, dc, CTLCOLOR_LISTBOX);
-    FillRect(dc, &rc, background);
-    HFONT old = selectControlFont(dc, s.common.font);
+    const RECT& rc = paint.client();
+    FillRect(dc, &rc, paint.background());
     const int h = std::max(1, lineHeight(dc));
-    const COLORREF normal = IsWindowEnabled(hwnd) ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
+    const COLORREF normal = paint.textColor();
     for (int i = s.top, y = 0; i < int(s.items.size()) && y < rc.bottom; ++i, y += h) {
         RECT row{rc.left, y, rc.right, y + h};
         if (i == s.selected) {
@@ -218,8 +213,6 @@ void paintList(HWND hwnd, ListBoxState& s)
     }
     if (s.items.empty() && s.common.focused)
         drawFocusRect(dc, RECT{rc.left, 0, rc.right, h});
-    SelectObject(dc, old);
-    EndPaint(hwnd, &ps);
 }
 
 void fitIntegralHeight(HWND hwnd, ListBoxState& s)
@@ -312,25 +305,9 @@ LRESULT copyText(const ListBoxState& s, WPARAM index, LPARAM buffer)
     return LRESULT(text.size());
 }
 
-}  // namespace
-
-LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT handleListBox(HWND hwnd, std::shared_ptr<ListBoxState> s, UINT message, WPARAM wParam,
+                      LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto s = lists().create(hwnd);
-        if (const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam))
-            s->requestedHeight = cs->cy;
-    }
-    std::shared_ptr<ListBoxState> s = lists().get(hwnd);
-    if (!s)
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        lists().destroy(hwnd);
-        setListDirectoryOf(hwnd, {});
-        setNotifyTarget(hwnd, HWND());
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-
     ControlResult r = updateControl(hwnd, s->common, 0, message, wParam, lParam);
     if (message == WM_SETFONT)
         fitIntegralHeight(hwnd, *s);
@@ -350,8 +327,6 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         paintList(hwnd, *s);
         return 0;
-    case WM_ERASEBKGND:
-        return TRUE;
     case WM_SETFOCUS:
         if (styleOf(hwnd) & LBS_NOTIFY)
             notifyParent(hwnd, WORD(LBN_SETFOCUS));
@@ -521,6 +496,13 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return withControlRecord<ListBoxState>(hwnd, message, wParam, lParam, handleListBox);
 }
 
 }  // namespace platform::user

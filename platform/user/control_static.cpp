@@ -18,25 +18,18 @@ struct StaticState {
     HICON icon;
 };
 
-ControlStore<StaticState>& statics()
-{
-    static ControlStore<StaticState> s_store;
-    return s_store;
-}
-
 DWORD kindOf(HWND hwnd) { return DWORD(GetWindowLong(hwnd, GWL_STYLE)) & 0x0F; }
 
 void paintStatic(HWND hwnd, StaticState& s)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
+    ControlPaint paint(hwnd, s.common.font, CTLCOLOR_STATIC);
+    HDC dc = paint.dc();
     if (!dc)
         return;
-    RECT rc;
-    GetClientRect(hwnd, &rc);
+    const RECT& rc = paint.client();
     const DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
     const DWORD kind = style & 0x0F;
-    HBRUSH background = controlBrush(hwnd, dc, CTLCOLOR_STATIC);
+    HBRUSH background = paint.background();
     switch (kind) {
     case SS_ICON:
         FillRect(dc, &rc, background);
@@ -51,9 +44,7 @@ void paintStatic(HWND hwnd, StaticState& s)
     case SS_WHITEFRAME: frameWithColor(dc, rc, GetSysColor(COLOR_WINDOW)); break;
     default: {
         FillRect(dc, &rc, background);
-        HFONT old = selectControlFont(dc, s.common.font);
-        if (!IsWindowEnabled(hwnd))
-            SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+        SetTextColor(dc, paint.textColor());
         unsigned flags = (style & SS_NOPREFIX) ? unsigned(kTextNoPrefix) : 0u;
         if (kind == SS_CENTER)
             flags |= kTextCenter | kTextWordWrap;
@@ -62,11 +53,9 @@ void paintStatic(HWND hwnd, StaticState& s)
         else if (kind == SS_LEFT)
             flags |= kTextWordWrap;
         drawText(dc, rc, s.common.text, flags);
-        SelectObject(dc, old);
         break;
     }
     }
-    EndPaint(hwnd, &ps);
 }
 
 void loadIconFor(HWND hwnd, StaticState& s)
@@ -86,20 +75,9 @@ void loadIconFor(HWND hwnd, StaticState& s)
     }
 }
 
-}  // namespace
-
-LRESULT staticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT handleStatic(HWND hwnd, std::shared_ptr<StaticState> s, UINT message, WPARAM wParam,
+                     LPARAM lParam)
 {
-    if (message == WM_NCCREATE)
-        statics().create(hwnd);
-    std::shared_ptr<StaticState> s = statics().get(hwnd);
-    if (!s)
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        statics().destroy(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-
     ControlResult r = updateControl(hwnd, s->common, kKeepsText, message, wParam, lParam);
     if (r.action == ControlAction::Redraw) {
         InvalidateRect(hwnd, nullptr, FALSE);
@@ -116,8 +94,6 @@ LRESULT staticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         paintStatic(hwnd, *s);
         return 0;
-    case WM_ERASEBKGND:
-        return TRUE;  // painted whole in WM_PAINT
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case WM_NCHITTEST:
@@ -133,6 +109,13 @@ LRESULT staticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+LRESULT staticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return withControlRecord<StaticState>(hwnd, message, wParam, lParam, handleStatic);
 }
 
 }  // namespace platform::user

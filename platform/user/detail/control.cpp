@@ -104,6 +104,11 @@ ControlResult updateControl(HWND hwnd, ControlCommon& common, unsigned traits, U
         if (LOWORD(lParam))
             r.action = ControlAction::Redraw;
         break;
+    case WM_ERASEBKGND:
+        // Each control paints in WM_PAINT alone; erasing first would only flicker.
+        r.handled = true;
+        r.result = TRUE;
+        break;
     case WM_GETFONT:
         r.handled = true;
         r.result = LRESULT(WORD(common.font));

@@ -47,6 +47,39 @@ private:
     std::unordered_map<WORD, std::shared_ptr<T>> m_records;
 };
 
+template <class T>
+ControlStore<T>& controlStore()
+{
+    static ControlStore<T> s_store;
+    return s_store;
+}
+
+// The life of a control's record around its window procedure: made at WM_NCCREATE, dropped at
+// WM_NCDESTROY; a message with no record (before WM_NCCREATE, or the WM_NCDESTROY itself) goes
+// to DefWindowProc. T may define created(const CREATESTRUCT*) to read the creation parameters
+// and destroyed(HWND) to let go of what else it holds for the window.
+template <class T>
+LRESULT withControlRecord(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                          LRESULT (*handle)(HWND, std::shared_ptr<T>, UINT, WPARAM, LPARAM))
+{
+    ControlStore<T>& store = controlStore<T>();
+    if (message == WM_NCCREATE) {
+        std::shared_ptr<T> record = store.create(hwnd);
+        if constexpr (requires(T& t, const CREATESTRUCT* cs) { t.created(cs); })
+            record->created(reinterpret_cast<const CREATESTRUCT*>(lParam));
+    }
+    std::shared_ptr<T> record = store.get(hwnd);
+    if (!record)
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        if constexpr (requires(T& t, HWND h) { t.destroyed(h); })
+            record->destroyed(hwnd);
+        store.destroy(hwnd);
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    return handle(hwnd, std::move(record), message, wParam, lParam);
+}
+
 // The state every control keeps for the shared rules.
 struct ControlCommon {
     std::string text;      // for controls that keep their text here (static, button)

@@ -2,6 +2,9 @@
 
 #include "platform/user/detail/control_draw.h"
 
+// platform
+#include "platform/user/detail/control_text.h"
+
 // std
 #include <map>
 
@@ -58,6 +61,45 @@ HFONT selectControlFont(HDC dc, HFONT font)
     if (!font)
         font = HFONT(WORD(GetStockObject(SYSTEM_FONT)));
     return SelectObject(dc, font);
+}
+
+ControlPaint::ControlPaint(HWND hwnd, HFONT font, int ctlType)
+    : m_hwnd(hwnd), m_dc(BeginPaint(hwnd, &m_ps))
+{
+    if (!m_dc)
+        return;
+    GetClientRect(hwnd, &m_client);
+    m_background = controlBrush(hwnd, m_dc, ctlType);
+    m_textColor = IsWindowEnabled(hwnd) ? GetTextColor(m_dc) : GetSysColor(COLOR_GRAYTEXT);
+    m_oldFont = selectControlFont(m_dc, font);
+}
+
+ControlPaint::~ControlPaint()
+{
+    if (!m_dc)
+        return;
+    SelectObject(m_dc, m_oldFont);
+    EndPaint(m_hwnd, &m_ps);
+}
+
+MeasureDc::MeasureDc(HWND hwnd, HFONT font) : m_hwnd(hwnd), m_dc(GetDC(hwnd))
+{
+    if (m_dc)
+        m_old = selectControlFont(m_dc, font);
+}
+
+MeasureDc::~MeasureDc()
+{
+    if (m_dc) {
+        SelectObject(m_dc, m_old);
+        ReleaseDC(m_hwnd, m_dc);
+    }
+}
+
+int controlLineHeight(HWND hwnd, HFONT font)
+{
+    MeasureDc m(hwnd, font);
+    return m.dc() ? lineHeight(m.dc()) : 16;
 }
 
 COLORREF controlTextColor(HWND control, int normalColorIndex)

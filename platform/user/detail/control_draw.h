@@ -20,6 +20,50 @@ HFONT selectControlFont(HDC dc, HFONT font);
 // Text colour of a control's text: grey when the control is disabled.
 COLORREF controlTextColor(HWND control, int normalColorIndex);
 
+// One WM_PAINT of a control: BeginPaint, the client rectangle, the brush and colours the parent
+// chose, and the control's font selected; all given back when it ends. Nothing is painted when
+// dc() is null.
+class ControlPaint {
+public:
+    ControlPaint(HWND hwnd, HFONT font, int ctlType);
+    ~ControlPaint();
+    ControlPaint(const ControlPaint&) = delete;
+    ControlPaint& operator=(const ControlPaint&) = delete;
+
+    HDC dc() const { return m_dc; }
+    const RECT& client() const { return m_client; }
+    HBRUSH background() const { return m_background; }
+    // The parent's text colour, grey when the control is disabled.
+    COLORREF textColor() const { return m_textColor; }
+
+private:
+    HWND m_hwnd;
+    PAINTSTRUCT m_ps{};
+    HDC m_dc;
+    RECT m_client{};
+    HBRUSH m_background;
+    COLORREF m_textColor = 0;
+    HFONT m_oldFont;
+};
+
+// A DC of the control with its font selected, for measuring outside WM_PAINT.
+class MeasureDc {
+public:
+    MeasureDc(HWND hwnd, HFONT font);
+    ~MeasureDc();
+    MeasureDc(const MeasureDc&) = delete;
+    MeasureDc& operator=(const MeasureDc&) = delete;
+    HDC dc() const { return m_dc; }
+
+private:
+    HWND m_hwnd;
+    HDC m_dc;
+    HFONT m_old;
+};
+
+// The height of a line in the control's font; 16 when no DC can be had.
+int controlLineHeight(HWND hwnd, HFONT font);
+
 void fillWithColor(HDC dc, const RECT& rect, COLORREF color);
 void frameWithColor(HDC dc, const RECT& rect, COLORREF color, int thickness = 1);
 void drawFocusRect(HDC dc, const RECT& rect);

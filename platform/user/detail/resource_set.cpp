@@ -1,27 +1,14 @@
 #include "platform/user/detail/resource_set.h"
 
+// platform
+#include "platform/kernel/strings.h"
+
 // std
 #include <cstdlib>
 
 namespace platform {
 
 namespace {
-
-char foldAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (foldAscii(a[i]) != foldAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 template <class Resource>
 const Resource* findIn(const std::vector<Resource>& list, const ResourceKey& key) {
@@ -76,7 +63,11 @@ bool ResourceKey::matches(const ResourceKey& other) const {
     if (m_isNumber != other.m_isNumber) {
         return false;
     }
-    return m_isNumber ? m_number == other.m_number : equalNoCase(m_name, other.m_name);
+    if (m_isNumber) {
+        return m_number == other.m_number;
+    }
+    return m_name.size() == other.m_name.size() &&
+           lstrcmpi(m_name.c_str(), other.m_name.c_str()) == 0;
 }
 
 std::string ResourceKey::describe() const {

@@ -2,6 +2,9 @@
 
 #include "platform/user/detail/mdi_client.h"
 
+// platform
+#include "platform/user/detail/menu_hooks.h"
+
 namespace platform::user {
 
 namespace {
@@ -43,6 +46,13 @@ LRESULT childSysCommand(MdiClient& client, HWND hwnd, WPARAM wParam, LPARAM lPar
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
     case SC_NEXTWINDOW: SendMessage(client.hwnd, WM_MDINEXT, WPARAM(WORD(hwnd)), 0); return 0;
     case SC_PREVWINDOW: SendMessage(client.hwnd, WM_MDINEXT, WPARAM(WORD(hwnd)), 1); return 0;
+    case SC_KEYMENU:
+        // Alt+minus is the document window's own menu; other keys go on to the frame's bar.
+        if (lParam == '-') {
+            openDocumentSystemMenu(hwnd);
+            return 0;
+        }
+        break;
     case SC_MOVE:
     case SC_SIZE:
         // A maximised window stays where it is.
@@ -151,6 +161,14 @@ LRESULT DefFrameProc(HWND hwnd, HWND hwndClient, UINT message, WPARAM wParam, LP
         // The active document window's caption goes dim and bright with its frame.
         if (IsWindow(client->active))
             SendMessage(client->active, WM_NCACTIVATE, wParam, 0);
+        break;
+    case WM_SYSCOMMAND:
+        // Alt+minus reaches the frame from wherever the key was typed: it is the active
+        // document window's.
+        if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == '-' && IsWindow(client->active)) {
+            SendMessage(client->active, WM_SYSCOMMAND, SC_KEYMENU, '-');
+            return 0;
+        }
         break;
     case WM_COMMAND: {
         const UINT id = LOWORD(wParam);

@@ -6,12 +6,17 @@
 // platform
 #include "platform/testing/session.h"
 #include "platform/user/detail/mdi_menu_bar.h"
+#include "platform/user/detail/menu_layout.h"
+#include "platform/user/detail/menu_model.h"
+#include "platform/user/detail/menu_paint.h"
+#include "platform/user/detail/menu_popup.h"
 #include "platform/user/detail/nonclient_state.h"
 #include "platform/user/detail/window.h"
 #include "platform/user/menu.h"
 
 // std
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <tuple>
@@ -76,6 +81,8 @@ protected:
     static LRESULT frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
         Mdi* self = s_self;
+        if (self && self->m_spy)
+            self->m_spy(hwnd, message, wParam, lParam);
         if (message == WM_CREATE && self) {
             CLIENTCREATESTRUCT ccs{self->m_windowMenu, kFirstChild};
             self->m_client = CreateWindow("MDICLIENT", "", WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 0, 0, hwnd,
@@ -90,6 +97,8 @@ protected:
     static LRESULT docProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
         Mdi* self = s_self;
+        if (self && self->m_spy)
+            self->m_spy(hwnd, message, wParam, lParam);
         switch (message) {
         case WM_CREATE: {
             char title[32] = {};
@@ -202,6 +211,7 @@ protected:
     std::vector<Activation> m_activations;
     std::vector<UINT> m_frameCommands;
     std::vector<std::tuple<int, int, int>> m_sizes;  // kind, width, height
+    std::function<void(HWND, UINT, WPARAM, LPARAM)> m_spy;  // sees the frame's and documents' messages
 };
 
 Mdi* Mdi::s_self = nullptr;
@@ -678,6 +688,211 @@ TEST_F(Mdi, MovingAMaximisedWindowAwayAndBackGivesItTwoSizeChanges)
     EXPECT_EQ(m_sizes[1], std::make_tuple(SIZE_MAXIMIZED, int(area.cx), int(area.cy)));
     EXPECT_TRUE(IsZoomed(a));
     EXPECT_EQ(caption(), "Frame - A");
+}
+
+// The maximised window's boxes in the frame's menu bar, on the screen.
+MdiBarBoxes barBoxesOnScreen(HWND frame)
+{
+    MdiBarBoxes boxes = mdiMenuBarBoxes(frame, layoutOfWindow(frame).menu);
+    RECT window;
+    GetWindowRect(frame, &window);
+    for (RECT* r : {&boxes.sysBox, &boxes.restoreBox, &boxes.items})
+        OffsetRect(r, window.left, window.top);
+    return boxes;
+}
+
+POINT middle(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// Where item i of a menu shows once the menu is open with its top-left at `at`.
+POINT menuItemAt(HMENU menu, POINT at, int i)
+{
+    ScreenMenuFont font;
+    const PopupLayout l = layoutPopup(*findMenu(menu), font.font().height(), font.font().measure());
+    const RECT& r = l.items[size_t(i)];
+    return POINT{at.x + (r.left + r.right) / 2, at.y + (r.top + r.bottom) / 2};
+}
+
+constexpr int kCloseItem = 6;  // after Restore, Move, Size, Minimize, Maximize and a separator
+
+TEST_F(Mdi, MaximisedWindowsBoxesInTheFramesBarAnswerTheMouse)
+{
+    HWND a = create("A", WS_MAXIMIZE);
+    MdiBarBoxes boxes = barBoxesOnScreen(m_frame);
+    ASSERT_EQ(boxes.child, a);
+    const POINT restoreFace{boxes.restoreBox.left + 3, boxes.restoreBox.top + 3};
+    EXPECT_TRUE(testing::screenPixelIs(m_session, restoreFace, GetSysColor(COLOR_BTNFACE)));
+    EXPECT_TRUE(testing::screenPixelIs(m_session, POINT{boxes.sysBox.left + 4, boxes.sysBox.top + 6},
+                                       GetSysColor(COLOR_WINDOWFRAME)));
+
+    // A click on the restore box restores the window, and the boxes leave the bar.
+    m_session.click(middle(boxes.restoreBox));
+    idle();
+    EXPECT_TRUE(IsWindow(a));
+    EXPECT_FALSE(IsZoomed(a));
+    EXPECT_EQ(mdiMaximizedChild(m_frame), HWND());
+    EXPECT_TRUE(testing::screenPixelIs(m_session, restoreFace, GetSysColor(COLOR_MENU)));
+
+    // A click on the system-menu box opens the window's own menu under it, a surface of its
+    // own; its Close closes that window, not the frame.
+    SendMessage(m_client, WM_MDIMAXIMIZE, WPARAM(WORD(a)), 0);
+    idle();
+    boxes = barBoxesOnScreen(m_frame);
+    ASSERT_EQ(boxes.child, a);
+    const HMENU docMenu = GetSystemMenu(a, FALSE);
+    std::vector<HMENU> opened;
+    RECT popupRect{};
+    bool ownSurface = false;
+    m_spy = [&](HWND to, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_INITMENUPOPUP && to == m_frame && HIWORD(lParam) == 1)
+            opened.push_back(HMENU(WORD(wParam)));
+        HWND popup = FindWindow(kPopupMenuClass, nullptr);
+        if (message == WM_MENUSELECT && popup) {
+            GetWindowRect(popup, &popupRect);
+            for (SurfaceId id : m_session.host().surfacesInZOrder())
+                if (m_session.host().surface(id)->desc.kind == SurfaceKind::PopupMenu)
+                    ownSurface = true;
+        }
+    };
+    const POINT at{boxes.sysBox.left, boxes.sysBox.bottom};
+    m_session.click(middle(boxes.sysBox));
+    m_session.moveTo(menuItemAt(docMenu, at, kCloseItem));
+    m_session.click(menuItemAt(docMenu, at, kCloseItem));
+    idle();
+    m_spy = nullptr;
+    EXPECT_EQ(opened, std::vector<HMENU>{docMenu});
+    EXPECT_TRUE(ownSurface);
+    EXPECT_EQ(popupRect.left, at.x);
+    EXPECT_EQ(popupRect.top, at.y);
+    EXPECT_FALSE(IsWindow(a));
+    EXPECT_TRUE(IsWindow(m_frame));
+    EXPECT_FALSE(FindWindow(kPopupMenuClass, nullptr));
+    EXPECT_EQ(GetCapture(), HWND());
+}
+
+TEST_F(Mdi, MaximisedWindowsSystemMenuIsTheBarsStopBeforeItsFirstItem)
+{
+    enum class Ends { Maximised, Restored, Closed };
+    struct Case {
+        const char* name;
+        std::vector<const char*> keys;
+        std::vector<std::string> opened;  // the popups, in order
+        Ends ends;
+        std::vector<UINT> commands;
+    };
+    const Case cases[] = {
+        {"left-from-the-first-popup", {"Alt+f", "Left", "c"}, {"file", "doc"}, Ends::Closed, {}},
+        {"right-comes-back", {"Alt+f", "Left", "Right", "Enter"}, {"file", "doc", "file"},
+         Ends::Maximised, {100}},
+        {"the-frames-menu-lies-beyond", {"Alt+f", "Left", "Left", "Escape", "Escape"},
+         {"file", "doc", "frame"}, Ends::Maximised, {}},
+        {"alt-left-down-restores", {"Alt", "Left", "Down", "r"}, {"doc"}, Ends::Restored, {}},
+        {"alt-minus-opens-it", {"Alt+-", "c"}, {"doc"}, Ends::Closed, {}},
+        {"alt-minus-escape-leaves", {"Alt+-", "Escape", "Escape"}, {"doc"}, Ends::Maximised, {}},
+    };
+    for (const Case& c : cases) {
+        for (HWND d : documents())
+            SendMessage(m_client, WM_MDIDESTROY, WPARAM(WORD(d)), 0);
+        HWND a = create("A", WS_MAXIMIZE);
+        const HMENU docMenu = GetSystemMenu(a, FALSE);
+        const HMENU frameMenu = GetSystemMenu(m_frame, FALSE);
+        std::vector<std::string> opened;
+        m_spy = [&](HWND, UINT message, WPARAM wParam, LPARAM) {
+            if (message != WM_INITMENUPOPUP)
+                return;
+            const HMENU m{WORD(wParam)};
+            opened.push_back(m == docMenu                  ? "doc"
+                             : m == frameMenu              ? "frame"
+                             : m == GetSubMenu(m_bar, 0) ? "file"
+                                                           : "?");
+        };
+        m_frameCommands.clear();
+        for (const char* k : c.keys)
+            m_session.press(k);
+        idle();
+        m_spy = nullptr;
+        EXPECT_EQ(opened, c.opened) << c.name;
+        EXPECT_EQ(m_frameCommands, c.commands) << c.name;
+        EXPECT_EQ(IsWindow(a) != FALSE, c.ends != Ends::Closed) << c.name;
+        if (IsWindow(a)) {
+            EXPECT_EQ(IsZoomed(a) != FALSE, c.ends == Ends::Maximised) << c.name;
+        }
+        EXPECT_TRUE(IsWindow(m_frame)) << c.name;
+        EXPECT_FALSE(FindWindow(kPopupMenuClass, nullptr)) << c.name;
+        EXPECT_EQ(GetCapture(), HWND()) << c.name;
+    }
+}
+
+TEST_F(Mdi, MaximisedWindowsSystemBoxIsInvertedWhileTheKeyboardHasIt)
+{
+    HWND a = create("A", WS_MAXIMIZE);
+    const RECT client = clientInWindow(m_frame);
+    const RECT box = mdiMenuBarBoxes(m_frame, layoutOfWindow(m_frame).menu).sysBox;
+    const POINT corner{box.left + 1 - client.left, box.top + 1 - client.top};
+    const COLORREF menu = GetSysColor(COLOR_MENU);
+    std::vector<COLORREF> seen;  // the box's corner as each bar stop is selected
+    m_spy = [&](HWND to, UINT message, WPARAM, LPARAM lParam) {
+        if (to == m_frame && message == WM_MENUSELECT && LOWORD(lParam) != 0xFFFF)
+            seen.push_back(m_session.backingPixel(m_frame, corner));
+    };
+    m_session.press("Alt");
+    m_session.press("Left");
+    m_session.press("Right");
+    m_session.press("Escape");
+    idle();
+    m_spy = nullptr;
+    EXPECT_EQ(seen, (std::vector<COLORREF>{menu, COLORREF(menu ^ 0xFFFFFF), menu}));
+    EXPECT_EQ(m_session.backingPixel(m_frame, corner), menu);
+    EXPECT_TRUE(IsZoomed(a));
+}
+
+TEST_F(Mdi, ARestoredWindowsMenuOpensUnderItsCaptionBoxByAltMinusOrAClick)
+{
+    HWND a = create("A", 0, {10, 10, 200, 150});
+    HWND b = create("B", 0, {60, 40, 200, 150});
+    ASSERT_EQ(active(), b);
+    const HMENU docMenu = GetSystemMenu(b, FALSE);
+    std::vector<std::pair<HWND, HMENU>> opened;
+    RECT popupRect{};
+    m_spy = [&](HWND to, UINT message, WPARAM wParam, LPARAM) {
+        if (message == WM_INITMENUPOPUP)
+            opened.push_back({to, HMENU(WORD(wParam))});
+        if (message == WM_MENUSELECT && FindWindow(kPopupMenuClass, nullptr))
+            GetWindowRect(FindWindow(kPopupMenuClass, nullptr), &popupRect);
+    };
+    RECT window;
+    GetWindowRect(b, &window);
+    const RECT box = layoutOfWindow(b).sysBox;
+    m_session.press("Alt+-");
+    m_session.press("c");
+    idle();
+    m_spy = nullptr;
+    EXPECT_EQ(opened, (std::vector<std::pair<HWND, HMENU>>{{b, docMenu}}));
+    EXPECT_EQ(popupRect.left, window.left + box.left);
+    EXPECT_EQ(popupRect.top, window.top + box.bottom);
+    EXPECT_FALSE(IsWindow(b));
+    EXPECT_TRUE(IsWindow(a));
+
+    // A click on the caption's box opens the same menu, the window's own and not the frame's.
+    opened.clear();
+    m_spy = [&](HWND to, UINT message, WPARAM wParam, LPARAM) {
+        if (message == WM_INITMENUPOPUP)
+            opened.push_back({to, HMENU(WORD(wParam))});
+    };
+    GetWindowRect(a, &window);
+    const RECT boxA = layoutOfWindow(a).sysBox;
+    const POINT at{window.left + boxA.left, window.top + boxA.bottom};
+    RECT boxOnScreen = boxA;
+    OffsetRect(&boxOnScreen, window.left, window.top);
+    m_session.click(middle(boxOnScreen));
+    m_session.moveTo(menuItemAt(GetSystemMenu(a, FALSE), at, kCloseItem));
+    m_session.click(menuItemAt(GetSystemMenu(a, FALSE), at, kCloseItem));
+    const HMENU menuA = GetSystemMenu(a, FALSE);
+    idle();
+    m_spy = nullptr;
+    EXPECT_EQ(opened, (std::vector<std::pair<HWND, HMENU>>{{a, menuA}}));
+    EXPECT_FALSE(IsWindow(a));
+    EXPECT_TRUE(IsWindow(m_frame));
+    EXPECT_EQ(GetCapture(), HWND());
 }
 
 }  // namespace

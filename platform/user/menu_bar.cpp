@@ -160,9 +160,10 @@ void paintMenuBarFor(HWND hwnd, HDC dc, const RECT& rc)
         return;
     }
     const MenuWindowState* s = menuWindowState(hwnd, false);
+    const int selected = s && s->barSelected >= 0 ? s->barSelected : -1;
     const MdiBarBoxes boxes = mdiMenuBarBoxes(hwnd, rc);
     if (!boxes.child) {
-        drawMenuBar(dc, rc, *menu, s ? s->barSelected : -1);
+        drawMenuBar(dc, rc, *menu, selected);
         return;
     }
     // The band and its bottom line run under the boxes too.
@@ -173,8 +174,8 @@ void paintMenuBarFor(HWND hwnd, HDC dc, const RECT& rc)
     RECT bottom{rc.left, rc.bottom - 1, rc.right, rc.bottom};
     FillRect(dc, &bottom, line);
     DeleteObject(line);
-    drawMenuBar(dc, boxes.items, *menu, s ? s->barSelected : -1);
-    mdiPaintMenuBarBoxes(hwnd, dc, boxes);
+    drawMenuBar(dc, boxes.items, *menu, selected);
+    mdiPaintMenuBarBoxes(hwnd, dc, boxes, s && s->barSelected == kBarDocumentBox);
 }
 
 }  // namespace platform::user

@@ -65,6 +65,17 @@ MenuTracker::MenuTracker(HWND owner, bool ownerItself)
     m_bar = barMenuOf(m_owner);
     if (DWORD(GetWindowLong(m_owner, GWL_STYLE)) & WS_SYSMENU)
         m_system = systemMenuFor(m_owner);
+    findDocument();
+}
+
+void MenuTracker::findDocument()
+{
+    m_doc = mdiMaximizedChild(m_owner);
+    m_docSystem = HMENU();
+    if (m_doc && (DWORD(GetWindowLong(m_doc, GWL_STYLE)) & WS_SYSMENU))
+        m_docSystem = systemMenuFor(m_doc);
+    if (!m_docSystem)
+        m_doc = HWND();
 }
 
 MenuTracker::~MenuTracker() { closeFrom(0); }
@@ -80,6 +91,9 @@ std::vector<int> MenuTracker::slots() const
         return order;
     if (m_system)
         order.push_back(kSystemSlot);
+    // Between the frame's system menu and the first item, as the boxes stand.
+    if (m_docSystem)
+        order.push_back(kDocSystemSlot);
     if (Menu* bar = findMenu(m_bar))
         for (size_t i = 0; i < bar->items.size(); ++i)
             if (!bar->items[i].isSeparator())
@@ -93,6 +107,11 @@ RECT MenuTracker::slotRect(int slot) const
     GetWindowRect(m_owner, &window);
     if (slot == kSystemSlot) {
         RECT box = layoutOfWindow(m_owner).sysBox;
+        OffsetRect(&box, window.left, window.top);
+        return box;
+    }
+    if (slot == kDocSystemSlot) {
+        RECT box = mdiMenuBarBoxes(m_owner, layoutOfWindow(m_owner).menu).sysBox;
         OffsetRect(&box, window.left, window.top);
         return box;
     }
@@ -127,11 +146,13 @@ void MenuTracker::selectSlot(int slot)
         return;
     m_barSel = slot;
     if (MenuWindowState* s = menuWindowState(m_owner, true)) {
-        s->barSelected = slot >= 0 ? slot : -1;
+        s->barSelected = slot >= 0 ? slot : slot == kDocSystemSlot ? kBarDocumentBox : -1;
         repaintMenuBar(m_owner);
     }
     if (slot == kSystemSlot)
         sendMenuSelect(m_system, -1, true);
+    else if (slot == kDocSystemSlot)
+        sendMenuSelect(m_docSystem, -1, true);
     else if (slot >= 0)
         sendMenuSelect(m_bar, slot, false);
 }
@@ -165,6 +186,12 @@ bool MenuTracker::openSlot(int slot, bool selectFirst)
             return false;
         refreshSystemMenu(m_owner, m_system);
         return openPopup(m_system, 0, true, slotRect(slot), true, selectFirst);
+    }
+    if (slot == kDocSystemSlot) {
+        if (!findMenu(m_docSystem) || !IsWindow(m_doc))
+            return false;
+        refreshSystemMenu(m_doc, m_docSystem);
+        return openPopup(m_docSystem, 0, true, slotRect(slot), true, selectFirst);
     }
     const MenuEntry* e = entryAt(m_bar, slot);
     if (!e || !e->isPopup() || !e->enabled())
@@ -306,7 +333,9 @@ void MenuTracker::activateItem(size_t level, int item)
 
 void MenuTracker::choose(WORD id, bool system)
 {
-    m_choice = Choice{id, system};
+    // The document window's own system menu acts on that window, not on the frame.
+    const bool doc = system && m_barSel == kDocSystemSlot && !m_popupOnly;
+    m_choice = Choice{id, system, doc ? m_doc : m_owner};
     m_done = true;
 }
 
@@ -363,7 +392,8 @@ void MenuTracker::onMouse(const MSG& msg)
         if (slot != kNoSlot) {
             if (slot == m_barSel && !wasDown && !m_levels.empty()) {
                 // A second click on the system-menu box closes the window, as a double click does.
-                if (slot == kSystemSlot && msg.time - m_pressTime <= GetDoubleClickTime())
+                const bool systemBox = slot == kSystemSlot || slot == kDocSystemSlot;
+                if (systemBox && msg.time - m_pressTime <= GetDoubleClickTime())
                     choose(SC_CLOSE, true);
                 else
                     m_done = true;
@@ -548,6 +578,7 @@ bool MenuTracker::begin(HMENU initMenu)
     }
     // The owner may have replaced its bar while it set the states.
     m_bar = barMenuOf(m_owner);
+    findDocument();
     return true;
 }
 
@@ -606,9 +637,9 @@ void MenuTracker::finish()
     }
     g_tracking = false;
     // Win16 sends the command after menu mode has ended, so its handler may open dialogs.
-    if (m_choice && IsWindow(m_owner)) {
+    if (m_choice && IsWindow(m_owner) && IsWindow(m_choice->target)) {
         LPARAM where = m_choice->system && m_byMouse ? MAKELPARAM(m_lastPoint.x, m_lastPoint.y) : 0;
-        SendMessage(m_owner, m_choice->system ? WM_SYSCOMMAND : WM_COMMAND, m_choice->id, where);
+        SendMessage(m_choice->target, m_choice->system ? WM_SYSCOMMAND : WM_COMMAND, m_choice->id, where);
     }
 }
 
@@ -679,6 +710,24 @@ void MenuTracker::trackKeyboard(UINT ch)
     run();
 }
 
+void MenuTracker::trackDocumentSystemMenu()
+{
+    if (!m_docSystem) {
+        MessageBeep(0);
+        return;
+    }
+    if (!begin(m_bar ? m_bar : m_system))
+        return;
+    // WM_INITMENU may have changed what the bar shows.
+    if (!m_done && m_docSystem) {
+        selectSlot(kDocSystemSlot);
+        openSlot(kDocSystemSlot, true);
+    } else {
+        m_done = true;
+    }
+    run();
+}
+
 void MenuTracker::trackPopup(HMENU menu, POINT at, UINT align)
 {
     m_popupOnly = true;
@@ -711,7 +760,24 @@ void openSystemMenuFor(HWND hwnd, POINT screen)
 {
     if (MenuTracker::active())
         return;
-    MenuTracker(hwnd).trackBarPress(screen, true);
+    // A document window's box opens its own menu, not its frame's.
+    MenuTracker(hwnd, true).trackBarPress(screen, true);
+}
+
+void openDocumentSystemMenu(HWND doc)
+{
+    if (MenuTracker::active() || !IsWindow(doc))
+        return;
+    if (!(DWORD(GetWindowLong(doc, GWL_STYLE)) & WS_SYSMENU)) {
+        MessageBeep(0);
+        return;
+    }
+    const HWND frame = topLevelOf(doc);
+    if (frame != doc && mdiMaximizedChild(frame) == doc) {
+        MenuTracker(frame).trackDocumentSystemMenu();
+        return;
+    }
+    MenuTracker(doc, true).trackKeyboard(' ');
 }
 
 void menuKeyboardEnter(HWND hwnd, UINT ch)

@@ -102,11 +102,13 @@ MdiBarBoxes mdiMenuBarBoxes(HWND frame, const RECT& bar)
     return boxes;
 }
 
-void mdiPaintMenuBarBoxes(HWND, HDC dc, const MdiBarBoxes& boxes)
+void mdiPaintMenuBarBoxes(HWND, HDC dc, const MdiBarBoxes& boxes, bool systemSelected)
 {
     if (!boxes.child)
         return;
     drawSysBox(dc, boxes.sysBox);
+    if (systemSelected)
+        InvertRect(dc, &boxes.sysBox);
     drawRestoreBox(dc, boxes.restoreBox, false);
 }
 
@@ -118,18 +120,10 @@ bool mdiMenuBarPress(HWND frame, const RECT& bar, POINT screen)
     if (!boxes.child)
         return false;
     const POINT pt{screen.x - window.left, screen.y - window.top};
-    if (inside(boxes.restoreBox, pt)) {
-        trackRestoreBox(frame, boxes.child, boxes.restoreBox, window);
-        return true;
-    }
-    if (inside(boxes.sysBox, pt)) {
-        const HMENU menu = GetSystemMenu(boxes.child, FALSE);
-        if (menu)
-            TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_LEFTBUTTON, window.left + boxes.sysBox.left,
-                           window.top + boxes.sysBox.bottom + kCyBorder, 0, boxes.child, nullptr);
-        return true;
-    }
-    return false;
+    if (!inside(boxes.restoreBox, pt))
+        return false;
+    trackRestoreBox(frame, boxes.child, boxes.restoreBox, window);
+    return true;
 }
 
 }  // namespace platform::user

@@ -19,11 +19,13 @@ struct MdiBarBoxes {
 
 // bar: the menu bar's rectangle in the frame's window coordinates, its bottom line included.
 MdiBarBoxes mdiMenuBarBoxes(HWND frame, const RECT& bar);
-// Draws both boxes (on a DC of the frame's window, as the bar is painted).
-void mdiPaintMenuBarBoxes(HWND frame, HDC dc, const MdiBarBoxes& boxes);
+// Draws both boxes (on a DC of the frame's window, as the bar is painted); the system-menu box
+// inverted while the menu mode has it selected.
+void mdiPaintMenuBarBoxes(HWND frame, HDC dc, const MdiBarBoxes& boxes, bool systemSelected = false);
 // A press at a screen point in the bar (window coordinates, as for painting). TRUE when it fell
-// on a box and was dealt with here: the restore box works as a push button and restores the
-// window when released on it; the system-menu box opens the window's system menu under it.
+// on the restore box and was dealt with here: the box works as a push button and restores the
+// window when released on it. The system-menu box is a stop of the bar's own tracking, so that
+// the arrow keys and the mouse move between it and the items.
 bool mdiMenuBarPress(HWND frame, const RECT& bar, POINT screen);
 
 }  // namespace platform::user

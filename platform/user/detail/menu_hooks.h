@@ -21,6 +21,10 @@ void openSystemMenuFor(HWND hwnd, POINT screen);
 // of (a beep when there is none).
 void menuKeyboardEnter(HWND hwnd, UINT ch);
 
+// Alt+minus in a document window: its system menu, under its caption's box, or under its box in
+// the frame's menu bar while it is maximised. A beep when it has none.
+void openDocumentSystemMenu(HWND doc);
+
 // DefWindowProc's WM_SYSCOMMAND for SC_KEYMENU (lParam the character) and SC_MOUSEMENU (lParam
 // the screen point); false for other commands, which are the frame's.
 bool menuSysCommand(HWND hwnd, WPARAM command, LPARAM lParam);

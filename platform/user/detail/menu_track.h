@@ -24,6 +24,8 @@ public:
     void trackBarPress(POINT screen, bool systemBox);
     // From the keyboard: ch 0 selects the bar, ' ' opens the system menu, others a mnemonic.
     void trackKeyboard(UINT ch);
+    // From the keyboard, the system menu of the maximised document window in the bar.
+    void trackDocumentSystemMenu();
     // A popup shown at a point (TrackPopupMenu).
     void trackPopup(HMENU menu, POINT at, UINT align);
 
@@ -33,6 +35,8 @@ public:
 private:
     static constexpr int kNoSlot = -1;
     static constexpr int kSystemSlot = -2;
+    // A maximised document window's system-menu box at the bar's left end.
+    static constexpr int kDocSystemSlot = -3;
 
     struct Level {
         std::unique_ptr<PopupState> state;
@@ -41,9 +45,11 @@ private:
     struct Choice {
         WORD id = 0;
         bool system = false;
+        HWND target;  // who gets the command
     };
 
     bool begin(HMENU initMenu);
+    void findDocument();
     void run();
     void finish();
 
@@ -75,6 +81,8 @@ private:
     HWND m_owner;
     HMENU m_bar;
     HMENU m_system;  // null when the window has no system menu
+    HWND m_doc;  // the maximised document window whose boxes are in the bar
+    HMENU m_docSystem;  // its system menu, null without one
     int m_barSel = kNoSlot;
     std::vector<Level> m_levels;
     bool m_popupOnly = false;

@@ -6,9 +6,12 @@
 
 namespace platform::user {
 
+// barSelected for the system-menu box of a maximised document window in the bar.
+inline constexpr int kBarDocumentBox = -3;
+
 struct MenuWindowState {
     HMENU systemMenu;      // made on first use, kept until reverted or the window goes
-    int barSelected = -1;  // the bar item drawn highlighted, -1 for none
+    int barSelected = -1;  // the bar item drawn highlighted, -1 for none, or kBarDocumentBox
 };
 
 // Null when the window is not live; create makes an entry on first use.

@@ -72,6 +72,18 @@ TEST_P(PresentTest, PixelsReadBackExactlyAndSurviveExposure)
     SurfaceId id = showFrame("present", RECT{100, 80, 100 + w, 80 + h});
     unsigned long window = viewable("present");
     ASSERT_NE(window, 0u);
+    // The driver's image and the peer's read travel on two connections, so the server may
+    // answer the read first: read until the pixels are there or a second has gone by.
+    auto readBack = [&](const std::vector<uint32_t>& want) {
+        std::vector<uint32_t> got;
+        for (int i = 0; i < 100; ++i) {
+            got = m_peer->pixels(window, 0, 0, w, h);
+            if (got == want)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return got;
+    };
     cairo_surface_t* backing = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     fill(backing, 0);
     RECT all{0, 0, w, h};
@@ -80,7 +92,7 @@ TEST_P(PresentTest, PixelsReadBackExactlyAndSurviveExposure)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             expected.push_back(patternPixel(x, y, 0));
-    EXPECT_EQ(m_peer->pixels(window, 0, 0, w, h), expected);
+    EXPECT_EQ(readBack(expected), expected);
 
     // Only the damaged rectangles change.
     fill(backing, 90);
@@ -90,7 +102,7 @@ TEST_P(PresentTest, PixelsReadBackExactlyAndSurviveExposure)
         for (int y = rc.top; y < rc.bottom; ++y)
             for (int x = rc.left; x < rc.right; ++x)
                 expected[size_t(y * w + x)] = patternPixel(x, y, 90);
-    EXPECT_EQ(m_peer->pixels(window, 0, 0, w, h), expected);
+    EXPECT_EQ(readBack(expected), expected);
 
     // Unmapped and mapped again, the window's contents are gone from the server; the driver
     // puts them back from what it was last given.
@@ -98,7 +110,7 @@ TEST_P(PresentTest, PixelsReadBackExactlyAndSurviveExposure)
     m_driver->showSurface(id, true);
     ASSERT_NE(viewable("present"), 0u);
     waitFor([](const Event&) { return false; }, nullptr, 200);
-    EXPECT_EQ(m_peer->pixels(window, 0, 0, w, h), expected);
+    EXPECT_EQ(readBack(expected), expected);
     cairo_surface_destroy(backing);
 }
 

@@ -125,7 +125,13 @@ TEST_F(X11DriverTest, ResizedSurfacePresentsAtItsNewSize)
     fill(backing, 3);
     RECT all{0, 0, 400, 300};
     m_driver->present(id, backing, &all, 1);
-    std::vector<uint32_t> corner = m_peer->pixels(m_driver->nativeWindow(id), 380, 280, 20, 20);
+    std::vector<uint32_t> corner;
+    for (int i = 0; i < 100; ++i) {  // the image may reach the server after the peer's read
+        corner = m_peer->pixels(m_driver->nativeWindow(id), 380, 280, 20, 20);
+        if (corner.size() == 400u && corner[399] == patternPixel(399, 299, 3))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     ASSERT_EQ(corner.size(), 400u);
     EXPECT_EQ(corner[0], patternPixel(380, 280, 3));
     EXPECT_EQ(corner[399], patternPixel(399, 299, 3));
@@ -170,7 +176,13 @@ TEST_F(X11DriverTest, WindowDestroyedFromOutsideIsClosedAndHarmless)
     SurfaceId next = showFrame("survivor", RECT{0, 0, 200, 100});
     fill(backing, 5);
     m_driver->present(next, backing, &all, 1);
-    std::vector<uint32_t> px = m_peer->pixels(m_driver->nativeWindow(next), 7, 9, 1, 1);
+    std::vector<uint32_t> px;
+    for (int i = 0; i < 100; ++i) {
+        px = m_peer->pixels(m_driver->nativeWindow(next), 7, 9, 1, 1);
+        if (px.size() == 1u && px[0] == patternPixel(7, 9, 5))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     ASSERT_EQ(px.size(), 1u);
     EXPECT_EQ(px[0], patternPixel(7, 9, 5));
     cairo_surface_destroy(backing);

@@ -35,6 +35,29 @@ inline const bool g_bHeadless = ::setenv("BYTELOOM_DRIVER", "headless", 1) == 0;
 class AppFixture;
 inline AppFixture* g_pFixture = nullptr;
 inline void WatchTimer(HWND, UINT, UINT, DWORD);
+inline LRESULT FrameSpy(HWND, UINT, WPARAM, LPARAM);
+
+// The keys a user presses to reach a command, one chord after another. Letters follow the
+// menu's rules: a marked mnemonic wins over first letters, and a letter shared by several
+// items only moves the selection, so those items need Enter (or arrows) as well.
+struct KeyRoute {
+    UINT nID;
+    bool bAccelerator;
+    std::vector<std::string> keys;
+};
+inline const KeyRoute g_keyRoutes[] = {
+    {100, false, {"Alt+a", "a"}},           // "&abrir..", in both menu bars
+    {101, false, {"Alt+a", "g"}},           // "Guardar"
+    {102, false, {"Alt+a", "c", "Enter"}},  // "Cerrar"; its 'c' stops first there, then at "Configurar"
+    {105, false, {"Alt+a", "s"}},           // "Salir", in both menu bars
+    {402, false, {"Alt+o", "g"}},           // "guardar al salir" in "Opciones"
+    {800, false, {"Alt+v", "c"}},           // "&Cascada"
+    {801, false, {"Alt+v", "m"}},           // "&Mosaico"
+    // "Cerrar Todo": its first letter loses to the mnemonic of "&Cascada".
+    {803, false, {"Alt+v", "Down", "Down", "Down", "Enter"}},
+    {800, true, {"Shift+F5"}},
+    {801, true, {"Shift+F4"}},
+};
 
 class AppFixture : public ::testing::Test {
 protected:
@@ -51,6 +74,7 @@ protected:
     // Starts the program with the arguments as its command line; TRUE when it runs.
     bool Start(const std::vector<std::string>& args = {}) {
         m_session.emplace();
+        m_hFrame = HWND();
         // A user watching the screen: every few milliseconds, also inside modal loops.
         m_nTimer = SetTimer(HWND(), 0, 5, &WatchTimer);
         std::vector<std::string> argvStore = {"byteloom"};
@@ -62,8 +86,11 @@ protected:
         m_app->SetCommandLine(int(argv.size()), argv.data());
         m_app->m_hInstance = GetAppInstance();
         bool bStarted = m_session->startApp(*m_app);
-        if (bStarted)
+        if (bStarted) {
             m_hFrame = g_pMainFrame->GetSafeHwnd();
+            m_pfnFrame = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtr(m_hFrame, GWL_WNDPROC, reinterpret_cast<LPARAM>(&FrameSpy)));
+        }
         return bStarted && Idle();
     }
 
@@ -93,6 +120,13 @@ public:
     void Watch() {
         if (!m_session)
             return;
+        // Menu mode holds the capture; with every planned key taken it would wait for ever.
+        // Escape backs out one level a tick (F10 would not do: its release opens the bar).
+        if (m_hFrame && GetCapture() == m_hFrame && !m_session->host().hostInputPending()) {
+            m_bMenuLeftOpen = true;
+            m_session->press("Escape");
+            return;
+        }
         HWND hActive = GetActiveWindow();
         if (!hActive || hActive == m_hFrame || hActive == m_hLastSeen)
             return;
@@ -188,15 +222,48 @@ protected:
         WritePrivateProfileString("Byteloom", szKey, szValue, "BYTELOOM.INI");
     }
 
-    // What choosing a menu item sends. FIXME: choose items with the keys (Alt and the
-    // mnemonics) once the menu bar takes them.
-    void Command(UINT nID) { SendMessage(m_hFrame, WM_COMMAND, nID, 0); }
+    // Chooses a command with the keys, through the menus or by its accelerator, and runs
+    // until idle. Succeeds when that command is the first to reach the frame.
+    ::testing::AssertionResult Choose(UINT nID, bool bAccelerator = false) {
+        const KeyRoute* pRoute = nullptr;
+        for (const KeyRoute& r : g_keyRoutes)
+            if (r.nID == nID && r.bAccelerator == bAccelerator)
+                pRoute = &r;
+        if (!pRoute)
+            return ::testing::AssertionFailure() << "no key route to command " << nID;
+        m_commands.clear();
+        m_bMenuLeftOpen = false;
+        for (const std::string& key : pRoute->keys)
+            m_session->press(key);
+        if (!Idle())
+            return ::testing::AssertionFailure() << "command " << nID << " left the program busy";
+        if (m_bMenuLeftOpen)
+            return ::testing::AssertionFailure() << "the menu stayed open instead of choosing " << nID;
+        if (m_commands.empty() || m_commands.front() != nID)
+            return ::testing::AssertionFailure()
+                   << "the keys for " << nID << " sent " << (m_commands.empty() ? 0 : m_commands.front());
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult ChooseByAccelerator(UINT nID) { return Choose(nID, true); }
 
+public:
+    // Called from the frame's window procedure, ahead of the program.
+    LRESULT FrameMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        // A menu or accelerator command has no control in LOWORD(lParam).
+        if (message == WM_COMMAND && LOWORD(lParam) == 0)
+            m_commands.push_back(UINT(wParam));
+        return CallWindowProc(m_pfnFrame, hWnd, message, wParam, lParam);
+    }
+
+protected:
     TempDir m_dir;
     std::string m_config;
     std::optional<platform::testing::Session> m_session;
     std::unique_ptr<CEditorApp> m_app;
     HWND m_hFrame;
+    WNDPROC m_pfnFrame = nullptr;
+    std::vector<UINT> m_commands;  // commands the frame got since the last Choose
+    bool m_bMenuLeftOpen = false;  // a menu waited for a key nobody planned
     UINT m_nTimer = 0;
     HWND m_hLastSeen;
     std::deque<std::string> m_answers;
@@ -208,6 +275,10 @@ protected:
 inline void WatchTimer(HWND, UINT, UINT, DWORD) {
     if (g_pFixture)
         g_pFixture->Watch();
+}
+
+inline LRESULT FrameSpy(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return g_pFixture->FrameMessage(hWnd, message, wParam, lParam);
 }
 
 }  // namespace app_test

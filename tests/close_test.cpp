@@ -39,8 +39,7 @@ TEST_F(CloseTest, DocumentCloseAsksAndDoesWhatTheAnswerSays) {
         HWND hDoc = OpenChanged(r.name);
         Answer(r.key);
         m_boxes.clear();
-        Command(102);
-        ASSERT_TRUE(Idle());
+        ASSERT_TRUE(Choose(102)) << r.name;
         ASSERT_EQ(m_boxes.size(), 1u) << r.name;
         EXPECT_EQ(m_boxes[0], std::string("File ") + r.name + " has been changed.\nSave changes to disk?");
         EXPECT_EQ(bool(IsWindow(hDoc)), r.bStaysOpen) << r.name;
@@ -68,8 +67,7 @@ TEST_F(CloseTest, CloseAllStopsAtTheFirstRefusal) {
     // The windows are asked from the top: "second" first.
     Answer("y");
     Answer("Escape");
-    Command(803);
-    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(Choose(803));
     ASSERT_EQ(m_boxes.size(), 2u);
     EXPECT_NE(m_boxes[0].find("File second has"), std::string::npos);
     EXPECT_NE(m_boxes[1].find("File first has"), std::string::npos);
@@ -80,8 +78,7 @@ TEST_F(CloseTest, CloseAllStopsAtTheFirstRefusal) {
 
     // Asked again, "first" is the only one with changes; No closes everything unwritten.
     Answer("n");
-    Command(803);
-    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(Choose(803));
     EXPECT_EQ(m_boxes.size(), 3u);
     EXPECT_TRUE(Documents().empty());
     EXPECT_EQ(OnDisk("first"), PatternByte(5));
@@ -133,8 +130,9 @@ TEST_F(CloseTest, CloseWritesEverySettingOnlyWithTheSaveFlag) {
         PutSetting("Decimal", "7");
         std::string path = m_dir.MakePatternFile("f", 64);
         ASSERT_TRUE(Start({path})) << r.name;
-        if (r.bToggle)
-            Command(402);
+        if (r.bToggle) {
+            ASSERT_TRUE(Choose(402)) << r.name;
+        }
         RECT rc;
         GetWindowRect(m_hFrame, &rc);
         const int nCell = g_cyChar;
@@ -180,9 +178,10 @@ TEST_F(CloseTest, ExitWithShiftWritesEverythingAndKeepsRunning) {
     PutSetting("Save", "0");
     std::string path = m_dir.MakePatternFile("f", 64);
     ASSERT_TRUE(Start({path}));
+    // Shift is held through the whole choice, as a user holds it.
     m_session->keyDown("Shift");
     ASSERT_TRUE(Idle());
-    Command(105);
+    ASSERT_TRUE(Choose(105));
     m_session->keyUp("Shift");
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(IsWindow(m_hFrame));
@@ -195,8 +194,7 @@ TEST_F(CloseTest, ExitWithShiftWritesEverythingAndKeepsRunning) {
 
     // Without Shift, Exit is the close sequence: with the flag off only "Save" changes.
     PutSetting("Decimal", "3");
-    Command(105);
-    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(Choose(105));
     EXPECT_FALSE(IsWindow(m_hFrame));
     EXPECT_EQ(Setting("Decimal"), "3");
 }
@@ -207,7 +205,7 @@ TEST_F(CloseTest, SaveOnExitItemShowsTheFlag) {
     HMENU hMenu = GetMenu(m_hFrame);
     SendMessage(m_hFrame, WM_INITMENU, WPARAM(WORD(hMenu)), 0);
     EXPECT_TRUE(GetMenuState(hMenu, 402, MF_BYCOMMAND) & MF_CHECKED);
-    Command(402);
+    ASSERT_TRUE(Choose(402));
     SendMessage(m_hFrame, WM_INITMENU, WPARAM(WORD(hMenu)), 0);
     EXPECT_FALSE(GetMenuState(hMenu, 402, MF_BYCOMMAND) & MF_CHECKED);
 }

@@ -142,8 +142,7 @@ TEST_F(DocumentTest, CascadeAndTileArrangeTheDocumentsAndEachLaysItselfOut) {
     RECT rcClient;
     GetClientRect(Client(), &rcClient);
 
-    Command(800);  // "&Cascada"
-    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(ChooseByAccelerator(800));
     std::vector<HWND> docs = Documents();
     ASSERT_EQ(docs.size(), 3u);
     std::vector<RECT> rcs;
@@ -156,8 +155,7 @@ TEST_F(DocumentTest, CascadeAndTileArrangeTheDocumentsAndEachLaysItselfOut) {
     EXPECT_NE(rcs[0].left, rcs[1].left);
     EXPECT_NE(rcs[1].top, rcs[2].top);
 
-    Command(801);  // "&Mosaico": horizontal, one above the other across the whole width
-    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(ChooseByAccelerator(801));  // horizontal, one above the other across the whole width
     rcs.clear();
     for (HWND h : Documents()) {
         RECT rc = InParent(h);
@@ -171,14 +169,20 @@ TEST_F(DocumentTest, CascadeAndTileArrangeTheDocumentsAndEachLaysItselfOut) {
     EXPECT_EQ(rcs[0].bottom, rcs[1].top);
     EXPECT_EQ(rcs[1].bottom, rcs[2].top);
     EXPECT_EQ(rcs[2].bottom, rcClient.bottom);
+
+    // The menu's "&Cascada" staggers them again.
+    ASSERT_TRUE(Choose(800));
+    docs = Documents();
+    ASSERT_EQ(docs.size(), 3u);
+    EXPECT_NE(InParent(docs[0]).left, InParent(docs[1]).left);
+    EXPECT_NE(InParent(docs[1]).top, InParent(docs[2]).top);
 }
 
 TEST_F(DocumentTest, RefreshAllDocumentsLaysOutEveryWindowInPlace) {
     ASSERT_TRUE(Start());
     Open("a", 5000);
     Open("b", 5000);
-    Command(801);
-    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(Choose(801));
     std::vector<RECT> before;
     for (HWND h : Documents()) {
         before.push_back(InParent(h));
@@ -211,6 +215,10 @@ TEST_F(DocumentTest, MenuStatesFollowTheActiveDocument) {
     EmptyClipboard();
     CloseClipboard();
     EXPECT_TRUE(grayed(101));
+    // Chosen with the keys, a grayed item sends nothing and its menu waits for another key.
+    EXPECT_FALSE(Choose(101));
+    EXPECT_TRUE(m_bMenuLeftOpen);
+    EXPECT_TRUE(m_commands.empty());
     EXPECT_TRUE(grayed(200));
     EXPECT_TRUE(grayed(201));
     EXPECT_TRUE(grayed(202));

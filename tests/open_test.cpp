@@ -96,8 +96,7 @@ TEST_F(OpenTest, OpenDialogOpensTheChosenFileReadOnlyWhenTicked) {
                 m_session->press("Alt+R");
             m_session->press("Enter");
         });
-        Command(100);
-        ASSERT_TRUE(Idle());
+        ASSERT_TRUE(Choose(100)) << r.name;
         EXPECT_TRUE(m_unexpected.empty()) << m_unexpected.front();
         HWND hActive = ActiveDocument();
         ASSERT_TRUE(hActive) << r.name;
@@ -125,8 +124,7 @@ TEST_F(OpenTest, OpenDialogOpensTheChosenFileReadOnlyWhenTicked) {
 TEST_F(OpenTest, CancelledOpenDialogOpensNothing) {
     ASSERT_TRUE(Start());
     OnDialog("Open", [this](HWND) { m_session->press("Escape"); });
-    Command(100);
-    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(Choose(100));
     EXPECT_TRUE(m_dialogActions.empty());
     EXPECT_TRUE(Documents().empty());
     EXPECT_TRUE(ShowsInitMenu());
@@ -187,15 +185,13 @@ TEST_F(OpenTest, MenuGoesBackToTheOneForNoDocumentAfterTheLastCloses) {
     ASSERT_EQ(Documents().size(), 2u);
 
     // Closing one of two keeps the main menu; the other becomes active.
-    Command(102);  // "Cerrar"
-    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(Choose(102));
     ASSERT_EQ(Documents().size(), 1u);
     EXPECT_TRUE(ShowsMainMenu());
     EXPECT_EQ(Title(ActiveDocument()), "a");
     EXPECT_EQ(g_pActiveDoc, Doc(ActiveDocument()));
 
-    Command(102);
-    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(Choose(102));
     EXPECT_TRUE(Documents().empty());
     EXPECT_TRUE(ShowsInitMenu());
     EXPECT_EQ(g_pActiveDoc, nullptr);

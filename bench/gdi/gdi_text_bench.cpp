@@ -5,11 +5,11 @@
 
 #include "platform/gdi/detail/dc.h"
 #include "platform/gdi/gdi.h"
+#include "bench/ratio_reporter.h"
 
 // std
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -162,51 +162,17 @@ void BM_Direct(benchmark::State& state) {
 BENCHMARK(BM_Direct)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Platform)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
-// Prints, after the usual table, each font's platform time over its direct time.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions the median stands for the benchmark; otherwise its one run.
-        for (const Run& r : runs) {
-            if (r.error_occurred)
-                continue;
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                m_times[r.run_name.str()] = {r.GetAdjustedRealTime(), true};
-            else if (r.run_type == Run::RT_Iteration && !m_times[r.run_name.str()].median)
-                m_times[r.run_name.str()] = {r.GetAdjustedRealTime(), false};
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (int f = 0; f < 2; ++f) {
-            std::string direct = "BM_Direct/", platform = "BM_Platform/";
-            direct += std::to_string(f);
-            platform += std::to_string(f);
-            auto d = m_times.find(direct);
-            auto p = m_times.find(platform);
-            if (d == m_times.end() || p == m_times.end() || d->second.time <= 0)
-                continue;
-            std::printf("%-9s platform/direct = %.2f (target at most 1.50)\n", kFonts[f].name,
-                        p->second.time / d->second.time);
-        }
-    }
-
-private:
-    using Run = benchmark::BenchmarkReporter::Run;
-    struct Time {
-        double time = 0;
-        bool median = false;
-    };
-    std::map<std::string, Time> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    std::vector<bench::Ratio> ratios;
+    for (int f = 0; f < 2; ++f) {
+        char label[64];
+        std::snprintf(label, sizeof label, "%-9s platform/direct (target at most 1.50)", kFonts[f].name);
+        ratios.push_back({"BM_Platform/" + std::to_string(f), "BM_Direct/" + std::to_string(f), label});
+    }
+    bench::RatioReporter reporter(std::move(ratios));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

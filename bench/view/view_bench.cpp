@@ -12,6 +12,7 @@
 // program
 #include "shell/display_state.h"
 #include "view/dump_line.h"
+#include "bench/ratio_reporter.h"
 
 // platform
 #include "platform/kernel/file_faults.h"
@@ -21,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,41 +119,6 @@ void BM_ScrollOneLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollOneLine)->Unit(benchmark::kMicrosecond);
 
-// Prints, after the usual table, each view benchmark's time over the baseline's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions the median stands for the benchmark; otherwise its one run.
-        for (const Run& r : runs) {
-            if (r.error_occurred)
-                continue;
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                m_times[r.run_name.str()] = {r.GetAdjustedRealTime(), true};
-            else if (r.run_type == Run::RT_Iteration && !m_times[r.run_name.str()].bMedian)
-                m_times[r.run_name.str()] = {r.GetAdjustedRealTime(), false};
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto base = m_times.find("BM_ExtTextOutBaseline");
-        if (base == m_times.end() || base->second.dTime <= 0)
-            return;
-        for (const char* name : {"BM_FullRepaint", "BM_FullRepaintAfterJump", "BM_ScrollOneLine"})
-            if (auto it = m_times.find(name); it != m_times.end())
-                std::printf("%-24s / ExtTextOut 76x50 = %.2f\n", name,
-                            it->second.dTime / base->second.dTime);
-    }
-
-private:
-    using Run = benchmark::BenchmarkReporter::Run;
-    struct Time {
-        double dTime = 0;
-        bool bMedian = false;
-    };
-    std::map<std::string, Time> m_times;
-};
-
 // Real bytes, not holes, so that a read costs what reading a file costs.
 std::string MakeFile(const std::string& dir) {
     std::string path = dir + "/file";
@@ -208,7 +173,13 @@ int main(int argc, char** argv) {
         } else {
             session.runUntilIdle();
             std::printf("cell %dx%d, file %ld bytes\n", g_cxChar, g_cyChar, kFileLength);
-            RatioReporter reporter;
+            std::vector<bench::Ratio> ratios;
+            for (const char* name : {"BM_FullRepaint", "BM_FullRepaintAfterJump", "BM_ScrollOneLine"}) {
+                char label[64];
+                std::snprintf(label, sizeof label, "%-24s / ExtTextOut 76x50", name);
+                ratios.push_back({name, "BM_ExtTextOutBaseline", label});
+            }
+            bench::RatioReporter reporter(std::move(ratios));
             benchmark::RunSpecifiedBenchmarks(&reporter);
         }
         view.reset();

@@ -44,15 +44,6 @@ protected:
         m_xvfb.reset();
     }
 
-    bool requireTools(std::initializer_list<const char*> tools)
-    {
-        for (const char* tool : tools)
-            if (!XvfbSession::haveTool(tool)) {
-                m_missingTool = tool;
-                return false;
-            }
-        return true;
-    }
 
     void start(const std::string& executable, const std::vector<std::string>& args = {})
     {
@@ -122,13 +113,7 @@ protected:
     std::string m_configDir;
     std::string m_log;
     size_t m_next = 0;
-    std::string m_missingTool;
 };
 
-#define REQUIRE_TOOLS(...)                                                   \
-    do {                                                                     \
-        if (!requireTools({__VA_ARGS__}))                                    \
-            GTEST_SKIP() << m_missingTool << " is not installed";           \
-    } while (0)
 
 }  // namespace byteloom::e2e

@@ -113,28 +113,30 @@ int SelectClipRgn(HDC dc, HRGN rgn) {
     return clipKind(*d);
 }
 
-int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
+namespace {
+
+// The application clip starts as everything, so the first edit narrows only what it names.
+template <class Edit>
+int editAppClip(HDC dc, Edit edit) {
     Dc* d = findDc(dc);
     if (!d)
         return ERROR;
     auto& app = d->state().appClip;
     if (!app)
         app.emplace(RECT{-kFarCoord, -kFarCoord, kFarCoord, kFarCoord});
-    app->intersectRect(ordered(left, top, right, bottom));
+    edit(*app);
     d->clipChanged();
     return clipKind(*d);
 }
 
+}  // namespace
+
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
+    return editAppClip(dc, [&](Region& r) { r.intersectRect(ordered(left, top, right, bottom)); });
+}
+
 int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom) {
-    Dc* d = findDc(dc);
-    if (!d)
-        return ERROR;
-    auto& app = d->state().appClip;
-    if (!app)
-        app.emplace(RECT{-kFarCoord, -kFarCoord, kFarCoord, kFarCoord});
-    app->subtractRect(ordered(left, top, right, bottom));
-    d->clipChanged();
-    return clipKind(*d);
+    return editAppClip(dc, [&](Region& r) { r.subtractRect(ordered(left, top, right, bottom)); });
 }
 
 int GetClipBox(HDC dc, RECT* rect) {

@@ -37,15 +37,6 @@ protected:
         m_xvfb.reset();
     }
 
-    bool requireTools(std::initializer_list<const char*> tools)
-    {
-        for (const char* tool : tools)
-            if (!XvfbSession::haveTool(tool)) {
-                m_missingTool = tool;
-                return false;
-            }
-        return true;
-    }
 
     SurfaceId showFrame(const std::string& title, RECT rect, SurfaceKind kind = SurfaceKind::Frame)
     {
@@ -100,13 +91,7 @@ protected:
     std::unique_ptr<X11Driver> m_driver;
     std::unique_ptr<X11Peer> m_peer;
     std::vector<Event> m_seen;
-    std::string m_missingTool;
 };
 
-#define REQUIRE_TOOLS(...)                                                   \
-    do {                                                                     \
-        if (!requireTools({__VA_ARGS__}))                                    \
-            GTEST_SKIP() << m_missingTool << " is not installed";           \
-    } while (0)
 
 }  // namespace platform::x11test

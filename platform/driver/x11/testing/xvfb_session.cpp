@@ -118,6 +118,14 @@ void ChildProcess::stop()
     m_pid = -1;
 }
 
+std::string XvfbSession::missingTool(std::initializer_list<const char*> tools)
+{
+    for (const char* tool : tools)
+        if (!haveTool(tool))
+            return tool;
+    return {};
+}
+
 bool XvfbSession::haveTool(const std::string& name)
 {
     const char* path = std::getenv("PATH");

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ public:
     std::string writeTemp(const std::string& name, const std::string& contents) const;
 
     static bool haveTool(const std::string& name);
+    // The first of tools that is not on PATH, or empty when all are.
+    static std::string missingTool(std::initializer_list<const char*> tools);
 
 private:
     XvfbSession() = default;
@@ -74,3 +77,12 @@ unsigned long findWindowByName(const XvfbSession& session, const std::string& na
                                const std::function<void()>& idle = {});
 
 }  // namespace platform::x11test
+
+// For gtest tests: skips the test, naming the tool, when a tool it drives is not installed.
+#define REQUIRE_TOOLS(...)                                                                   \
+    do {                                                                                     \
+        const std::string missingTool_ =                                                     \
+            ::platform::x11test::XvfbSession::missingTool({__VA_ARGS__});                    \
+        if (!missingTool_.empty())                                                           \
+            GTEST_SKIP() << missingTool_ << " is not installed";                             \
+    } while (0)

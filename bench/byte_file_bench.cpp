@@ -72,7 +72,8 @@ long MemchrPass() {
     long lPos = 0;
     for (;;) {
         ssize_t n = ::read(g_fd, block.data(), kBlock);
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         if (const void* p = std::memchr(block.data(), kAbsent, size_t(n))) {
             lFound = lPos + (static_cast<const BYTE*>(p) - block.data());
             break;
@@ -202,7 +203,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (const char* env = std::getenv("BYTELOOM_BENCH_BYTES")) {
         long l = std::strtol(env, nullptr, 10);
-        if (l >= 1 << 16) g_lLength = l;
+        if (l >= 1 << 16)
+            g_lLength = l;
     }
     std::string path = MakeFile();
     g_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

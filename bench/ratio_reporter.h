@@ -16,7 +16,7 @@ namespace bench {
 struct Ratio {
     std::string measured;  // benchmark names as the table shows them
     std::string baseline;
-    std::string label;     // printed before the ratio
+    std::string label;  // printed before the ratio
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -24,8 +24,7 @@ using platform::x11test::X11Peer;
 
 class E2eTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string error;
         m_xvfb = XvfbSession::start(&error);
         if (!m_xvfb)
@@ -36,54 +35,51 @@ protected:
         std::filesystem::create_directories(m_configDir);
         m_log = m_xvfb->tempDir() + "/program.log";
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_child.running())
             m_child.stop();
         m_peer.reset();
         m_xvfb.reset();
     }
 
-
-    void start(const std::string& executable, const std::vector<std::string>& args = {})
-    {
+    void start(const std::string& executable, const std::vector<std::string>& args = {}) {
         std::vector<std::string> argv{executable};
         argv.insert(argv.end(), args.begin(), args.end());
         m_child = launch(*m_xvfb, argv,
-                         {{"XDG_CONFIG_HOME", m_configDir}, {"BYTELOOM_E2E_LOG", m_log}, {"BYTELOOM_DRIVER", "x11"}});
+                         {{"XDG_CONFIG_HOME", m_configDir},
+                          {"BYTELOOM_E2E_LOG", m_log},
+                          {"BYTELOOM_DRIVER", "x11"}});
     }
 
-    XvfbSession::Result tool(const std::vector<std::string>& argv, const std::string& input = {}, int timeoutMs = 20000)
-    {
+    XvfbSession::Result tool(const std::vector<std::string>& argv, const std::string& input = {},
+                             int timeoutMs = 20000) {
         return m_xvfb->run(argv, input, {}, timeoutMs);
     }
     // xdotool with its output; fails the test when it does not succeed.
-    std::string xdotool(std::vector<std::string> args)
-    {
+    std::string xdotool(std::vector<std::string> args) {
         args.insert(args.begin(), "xdotool");
         XvfbSession::Result r = tool(args);
         EXPECT_EQ(r.status, 0) << "xdotool " << args[1];
         return r.output;
     }
     // The first viewable window whose name matches the whole of title, 0 when none appears.
-    unsigned long visibleWindow(const std::string& title, int timeoutMs = 15000)
-    {
+    unsigned long visibleWindow(const std::string& title, int timeoutMs = 15000) {
         XvfbSession::Result r =
-            tool({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}, {}, timeoutMs);
+            tool({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}, {},
+                 timeoutMs);
         return r.status == 0 ? std::strtoul(r.output.c_str(), nullptr, 10) : 0;
     }
     void focus(unsigned long window) { xdotool({"windowfocus", "--sync", std::to_string(window)}); }
 
     // The next log line starting with prefix after the last one found; "" (and a test failure)
     // when it does not come.
-    std::string expectLine(const std::string& prefix, int timeoutMs = 10000)
-    {
+    std::string expectLine(const std::string& prefix, int timeoutMs = 10000) {
         size_t index = 0;
-        std::optional<std::string> line = waitForLine(m_log, prefix, m_child, timeoutMs, m_next, &index);
+        std::optional<std::string> line =
+            waitForLine(m_log, prefix, m_child, timeoutMs, m_next, &index);
         if (!line) {
             std::string seen;
-            for (const std::string& l : readLines(m_log))
-                seen += "\n  " + l;
+            for (const std::string& l : readLines(m_log)) seen += "\n  " + l;
             ADD_FAILURE() << "no log line \"" << prefix << "...\"; the log has:" << seen;
             return {};
         }
@@ -91,8 +87,7 @@ protected:
         return *line;
     }
     // The lines written after the last one found, once the log has been quiet for a moment.
-    std::vector<std::string> settledLinesAfterMark(int quietMs = 300)
-    {
+    std::vector<std::string> settledLinesAfterMark(int quietMs = 300) {
         std::vector<std::string> lines = readLines(m_log);
         for (;;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(quietMs));
@@ -101,11 +96,14 @@ protected:
                 break;
             lines = std::move(again);
         }
-        return std::vector<std::string>(lines.begin() + long(std::min(m_next, lines.size())), lines.end());
+        return std::vector<std::string>(lines.begin() + long(std::min(m_next, lines.size())),
+                                        lines.end());
     }
     void markEnd() { m_next = readLines(m_log).size(); }
 
-    std::optional<int> waitForExit(int timeoutMs = 10000) { return m_child.waitWhile({}, timeoutMs); }
+    std::optional<int> waitForExit(int timeoutMs = 10000) {
+        return m_child.waitWhile({}, timeoutMs);
+    }
 
     std::unique_ptr<XvfbSession> m_xvfb;
     std::unique_ptr<X11Peer> m_peer;
@@ -114,6 +112,5 @@ protected:
     std::string m_log;
     size_t m_next = 0;
 };
-
 
 }  // namespace byteloom::e2e

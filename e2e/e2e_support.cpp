@@ -12,17 +12,15 @@
 
 namespace byteloom::e2e {
 
-ChildProcess launch(const XvfbSession& xvfb, const std::vector<std::string>& argv, const Environment& env)
-{
+ChildProcess launch(const XvfbSession& xvfb, const std::vector<std::string>& argv,
+                    const Environment& env) {
     std::vector<std::string> full{"env"};
-    for (const auto& [name, value] : env)
-        full.push_back(name + "=" + value);
+    for (const auto& [name, value] : env) full.push_back(name + "=" + value);
     full.insert(full.end(), argv.begin(), argv.end());
     return ChildProcess::start(full, xvfb.display());
 }
 
-std::vector<std::string> readLines(const std::string& path)
-{
+std::vector<std::string> readLines(const std::string& path) {
     std::vector<std::string> lines;
     std::ifstream in(path);
     std::string line;
@@ -33,9 +31,9 @@ std::vector<std::string> readLines(const std::string& path)
     return lines;
 }
 
-std::optional<std::string> waitForLine(const std::string& path, const std::string& prefix, ChildProcess& child,
-                                       int timeoutMs, size_t from, size_t* index)
-{
+std::optional<std::string> waitForLine(const std::string& path, const std::string& prefix,
+                                       ChildProcess& child, int timeoutMs, size_t from,
+                                       size_t* index) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         // Look once more after the child ended: it may have written the line on its way out.
@@ -53,8 +51,7 @@ std::optional<std::string> waitForLine(const std::string& path, const std::strin
     }
 }
 
-bool parsePpm(const std::string& data, Image* image)
-{
+bool parsePpm(const std::string& data, Image* image) {
     std::istringstream in(data);
     std::string magic;
     int width = 0, height = 0, maxval = 0;
@@ -77,17 +74,16 @@ bool parsePpm(const std::string& data, Image* image)
     return true;
 }
 
-std::optional<Image> screenshot(const XvfbSession& xvfb)
-{
-    XvfbSession::Result r = xvfb.run({"import", "-window", "root", "-depth", "8", "ppm:-"}, {}, {}, 20000);
+std::optional<Image> screenshot(const XvfbSession& xvfb) {
+    XvfbSession::Result r =
+        xvfb.run({"import", "-window", "root", "-depth", "8", "ppm:-"}, {}, {}, 20000);
     Image image;
     if (r.status != 0 || !parsePpm(r.output, &image))
         return std::nullopt;
     return image;
 }
 
-std::vector<unsigned long> openPopups(const XvfbSession& xvfb)
-{
+std::vector<unsigned long> openPopups(const XvfbSession& xvfb) {
     std::vector<unsigned long> popups;
     Display* d = XOpenDisplay(xvfb.display().c_str());
     if (!d)
@@ -108,8 +104,7 @@ std::vector<unsigned long> openPopups(const XvfbSession& xvfb)
     return popups;
 }
 
-std::string field(const std::string& line, const std::string& name)
-{
+std::string field(const std::string& line, const std::string& name) {
     std::string key = name + "=";
     size_t at = 0;
     while ((at = line.find(key, at)) != std::string::npos) {
@@ -123,13 +118,11 @@ std::string field(const std::string& line, const std::string& name)
     return {};
 }
 
-std::vector<long> numbers(const std::string& text)
-{
+std::vector<long> numbers(const std::string& text) {
     std::vector<long> result;
     std::istringstream in(text);
     std::string part;
-    while (std::getline(in, part, ','))
-        result.push_back(std::strtol(part.c_str(), nullptr, 10));
+    while (std::getline(in, part, ',')) result.push_back(std::strtol(part.c_str(), nullptr, 10));
     return result;
 }
 

@@ -22,7 +22,8 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // Starts argv on the session's display with the extra variables set. The variables go through
 // env(1), which execs the program, so the child's PID is the program's own.
-ChildProcess launch(const XvfbSession& xvfb, const std::vector<std::string>& argv, const Environment& env);
+ChildProcess launch(const XvfbSession& xvfb, const std::vector<std::string>& argv,
+                    const Environment& env);
 
 // The lines a program under test has written to its log so far.
 std::vector<std::string> readLines(const std::string& path);
@@ -30,8 +31,9 @@ std::vector<std::string> readLines(const std::string& path);
 // Waits until a line of the log starts with prefix, looking from line `from` on; the line, or
 // nullopt on timeout or when the program has ended without writing it. *index (when given)
 // receives the line's number, so a caller can wait for what comes after it.
-std::optional<std::string> waitForLine(const std::string& path, const std::string& prefix, ChildProcess& child,
-                                       int timeoutMs = 10000, size_t from = 0, size_t* index = nullptr);
+std::optional<std::string> waitForLine(const std::string& path, const std::string& prefix,
+                                       ChildProcess& child, int timeoutMs = 10000, size_t from = 0,
+                                       size_t* index = nullptr);
 
 // A screenshot of the whole screen, 0xRRGGBB pixels, rows top first.
 struct Image {

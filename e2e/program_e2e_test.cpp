@@ -15,26 +15,21 @@ namespace {
 
 const std::string kPrivateMime = "application/x-byteloom-binary-data";
 
-std::string randomBytes(size_t n, unsigned seed)
-{
+std::string randomBytes(size_t n, unsigned seed) {
     std::mt19937 random(seed);
     std::string s(n, '\0');
-    for (char& c : s)
-        c = char(random() & 0xFF);
+    for (char& c : s) c = char(random() & 0xFF);
     return s;
 }
 
 // The private clipboard block for these bytes: a 4-byte little-endian count, then the bytes.
-std::string privateBlock(const std::string& bytes)
-{
+std::string privateBlock(const std::string& bytes) {
     std::string block(4, '\0');
-    for (int k = 0; k < 4; ++k)
-        block[size_t(k)] = char((bytes.size() >> (8 * k)) & 0xFF);
+    for (int k = 0; k < 4; ++k) block[size_t(k)] = char((bytes.size() >> (8 * k)) & 0xFF);
     return block + bytes;
 }
 
-std::string readFile(const std::string& path)
-{
+std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
@@ -43,31 +38,27 @@ std::string readFile(const std::string& path)
 
 class ProgramTest : public E2eTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (std::string(BYTELOOM_E2E_PROGRAM).empty())
             GTEST_SKIP() << "the program (shell/, target byteloom) is not built yet";
         E2eTest::SetUp();
     }
     // Starts the program on a file and waits for its frame; 0 (with a failure) when none shows.
-    unsigned long startProgram(const std::string& file)
-    {
+    unsigned long startProgram(const std::string& file) {
         start(BYTELOOM_E2E_PROGRAM, {file});
         unsigned long frame = visibleWindow("Byteloom( - .*)?");
         if (!frame)
             ADD_FAILURE() << "no frame window named Byteloom appeared";
         return frame;
     }
-    std::string windowName(unsigned long window)
-    {
+    std::string windowName(unsigned long window) {
         std::string name = xdotool({"getwindowname", std::to_string(window)});
-        while (!name.empty() && name.back() == '\n')
-            name.pop_back();
+        while (!name.empty() && name.back() == '\n') name.pop_back();
         return name;
     }
     // Waits until the frame's name is the expected one; the last name seen otherwise.
-    std::string waitForName(unsigned long window, const std::string& expected, int timeoutMs = 10000)
-    {
+    std::string waitForName(unsigned long window, const std::string& expected,
+                            int timeoutMs = 10000) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         std::string name;
         do {
@@ -78,8 +69,7 @@ protected:
         } while (std::chrono::steady_clock::now() < deadline);
         return name;
     }
-    std::vector<unsigned long> waitForPopups(size_t count)
-    {
+    std::vector<unsigned long> waitForPopups(size_t count) {
         std::vector<unsigned long> popups;
         for (int i = 0; i < 50; ++i) {
             popups = openPopups(*m_xvfb);
@@ -90,15 +80,15 @@ protected:
         return popups;
     }
     // Edit > Select All, then Ctrl+C, and what another program reads from the clipboard.
-    std::string copyAll(unsigned long frame)
-    {
+    std::string copyAll(unsigned long frame) {
         focus(frame);
         xdotool({"key", "alt", "e", "s"});
         waitForPopups(0);
         xdotool({"key", "ctrl+c"});
         std::string block;
         for (int i = 0; i < 50; ++i) {
-            XvfbSession::Result r = tool({"xclip", "-o", "-selection", "clipboard", "-t", kPrivateMime}, {}, 30000);
+            XvfbSession::Result r =
+                tool({"xclip", "-o", "-selection", "clipboard", "-t", kPrivateMime}, {}, 30000);
             if (r.status == 0 && !r.output.empty())
                 return r.output;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -108,8 +98,7 @@ protected:
 };
 
 // The document opens maximised, so the frame's caption carries its title.
-TEST_F(ProgramTest, FileFromTheCommandLineOpensInTheFrame)
-{
+TEST_F(ProgramTest, FileFromTheCommandLineOpensInTheFrame) {
     REQUIRE_TOOLS("xdotool");
     std::string path = m_xvfb->writeTemp("first file.bin", randomBytes(300, 1));
     unsigned long frame = startProgram(path);
@@ -117,7 +106,8 @@ TEST_F(ProgramTest, FileFromTheCommandLineOpensInTheFrame)
     EXPECT_EQ(waitForName(frame, "Byteloom - first file.bin"), "Byteloom - first file.bin");
     // The frame carries its icon for the desktop, in both sizes the program has.
     if (XvfbSession::haveTool("xprop")) {
-        XvfbSession::Result r = tool({"xprop", "-id", std::to_string(frame), "_NET_WM_ICON"}, {}, 10000);
+        XvfbSession::Result r =
+            tool({"xprop", "-id", std::to_string(frame), "_NET_WM_ICON"}, {}, 10000);
         EXPECT_NE(r.output.find("Icon (32 x 32)"), std::string::npos) << r.output.substr(0, 200);
         EXPECT_NE(r.output.find("Icon (16 x 16)"), std::string::npos);
     }
@@ -129,8 +119,7 @@ constexpr bool kViewHasClipboard = true;
 constexpr bool kViewHasClipboard = false;
 #endif
 
-TEST_F(ProgramTest, SelectAllAndCopyGiveOtherProgramsTheFilesBytes)
-{
+TEST_F(ProgramTest, SelectAllAndCopyGiveOtherProgramsTheFilesBytes) {
     if (!kViewHasClipboard)
         GTEST_SKIP() << "the byte view's selection and clipboard commands are not in yet";
     REQUIRE_TOOLS("xdotool", "xclip");
@@ -142,8 +131,7 @@ TEST_F(ProgramTest, SelectAllAndCopyGiveOtherProgramsTheFilesBytes)
     EXPECT_TRUE(block == privateBlock(bytes)) << "the document does not hold the file's bytes";
 }
 
-TEST_F(ProgramTest, MenusOpenWithAltAndMnemonics)
-{
+TEST_F(ProgramTest, MenusOpenWithAltAndMnemonics) {
     REQUIRE_TOOLS("xdotool", "import");
     std::string path = m_xvfb->writeTemp("menus.bin", randomBytes(64, 2));
     unsigned long frame = startProgram(path);
@@ -185,8 +173,7 @@ TEST_F(ProgramTest, MenusOpenWithAltAndMnemonics)
     EXPECT_TRUE(waitForPopups(0).empty());
 }
 
-TEST_F(ProgramTest, SecondFileOpensThroughTheOpenDialog)
-{
+TEST_F(ProgramTest, SecondFileOpensThroughTheOpenDialog) {
     REQUIRE_TOOLS("xdotool");
     std::string first = m_xvfb->writeTemp("one.bin", randomBytes(100, 3));
     std::string second = m_xvfb->writeTemp("two.bin", randomBytes(200, 4));
@@ -211,8 +198,7 @@ class ProgramClose : public ProgramTest, public testing::WithParamInterface<bool
 
 // A close request as a window manager sends it, and the window destroyed by another client:
 // either way the close sequence runs, writes the settings and ends the program.
-TEST_P(ProgramClose, WritesTheSettingsAndEndsWithStatusZero)
-{
+TEST_P(ProgramClose, WritesTheSettingsAndEndsWithStatusZero) {
     REQUIRE_TOOLS("xdotool");
     std::string path = m_xvfb->writeTemp("settings.bin", randomBytes(32, 5));
     unsigned long frame = startProgram(path);
@@ -241,9 +227,11 @@ TEST_P(ProgramClose, WritesTheSettingsAndEndsWithStatusZero)
     EXPECT_EQ(zoomed, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, ProgramClose, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
-    return std::string(info.param ? "window_manager_close" : "destroyed_from_outside");
-});
+INSTANTIATE_TEST_SUITE_P(Ways, ProgramClose, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "window_manager_close"
+                                                           : "destroyed_from_outside");
+                         });
 
 }  // namespace
 }  // namespace byteloom::e2e

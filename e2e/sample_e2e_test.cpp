@@ -21,8 +21,7 @@ namespace {
 class SampleTest : public E2eTest {
 protected:
     // Starts the sample and waits for its window; false (with a failure) when it does not show.
-    bool startSample(const std::vector<std::string>& args = {})
-    {
+    bool startSample(const std::vector<std::string>& args = {}) {
         start(BYTELOOM_E2E_SAMPLE, args);
         std::string ready = expectLine("ready ");
         if (ready.empty())
@@ -50,8 +49,7 @@ protected:
         return true;
     }
     // A client point of the text child, relative to the X window, for mousemove --window.
-    std::pair<int, int> inWindow(int clientX, int clientY) const
-    {
+    std::pair<int, int> inWindow(int clientX, int clientY) const {
         return {m_origin.x - m_frame.left + clientX, m_origin.y - m_frame.top + clientY};
     }
 
@@ -67,8 +65,7 @@ protected:
     unsigned long m_window = 0;
 };
 
-TEST_F(SampleTest, WindowAppearsWhereItSaysWithItsTextCellsPainted)
-{
+TEST_F(SampleTest, WindowAppearsWhereItSaysWithItsTextCellsPainted) {
     REQUIRE_TOOLS("xdotool", "import");
     ASSERT_TRUE(startSample());
     int x = 0, y = 0;
@@ -88,7 +85,8 @@ TEST_F(SampleTest, WindowAppearsWhereItSaysWithItsTextCellsPainted)
         Cell c;
         for (int dy = 0; dy < m_cell.cy; ++dy)
             for (int dx = 0; dx < m_cell.cx; ++dx) {
-                uint32_t p = shot.at(m_origin.x + col * m_cell.cx + dx, m_origin.y + row * m_cell.cy + dy);
+                uint32_t p =
+                    shot.at(m_origin.x + col * m_cell.cx + dx, m_origin.y + row * m_cell.cy + dy);
                 c.background += p == back;
                 // Antialiased ink: dark in red and green, where the text colour has none.
                 c.ink += (p >> 16) < 0x60 && ((p >> 8) & 0xFF) < 0x60;
@@ -132,8 +130,7 @@ struct KeyCase {
 
 class SampleKeys : public SampleTest, public testing::WithParamInterface<KeyCase> {};
 
-TEST_P(SampleKeys, ReachTheFocusedChildWithTheirCodes)
-{
+TEST_P(SampleKeys, ReachTheFocusedChildWithTheirCodes) {
     REQUIRE_TOOLS("xdotool");
     ASSERT_TRUE(startSample());
     focus(m_window);
@@ -142,32 +139,41 @@ TEST_P(SampleKeys, ReachTheFocusedChildWithTheirCodes)
         if (a == "WINDOW")
             a = std::to_string(m_window);
     xdotool(args);
-    for (const std::string& line : GetParam().lines)
-        expectLine(line);
+    for (const std::string& line : GetParam().lines) expectLine(line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SampleKeys,
     testing::Values(
         KeyCase{"letter", {"key", "a"}, {"keydown 0x41 mods=0", "char U+0061"}},
-        KeyCase{"shifted", {"key", "shift+b"}, {"keydown 0x10 mods=1", "keydown 0x42 mods=1", "char U+0042"}},
-        KeyCase{"control", {"key", "ctrl+z"}, {"keydown 0x11 mods=2", "keydown 0x5A mods=2", "char U+001A"}},
-        KeyCase{"enter_escape_tab", {"key", "Return", "Escape", "Tab"},
-                {"keydown 0x0D", "char U+000D", "keydown 0x1B", "char U+001B", "keydown 0x09", "char U+0009"}},
-        KeyCase{"function_and_arrows", {"key", "F5", "Left", "Next", "Insert", "Delete"},
+        KeyCase{"shifted",
+                {"key", "shift+b"},
+                {"keydown 0x10 mods=1", "keydown 0x42 mods=1", "char U+0042"}},
+        KeyCase{"control",
+                {"key", "ctrl+z"},
+                {"keydown 0x11 mods=2", "keydown 0x5A mods=2", "char U+001A"}},
+        KeyCase{"enter_escape_tab",
+                {"key", "Return", "Escape", "Tab"},
+                {"keydown 0x0D", "char U+000D", "keydown 0x1B", "char U+001B", "keydown 0x09",
+                 "char U+0009"}},
+        KeyCase{"function_and_arrows",
+                {"key", "F5", "Left", "Next", "Insert", "Delete"},
                 {"keydown 0x74", "keydown 0x25", "keydown 0x22", "keydown 0x2D", "keydown 0x2E"}},
         KeyCase{"keypad_digit", {"key", "KP_7"}, {"keydown 0x67", "char U+0037"}},
-        KeyCase{"alt_is_a_system_key", {"key", "alt+F5"}, {"syskeydown 0x12 mods=4", "syskeydown 0x74 mods=4"}},
-        KeyCase{"typed_text", {"type", "--delay", "30", "Hi, you!"},
-                {"char U+0048", "char U+0069", "char U+002C", "char U+0020", "char U+0079", "char U+006F",
-                 "char U+0075", "char U+0021"}},
-        KeyCase{"sent_events", {"key", "--window", "WINDOW", "x"}, {"keydown 0x58", "char U+0078"}}),
+        KeyCase{"alt_is_a_system_key",
+                {"key", "alt+F5"},
+                {"syskeydown 0x12 mods=4", "syskeydown 0x74 mods=4"}},
+        KeyCase{"typed_text",
+                {"type", "--delay", "30", "Hi, you!"},
+                {"char U+0048", "char U+0069", "char U+002C", "char U+0020", "char U+0079",
+                 "char U+006F", "char U+0075", "char U+0021"}},
+        KeyCase{
+            "sent_events", {"key", "--window", "WINDOW", "x"}, {"keydown 0x58", "char U+0078"}}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 // xdotool types a character that no key makes by binding it to a spare keycode for a moment;
 // such a key has no virtual-key code of its own, and its character must still arrive.
-TEST_F(SampleTest, CharactersOfNoKeyArriveAsTheirCodePoints)
-{
+TEST_F(SampleTest, CharactersOfNoKeyArriveAsTheirCodePoints) {
     REQUIRE_TOOLS("xdotool");
     ASSERT_TRUE(startSample());
     focus(m_window);
@@ -176,8 +182,7 @@ TEST_F(SampleTest, CharactersOfNoKeyArriveAsTheirCodePoints)
     expectLine("char U+20AC");
 }
 
-TEST_F(SampleTest, FunctionKeysStayKeysAndNoCharacterFollows)
-{
+TEST_F(SampleTest, FunctionKeysStayKeysAndNoCharacterFollows) {
     REQUIRE_TOOLS("xdotool");
     ASSERT_TRUE(startSample());
     focus(m_window);
@@ -187,58 +192,58 @@ TEST_F(SampleTest, FunctionKeysStayKeysAndNoCharacterFollows)
         EXPECT_NE(line.rfind("char ", 0), 0u) << line;
 }
 
-TEST_F(SampleTest, ClicksArriveInClientCoordinates)
-{
+TEST_F(SampleTest, ClicksArriveInClientCoordinates) {
     REQUIRE_TOOLS("xdotool");
     ASSERT_TRUE(startSample());
     struct Click {
         int x, y, button;
         const char* message;
     };
-    for (Click c : {Click{37, 23, 1, "lbuttondown"}, Click{3, 2, 1, "lbuttondown"}, Click{201, 150, 3, "rbuttondown"}}) {
+    for (Click c : {Click{37, 23, 1, "lbuttondown"}, Click{3, 2, 1, "lbuttondown"},
+                    Click{201, 150, 3, "rbuttondown"}}) {
         auto [wx, wy] = inWindow(c.x, c.y);
-        xdotool({"mousemove", "--window", std::to_string(m_window), std::to_string(wx), std::to_string(wy)});
+        xdotool({"mousemove", "--window", std::to_string(m_window), std::to_string(wx),
+                 std::to_string(wy)});
         xdotool({"click", std::to_string(c.button)});
         std::string mk = c.button == 1 ? "0x1" : "0x2";
-        expectLine(std::string(c.message) + " " + std::to_string(c.x) + " " + std::to_string(c.y) + " mk=" + mk);
+        expectLine(std::string(c.message) + " " + std::to_string(c.x) + " " + std::to_string(c.y) +
+                   " mk=" + mk);
     }
 }
 
 // The payload of the private block, random, so that no pattern hides a misplaced piece.
-std::string randomBlock(size_t n, unsigned seed)
-{
+std::string randomBlock(size_t n, unsigned seed) {
     std::mt19937 random(seed);
     std::string block(n + 4, '\0');
-    for (int k = 0; k < 4; ++k)
-        block[size_t(k)] = char((n >> (8 * k)) & 0xFF);
-    for (size_t i = 4; i < block.size(); ++i)
-        block[i] = char(random() & 0xFF);
+    for (int k = 0; k < 4; ++k) block[size_t(k)] = char((n >> (8 * k)) & 0xFF);
+    for (size_t i = 4; i < block.size(); ++i) block[i] = char(random() & 0xFF);
     return block;
 }
 
-std::string fnvHex(const std::string& s)
-{
+std::string fnvHex(const std::string& s) {
     char hex[16];
-    std::snprintf(hex, sizeof hex, "%08x", fnv1a(reinterpret_cast<const uint8_t*>(s.data()), s.size()));
+    std::snprintf(hex, sizeof hex, "%08x",
+                  fnv1a(reinterpret_cast<const uint8_t*>(s.data()), s.size()));
     return hex;
 }
 
 class SampleClipboard : public SampleTest, public testing::WithParamInterface<size_t> {
 protected:
-    std::string xclipOut(const std::string& target)
-    {
-        XvfbSession::Result r = tool({"xclip", "-o", "-selection", "clipboard", "-t", target}, {}, 60000);
+    std::string xclipOut(const std::string& target) {
+        XvfbSession::Result r =
+            tool({"xclip", "-o", "-selection", "clipboard", "-t", target}, {}, 60000);
         EXPECT_EQ(r.status, 0) << "xclip -o -t " << target;
         return r.output;
     }
     // xclip owning the clipboard with one target until it is stopped (by PID, at the end).
-    ChildProcess xclipIn(const std::string& target, const std::string& data)
-    {
-        ChildProcess owner = m_xvfb->spawn({"xclip", "-i", "-quiet", "-selection", "clipboard", "-t", target}, data);
+    ChildProcess xclipIn(const std::string& target, const std::string& data) {
+        ChildProcess owner =
+            m_xvfb->spawn({"xclip", "-i", "-quiet", "-selection", "clipboard", "-t", target}, data);
         // Ready once TARGETS lists it: xclip reads all of its input before it takes the selection.
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
-            XvfbSession::Result r = tool({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}, {}, 5000);
+            XvfbSession::Result r =
+                tool({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}, {}, 5000);
             if (r.status == 0 && r.output.find(target) != std::string::npos)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -247,8 +252,7 @@ protected:
     }
 };
 
-TEST_P(SampleClipboard, TextAndPrivateBlockGoBothWays)
-{
+TEST_P(SampleClipboard, TextAndPrivateBlockGoBothWays) {
     REQUIRE_TOOLS("xdotool", "xclip");
     const size_t n = GetParam();
     ASSERT_TRUE(startSample({"--block", std::to_string(n)}));
@@ -284,12 +288,12 @@ TEST_P(SampleClipboard, TextAndPrivateBlockGoBothWays)
 // Small blocks go in one piece, blocks of megabytes in INCR pieces, both ways.
 INSTANTIATE_TEST_SUITE_P(Sizes, SampleClipboard, testing::Values(size_t(16), size_t(6) << 20),
                          [](const testing::TestParamInfo<size_t>& info) {
-                             return info.param < 1024 ? std::string("small") : std::string("megabytes");
+                             return info.param < 1024 ? std::string("small")
+                                                      : std::string("megabytes");
                          });
 
 // Percent-encoding of a path for a file:// URI.
-std::string fileUri(const std::string& path)
-{
+std::string fileUri(const std::string& path) {
     std::string uri = "file://";
     for (unsigned char c : path) {
         if (std::isalnum(c) || std::strchr("/-._~", c)) {
@@ -303,13 +307,13 @@ std::string fileUri(const std::string& path)
     return uri;
 }
 
-TEST_F(SampleTest, DroppedFileArrivesWithItsPath)
-{
+TEST_F(SampleTest, DroppedFileArrivesWithItsPath) {
     REQUIRE_TOOLS("xdotool");
     ASSERT_TRUE(startSample());
     std::string path = m_xvfb->writeTemp("dropped file \xC3\xA9 #1.bin", "x");
     std::string uris = "http://example.com/not-a-file\r\n" + fileUri(path) + "\r\n";
-    X11Peer::DropResult result = m_peer->dragAndDrop(m_window, m_origin.x + 50, m_origin.y + 40, uris);
+    X11Peer::DropResult result =
+        m_peer->dragAndDrop(m_window, m_origin.x + 50, m_origin.y + 40, uris);
     EXPECT_TRUE(result.accepted) << result.error;
     EXPECT_TRUE(result.finished) << result.error;
     EXPECT_TRUE(result.succeeded);
@@ -319,8 +323,7 @@ TEST_F(SampleTest, DroppedFileArrivesWithItsPath)
     EXPECT_EQ(expectLine("drop-file "), "drop-file " + escapedPath);
 }
 
-TEST_F(SampleTest, WindowManagerCloseEndsTheProgramWithStatusZero)
-{
+TEST_F(SampleTest, WindowManagerCloseEndsTheProgramWithStatusZero) {
     REQUIRE_TOOLS("xdotool");
     ASSERT_TRUE(startSample());
     m_peer->requestClose(m_window);
@@ -330,8 +333,7 @@ TEST_F(SampleTest, WindowManagerCloseEndsTheProgramWithStatusZero)
     EXPECT_EQ(waitForExit(), std::optional<int>(0));
 }
 
-TEST_F(SampleTest, WindowDestroyedFromOutsideDoesNotCrashIt)
-{
+TEST_F(SampleTest, WindowDestroyedFromOutsideDoesNotCrashIt) {
     REQUIRE_TOOLS("xdotool");
     ASSERT_TRUE(startSample());
     xdotool({"windowclose", std::to_string(m_window)});
@@ -348,8 +350,7 @@ TEST_F(SampleTest, WindowDestroyedFromOutsideDoesNotCrashIt)
     }
 }
 
-TEST_F(SampleTest, MessageBoxOpensOnF2AndTakesItsAnswer)
-{
+TEST_F(SampleTest, MessageBoxOpensOnF2AndTakesItsAnswer) {
     REQUIRE_TOOLS("xdotool");
     ASSERT_TRUE(startSample());
     for (auto [key, answer] : {std::pair{"Return", 1}, std::pair{"Escape", 2}}) {
@@ -364,8 +365,7 @@ TEST_F(SampleTest, MessageBoxOpensOnF2AndTakesItsAnswer)
     }
 }
 
-TEST_F(SampleTest, MenuOpensWithAltAndMnemonicAndSendsItsCommand)
-{
+TEST_F(SampleTest, MenuOpensWithAltAndMnemonicAndSendsItsCommand) {
     REQUIRE_TOOLS("xdotool");
     ASSERT_TRUE(startSample());
     focus(m_window);
@@ -396,8 +396,7 @@ TEST_F(SampleTest, MenuOpensWithAltAndMnemonicAndSendsItsCommand)
     expectLine("keydown 0x51");
 }
 
-TEST_F(SampleTest, DialogTakesTypedTextAndEndsWithEnterOrEscape)
-{
+TEST_F(SampleTest, DialogTakesTypedTextAndEndsWithEnterOrEscape) {
     REQUIRE_TOOLS("xdotool");
     ASSERT_TRUE(startSample());
     struct Round {

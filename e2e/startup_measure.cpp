@@ -40,8 +40,7 @@ struct Run {
     long hwmKb = -1;
 };
 
-long statusField(pid_t pid, const char* name)
-{
+long statusField(pid_t pid, const char* name) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(in, line))
@@ -50,11 +49,12 @@ long statusField(pid_t pid, const char* name)
     return -1;
 }
 
-double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 // Share of the window's pixels (sampled on a grid) that still show the root's marker colour.
-double markerShare(Display* d, Window w, int width, int height)
-{
+double markerShare(Display* d, Window w, int width, int height) {
     XImage* image = XGetImage(d, w, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
     if (!image)
         return 1.0;
@@ -68,17 +68,19 @@ double markerShare(Display* d, Window w, int width, int height)
     return total ? double(marker) / double(total) : 1.0;
 }
 
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+int ignoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
 
-Run measureOnce(const XvfbSession& xvfb, Display* d, const std::string& executable, const std::string& file,
-                const std::string& configDir)
-{
+Run measureOnce(const XvfbSession& xvfb, Display* d, const std::string& executable,
+                const std::string& file, const std::string& configDir) {
     Run run;
     Window root = DefaultRootWindow(d);
     XSelectInput(d, root, SubstructureNotifyMask);
     XSync(d, True);  // drop what earlier runs left
     auto start = Clock::now();
-    ChildProcess child = launch(xvfb, {executable, file}, {{"XDG_CONFIG_HOME", configDir}, {"BYTELOOM_DRIVER", "x11"}});
+    ChildProcess child = launch(xvfb, {executable, file},
+                                {{"XDG_CONFIG_HOME", configDir}, {"BYTELOOM_DRIVER", "x11"}});
     Window window = 0;
     auto deadline = start + std::chrono::seconds(20);
     while (!window && Clock::now() < deadline && child.running()) {
@@ -112,9 +114,9 @@ Run measureOnce(const XvfbSession& xvfb, Display* d, const std::string& executab
     return run;
 }
 
-void summarise(const char* what, std::vector<double> values, const char* unit)
-{
-    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; }), values.end());
+void summarise(const char* what, std::vector<double> values, const char* unit) {
+    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; }),
+                 values.end());
     if (values.empty()) {
         std::printf("  %-22s no measurement\n", what);
         return;
@@ -122,15 +124,14 @@ void summarise(const char* what, std::vector<double> values, const char* unit)
     std::sort(values.begin(), values.end());
     size_t n = values.size();
     double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    std::printf("  %-22s median %9.1f %s   min %9.1f   max %9.1f   (n=%zu)\n", what, median, unit, values.front(),
-                values.back(), n);
+    std::printf("  %-22s median %9.1f %s   min %9.1f   max %9.1f   (n=%zu)\n", what, median, unit,
+                values.front(), values.back(), n);
 }
 
 }  // namespace
 }  // namespace byteloom::e2e
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     using namespace byteloom::e2e;
     int runs = 10;
     std::string executable = BYTELOOM_E2E_PROGRAM;
@@ -167,18 +168,19 @@ int main(int argc, char** argv)
     {
         std::mt19937 random(1);
         std::string bytes(1024, '\0');
-        for (char& c : bytes)
-            c = char(random());
+        for (char& c : bytes) c = char(random());
         std::ofstream(small, std::ios::binary) << bytes;
         int fd = open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd < 0 || ftruncate(fd, 10LL << 30) != 0) {
-            std::fprintf(stderr, "cannot make a 10 GiB sparse file in %s\n", xvfb->tempDir().c_str());
+            std::fprintf(stderr, "cannot make a 10 GiB sparse file in %s\n",
+                         xvfb->tempDir().c_str());
             return 1;
         }
         close(fd);
     }
     std::printf("%s, %d runs per file\n", executable.c_str(), runs);
-    for (const auto& [label, file] : {std::pair{"1 KiB file", small}, std::pair{"10 GiB sparse file", huge}}) {
+    for (const auto& [label, file] :
+         {std::pair{"1 KiB file", small}, std::pair{"10 GiB sparse file", huge}}) {
         std::vector<double> map, frame, rss, hwm;
         for (int i = 0; i < runs; ++i) {
             std::string config = xvfb->tempDir() + "/config" + std::to_string(i);

@@ -58,8 +58,8 @@ void checkLookups(const std::vector<Resource>& list, Find find) {
 }
 
 void checkScript(std::string_view text) {
-    platform::ResourceFileSource files = [](std::string_view name)
-        -> std::optional<std::vector<BYTE>> {
+    platform::ResourceFileSource files =
+        [](std::string_view name) -> std::optional<std::vector<BYTE>> {
         if (name == "a.png") {
             return samplePng();
         }

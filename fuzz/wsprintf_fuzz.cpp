@@ -28,16 +28,16 @@ const std::string& longText() {
 
 const char* pickString(FuzzedDataProvider& in, bool allowNull) {
     switch (in.ConsumeIntegralInRange<int>(0, 4)) {
-    case 0:
-        return "";
-    case 1:
-        return "Access to the file denied";
-    case 2:
-        return "\xc3\xa9t\xc3\xa9\xff";
-    case 3:
-        return longText().c_str();
-    default:
-        return allowNull ? nullptr : "x";
+        case 0:
+            return "";
+        case 1:
+            return "Access to the file denied";
+        case 2:
+            return "\xc3\xa9t\xc3\xa9\xff";
+        case 3:
+            return longText().c_str();
+        default:
+            return allowNull ? nullptr : "x";
     }
 }
 
@@ -149,8 +149,7 @@ void checkAgainstC(FuzzedDataProvider& in) {
     std::unique_ptr<char[]> buf(new char[size]);
     size_t n = platform::formatBounded(buf.get(), size, format.c_str(), source);
     expected = expected.substr(0, size - 1);
-    if (n != expected.size() || std::memcmp(buf.get(), expected.data(), n) != 0 ||
-        buf[n] != '\0') {
+    if (n != expected.size() || std::memcmp(buf.get(), expected.data(), n) != 0 || buf[n] != '\0') {
         std::abort();
     }
 }

@@ -39,8 +39,7 @@ struct Popup {
 };
 
 void expectMenu(const char* name, const std::vector<Popup>& popups) {
-    const platform::MenuResource* menu =
-        programResources().findMenu(ResourceKey::name(name));
+    const platform::MenuResource* menu = programResources().findMenu(ResourceKey::name(name));
     ASSERT_NE(menu, nullptr) << name;
     ASSERT_EQ(menu->items.size(), popups.size()) << name;
     for (size_t p = 0; p < popups.size(); ++p) {
@@ -76,14 +75,13 @@ TEST(ProgramScript, RegistersWithoutError) {
 }
 
 TEST(ProgramScript, InitMenu) {
-    expectMenu("InitMenu", {
-                               {"&Archivo",
-                                {{100, "&abrir.."},
-                                 {104, "Configuracion Impresora"},
-                                 kSeparator,
-                                 {105, "Salir"}}},
-                               {"Ayuda", {{900, "&el creador es:..."}}},
-                           });
+    expectMenu(
+        "InitMenu",
+        {
+            {"&Archivo",
+             {{100, "&abrir.."}, {104, "Configuracion Impresora"}, kSeparator, {105, "Salir"}}},
+            {"Ayuda", {{900, "&el creador es:..."}}},
+        });
 }
 
 TEST(ProgramScript, MainMenu) {
@@ -152,29 +150,29 @@ std::string kindOf(const platform::DialogControl& c) {
     DWORD type = c.style & 0x0F;
     if (c.className == "STATIC") {
         switch (type) {
-        case SS_LEFT:
-            return "static left";
-        case SS_CENTER:
-            return "static centred";
-        case SS_RIGHT:
-            return "static right";
-        case SS_ICON:
-            return "icon";
+            case SS_LEFT:
+                return "static left";
+            case SS_CENTER:
+                return "static centred";
+            case SS_RIGHT:
+                return "static right";
+            case SS_ICON:
+                return "icon";
         }
     } else if (c.className == "EDIT") {
         return "edit";
     } else if (c.className == "BUTTON") {
         switch (type) {
-        case BS_PUSHBUTTON:
-            return "push button";
-        case BS_DEFPUSHBUTTON:
-            return "default push button";
-        case BS_AUTOCHECKBOX:
-            return "automatic check box";
-        case BS_GROUPBOX:
-            return "group box";
-        case BS_AUTORADIOBUTTON:
-            return "automatic radio button";
+            case BS_PUSHBUTTON:
+                return "push button";
+            case BS_DEFPUSHBUTTON:
+                return "default push button";
+            case BS_AUTOCHECKBOX:
+                return "automatic check box";
+            case BS_GROUPBOX:
+                return "group box";
+            case BS_AUTORADIOBUTTON:
+                return "automatic radio button";
         }
     }
     return c.className + " " + std::to_string(type);
@@ -243,26 +241,26 @@ const platform::DialogControl* controlById(const platform::DialogTemplate& dialo
 }
 
 TEST(ProgramScript, SearchDialog) {
-    const platform::DialogTemplate* dialog = expectDialog(
-        {100,
-         "edit buscar  ",
-         50,
-         82,
-         221,
-         106,
-         true,
-         {
-             {-1, "static left", "&Texto", 5, 6, 23, 8},
-             {101, "edit", "", 32, 4, 184, 12},
-             {-1, "static left", "&Hex:", 5, 28, 23, 8},
-             {301, "edit", "", 32, 26, 184, 12},
-             {102, "automatic check box", "Mayusculas/minusculas", 5, 54, 89, 10},
-             {-1, "group box", "Direccion", 102, 46, 85, 30},
-             {104, "automatic radio button", "&Arriba", 107, 57, 29, 10},
-             {105, "automatic radio button", "&abajo", 142, 57, 38, 10},
-             {1, "default push button", "Aceptar", 62, 86, 40, 14},
-             {2, "push button", "Cancelar", 118, 86, 40, 14},
-         }});
+    const platform::DialogTemplate* dialog =
+        expectDialog({100,
+                      "edit buscar  ",
+                      50,
+                      82,
+                      221,
+                      106,
+                      true,
+                      {
+                          {-1, "static left", "&Texto", 5, 6, 23, 8},
+                          {101, "edit", "", 32, 4, 184, 12},
+                          {-1, "static left", "&Hex:", 5, 28, 23, 8},
+                          {301, "edit", "", 32, 26, 184, 12},
+                          {102, "automatic check box", "Mayusculas/minusculas", 5, 54, 89, 10},
+                          {-1, "group box", "Direccion", 102, 46, 85, 30},
+                          {104, "automatic radio button", "&Arriba", 107, 57, 29, 10},
+                          {105, "automatic radio button", "&abajo", 142, 57, 38, 10},
+                          {1, "default push button", "Aceptar", 62, 86, 40, 14},
+                          {2, "push button", "Cancelar", 118, 86, 40, 14},
+                      }});
     ASSERT_NE(dialog, nullptr);
     const DWORD field = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
     const platform::DialogControl* text = controlById(*dialog, 101);
@@ -276,21 +274,21 @@ TEST(ProgramScript, SearchDialog) {
 }
 
 TEST(ProgramScript, OptionsDialog) {
-    const platform::DialogTemplate* dialog = expectDialog(
-        {200,
-         "Byteloom opciones",
-         90,
-         55,
-         108,
-         80,
-         true,
-         {
-             {-1, "group box", "modo de presentacion", 5, 8, 91, 40},
-             {301, "automatic radio button", "Hexadecimal", 11, 20, 74, 10},
-             {302, "automatic radio button", "Decimal", 11, 33, 74, 10},
-             {1, "default push button", "Aceptar", 9, 60, 40, 14},
-             {2, "push button", "Cancelar", 58, 60, 40, 14},
-         }});
+    const platform::DialogTemplate* dialog =
+        expectDialog({200,
+                      "Byteloom opciones",
+                      90,
+                      55,
+                      108,
+                      80,
+                      true,
+                      {
+                          {-1, "group box", "modo de presentacion", 5, 8, 91, 40},
+                          {301, "automatic radio button", "Hexadecimal", 11, 20, 74, 10},
+                          {302, "automatic radio button", "Decimal", 11, 33, 74, 10},
+                          {1, "default push button", "Aceptar", 9, 60, 40, 14},
+                          {2, "push button", "Cancelar", 58, 60, 40, 14},
+                      }});
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(controlById(*dialog, 301)->style & WS_TABSTOP);
     EXPECT_FALSE(controlById(*dialog, 302)->style & WS_TABSTOP);
@@ -329,24 +327,25 @@ TEST(ProgramScript, AboutBox) {
 }
 
 TEST(ProgramScript, PrintProgressDialog) {
-    const platform::DialogTemplate* dialog = expectDialog({600,
-                                                           "Byteloom Imprimir",
-                                                           56,
-                                                           61,
-                                                           169,
-                                                           76,
-                                                           false,
-                                                           {
-                                                               {-1, "static right", "Imprimiendo", 2, 6, 55, 8},
-                                                               {605, "static left", "PAGE", 66, 6, 99, 8},
-                                                               {-1, "static right", "de", 2, 16, 55, 8},
-                                                               {601, "static left", "TITLE", 66, 16, 99, 8},
-                                                               {-1, "static right", "en", 2, 26, 55, 8},
-                                                               {602, "static left", "DEVICE", 66, 26, 99, 8},
-                                                               {-1, "static right", "puerto", 2, 36, 55, 8},
-                                                               {603, "static left", "PORT", 66, 36, 99, 8},
-                                                               {2, "default push button", "Cancelar", 61, 56, 46, 14},
-                                                           }});
+    const platform::DialogTemplate* dialog =
+        expectDialog({600,
+                      "Byteloom Imprimir",
+                      56,
+                      61,
+                      169,
+                      76,
+                      false,
+                      {
+                          {-1, "static right", "Imprimiendo", 2, 6, 55, 8},
+                          {605, "static left", "PAGE", 66, 6, 99, 8},
+                          {-1, "static right", "de", 2, 16, 55, 8},
+                          {601, "static left", "TITLE", 66, 16, 99, 8},
+                          {-1, "static right", "en", 2, 26, 55, 8},
+                          {602, "static left", "DEVICE", 66, 26, 99, 8},
+                          {-1, "static right", "puerto", 2, 36, 55, 8},
+                          {603, "static left", "PORT", 66, 36, 99, 8},
+                          {2, "default push button", "Cancelar", 61, 56, 46, 14},
+                      }});
     ASSERT_NE(dialog, nullptr);
     // The fields show file, printer and port names: an '&' in them is not a mnemonic.
     for (WORD id : {601, 602, 603, 605}) {

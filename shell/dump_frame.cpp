@@ -19,16 +19,18 @@ constexpr UINT kLayoutFlags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_DRAWFRAME;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDumpFrame, CMDIChildWnd)
-    ON_WM_CREATE()
-    ON_WM_SIZE()
-    ON_WM_SETFOCUS()
-    ON_WM_MDIACTIVATE()
-    ON_WM_QUERYENDSESSION()
-    ON_WM_CLOSE()
-    ON_COMMAND(102, OnFileClose)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_SETFOCUS()
+ON_WM_MDIACTIVATE()
+ON_WM_QUERYENDSESSION()
+ON_WM_CLOSE()
+ON_COMMAND(102, OnFileClose)
 END_MESSAGE_MAP()
 
-CDumpFrame::CDumpFrame() { m_view.SetCaretMovedProc(&CaretMoved, this); }
+CDumpFrame::CDumpFrame() {
+    m_view.SetCaretMovedProc(&CaretMoved, this);
+}
 
 CDumpFrame::~CDumpFrame() {
     // A window destroyed without being told it lost activation must not stay the menus' target.

@@ -22,11 +22,15 @@ BOOL CDumpFrame::QueryCloseDocument() {
     return TRUE;
 }
 
-BOOL CDumpFrame::OnQueryEndSession() { return QueryCloseDocument(); }
+BOOL CDumpFrame::OnQueryEndSession() {
+    return QueryCloseDocument();
+}
 
 void CDumpFrame::OnClose() {
     if (QueryCloseDocument())
         MDIDestroy();
 }
 
-void CDumpFrame::OnFileClose() { OnClose(); }
+void CDumpFrame::OnFileClose() {
+    OnClose();
+}

@@ -44,4 +44,6 @@ BOOL CEditorApp::InitInstance() {
     return TRUE;
 }
 
-int CEditorApp::ExitInstance() { return 0; }
+int CEditorApp::ExitInstance() {
+    return 0;
+}

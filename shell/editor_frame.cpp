@@ -24,22 +24,24 @@ namespace {
 // The popup of "MainMenu" that lists the document windows.
 constexpr int kWindowMenuPos = 4;
 
-HWND MessageOwner() { return g_pMainFrame ? g_pMainFrame->GetSafeHwnd() : HWND(); }
+HWND MessageOwner() {
+    return g_pMainFrame ? g_pMainFrame->GetSafeHwnd() : HWND();
+}
 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CEditorFrame, CMDIFrameWnd)
-    ON_WM_INITMENU()
-    ON_WM_QUERYENDSESSION()
-    ON_WM_CLOSE()
-    ON_WM_DROPFILES()
-    ON_COMMAND(100, OnFileOpen)
-    ON_COMMAND(105, OnFileExit)
-    ON_COMMAND(402, OnToggleSaveSettings)
-    ON_COMMAND(800, OnWindowCascade)
-    ON_COMMAND(801, OnWindowTile)
-    ON_COMMAND(802, OnWindowArrangeIcons)
-    ON_COMMAND(803, OnWindowCloseAll)
+ON_WM_INITMENU()
+ON_WM_QUERYENDSESSION()
+ON_WM_CLOSE()
+ON_WM_DROPFILES()
+ON_COMMAND(100, OnFileOpen)
+ON_COMMAND(105, OnFileExit)
+ON_COMMAND(402, OnToggleSaveSettings)
+ON_COMMAND(800, OnWindowCascade)
+ON_COMMAND(801, OnWindowTile)
+ON_COMMAND(802, OnWindowArrangeIcons)
+ON_COMMAND(803, OnWindowCloseAll)
 END_MESSAGE_MAP()
 
 CEditorFrame::CEditorFrame() {
@@ -51,8 +53,8 @@ CEditorFrame::CEditorFrame() {
     LPCSTR szClass = AfxRegisterWndClass(0, ::LoadCursor(HINSTANCE(), IDC_ARROW), HBRUSH(),
                                          ::LoadIcon(hInstance, "FrameIcon"));
     LoadAccelTable("MainAccelTable");
-    if (!szClass || !Create(szClass, "Byteloom", settings.dwStyle, settings.rcWindow, nullptr,
-                            "InitMenu"))
+    if (!szClass ||
+        !Create(szClass, "Byteloom", settings.dwStyle, settings.rcWindow, nullptr, "InitMenu"))
         return;
     ::DragAcceptFiles(m_hWnd, TRUE);
     SetMessageOwnerProc(&MessageOwner);
@@ -145,7 +147,9 @@ void CEditorFrame::WriteSettings(BOOL bAll) {
     WriteSettingsFile(m_bSaveSettings, bAll, rcWindow, IsZoomed(), g_bDecimal, szFace, g_cyChar);
 }
 
-BOOL CEditorFrame::OnQueryEndSession() { return QueryCloseAll(); }
+BOOL CEditorFrame::OnQueryEndSession() {
+    return QueryCloseAll();
+}
 
 void CEditorFrame::OnClose() {
     if (!QueryCloseAll())
@@ -163,9 +167,13 @@ void CEditorFrame::OnFileExit() {
         OnClose();
 }
 
-void CEditorFrame::OnToggleSaveSettings() { m_bSaveSettings = m_bSaveSettings ? 0 : 1; }
+void CEditorFrame::OnToggleSaveSettings() {
+    m_bSaveSettings = m_bSaveSettings ? 0 : 1;
+}
 
-void CEditorFrame::OnWindowCascade() { ::SendMessage(m_hWndMDIClient, WM_MDICASCADE, 0, 0); }
+void CEditorFrame::OnWindowCascade() {
+    ::SendMessage(m_hWndMDIClient, WM_MDICASCADE, 0, 0);
+}
 
 void CEditorFrame::OnWindowTile() {
     ::SendMessage(m_hWndMDIClient, WM_MDITILE, MDITILE_HORIZONTAL, 0);

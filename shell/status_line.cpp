@@ -8,16 +8,16 @@
 CFont g_fontStatus;
 
 BEGIN_MESSAGE_MAP(CStatusLine, CWnd)
-    ON_WM_NCCALCSIZE()
-    ON_WM_NCPAINT()
-    ON_WM_PAINT()
+ON_WM_NCCALCSIZE()
+ON_WM_NCPAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CStatusLine::CStatusLine() : m_szText{} {}
 
 BOOL CStatusLine::CreateLine(CWnd* pParent, long lLength, long lOffset) {
-    LPCSTR szClass = AfxRegisterWndClass(0, LoadCursor(HINSTANCE(), IDC_ARROW),
-                                         HBRUSH(WORD(COLOR_BTNFACE + 1)));
+    LPCSTR szClass =
+        AfxRegisterWndClass(0, LoadCursor(HINSTANCE(), IDC_ARROW), HBRUSH(WORD(COLOR_BTNFACE + 1)));
     if (!szClass ||
         !Create(szClass, "", WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 0, 0), pParent, 0))
         return FALSE;

@@ -37,8 +37,8 @@ protected:
         wc.hbrBackground = HBRUSH(WORD(COLOR_WINDOW + 1));
         wc.lpszClassName = "StatusLineHost";
         RegisterClass(&wc);
-        m_hHost = CreateWindow("StatusLineHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 200,
-                               HWND(), HMENU(), HINSTANCE(), nullptr);
+        m_hHost = CreateWindow("StatusLineHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 200, HWND(),
+                               HMENU(), HINSTANCE(), nullptr);
     }
     ~StatusLineTest() override {
         m_line.reset();
@@ -155,7 +155,9 @@ const FramePoint kFrame[] = {
     {"left of frame below", 9, -3, COLOR_BTNFACE},
 };
 
-COLORREF Expected(int nColour) { return nColour == kWhite ? RGB(255, 255, 255) : GetSysColor(nColour); }
+COLORREF Expected(int nColour) {
+    return nColour == kWhite ? RGB(255, 255, 255) : GetSysColor(nColour);
+}
 
 TEST_F(StatusLineTest, FrameBandsAndLinesAtExactPixels) {
     Create(10, 0);
@@ -214,7 +216,8 @@ TEST_F(StatusLineTest, OffsetChangeRepaintsAtOnce) {
         int n = 0;
         for (int y = 0; y < rcClient.bottom; ++y)
             for (int x = rcClient.right / 2; x < rcClient.right; ++x)
-                if (m_session.backingPixel(m_line->GetSafeHwnd(), POINT{x, y}) != GetSysColor(COLOR_BTNFACE))
+                if (m_session.backingPixel(m_line->GetSafeHwnd(), POINT{x, y}) !=
+                    GetSysColor(COLOR_BTNFACE))
                     ++n;
         return n;
     };

@@ -12,7 +12,8 @@
 CByteFile::CByteFile() {
     // Page alignment matters: read() into a buffer off a page boundary runs at half speed.
     m_pBlock = static_cast<BYTE*>(std::aligned_alloc(4096, 2 * kWindowSize));
-    if (m_pBlock == nullptr) AfxThrowMemoryException();
+    if (m_pBlock == nullptr)
+        AfxThrowMemoryException();
     m_pWindow = m_pBlock;
     m_pSpare = m_pBlock + kWindowSize;
 }
@@ -23,7 +24,8 @@ CByteFile::~CByteFile() {
 }
 
 BOOL CByteFile::Open(LPCSTR pszPathName, UINT nOpenFlags, CFileException* pError) {
-    if (!CFile::Open(pszPathName, nOpenFlags, pError)) return FALSE;
+    if (!CFile::Open(pszPathName, nOpenFlags, pError))
+        return FALSE;
     m_changes.RemoveAll();
     m_posChange = NULL;
     m_lWindowStart = kNoWindow;
@@ -41,7 +43,8 @@ BOOL CByteFile::Open(LPCSTR pszPathName, UINT nOpenFlags, CFileException* pError
 void CByteFile::ReadAt(long lPos, BYTE* pDest, long nCount) {
     Seek(lPos, CFile::begin);
     UINT nRead = Read(pDest, (UINT)nCount);
-    if ((long)nRead < nCount) std::memset(pDest + nRead, 0, size_t(nCount - nRead));
+    if ((long)nRead < nCount)
+        std::memset(pDest + nRead, 0, size_t(nCount - nRead));
 }
 
 BYTE CByteFile::LoadWindowFor(long lOffset) {
@@ -50,8 +53,10 @@ BYTE CByteFile::LoadWindowFor(long lOffset) {
 
     // The wanted byte lands in the middle, except near the ends; short files stay at 0.
     long lStart = lOffset - kWindowSize / 2;
-    if (lStart > m_lLength - kWindowSize) lStart = m_lLength - kWindowSize;
-    if (lStart < 0) lStart = 0;
+    if (lStart > m_lLength - kWindowSize)
+        lStart = m_lLength - kWindowSize;
+    if (lStart < 0)
+        lStart = 0;
 
     // Only the bytes the old window lacks are read, into the spare at their new place; the
     // overlap is copied across after the read succeeded.
@@ -81,7 +86,8 @@ BYTE CByteFile::LoadWindowFor(long lOffset) {
         CWaitCursor wait;
         ReadAt(lReadPos, pReadDest, nRead);
     }
-    if (nKeep > 0) std::memcpy(pKeepTo, pKeepFrom, size_t(nKeep));
+    if (nKeep > 0)
+        std::memcpy(pKeepTo, pKeepFrom, size_t(nKeep));
     ApplyChanges(m_pSpare, lStart, lReadPos, nRead);
     std::swap(m_pWindow, m_pSpare);
     m_lWindowStart = lStart;
@@ -89,25 +95,29 @@ BYTE CByteFile::LoadWindowFor(long lOffset) {
 }
 
 void CByteFile::ApplyChanges(BYTE* pWindow, long lWindowStart, long lFrom, long nCount) const {
-    if (m_changes.IsEmpty()) return;
+    if (m_changes.IsEmpty())
+        return;
     WORD w;
     if (m_changes.GetCount() > 8 * nCount) {
         // A huge table: looking up each offset read is cheaper than walking every entry.
         for (long o = lFrom; o < lFrom + nCount; ++o)
-            if (m_changes.Lookup(o, w)) pWindow[o - lWindowStart] = LOBYTE(w);
+            if (m_changes.Lookup(o, w))
+                pWindow[o - lWindowStart] = LOBYTE(w);
         return;
     }
     long k;
     for (POSITION pos = m_changes.GetStartPosition(); pos != NULL;) {
         m_changes.GetNextAssoc(pos, k, w);
-        if (k >= lFrom && k < lFrom + nCount) pWindow[k - lWindowStart] = LOBYTE(w);
+        if (k >= lFrom && k < lFrom + nCount)
+            pWindow[k - lWindowStart] = LOBYTE(w);
     }
 }
 
 void CByteFile::SetByte(long lOffset, BYTE byte) {
     m_changes[lOffset] = byte;
     unsigned long d = (unsigned long)lOffset - (unsigned long)m_lWindowStart;
-    if (d < (unsigned long)kWindowSize) m_pWindow[d] = byte;
+    if (d < (unsigned long)kWindowSize)
+        m_pWindow[d] = byte;
 }
 
 BOOL CByteFile::GetFirstChange(long& lOffset, BYTE& byte) {
@@ -116,7 +126,8 @@ BOOL CByteFile::GetFirstChange(long& lOffset, BYTE& byte) {
 }
 
 BOOL CByteFile::GetNextChange(long& lOffset, BYTE& byte) {
-    if (m_posChange == NULL) return FALSE;
+    if (m_posChange == NULL)
+        return FALSE;
     WORD w;
     m_changes.GetNextAssoc(m_posChange, lOffset, w);
     byte = LOBYTE(w);

@@ -44,7 +44,9 @@ struct Params {
     bool bFaults;
 };
 
-void PrintTo(const Params& p, std::ostream* os) { *os << p.name; }
+void PrintTo(const Params& p, std::ostream* os) {
+    *os << p.name;
+}
 
 class ByteFileModelTest : public testing::TestWithParam<Params> {
 protected:
@@ -70,9 +72,15 @@ TEST_P(ByteFileModelTest, MatchesTheModel) {
     long lCursor = 0;
     auto nextOffset = [&] {
         switch (below(4)) {
-        case 0: lCursor = below(p.lLength); break;                       // a jump
-        case 1: lCursor = below(2) ? 0 : p.lLength - 1 - below(20); break;  // near an end
-        default: lCursor += below(601) - 300; break;                     // scrolling about
+            case 0:
+                lCursor = below(p.lLength);
+                break;  // a jump
+            case 1:
+                lCursor = below(2) ? 0 : p.lLength - 1 - below(20);
+                break;  // near an end
+            default:
+                lCursor += below(601) - 300;
+                break;  // scrolling about
         }
         lCursor = std::clamp(lCursor, 0L, p.lLength - 1);
         return lCursor;
@@ -83,7 +91,8 @@ TEST_P(ByteFileModelTest, MatchesTheModel) {
     for (int step = 0; step < 10000; ++step) {
         SCOPED_TRACE(testing::Message() << "step " << step);
         bool bArmed = p.bFaults && below(20) == 0;
-        if (bArmed) FailFileCall(kCalls[below(4)], below(2) ? EIO : ENOSPC, int(below(3)));
+        if (bArmed)
+            FailFileCall(kCalls[below(4)], below(2) ? EIO : ENOSPC, int(below(3)));
         long op = below(100);
         try {
             if (op < 50) {
@@ -94,7 +103,8 @@ TEST_P(ByteFileModelTest, MatchesTheModel) {
                     // The window moved: all of it, edges included, must be true.
                     long lEnd = std::min(file.m_lWindowStart + kWindowSize, p.lLength);
                     for (long w = file.m_lWindowStart; w < lEnd; ++w)
-                        ASSERT_EQ(file.GetByte(w), model.At(w)) << "offset " << w << " after moving for " << o;
+                        ASSERT_EQ(file.GetByte(w), model.At(w))
+                            << "offset " << w << " after moving for " << o;
                 }
             } else if (op < 85) {
                 long o = nextOffset();
@@ -143,7 +153,8 @@ TEST_P(ByteFileModelTest, MatchesTheModel) {
                 model.m_disk = disk;
             }
         }
-        if (bArmed) ClearFileFaults();
+        if (bArmed)
+            ClearFileFaults();
         ASSERT_EQ(file.m_changes.GetCount(), (long)model.m_pending.size());
     }
     // Every byte, last, through the window wherever it is.
@@ -153,14 +164,11 @@ TEST_P(ByteFileModelTest, MatchesTheModel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ByteFileModelTest,
-                         testing::Values(Params{"short", 5000, false},
-                                         Params{"three_windows", 3 * 8192 + 17, false},
-                                         Params{"long", 100000, false},
-                                         Params{"long_with_faults", 100000, true},
-                                         Params{"short_with_faults", 5000, true}),
-                         [](const testing::TestParamInfo<Params>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, ByteFileModelTest,
+    testing::Values(Params{"short", 5000, false}, Params{"three_windows", 3 * 8192 + 17, false},
+                    Params{"long", 100000, false}, Params{"long_with_faults", 100000, true},
+                    Params{"short_with_faults", 5000, true}),
+    [](const testing::TestParamInfo<Params>& info) { return std::string(info.param.name); });
 
 }  // namespace

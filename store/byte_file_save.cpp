@@ -31,13 +31,15 @@ BOOL CByteFile::SaveChanges() {
 
 void CByteFile::WriteBlock(const void* pBytes, LONG lCount) {
     LONG lWritten = _hwrite(m_hFile, pBytes, lCount);
-    if (lWritten != lCount) CFileException::ThrowErrno(errno);
+    if (lWritten != lCount)
+        CFileException::ThrowErrno(errno);
 }
 
 void CByteFile::Flush() {
     try {
         CFile::Flush();
-        if (m_lWindowStart == kNoWindow) return;  // the next GetByte loads it
+        if (m_lWindowStart == kNoWindow)
+            return;  // the next GetByte loads it
         {
             CWaitCursor wait;
             ReadAt(m_lWindowStart, m_pSpare, kWindowSize);

@@ -96,8 +96,8 @@ TEST_F(ByteFileTest, WindowMovesReadOnlyWhatIsNew) {
     struct Step {
         long lOffset, lStart, lReadFrom, lBytesRead;
     } steps[] = {
-        {9000, 4904, 8192, 4904},    // forward, overlapping: 3288 bytes kept
-        {100, 0, 0, 4904},           // back, overlapping
+        {9000, 4904, 8192, 4904},     // forward, overlapping: 3288 bytes kept
+        {100, 0, 0, 4904},            // back, overlapping
         {99999, 91808, 91808, 8192},  // a jump to the end: the whole window
         {91807, 87711, 87711, 4097},  // the byte just before the window
         {50000, 45904, 45904, 8192},
@@ -117,8 +117,8 @@ TEST_F(ByteFileTest, WindowMovesReadOnlyWhatIsNew) {
 
 TEST_F(ByteFileTest, ChangesSurviveMovesAndAppearWhenTheWindowArrives) {
     OpenPattern(100000);
-    std::map<long, BYTE> changes = {{10, 0xA1}, {8000, 0xA2}, {9000, 0xA3}, {99999, 0xA4},
-                                    {4904, PatternByte(4904)}};
+    std::map<long, BYTE> changes = {
+        {10, 0xA1}, {8000, 0xA2}, {9000, 0xA3}, {99999, 0xA4}, {4904, PatternByte(4904)}};
     for (auto [o, b] : changes) m_file.SetByte(o, b);
     EXPECT_EQ(m_file.m_changes.GetCount(), 5);
     EXPECT_EQ(m_file.GetByte(10), 0xA1) << "in the window at once";
@@ -139,7 +139,8 @@ TEST_F(ByteFileTest, WalkYieldsEveryChangeOnceAcrossWindowMoves) {
     std::map<long, BYTE> seen;
     long lOffset;
     BYTE b;
-    for (BOOL more = m_file.GetFirstChange(lOffset, b); more; more = m_file.GetNextChange(lOffset, b)) {
+    for (BOOL more = m_file.GetFirstChange(lOffset, b); more;
+         more = m_file.GetNextChange(lOffset, b)) {
         EXPECT_TRUE(seen.emplace(lOffset, b).second) << lOffset;
         m_file.GetByte(99999 - lOffset);  // window moves walk the table themselves
     }

@@ -17,14 +17,17 @@
 #include <unistd.h>
 
 // The pattern byte at offset o: windows at different places never hold the same bytes.
-inline BYTE PatternByte(long o) { return BYTE(o * 131 + (o >> 13) * 7 + 3); }
+inline BYTE PatternByte(long o) {
+    return BYTE(o * 131 + (o >> 13) * 7 + 3);
+}
 
 class TempDir {
 public:
     TempDir() {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/byteloom-store-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
         m_path = pattern;
     }
     ~TempDir() {
@@ -60,7 +63,9 @@ inline std::vector<BYTE> ReadDisk(const std::string& path, long lOffset, long lC
     std::vector<BYTE> bytes(static_cast<size_t>(lCount));
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ssize_t got = fd < 0 ? -1 : ::pread(fd, bytes.data(), bytes.size(), lOffset);
-    if (fd >= 0) ::close(fd);
-    if (got != ssize_t(lCount)) throw std::runtime_error("cannot read " + path);
+    if (fd >= 0)
+        ::close(fd);
+    if (got != ssize_t(lCount))
+        throw std::runtime_error("cannot read " + path);
     return bytes;
 }

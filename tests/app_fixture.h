@@ -46,13 +46,15 @@ struct KeyRoute {
     std::vector<std::string> keys;
 };
 inline const KeyRoute g_keyRoutes[] = {
-    {100, false, {"Alt+a", "a"}},           // "&abrir..", in both menu bars
-    {101, false, {"Alt+a", "g"}},           // "Guardar"
-    {102, false, {"Alt+a", "c", "Enter"}},  // "Cerrar"; its 'c' stops first there, then at "Configurar"
-    {105, false, {"Alt+a", "s"}},           // "Salir", in both menu bars
-    {402, false, {"Alt+o", "g"}},           // "guardar al salir" in "Opciones"
-    {800, false, {"Alt+v", "c"}},           // "&Cascada"
-    {801, false, {"Alt+v", "m"}},           // "&Mosaico"
+    {100, false, {"Alt+a", "a"}},  // "&abrir..", in both menu bars
+    {101, false, {"Alt+a", "g"}},  // "Guardar"
+    {102,
+     false,
+     {"Alt+a", "c", "Enter"}},     // "Cerrar"; its 'c' stops first there, then at "Configurar"
+    {105, false, {"Alt+a", "s"}},  // "Salir", in both menu bars
+    {402, false, {"Alt+o", "g"}},  // "guardar al salir" in "Opciones"
+    {800, false, {"Alt+v", "c"}},  // "&Cascada"
+    {801, false, {"Alt+v", "m"}},  // "&Mosaico"
     // "Cerrar Todo": its first letter loses to the mnemonic of "&Cascada".
     {803, false, {"Alt+v", "Down", "Down", "Down", "Enter"}},
     {800, true, {"Shift+F5"}},
@@ -80,8 +82,7 @@ protected:
         std::vector<std::string> argvStore = {"byteloom"};
         argvStore.insert(argvStore.end(), args.begin(), args.end());
         std::vector<char*> argv;
-        for (std::string& s : argvStore)
-            argv.push_back(s.data());
+        for (std::string& s : argvStore) argv.push_back(s.data());
         m_app = std::make_unique<CEditorApp>();
         m_app->SetCommandLine(int(argv.size()), argv.data());
         m_app->m_hInstance = GetAppInstance();
@@ -205,7 +206,9 @@ protected:
         GetWindowText(hWnd, sz, sizeof sz);
         return sz;
     }
-    static CDumpFrame* Doc(HWND hWnd) { return dynamic_cast<CDumpFrame*>(CWnd::FromHandlePermanent(hWnd)); }
+    static CDumpFrame* Doc(HWND hWnd) {
+        return dynamic_cast<CDumpFrame*>(CWnd::FromHandlePermanent(hWnd));
+    }
     HWND ActiveDocument() const {
         return HWND(LOWORD(SendMessage(Client(), WM_MDIGETACTIVE, 0, 0)));
     }
@@ -233,15 +236,15 @@ protected:
             return ::testing::AssertionFailure() << "no key route to command " << nID;
         m_commands.clear();
         m_bMenuLeftOpen = false;
-        for (const std::string& key : pRoute->keys)
-            m_session->press(key);
+        for (const std::string& key : pRoute->keys) m_session->press(key);
         if (!Idle())
             return ::testing::AssertionFailure() << "command " << nID << " left the program busy";
         if (m_bMenuLeftOpen)
-            return ::testing::AssertionFailure() << "the menu stayed open instead of choosing " << nID;
-        if (m_commands.empty() || m_commands.front() != nID)
             return ::testing::AssertionFailure()
-                   << "the keys for " << nID << " sent " << (m_commands.empty() ? 0 : m_commands.front());
+                   << "the menu stayed open instead of choosing " << nID;
+        if (m_commands.empty() || m_commands.front() != nID)
+            return ::testing::AssertionFailure() << "the keys for " << nID << " sent "
+                                                 << (m_commands.empty() ? 0 : m_commands.front());
         return ::testing::AssertionSuccess();
     }
     ::testing::AssertionResult ChooseByAccelerator(UINT nID) { return Choose(nID, true); }

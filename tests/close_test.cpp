@@ -41,7 +41,8 @@ TEST_F(CloseTest, DocumentCloseAsksAndDoesWhatTheAnswerSays) {
         m_boxes.clear();
         ASSERT_TRUE(Choose(102)) << r.name;
         ASSERT_EQ(m_boxes.size(), 1u) << r.name;
-        EXPECT_EQ(m_boxes[0], std::string("File ") + r.name + " has been changed.\nSave changes to disk?");
+        EXPECT_EQ(m_boxes[0],
+                  std::string("File ") + r.name + " has been changed.\nSave changes to disk?");
         EXPECT_EQ(bool(IsWindow(hDoc)), r.bStaysOpen) << r.name;
         EXPECT_EQ(OnDisk(r.name), r.bWritten ? 0xEE : PatternByte(5)) << r.name;
     }
@@ -117,10 +118,8 @@ TEST_F(CloseTest, CloseWritesEverySettingOnlyWithTheSaveFlag) {
         bool bAll;
     };
     const Row rows[] = {
-        {"default-on", nullptr, false, "1", true},
-        {"off", "0", false, "0", false},
-        {"five-counts-as-on", "5", false, "5", true},
-        {"five-toggled-off", "5", true, "0", false},
+        {"default-on", nullptr, false, "1", true},    {"off", "0", false, "0", false},
+        {"five-counts-as-on", "5", false, "5", true}, {"five-toggled-off", "5", true, "0", false},
         {"off-toggled-on", "0", true, "1", true},
     };
     for (const Row& r : rows) {
@@ -146,9 +145,9 @@ TEST_F(CloseTest, CloseWritesEverySettingOnlyWithTheSaveFlag) {
 
         EXPECT_EQ(Setting("Save"), r.szSaveAfter) << r.name;
         if (r.bAll) {
-            EXPECT_EQ(Setting("Window"), std::to_string(rc.left) + " " + std::to_string(rc.top) + " " +
-                                             std::to_string(rc.right) + " " + std::to_string(rc.bottom) +
-                                             " 0")
+            EXPECT_EQ(Setting("Window"), std::to_string(rc.left) + " " + std::to_string(rc.top) +
+                                             " " + std::to_string(rc.right) + " " +
+                                             std::to_string(rc.bottom) + " 0")
                 << r.name;
             EXPECT_EQ(Setting("Decimal"), "7") << r.name;
             EXPECT_EQ(Setting("Font"), szFace) << r.name;
@@ -217,7 +216,8 @@ TEST_F(CloseTest, StartRestoresTheSavedPlacement) {
         const char* szWindow;
         bool bZoomed;
     };
-    const Row rows[] = {{"normal", "100 50 700 450 0", false}, {"maximised", "100 50 700 450 1", true}};
+    const Row rows[] = {{"normal", "100 50 700 450 0", false},
+                        {"maximised", "100 50 700 450 1", true}};
     for (const Row& r : rows) {
         std::filesystem::remove_all(m_config);
         PutSetting("Window", r.szWindow);

@@ -93,7 +93,8 @@ TEST_F(DocumentTest, StatusLineShowsLengthAndFollowsTheCaret) {
         return pixels;
     };
     std::vector<COLORREF> before = ink();
-    EXPECT_NE(std::count(before.begin(), before.end(), GetSysColor(COLOR_BTNFACE)), long(before.size()));
+    EXPECT_NE(std::count(before.begin(), before.end(), GetSysColor(COLOR_BTNFACE)),
+              long(before.size()));
 
     pDoc->m_view.m_caretOffset = 4096;
     CaretNotifier::Moved(pDoc->m_view);
@@ -155,7 +156,8 @@ TEST_F(DocumentTest, CascadeAndTileArrangeTheDocumentsAndEachLaysItselfOut) {
     EXPECT_NE(rcs[0].left, rcs[1].left);
     EXPECT_NE(rcs[1].top, rcs[2].top);
 
-    ASSERT_TRUE(ChooseByAccelerator(801));  // horizontal, one above the other across the whole width
+    ASSERT_TRUE(
+        ChooseByAccelerator(801));  // horizontal, one above the other across the whole width
     rcs.clear();
     for (HWND h : Documents()) {
         RECT rc = InParent(h);

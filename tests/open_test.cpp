@@ -131,7 +131,8 @@ TEST_F(OpenTest, CancelledOpenDialogOpensNothing) {
 }
 
 TEST_F(OpenTest, DroppedFilesOpenInOrderAndTheLastIsActive) {
-    std::vector<std::string> paths = {m_dir.MakePatternFile("one", 16), m_dir.MakePatternFile("two", 32),
+    std::vector<std::string> paths = {m_dir.MakePatternFile("one", 16),
+                                      m_dir.MakePatternFile("two", 32),
                                       m_dir.MakePatternFile("three", 48)};
     ASSERT_TRUE(Start());
     RECT rc;
@@ -146,8 +147,7 @@ TEST_F(OpenTest, DroppedFilesOpenInOrderAndTheLastIsActive) {
     EXPECT_EQ(Doc(hActive)->m_view.m_file.m_lLength, 48);
     // Opened in the drop's order: each new window went on top of the one before.
     std::vector<std::string> titles;
-    for (HWND h : Documents())
-        titles.push_back(Title(h));
+    for (HWND h : Documents()) titles.push_back(Title(h));
     EXPECT_EQ(titles, (std::vector<std::string>{"three", "two", "one"}));
     EXPECT_TRUE(ShowsMainMenu());
     EXPECT_TRUE(m_boxes.empty());
@@ -156,8 +156,7 @@ TEST_F(OpenTest, DroppedFilesOpenInOrderAndTheLastIsActive) {
 TEST_F(OpenTest, DroppedFileWithALongPathOpensThatFile) {
     // Longer than the 256 bytes a drop name was once cut to.
     std::string dir = m_dir.Path();
-    while (dir.size() < 300)
-        dir += "/directory-with-a-long-name";
+    while (dir.size() < 300) dir += "/directory-with-a-long-name";
     std::filesystem::create_directories(dir);
     std::string path = dir + "/deep.bin";
     {

@@ -9,12 +9,12 @@
 #include <algorithm>
 
 BEGIN_MESSAGE_MAP(CDumpView, CWnd)
-    ON_WM_SIZE()
-    ON_WM_VSCROLL()
-    ON_WM_ERASEBKGND()
-    ON_WM_PAINT()
-    ON_WM_SETFOCUS()
-    ON_WM_KILLFOCUS()
+ON_WM_SIZE()
+ON_WM_VSCROLL()
+ON_WM_ERASEBKGND()
+ON_WM_PAINT()
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 CDumpView::CDumpView()
@@ -163,24 +163,24 @@ void CDumpView::OnSize(UINT nType, int cx, int cy) {
 void CDumpView::OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) {
     long t = m_topOffset;
     switch (nSBCode) {
-    case SB_LINEUP:
-        t -= 16;
-        break;
-    case SB_LINEDOWN:
-        t += 16;
-        break;
-    case SB_PAGEUP:
-        t -= long(m_lines) * 16;
-        break;
-    case SB_PAGEDOWN:
-        t += long(m_lines) * 16;
-        break;
-    case SB_THUMBPOSITION:
-        t = long(__int128(m_maxTopOffset) * nPos / kThumbRange);
-        break;
-    default:
-        // The view follows the thumb only when it is released.
-        return;
+        case SB_LINEUP:
+            t -= 16;
+            break;
+        case SB_LINEDOWN:
+            t += 16;
+            break;
+        case SB_PAGEUP:
+            t -= long(m_lines) * 16;
+            break;
+        case SB_PAGEDOWN:
+            t += long(m_lines) * 16;
+            break;
+        case SB_THUMBPOSITION:
+            t = long(__int128(m_maxTopOffset) * nPos / kThumbRange);
+            break;
+        default:
+            // The view follows the thumb only when it is released.
+            return;
     }
     ScrollToOffset(t, TRUE);
 }

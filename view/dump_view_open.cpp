@@ -16,7 +16,8 @@ BOOL CDumpView::OpenFile(LPCSTR pszPath, BOOL bReadOnly) {
     // caller's message silently, the half-made document with it; it is reported like any
     // other failure to open.
     try {
-        BOOL bOpen = m_file.Open(pszPath, bReadOnly ? CFile::modeRead : CFile::modeReadWrite, &error);
+        BOOL bOpen =
+            m_file.Open(pszPath, bReadOnly ? CFile::modeRead : CFile::modeReadWrite, &error);
         if (!bOpen && !bReadOnly && error.m_cause == CFileException::accessDenied) {
             m_readOnly = TRUE;
             bOpen = m_file.Open(pszPath, CFile::modeRead, &error);

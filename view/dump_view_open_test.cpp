@@ -37,8 +37,8 @@ TEST_F(DumpViewOpenTest, AWriteProtectedFileOpensReadOnlyWithTheMessage) {
     FailFileCall(kFileOpen, EACCES);
     ASSERT_TRUE(m_view->OpenFile(path.c_str(), FALSE));
     EXPECT_TRUE(m_view->m_readOnly);
-    EXPECT_EQ(m_boxes, (std::vector<std::string>{"Read-only file " + path +
-                                                 " is open in read-only mode"}));
+    EXPECT_EQ(m_boxes,
+              (std::vector<std::string>{"Read-only file " + path + " is open in read-only mode"}));
     EXPECT_STREQ(m_view->m_path, path.c_str());
     EXPECT_EQ(m_view->m_file.GetByte(99), PatternByte(99));
 }
@@ -59,12 +59,24 @@ TEST_F(DumpViewOpenTest, EmptyMissingAndUnreadableFilesAreRefusedWithTheReason) 
     } cases[] = {
         {"empty file", empty, kFileCallCount, 0, FALSE, {zero}},
         {"empty and write-protected", empty, kFileOpen, EACCES, FALSE, {readOnly, zero}},
-        {"missing, read-only asked", missing, kFileCallCount, 0, TRUE,
+        {"missing, read-only asked",
+         missing,
+         kFileCallCount,
+         0,
+         TRUE,
          {"File error:\n" + missing + "\nThe file not found"}},
-        {"missing", missing, kFileCallCount, 0, FALSE,
+        {"missing",
+         missing,
+         kFileCallCount,
+         0,
+         FALSE,
          {"File error:\n" + missing + "\nThe file not found"}},
         // The first read happens inside the open: its failure is a failed open too.
-        {"first read fails", unreadable, kFileRead, EIO, FALSE,
+        {"first read fails",
+         unreadable,
+         kFileRead,
+         EIO,
+         FALSE,
          {"File error:\n" + unreadable + "\nThere was a hardware error"}},
     };
     for (const Case& c : cases) {
@@ -82,8 +94,7 @@ TEST_F(DumpViewOpenTest, EmptyMissingAndUnreadableFilesAreRefusedWithTheReason) 
 
 TEST_F(DumpViewOpenTest, ALongPathIsKeptCutTo255Characters) {
     std::string dir = m_dir.Path();
-    while (dir.size() < 300)
-        dir += "/" + std::string(60, 'd');
+    while (dir.size() < 300) dir += "/" + std::string(60, 'd');
     std::filesystem::create_directories(dir);
     std::string path = dir + "/file";
     std::vector<BYTE> bytes(10, 0x41);

@@ -162,8 +162,8 @@ void CDumpView::DrawCaretCell(BOOL bShow, CPaintDC* pPaintDC) {
     }
 
     if (bShow) {
-        CPoint pt = m_hexPane ? CPoint(hexCell.x + (m_nibble ? g_cxChar : 0), hexCell.y)
-                              : CPoint(charCell);
+        CPoint pt =
+            m_hexPane ? CPoint(hexCell.x + (m_nibble ? g_cxChar : 0), hexCell.y) : CPoint(charCell);
         SetCaretPos(pt);
         if (!g_bCaretShown)
             ShowCaret();

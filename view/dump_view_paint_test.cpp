@@ -40,8 +40,7 @@ TEST_F(DumpViewPaintTest, ASmallFileShowsItsLinesAndWindowColourAroundThem) {
     ASSERT_TRUE(m_session.runUntilIdle());
     ASSERT_EQ(m_view->m_lines, 20);
 
-    for (int nRow = 0; nRow < 3; ++nRow)
-        EXPECT_TRUE(RowShows(nRow, LineText(nRow * 16)));
+    for (int nRow = 0; nRow < 3; ++nRow) EXPECT_TRUE(RowShows(nRow, LineText(nRow * 16)));
     // The last line holds 8 bytes; the places of the missing ones are blank.
     EXPECT_TRUE(HasInk(2, DumpPairColumn(7), 2));
     EXPECT_FALSE(HasInk(2, DumpPairColumn(8), 2));
@@ -77,7 +76,7 @@ TEST_F(DumpViewPaintTest, TheSelectionBandRunsFromTheFirstDigitToTheLastInBothPa
         {0, DumpCharColumn(5), true},
         {0, 75, true},
         {1, 10, true},
-        {1, DumpPairColumn(4) + 1, true},  // low digit of the last selected byte
+        {1, DumpPairColumn(4) + 1, true},   // low digit of the last selected byte
         {1, DumpPairColumn(4) + 2, false},  // the blank after it
         {1, DumpCharColumn(4), true},
         {1, DumpCharColumn(5), false},
@@ -201,14 +200,12 @@ TEST_F(DumpViewPaintTest, AReadErrorMidPaintIsReportedOnceAndLeavesTheRestUnpain
     for (int nRow = 5; nRow < 20; ++nRow)
         EXPECT_EQ(CellColours(nRow, 0, kDumpLineColumns).size(), 1u) << "row " << nRow;
     EXPECT_EQ(Background(12, 0, kDumpLineColumns), kSmear);
-    for (int nRow = 0; nRow < 5; ++nRow)
-        EXPECT_TRUE(RowShows(nRow, LineText(lTop + nRow * 16)));
+    for (int nRow = 0; nRow < 5; ++nRow) EXPECT_TRUE(RowShows(nRow, LineText(lTop + nRow * 16)));
 
     // The next paint reads again and draws everything.
     RepaintAll();
     EXPECT_EQ(m_boxes.size(), 1u);
-    for (int nRow : {5, 12, 19})
-        EXPECT_TRUE(RowShows(nRow, LineText(lTop + nRow * 16)));
+    for (int nRow : {5, 12, 19}) EXPECT_TRUE(RowShows(nRow, LineText(lTop + nRow * 16)));
 }
 
 }  // namespace

@@ -17,8 +17,7 @@ protected:
     std::vector<COLORREF> Snapshot() const {
         std::vector<COLORREF> pixels;
         for (int y = 0; y < m_view->m_lines * g_cyChar; ++y)
-            for (int x = 0; x < kDumpLineColumns * g_cxChar; ++x)
-                pixels.push_back(Pixel(x, y));
+            for (int x = 0; x < kDumpLineColumns * g_cxChar; ++x) pixels.push_back(Pixel(x, y));
         return pixels;
     }
     void VScroll(UINT nCode, UINT nPos = 0) {
@@ -241,8 +240,7 @@ TEST_F(DumpViewGeometryTest, ResizingKeepsTheTopWithinItsLimitAndPaintsNewLines)
     EXPECT_EQ(m_view->m_maxTopOffset, 1008 - 480);
     EXPECT_EQ(m_view->m_topOffset, 528);
     EXPECT_EQ(ThumbPos(), 1024);
-    for (int nRow : {0, 15, 29})
-        EXPECT_TRUE(RowShows(nRow, LineText(528 + nRow * 16)));
+    for (int nRow : {0, 15, 29}) EXPECT_TRUE(RowShows(nRow, LineText(528 + nRow * 16)));
 
     // Minimising changes nothing.
     ::SendMessage(View(), WM_SIZE, SIZE_MINIMIZED, 0);

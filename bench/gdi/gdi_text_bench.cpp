@@ -169,8 +169,10 @@ int main(int argc, char** argv) {
     std::vector<bench::Ratio> ratios;
     for (int f = 0; f < 2; ++f) {
         char label[64];
-        std::snprintf(label, sizeof label, "%-9s platform/direct (target at most 1.50)", kFonts[f].name);
-        ratios.push_back({"BM_Platform/" + std::to_string(f), "BM_Direct/" + std::to_string(f), label});
+        std::snprintf(label, sizeof label, "%-9s platform/direct (target at most 1.50)",
+                      kFonts[f].name);
+        ratios.push_back(
+            {"BM_Platform/" + std::to_string(f), "BM_Direct/" + std::to_string(f), label});
     }
     bench::RatioReporter reporter(std::move(ratios));
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -9,37 +9,30 @@
 
 namespace {
 
-__attribute__((noinline)) int plainCall(int vk)
-{
+__attribute__((noinline)) int plainCall(int vk) {
     benchmark::DoNotOptimize(vk);
     return vk & 0x8000;
 }
 
-void installDriver()
-{
+void installDriver() {
     if (!platform::hasDriver())
         platform::setDriver(std::make_unique<platform::HeadlessDriver>());
 }
 
-void BM_PlainFunctionCall(benchmark::State& state)
-{
+void BM_PlainFunctionCall(benchmark::State& state) {
     int vk = VK_ESCAPE;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(plainCall(vk));
+    for (auto _ : state) benchmark::DoNotOptimize(plainCall(vk));
 }
 BENCHMARK(BM_PlainFunctionCall);
 
-void BM_GetAsyncKeyState(benchmark::State& state)
-{
+void BM_GetAsyncKeyState(benchmark::State& state) {
     installDriver();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(GetAsyncKeyState(VK_ESCAPE));
+    for (auto _ : state) benchmark::DoNotOptimize(GetAsyncKeyState(VK_ESCAPE));
 }
 BENCHMARK(BM_GetAsyncKeyState);
 
 // The same while keys keep arriving: the host's queue is drained every few milliseconds.
-void BM_GetAsyncKeyStateWithInput(benchmark::State& state)
-{
+void BM_GetAsyncKeyStateWithInput(benchmark::State& state) {
     installDriver();
     auto& host = static_cast<platform::HeadlessDriver&>(platform::driver());
     long n = 0;

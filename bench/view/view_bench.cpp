@@ -41,7 +41,9 @@ constexpr long kFileLength = 16L << 20;
 
 CDumpView* g_pView = nullptr;
 
-HWND View() { return g_pView->GetSafeHwnd(); }
+HWND View() {
+    return g_pView->GetSafeHwnd();
+}
 
 // What the file services read while the benchmark ran, per iteration.
 class DiskCounts {
@@ -72,8 +74,7 @@ void BM_ExtTextOutBaseline(benchmark::State& state) {
         SetBkColor(dc, g_rgbWindow);
         for (int r = 0; r < kLines; ++r) {
             RECT rc{0, r * g_cyChar, kColumns * g_cxChar, (r + 1) * g_cyChar};
-            ExtTextOut(dc, 0, rc.top, ETO_OPAQUE, &rc, lines[size_t(r)].data(), kColumns,
-                       nullptr);
+            ExtTextOut(dc, 0, rc.top, ETO_OPAQUE, &rc, lines[size_t(r)].data(), kColumns, nullptr);
         }
         benchmark::ClobberMemory();
     }
@@ -98,8 +99,7 @@ void BM_FullRepaintAfterJump(benchmark::State& state) {
     long lTops[2] = {1L << 20, 8L << 20};
     int n = 0;
     DiskCounts disk;
-    for (auto _ : state)
-        g_pView->ScrollToOffset(lTops[++n & 1], TRUE);
+    for (auto _ : state) g_pView->ScrollToOffset(lTops[++n & 1], TRUE);
     disk.Report(state);
 }
 BENCHMARK(BM_FullRepaintAfterJump)->Unit(benchmark::kMicrosecond);
@@ -123,8 +123,7 @@ BENCHMARK(BM_ScrollOneLine)->Unit(benchmark::kMicrosecond);
 std::string MakeFile(const std::string& dir) {
     std::string path = dir + "/file";
     std::vector<BYTE> bytes(static_cast<size_t>(kFileLength));
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = BYTE(i * 131 + (i >> 13) * 7 + 3);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = BYTE(i * 131 + (i >> 13) * 7 + 3);
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) {
         std::perror(path.c_str());
@@ -165,8 +164,8 @@ int main(int argc, char** argv) {
         g_pView = view.get();
         CRect rc(0, 0, kColumns * g_cxChar + GetSystemMetrics(SM_CXVSCROLL), kLines * g_cyChar);
         if (!view->OpenFile(MakeFile(dir).c_str(), FALSE) ||
-            !view->Create(NULL, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, rc,
-                          CWnd::FromHandle(hHost), 1) ||
+            !view->Create(NULL, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, rc, CWnd::FromHandle(hHost),
+                          1) ||
             view->m_lines != kLines || view->m_columns != kColumns) {
             std::fprintf(stderr, "the view could not be made %dx%d\n", kColumns, kLines);
             nResult = 1;
@@ -174,7 +173,8 @@ int main(int argc, char** argv) {
             session.runUntilIdle();
             std::printf("cell %dx%d, file %ld bytes\n", g_cxChar, g_cyChar, kFileLength);
             std::vector<bench::Ratio> ratios;
-            for (const char* name : {"BM_FullRepaint", "BM_FullRepaintAfterJump", "BM_ScrollOneLine"}) {
+            for (const char* name :
+                 {"BM_FullRepaint", "BM_FullRepaintAfterJump", "BM_ScrollOneLine"}) {
                 char label[64];
                 std::snprintf(label, sizeof label, "%-24s / ExtTextOut 76x50", name);
                 ratios.push_back({name, "BM_ExtTextOutBaseline", label});

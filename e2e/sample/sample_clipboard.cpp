@@ -14,8 +14,7 @@ namespace byteloom::e2e {
 
 namespace {
 
-HGLOBAL blockOf(const void* data, size_t n)
-{
+HGLOBAL blockOf(const void* data, size_t n) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, DWORD(n));
     if (!block)
         return block;
@@ -28,8 +27,7 @@ HGLOBAL blockOf(const void* data, size_t n)
 
 }  // namespace
 
-void copyToClipboard()
-{
+void copyToClipboard() {
     Sample& s = sample();
     std::string binary = sampleBlock(s.blockSize);
     HGLOBAL text = blockOf(kSampleText, std::strlen(kSampleText) + 1);
@@ -51,8 +49,7 @@ void copyToClipboard()
     logLine("copied text=%d binary=%zu", int(textPlaced), dataPlaced ? binary.size() : size_t(0));
 }
 
-void pasteFromClipboard()
-{
+void pasteFromClipboard() {
     Sample& s = sample();
     if (!OpenClipboard(s.frame)) {
         logLine("paste failed: clipboard busy");

@@ -17,20 +17,17 @@ int g_logFd = -1;
 
 }  // namespace
 
-Sample& sample()
-{
+Sample& sample() {
     static Sample s;
     return s;
 }
 
-bool openLog(const std::string& path)
-{
+bool openLog(const std::string& path) {
     g_logFd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     return g_logFd >= 0;
 }
 
-void logLine(const char* format, ...)
-{
+void logLine(const char* format, ...) {
     char line[4096];
     va_list args;
     va_start(args, format);
@@ -45,8 +42,7 @@ void logLine(const char* format, ...)
         std::fprintf(stderr, "byteloom_e2e_sample: log write failed\n");
 }
 
-std::string escaped(const char* text, size_t n)
-{
+std::string escaped(const char* text, size_t n) {
     std::string out;
     for (size_t i = 0; i < n; ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);

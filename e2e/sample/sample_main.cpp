@@ -53,10 +53,10 @@ END
 
 }  // namespace
 
-bool registerSampleResources()
-{
+bool registerSampleResources() {
     char error[256] = "";
-    if (!RegisterResourceScript(kScript, DWORD(sizeof kScript - 1), nullptr, 0, error, int(sizeof error))) {
+    if (!RegisterResourceScript(kScript, DWORD(sizeof kScript - 1), nullptr, 0, error,
+                                int(sizeof error))) {
         std::fprintf(stderr, "byteloom_e2e_sample: resource script: %s\n", error);
         return false;
     }
@@ -65,8 +65,7 @@ bool registerSampleResources()
 
 }  // namespace byteloom::e2e
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     using namespace byteloom::e2e;
     const char* envLog = std::getenv("BYTELOOM_E2E_LOG");
     std::string logPath = envLog ? envLog : "";

@@ -16,21 +16,19 @@ inline constexpr const char* kPrivateMime = "application/x-byteloom-binary-data"
 
 // Byte i of the copied block's payload. Not periodic in 256, so a piece of an INCR transfer
 // that lands in the wrong place changes the result.
-inline uint8_t sampleByte(size_t i) { return uint8_t(i * 131u + (i >> 9) + (i >> 17)); }
+inline uint8_t sampleByte(size_t i) {
+    return uint8_t(i * 131u + (i >> 9) + (i >> 17));
+}
 
 // The private format: a 4-byte little-endian count, then the bytes.
-inline std::string sampleBlock(size_t n)
-{
+inline std::string sampleBlock(size_t n) {
     std::string block(n + 4, '\0');
-    for (int k = 0; k < 4; ++k)
-        block[size_t(k)] = char((n >> (8 * k)) & 0xFF);
-    for (size_t i = 0; i < n; ++i)
-        block[i + 4] = char(sampleByte(i));
+    for (int k = 0; k < 4; ++k) block[size_t(k)] = char((n >> (8 * k)) & 0xFF);
+    for (size_t i = 0; i < n; ++i) block[i + 4] = char(sampleByte(i));
     return block;
 }
 
-inline uint32_t fnv1a(const uint8_t* data, size_t n)
-{
+inline uint32_t fnv1a(const uint8_t* data, size_t n) {
     uint32_t h = 2166136261u;
     for (size_t i = 0; i < n; ++i) {
         h ^= data[i];

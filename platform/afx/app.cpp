@@ -24,7 +24,9 @@ CWinApp::~CWinApp() {
         g_pApp = nullptr;
 }
 
-BOOL CWinApp::InitInstance() { return TRUE; }
+BOOL CWinApp::InitInstance() {
+    return TRUE;
+}
 
 int CWinApp::Run() {
     MSG msg{};
@@ -53,7 +55,9 @@ BOOL CWinApp::PreTranslateMessage(MSG* pMsg) {
     return !bMainAsked && m_pMainWnd && m_pMainWnd->PreTranslateMessage(pMsg);
 }
 
-int CWinApp::ExitInstance() { return 0; }
+int CWinApp::ExitInstance() {
+    return 0;
+}
 
 void CWinApp::SetCommandLine(int argc, char** argv) {
     m_cmdLine.clear();
@@ -66,11 +70,17 @@ void CWinApp::SetCommandLine(int argc, char** argv) {
     m_lpCmdLine = m_cmdLine.data();
 }
 
-CWinApp* AfxGetApp() { return g_pApp; }
+CWinApp* AfxGetApp() {
+    return g_pApp;
+}
 
-CWnd* AfxGetMainWnd() { return g_pApp ? g_pApp->m_pMainWnd : nullptr; }
+CWnd* AfxGetMainWnd() {
+    return g_pApp ? g_pApp->m_pMainWnd : nullptr;
+}
 
-HINSTANCE AfxGetInstanceHandle() { return g_pApp ? g_pApp->m_hInstance : ::GetAppInstance(); }
+HINSTANCE AfxGetInstanceHandle() {
+    return g_pApp ? g_pApp->m_hInstance : ::GetAppInstance();
+}
 
 void AfxDeleteTempObjects() {
     CWnd::DeleteTempMap();

@@ -44,8 +44,8 @@ public:
         cmdLineSeen.assign(m_lpCmdLine, m_lpCmdLine + std::strlen(m_lpCmdLine) + 1);
         if (m_start == Start::throwing)
             throw std::bad_alloc();
-        if (!m_wnd.CreateEx(0, AfxRegisterWndClass(0), "main", WS_OVERLAPPEDWINDOW, 0, 0, 200,
-                            100, nullptr, nullptr))
+        if (!m_wnd.CreateEx(0, AfxRegisterWndClass(0), "main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                            nullptr, nullptr))
             return FALSE;
         m_pMainWnd = &m_wnd;
         if (m_start == Start::refuse)
@@ -74,15 +74,15 @@ TEST_F(AfxAppTest, CommandLineIsTheArgumentsJoinedByOneBlankAsGiven) {
     const Row rows[] = {
         {"no arguments", {"prog"}, ""},
         {"one name keeps its case", {"prog", "/tmp/Mixed Case.bin"}, "/tmp/Mixed Case.bin"},
-        {"several are joined, not split or unquoted", {"prog", "a", "\"b c\"", "", "d"},
+        {"several are joined, not split or unquoted",
+         {"prog", "a", "\"b c\"", "", "d"},
          "a \"b c\"  d"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         CWinApp app;
         std::vector<char*> argv;
-        for (const char* arg : row.args)
-            argv.push_back(const_cast<char*>(arg));
+        for (const char* arg : row.args) argv.push_back(const_cast<char*>(arg));
         app.SetCommandLine(int(argv.size()), argv.data());
         EXPECT_STREQ(app.m_lpCmdLine, row.expected);
         app.m_lpCmdLine[0] = 'X';  // writable in place

@@ -6,7 +6,9 @@
 #include "platform/afx/wnd.h"
 
 // DrawIcon is the window system's, not GDI's.
-BOOL CDC::DrawIcon(int x, int y, HICON hIcon) { return ::DrawIcon(m_hDC, x, y, hIcon); }
+BOOL CDC::DrawIcon(int x, int y, HICON hIcon) {
+    return ::DrawIcon(m_hDC, x, y, hIcon);
+}
 
 CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : HWND()) {
     Attach(::BeginPaint(m_hWnd, &m_ps));

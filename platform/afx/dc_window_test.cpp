@@ -54,29 +54,28 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CStatusLike, CWnd)
-    ON_WM_NCCALCSIZE()
-    ON_WM_NCPAINT()
-    ON_WM_PAINT()
+ON_WM_NCCALCSIZE()
+ON_WM_NCPAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 TEST_F(AfxWindowDcTest, WindowDcCoversTheFrameAndPaintDcTheClient) {
     CWnd frame;
-    ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), "frame", WS_POPUP | WS_VISIBLE, 0, 0,
-                               300, 100, nullptr, nullptr));
+    ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), "frame", WS_POPUP | WS_VISIBLE, 0, 0, 300,
+                               100, nullptr, nullptr));
     CStatusLike status;
-    ASSERT_TRUE(status.Create(nullptr, nullptr, WS_VISIBLE | WS_BORDER, CRect(0, 0, 200, 30),
-                              &frame, 0));
+    ASSERT_TRUE(
+        status.Create(nullptr, nullptr, WS_VISIBLE | WS_BORDER, CRect(0, 0, 200, 30), &frame, 0));
     CRect rcClient;
     status.GetClientRect(&rcClient);
     EXPECT_EQ(rcClient.Width(), 200 - 32);
     EXPECT_EQ(rcClient.Height(), 30 - 7);
     MSG msg;
-    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
-        ::DispatchMessage(&msg);
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
 
     CWindowDC dc(&status);
-    EXPECT_EQ(dc.GetPixel(2, 2), RGB(0, 0, 255));      // frame band
-    EXPECT_EQ(dc.GetPixel(20, 10), RGB(0, 255, 0));    // client, at window coordinates
+    EXPECT_EQ(dc.GetPixel(2, 2), RGB(0, 0, 255));    // frame band
+    EXPECT_EQ(dc.GetPixel(20, 10), RGB(0, 255, 0));  // client, at window coordinates
     EXPECT_EQ(dc.GetPixel(199, 29), RGB(0, 0, 255));
 }
 

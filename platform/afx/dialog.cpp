@@ -13,8 +13,8 @@ HWND mainWindowHandle() {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-    ON_COMMAND(IDOK, OnOK)
-    ON_COMMAND(IDCANCEL, OnCancel)
+ON_COMMAND(IDOK, OnOK)
+ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
 CDialog::CDialog() {
@@ -61,8 +61,8 @@ BOOL CDialog::Create(LPCSTR lpszTemplateName, CWnd* pParentWnd) {
     SetTemplate(lpszTemplateName);
     m_pParentWnd = pParentWnd;
     HWND hParent = pParentWnd ? pParentWnd->GetSafeHwnd() : HWND();
-    HWND hWnd = ::CreateDialogParam(AfxGetInstanceHandle(), TemplateName(), hParent, &CDialog::DialogProc,
-                                    reinterpret_cast<LPARAM>(this));
+    HWND hWnd = ::CreateDialogParam(AfxGetInstanceHandle(), TemplateName(), hParent,
+                                    &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
     return hWnd && m_hWnd == hWnd;
 }
 
@@ -70,11 +70,17 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
     return Create(MAKEINTRESOURCE(nIDTemplate), pParentWnd);
 }
 
-BOOL CDialog::OnInitDialog() { return TRUE; }
+BOOL CDialog::OnInitDialog() {
+    return TRUE;
+}
 
-void CDialog::OnOK() { EndDialog(IDOK); }
+void CDialog::OnOK() {
+    EndDialog(IDOK);
+}
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 void CDialog::EndDialog(int nResult) {
     if (m_hWnd)
@@ -90,23 +96,33 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
     return ::IsDialogMessage(m_hWnd, pMsg);
 }
 
-CWnd* CDialog::GetDlgItem(int nID) const { return CWnd::FromHandle(::GetDlgItem(m_hWnd, nID)); }
+CWnd* CDialog::GetDlgItem(int nID) const {
+    return CWnd::FromHandle(::GetDlgItem(m_hWnd, nID));
+}
 
-void CDialog::SetDlgItemText(int nID, LPCSTR lpszString) { ::SetDlgItemText(m_hWnd, nID, lpszString); }
+void CDialog::SetDlgItemText(int nID, LPCSTR lpszString) {
+    ::SetDlgItemText(m_hWnd, nID, lpszString);
+}
 
 int CDialog::GetDlgItemText(int nID, LPSTR lpStr, int nMaxCount) const {
     return ::GetDlgItemText(m_hWnd, nID, lpStr, nMaxCount);
 }
 
-void CDialog::SetDlgItemInt(int nID, UINT nValue, BOOL bSigned) { ::SetDlgItemInt(m_hWnd, nID, nValue, bSigned); }
+void CDialog::SetDlgItemInt(int nID, UINT nValue, BOOL bSigned) {
+    ::SetDlgItemInt(m_hWnd, nID, nValue, bSigned);
+}
 
 UINT CDialog::GetDlgItemInt(int nID, BOOL* lpTrans, BOOL bSigned) const {
     return ::GetDlgItemInt(m_hWnd, nID, lpTrans, bSigned);
 }
 
-void CDialog::CheckDlgButton(int nIDButton, UINT nCheck) { ::CheckDlgButton(m_hWnd, nIDButton, nCheck); }
+void CDialog::CheckDlgButton(int nIDButton, UINT nCheck) {
+    ::CheckDlgButton(m_hWnd, nIDButton, nCheck);
+}
 
-UINT CDialog::IsDlgButtonChecked(int nIDButton) const { return ::IsDlgButtonChecked(m_hWnd, nIDButton); }
+UINT CDialog::IsDlgButtonChecked(int nIDButton) const {
+    return ::IsDlgButtonChecked(m_hWnd, nIDButton);
+}
 
 void CDialog::CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton) {
     ::CheckRadioButton(m_hWnd, nIDFirstButton, nIDLastButton, nIDCheckButton);
@@ -124,20 +140,30 @@ LRESULT CDialog::SendDlgItemMessage(int nID, UINT message, WPARAM wParam, LPARAM
     return ::SendDlgItemMessage(m_hWnd, nID, message, wParam, lParam);
 }
 
-void CDialog::NextDlgCtrl() const { ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
+void CDialog::NextDlgCtrl() const {
+    ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 0, 0);
+}
 
-void CDialog::PrevDlgCtrl() const { ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 1, 0); }
+void CDialog::PrevDlgCtrl() const {
+    ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 1, 0);
+}
 
 void CDialog::GotoDlgCtrl(CWnd* pWndCtrl) {
     if (pWndCtrl)
         ::SendMessage(m_hWnd, WM_NEXTDLGCTL, WPARAM(WORD(pWndCtrl->GetSafeHwnd())), TRUE);
 }
 
-void CDialog::MapDialogRect(LPRECT lpRect) const { ::MapDialogRect(m_hWnd, lpRect); }
+void CDialog::MapDialogRect(LPRECT lpRect) const {
+    ::MapDialogRect(m_hWnd, lpRect);
+}
 
-void CDialog::SetDefID(UINT nID) { ::SendMessage(m_hWnd, DM_SETDEFID, nID, 0); }
+void CDialog::SetDefID(UINT nID) {
+    ::SendMessage(m_hWnd, DM_SETDEFID, nID, 0);
+}
 
-DWORD CDialog::GetDefID() const { return DWORD(::SendMessage(m_hWnd, DM_GETDEFID, 0, 0)); }
+DWORD CDialog::GetDefID() const {
+    return DWORD(::SendMessage(m_hWnd, DM_GETDEFID, 0, 0));
+}
 
 CModalDialog::CModalDialog(LPCSTR lpszTemplateName, CWnd* pParentWnd) {
     SetTemplate(lpszTemplateName);

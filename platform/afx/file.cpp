@@ -4,11 +4,13 @@
 #include <cerrno>
 
 CFile::~CFile() {
-    if (m_hFile != hFileNull && m_bCloseOnDelete) Abort();
+    if (m_hFile != hFileNull && m_bCloseOnDelete)
+        Abort();
 }
 
 BOOL CFile::Open(LPCSTR pszFileName, UINT nOpenFlags, CFileException* pError) {
-    if (m_hFile != hFileNull) Abort();
+    if (m_hFile != hFileNull)
+        Abort();
     HFILE hFile = _lopen(pszFileName, (int)nOpenFlags);
     if (hFile == HFILE_ERROR) {
         int err = errno;
@@ -25,7 +27,8 @@ BOOL CFile::Open(LPCSTR pszFileName, UINT nOpenFlags, CFileException* pError) {
 
 long CFile::Seek(long lOffset, UINT nFrom) {
     long lPos = _llseek(m_hFile, lOffset, (int)nFrom);
-    if (lPos < 0) CFileException::ThrowOsError(errno);
+    if (lPos < 0)
+        CFileException::ThrowOsError(errno);
     return lPos;
 }
 
@@ -36,8 +39,10 @@ UINT CFile::Read(void* pBuffer, UINT nCount) {
     UINT nDone = 0;
     while (nDone < nCount) {
         UINT n = _lread(m_hFile, p + nDone, nCount - nDone);
-        if (n == (UINT)HFILE_ERROR) CFileException::ThrowOsError(errno);
-        if (n == 0) break;
+        if (n == (UINT)HFILE_ERROR)
+            CFileException::ThrowOsError(errno);
+        if (n == 0)
+            break;
         nDone += n;
     }
     return nDone;
@@ -45,25 +50,31 @@ UINT CFile::Read(void* pBuffer, UINT nCount) {
 
 long CFile::GetLength() const {
     long lLength = FileLength(m_hFile);
-    if (lLength < 0) CFileException::ThrowOsError(errno);
+    if (lLength < 0)
+        CFileException::ThrowOsError(errno);
     return lLength;
 }
 
 void CFile::Flush() {
-    if (m_hFile == hFileNull) return;
-    if (FileCommit(m_hFile) == HFILE_ERROR) CFileException::ThrowOsError(errno);
+    if (m_hFile == hFileNull)
+        return;
+    if (FileCommit(m_hFile) == HFILE_ERROR)
+        CFileException::ThrowOsError(errno);
 }
 
 void CFile::Close() {
-    if (m_hFile == hFileNull) return;
+    if (m_hFile == hFileNull)
+        return;
     HFILE hFile = m_hFile;
     m_hFile = hFileNull;
     m_bCloseOnDelete = FALSE;
-    if (_lclose(hFile) == HFILE_ERROR) CFileException::ThrowOsError(errno);
+    if (_lclose(hFile) == HFILE_ERROR)
+        CFileException::ThrowOsError(errno);
 }
 
 void CFile::Abort() {
-    if (m_hFile == hFileNull) return;
+    if (m_hFile == hFileNull)
+        return;
     _lclose(m_hFile);  // nothing left to report to: the file is being given up
     m_hFile = hFileNull;
     m_bCloseOnDelete = FALSE;

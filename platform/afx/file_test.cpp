@@ -109,9 +109,12 @@ TEST_F(CFileTest, FailuresThrowFileExceptions) {
     for (const Case& c : cases) {
         FailFileCall(c.call, c.error);
         try {
-            if (c.call == kFileSeek) file.Seek(0, CFile::begin);
-            if (c.call == kFileRead) file.Read(buf, 4);
-            if (c.call == kFileFlush) file.Flush();
+            if (c.call == kFileSeek)
+                file.Seek(0, CFile::begin);
+            if (c.call == kFileRead)
+                file.Read(buf, 4);
+            if (c.call == kFileFlush)
+                file.Flush();
             ADD_FAILURE() << "no exception for call " << c.call;
         } catch (const CFileException& e) {
             EXPECT_EQ(e.m_cause, c.cause);

@@ -17,8 +17,7 @@ enum class Kind { object, font, pen, brush };
 struct TempMap : std::map<std::pair<Kind, WORD>, std::unique_ptr<CGdiObject>> {
     ~TempMap() { detachAll(); }
     void detachAll() {
-        for (auto& [key, pObject] : *this)
-            pObject->Detach();
+        for (auto& [key, pObject] : *this) pObject->Detach();
     }
 };
 
@@ -84,25 +83,28 @@ void CGdiObject::DeleteTempMap() {
 
 BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight,
                        BYTE bItalic, BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet,
-                       BYTE nOutPrecision, BYTE nClipPrecision, BYTE nQuality,
-                       BYTE nPitchAndFamily, LPCSTR lpszFacename) {
+                       BYTE nOutPrecision, BYTE nClipPrecision, BYTE nQuality, BYTE nPitchAndFamily,
+                       LPCSTR lpszFacename) {
     return Attach(ToGdiObj(::CreateFont(nHeight, nWidth, nEscapement, nOrientation, nWeight,
                                         bItalic, bUnderline, cStrikeOut, nCharSet, nOutPrecision,
-                                        nClipPrecision, nQuality, nPitchAndFamily,
-                                        lpszFacename)));
+                                        nClipPrecision, nQuality, nPitchAndFamily, lpszFacename)));
 }
 
 BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont) {
     return Attach(ToGdiObj(::CreateFontIndirect(lpLogFont)));
 }
 
-CFont* CFont::FromHandle(HFONT hFont) { return tempWrapper<CFont>(Kind::font, ToGdiObj(hFont)); }
+CFont* CFont::FromHandle(HFONT hFont) {
+    return tempWrapper<CFont>(Kind::font, ToGdiObj(hFont));
+}
 
 BOOL CPen::CreatePen(int nPenStyle, int nWidth, COLORREF crColor) {
     return Attach(ToGdiObj(::CreatePen(nPenStyle, nWidth, crColor)));
 }
 
-CPen* CPen::FromHandle(HPEN hPen) { return tempWrapper<CPen>(Kind::pen, ToGdiObj(hPen)); }
+CPen* CPen::FromHandle(HPEN hPen) {
+    return tempWrapper<CPen>(Kind::pen, ToGdiObj(hPen));
+}
 
 BOOL CBrush::CreateSolidBrush(COLORREF crColor) {
     return Attach(ToGdiObj(::CreateSolidBrush(crColor)));

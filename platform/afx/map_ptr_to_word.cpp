@@ -11,14 +11,20 @@ namespace {
 
 // Positions are slot index + 1, so that slot 0 is not the null position; the LONG_MIN entry
 // walks last, at index m_nCapacity.
-POSITION toPosition(size_t index) { return reinterpret_cast<POSITION>(uintptr_t(index + 1)); }
-size_t fromPosition(POSITION pos) { return size_t(reinterpret_cast<uintptr_t>(pos)) - 1; }
+POSITION toPosition(size_t index) {
+    return reinterpret_cast<POSITION>(uintptr_t(index + 1));
+}
+size_t fromPosition(POSITION pos) {
+    return size_t(reinterpret_cast<uintptr_t>(pos)) - 1;
+}
 
 }  // namespace
 
 CMapPtrToWord::CMapPtrToWord(int nBlockSize) : m_nBlockSize(nBlockSize < 1 ? 1 : nBlockSize) {}
 
-CMapPtrToWord::~CMapPtrToWord() { RemoveAll(); }
+CMapPtrToWord::~CMapPtrToWord() {
+    RemoveAll();
+}
 
 size_t CMapPtrToWord::slotFor(unsigned long stored) const {
     // Fibonacci hashing spreads runs of neighbouring offsets (a paste, a typed line) evenly.
@@ -27,10 +33,12 @@ size_t CMapPtrToWord::slotFor(unsigned long stored) const {
 
 BOOL CMapPtrToWord::Lookup(long key, WORD& rValue) const {
     if (key == LONG_MIN) {
-        if (m_bHasMinKey) rValue = m_wMinKeyValue;
+        if (m_bHasMinKey)
+            rValue = m_wMinKeyValue;
         return m_bHasMinKey;
     }
-    if (m_nUsed == 0) return FALSE;
+    if (m_nUsed == 0)
+        return FALSE;
     unsigned long stored = (unsigned long)key ^ kFlip;
     size_t mask = m_nCapacity - 1;
     for (size_t i = slotFor(stored);; i = (i + 1) & mask) {
@@ -39,7 +47,8 @@ BOOL CMapPtrToWord::Lookup(long key, WORD& rValue) const {
             rValue = m_pValues[i];
             return TRUE;
         }
-        if (k == 0) return FALSE;
+        if (k == 0)
+            return FALSE;
     }
 }
 
@@ -57,12 +66,15 @@ WORD& CMapPtrToWord::operator[](long key) {
         size_t mask = m_nCapacity - 1;
         for (size_t i = slotFor(stored);; i = (i + 1) & mask) {
             unsigned long k = m_pKeys[i];
-            if (k == stored) return m_pValues[i];
-            if (k == 0) break;
+            if (k == stored)
+                return m_pValues[i];
+            if (k == 0)
+                break;
         }
     }
     // Keep the load at three quarters or less: linear probing slows sharply above it.
-    if (size_t(m_nUsed + 1) * 4 > m_nCapacity * 3) grow();
+    if (size_t(m_nUsed + 1) * 4 > m_nCapacity * 3)
+        grow();
     size_t mask = m_nCapacity - 1;
     size_t i = slotFor(stored);
     while (m_pKeys[i] != 0) i = (i + 1) & mask;
@@ -80,7 +92,8 @@ void CMapPtrToWord::grow() {
     } else {
         while (nCapacity * 3 < size_t(m_nBlockSize) * 4) nCapacity *= 2;
     }
-    unsigned long* pKeys = static_cast<unsigned long*>(std::calloc(nCapacity, sizeof(unsigned long)));
+    unsigned long* pKeys =
+        static_cast<unsigned long*>(std::calloc(nCapacity, sizeof(unsigned long)));
     WORD* pValues = static_cast<WORD*>(std::calloc(nCapacity, sizeof(WORD)));
     if (pKeys == nullptr || pValues == nullptr) {
         std::free(pKeys);
@@ -92,7 +105,8 @@ void CMapPtrToWord::grow() {
     size_t mask = nCapacity - 1;
     for (size_t j = 0; j < m_nCapacity; ++j) {
         unsigned long k = m_pKeys[j];
-        if (k == 0) continue;
+        if (k == 0)
+            continue;
         size_t i = size_t((k * 0x9E3779B97F4A7C15UL) >> nShift);
         while (pKeys[i] != 0) i = (i + 1) & mask;
         pKeys[i] = k;
@@ -124,9 +138,11 @@ size_t CMapPtrToWord::nextUsed(size_t i) const {
 }
 
 POSITION CMapPtrToWord::GetStartPosition() const {
-    if (m_nCount == 0) return NULL;
+    if (m_nCount == 0)
+        return NULL;
     size_t i = nextUsed(0);
-    if (i == m_nCapacity && !m_bHasMinKey) return NULL;
+    if (i == m_nCapacity && !m_bHasMinKey)
+        return NULL;
     return toPosition(i);
 }
 

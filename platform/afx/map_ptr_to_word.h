@@ -38,7 +38,9 @@ public:
     void GetNextAssoc(POSITION& rPos, long& rKey, WORD& rValue) const;
 
     // Bytes the map holds allocated for its entries.
-    size_t GetAllocatedBytes() const { return m_nCapacity * (sizeof(unsigned long) + sizeof(WORD)); }
+    size_t GetAllocatedBytes() const {
+        return m_nCapacity * (sizeof(unsigned long) + sizeof(WORD));
+    }
 
 private:
     // A slot stores its key with the top bit flipped, so that a zeroed slot means empty and
@@ -47,7 +49,7 @@ private:
 
     size_t slotFor(unsigned long stored) const;
     size_t nextUsed(size_t i) const;  // first used slot from i, m_nCapacity when none
-    void grow();                       // doubles the table; throws CMemoryException
+    void grow();                      // doubles the table; throws CMemoryException
 
     unsigned long* m_pKeys = nullptr;
     WORD* m_pValues = nullptr;

@@ -53,9 +53,9 @@ TEST(CMapPtrToWordTest, GrowthKeepsEveryEntry) {
     std::map<long, WORD> model;
     std::mt19937_64 rng(1234);
     std::vector<long> keys = {0, 1, LONG_MAX, LONG_MIN, -1, 1L << 32, (1L << 32) + 16};
-    for (long k = 0; k < 5000; ++k) keys.push_back(k * 16);                      // a column
-    for (long k = 0; k < 5000; ++k) keys.push_back(long(rng() >> 1));            // scattered
-    for (long k = 100000; k < 103000; ++k) keys.push_back(k);                    // a paste
+    for (long k = 0; k < 5000; ++k) keys.push_back(k * 16);            // a column
+    for (long k = 0; k < 5000; ++k) keys.push_back(long(rng() >> 1));  // scattered
+    for (long k = 100000; k < 103000; ++k) keys.push_back(k);          // a paste
     for (long k : keys) {
         WORD v = WORD(k * 31 + 7);
         map[k] = v;

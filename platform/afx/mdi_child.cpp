@@ -74,4 +74,6 @@ LRESULT CMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     return ::DefMDIChildProc(m_hWnd, message, wParam, lParam);
 }
 
-void CMDIChildWnd::PostNcDestroy() { delete this; }
+void CMDIChildWnd::PostNcDestroy() {
+    delete this;
+}

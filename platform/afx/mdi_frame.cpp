@@ -18,11 +18,10 @@ BOOL CMDIFrameWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwS
     }
     m_nWindowMenuPos = nWindowMenuPos;
     const bool bDefault = rect.left == CW_USEDEFAULT;
-    const BOOL bCreated =
-        CreateEx(0, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top,
-                 bDefault ? CW_USEDEFAULT : rect.right - rect.left,
-                 bDefault ? CW_USEDEFAULT : rect.bottom - rect.top,
-                 pParentWnd ? pParentWnd->m_hWnd : HWND(), hMenu);
+    const BOOL bCreated = CreateEx(0, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top,
+                                   bDefault ? CW_USEDEFAULT : rect.right - rect.left,
+                                   bDefault ? CW_USEDEFAULT : rect.bottom - rect.top,
+                                   pParentWnd ? pParentWnd->m_hWnd : HWND(), hMenu);
     // A window that was made took the menu with it when it went; one never made did not.
     if (!bCreated && hMenu && ::IsMenu(hMenu) && !IsWindow())
         ::DestroyMenu(hMenu);
@@ -41,8 +40,8 @@ BOOL CMDIFrameWnd::OnCreateClient(CREATESTRUCT* lpcs) {
         ccs.hWindowMenu = ::GetSubMenu(lpcs->hMenu, m_nWindowMenuPos);
     RECT rc;
     ::GetClientRect(m_hWnd, &rc);
-    m_hWndMDIClient = ::CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
-                                     rc.right, rc.bottom, m_hWnd, HMENU(WORD(0xE900)),
+    m_hWndMDIClient = ::CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE,
+                                     0, 0, rc.right, rc.bottom, m_hWnd, HMENU(WORD(0xE900)),
                                      AfxGetInstanceHandle(), &ccs);
     return m_hWndMDIClient ? TRUE : FALSE;
 }
@@ -73,7 +72,8 @@ BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
         return FALSE;
     if (m_hWndMDIClient) {
         HWND hActive(LOWORD(::SendMessage(m_hWndMDIClient, WM_MDIGETACTIVE, 0, 0)));
-        if (CWnd* pActive = CWnd::FromHandlePermanent(hActive); pActive && pActive->OnCommand(wParam, lParam))
+        if (CWnd* pActive = CWnd::FromHandlePermanent(hActive);
+            pActive && pActive->OnCommand(wParam, lParam))
             return TRUE;
     }
     return CWnd::OnCommand(wParam, lParam);
@@ -91,14 +91,18 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const {
     return dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(HWND(LOWORD(lResult))));
 }
 
-void CMDIFrameWnd::MDIIconArrange() { ::SendMessage(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0); }
+void CMDIFrameWnd::MDIIconArrange() {
+    ::SendMessage(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0);
+}
 
 void CMDIFrameWnd::MDIMaximize(CWnd* pWnd) {
     if (pWnd)
         ::SendMessage(m_hWndMDIClient, WM_MDIMAXIMIZE, WPARAM(WORD(pWnd->m_hWnd)), 0);
 }
 
-void CMDIFrameWnd::MDINext() { ::SendMessage(m_hWndMDIClient, WM_MDINEXT, 0, 0); }
+void CMDIFrameWnd::MDINext() {
+    ::SendMessage(m_hWndMDIClient, WM_MDINEXT, 0, 0);
+}
 
 void CMDIFrameWnd::MDIRestore(CWnd* pWnd) {
     if (pWnd)
@@ -110,7 +114,15 @@ HMENU CMDIFrameWnd::MDISetMenu(HMENU hFrameMenu, HMENU hWindowMenu) {
                                       MAKELPARAM(WORD(hFrameMenu), WORD(hWindowMenu)))));
 }
 
-void CMDIFrameWnd::MDITile() { MDITile(MDITILE_VERTICAL); }
-void CMDIFrameWnd::MDITile(int nType) { ::SendMessage(m_hWndMDIClient, WM_MDITILE, WPARAM(nType), 0); }
-void CMDIFrameWnd::MDICascade() { MDICascade(0); }
-void CMDIFrameWnd::MDICascade(int nType) { ::SendMessage(m_hWndMDIClient, WM_MDICASCADE, WPARAM(nType), 0); }
+void CMDIFrameWnd::MDITile() {
+    MDITile(MDITILE_VERTICAL);
+}
+void CMDIFrameWnd::MDITile(int nType) {
+    ::SendMessage(m_hWndMDIClient, WM_MDITILE, WPARAM(nType), 0);
+}
+void CMDIFrameWnd::MDICascade() {
+    MDICascade(0);
+}
+void CMDIFrameWnd::MDICascade(int nType) {
+    ::SendMessage(m_hWndMDIClient, WM_MDICASCADE, WPARAM(nType), 0);
+}

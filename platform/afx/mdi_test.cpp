@@ -31,8 +31,8 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CTestFrame, CMDIFrameWnd)
-    ON_COMMAND(100, OnOpen)
-    ON_COMMAND(101, OnSave)
+ON_COMMAND(100, OnOpen)
+ON_COMMAND(101, OnSave)
 END_MESSAGE_MAP()
 
 class CTestDoc : public CMDIChildWnd {
@@ -71,9 +71,9 @@ int CTestDoc::s_nLive = 0;
 HMENU CTestDoc::s_hMenuWhenLast;
 
 BEGIN_MESSAGE_MAP(CTestDoc, CMDIChildWnd)
-    ON_WM_CREATE()
-    ON_WM_MDIACTIVATE()
-    ON_COMMAND(101, OnSave)
+ON_WM_CREATE()
+ON_WM_MDIACTIVATE()
+ON_COMMAND(101, OnSave)
 END_MESSAGE_MAP()
 
 class MdiClasses : public ::testing::Test {
@@ -156,7 +156,8 @@ TEST_F(MdiClasses, CommandsReachTheActiveDocumentFirstAndTheFrameOtherwise) {
     // The window menu's entries are the client's, whatever the maps say.
     m_pFrame->SendMessage(WM_COMMAND, CMDIFrameWnd::kFirstMDIChild + 1, 0);
     EXPECT_EQ(m_pFrame->MDIGetActive(), pSecond);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"frame 101", "doc 101 second", "frame 100", "doc 101 first"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"frame 101", "doc 101 second", "frame 100",
+                                               "doc 101 first"}));
 }
 
 TEST_F(MdiClasses, DocumentKeysWorkThroughTheFrameAndOnlyForItsOwnWindows) {
@@ -168,8 +169,8 @@ TEST_F(MdiClasses, DocumentKeysWorkThroughTheFrameAndOnlyForItsOwnWindows) {
 
     // Another top-level window with the keyboard: its keys are its own.
     CWnd other;
-    ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50,
-                               200, 100, nullptr, nullptr));
+    ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                               50, 50, 200, 100, nullptr, nullptr));
     Pump();
     ASSERT_EQ(::GetActiveWindow(), other.m_hWnd);
     Press(VK_F4, platform::kModControl);
@@ -206,7 +207,8 @@ TEST_F(MdiClasses, AChildThatFailsToBeCreatedLeavesNothingBehind) {
         EXPECT_EQ(CTestDoc::s_nLive, 1);
         EXPECT_EQ(MenuCount(), nItems);
         EXPECT_EQ(m_pFrame->MDIGetActive(), pFirst);
-        EXPECT_EQ(::GetWindow(::GetWindow(m_pFrame->m_hWndMDIClient, GW_CHILD), GW_HWNDNEXT), HWND());
+        EXPECT_EQ(::GetWindow(::GetWindow(m_pFrame->m_hWndMDIClient, GW_CHILD), GW_HWNDNEXT),
+                  HWND());
     }
 }
 

@@ -20,10 +20,13 @@ const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
     return &s_map;
 }
 
-const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const {
+    return GetThisMessageMap();
+}
 
 BOOL CCmdTarget::OnCmdMsg(UINT nID, UINT nCode, WPARAM wParam, LPARAM lParam) {
-    const AFX_MSGMAP_ENTRY* pEntry = AfxFindMessageEntry(GetMessageMap(), AFX_WM_COMMAND, nCode, nID);
+    const AFX_MSGMAP_ENTRY* pEntry =
+        AfxFindMessageEntry(GetMessageMap(), AFX_WM_COMMAND, nCode, nID);
     if (pEntry == nullptr)
         return FALSE;
     pEntry->pfnThunk(this, wParam, lParam);

@@ -23,9 +23,9 @@ class CCmdTarget;
 typedef LRESULT (*AFX_MSG_THUNK)(CCmdTarget* pTarget, WPARAM wParam, LPARAM lParam);
 
 struct AFX_MSGMAP_ENTRY {
-    UINT nMessage;  // WM_xxx; WM_COMMAND for commands and control notifications
-    UINT nCode;     // notification code (0 for menu and accelerator commands)
-    UINT nID;       // command or control identifier (0 for other messages)
+    UINT nMessage;           // WM_xxx; WM_COMMAND for commands and control notifications
+    UINT nCode;              // notification code (0 for menu and accelerator commands)
+    UINT nID;                // command or control identifier (0 for other messages)
     AFX_MSG_THUNK pfnThunk;  // null ends the table
 };
 
@@ -73,7 +73,8 @@ struct MemberOf<R (C::*)(A...)> {
 template <auto pfn, class R, class... A>
 concept HandlerSig = requires {
     typename MemberOf<decltype(pfn)>::Class;
-} && std::is_base_of_v<CCmdTarget, typename MemberOf<decltype(pfn)>::Class> &&
+}
+&&std::is_base_of_v<CCmdTarget, typename MemberOf<decltype(pfn)>::Class>&&
     std::is_same_v<decltype(pfn), R (MemberOf<decltype(pfn)>::Class::*)(A...)>;
 
 template <auto pfn>
@@ -82,42 +83,44 @@ auto* Target(CCmdTarget* p) {
 }
 
 template <auto pfn>
-    requires HandlerSig<pfn, void>
-LRESULT VoidThunk(CCmdTarget* p, WPARAM, LPARAM) {
+requires HandlerSig<pfn, void> LRESULT VoidThunk(CCmdTarget* p, WPARAM, LPARAM) {
     (Target<pfn>(p)->*pfn)();
     return 0;
 }
 
 template <auto pfn>
-    requires HandlerSig<pfn, LRESULT, WPARAM, LPARAM>
-LRESULT RawThunk(CCmdTarget* p, WPARAM wParam, LPARAM lParam) {
+requires HandlerSig<pfn, LRESULT, WPARAM, LPARAM> LRESULT RawThunk(CCmdTarget* p, WPARAM wParam,
+                                                                   LPARAM lParam) {
     return (Target<pfn>(p)->*pfn)(wParam, lParam);
 }
 
 }  // namespace afx
 
-#define DECLARE_MESSAGE_MAP()                                  \
-public:                                                        \
-    static const AFX_MSGMAP* GetThisMessageMap();              \
-    const AFX_MSGMAP* GetMessageMap() const override;          \
-                                                               \
+#define DECLARE_MESSAGE_MAP()                         \
+public:                                               \
+    static const AFX_MSGMAP* GetThisMessageMap();     \
+    const AFX_MSGMAP* GetMessageMap() const override; \
+                                                      \
 private:
 
 // The table is a function-local constant: it is constant-initialised, so it is ready before
 // any static constructor runs and needs no ordering between files.
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                  \
-    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-    const AFX_MSGMAP* theClass::GetThisMessageMap() {                           \
-        using ThisClass = theClass;                                             \
-        using TheBaseClass = baseClass;                                         \
-        static_assert(std::is_base_of_v<TheBaseClass, ThisClass>,               \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                         \
+    const AFX_MSGMAP* theClass::GetMessageMap() const {                                \
+        return GetThisMessageMap();                                                    \
+    }                                                                                  \
+    const AFX_MSGMAP* theClass::GetThisMessageMap() {                                  \
+        using ThisClass = theClass;                                                    \
+        using TheBaseClass = baseClass;                                                \
+        static_assert(std::is_base_of_v<TheBaseClass, ThisClass>,                      \
                       "BEGIN_MESSAGE_MAP: the base class is not a base of the class"); \
         static constexpr AFX_MSGMAP_ENTRY s_entries[] = {
-
-#define END_MESSAGE_MAP()                                                       \
-        {0, 0, 0, nullptr}};                                                    \
-        static constexpr AFX_MSGMAP s_map = {&TheBaseClass::GetThisMessageMap, s_entries}; \
-        return &s_map;                                                          \
+#define END_MESSAGE_MAP()                                                              \
+    { 0, 0, 0, nullptr }                                                               \
+    }                                                                                  \
+    ;                                                                                  \
+    static constexpr AFX_MSGMAP s_map = {&TheBaseClass::GetThisMessageMap, s_entries}; \
+    return &s_map;                                                                     \
     }
 
 // Commands from menus and accelerators (and control notifications with code 0, such as a

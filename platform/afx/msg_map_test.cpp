@@ -47,11 +47,11 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CBase, CCmdTarget)
-    ON_MESSAGE(kMsgShared, OnShared)
-    ON_MESSAGE(kMsgBaseOnly, OnBaseOnly)
-    ON_COMMAND(100, OnOpen)
-    ON_COMMAND(101, OnSave)
-    ON_EN_CHANGE(7, OnEditChange)
+ON_MESSAGE(kMsgShared, OnShared)
+ON_MESSAGE(kMsgBaseOnly, OnBaseOnly)
+ON_COMMAND(100, OnOpen)
+ON_COMMAND(101, OnSave)
+ON_EN_CHANGE(7, OnEditChange)
 END_MESSAGE_MAP()
 
 class CDerived : public CBase {
@@ -66,14 +66,16 @@ public:
         log.add(std::string("derived create ") + pcs->lpszName);
         return -1;
     }
-    void OnMove(int x, int y) { log.add("derived move " + std::to_string(x) + "," + std::to_string(y)); }
+    void OnMove(int x, int y) {
+        log.add("derived move " + std::to_string(x) + "," + std::to_string(y));
+    }
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
         log.add("derived key " + std::to_string(nChar) + " " + std::to_string(nRepCnt) + " " +
                 std::to_string(nFlags));
     }
     void OnLButtonDown(UINT nFlags, CPoint point) {
-        log.add("derived lbutton " + std::to_string(nFlags) + " " + std::to_string(point.x) +
-                "," + std::to_string(point.y));
+        log.add("derived lbutton " + std::to_string(nFlags) + " " + std::to_string(point.x) + "," +
+                std::to_string(point.y));
     }
     void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* p) {
         log.add("derived nccalcsize " + std::to_string(bCalcValidRects));
@@ -89,16 +91,16 @@ public:
 
 // The base's OnSize is mapped here through the derived class.
 BEGIN_MESSAGE_MAP(CDerived, CBase)
-    ON_MESSAGE(kMsgShared, OnShared)
-    ON_COMMAND(101, OnSave)
-    ON_BN_CLICKED(8, OnButton)
-    ON_WM_CREATE()
-    ON_WM_SIZE()
-    ON_WM_MOVE()
-    ON_WM_KEYDOWN()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_NCCALCSIZE()
-    ON_WM_QUERYENDSESSION()
+ON_MESSAGE(kMsgShared, OnShared)
+ON_COMMAND(101, OnSave)
+ON_BN_CLICKED(8, OnButton)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_MOVE()
+ON_WM_KEYDOWN()
+ON_WM_LBUTTONDOWN()
+ON_WM_NCCALCSIZE()
+ON_WM_QUERYENDSESSION()
 END_MESSAGE_MAP()
 
 TEST(MessageMapLookup, SearchesTheClassThenItsBasesThenGivesUp) {
@@ -178,8 +180,8 @@ TEST(MessageMapLookup, WindowMessagesAreUnpackedAsWin16PacksThem) {
          "derived move -5,-7"},
         {"key with repeat count and flags", WM_KEYDOWN, VK_LEFT, MAKELPARAM(3, 0x4000),
          "derived key 37 3 16384"},
-        {"mouse point is signed", WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT,
-         MAKELPARAM(WORD(-3), 200), "derived lbutton 5 -3,200"},
+        {"mouse point is signed", WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(WORD(-3), 200),
+         "derived lbutton 5 -3,200"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -209,9 +211,9 @@ TEST(MessageMapLookup, HandlerResultsAndPointersPassThrough) {
     ASSERT_TRUE(derived.OnWndMsg(WM_QUERYENDSESSION, 0, 0, &lResult));
     EXPECT_EQ(lResult, FALSE);
 
-    EXPECT_EQ(derived.log.calls, (std::vector<std::string>{"derived create doc",
-                                                           "derived nccalcsize 1",
-                                                           "derived query end"}));
+    EXPECT_EQ(derived.log.calls,
+              (std::vector<std::string>{"derived create doc", "derived nccalcsize 1",
+                                        "derived query end"}));
 }
 
 // Signature checks: each entry's thunk accepts only the conventional handler signature, so a
@@ -244,9 +246,11 @@ struct NotATarget {
     void OnSize(UINT, int, int) {}
 };
 
-#define AFX_TEST_ACCEPTS(thunk)         \
-    template <auto pfn>                 \
-    constexpr bool k##thunk##Accepts = requires { &afx::thunk<pfn>; };
+#define AFX_TEST_ACCEPTS(thunk)                   \
+    template <auto pfn>                           \
+    constexpr bool k##thunk##Accepts = requires { \
+        &afx::thunk<pfn>;                         \
+    };
 
 AFX_TEST_ACCEPTS(SizeThunk)
 AFX_TEST_ACCEPTS(VoidThunk)

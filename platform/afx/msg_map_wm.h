@@ -18,7 +18,9 @@
 
 namespace afx {
 
-inline CWnd* WndArg(uintptr_t hWnd) { return CWnd::FromHandle(HWND(WORD(hWnd))); }
+inline CWnd* WndArg(uintptr_t hWnd) {
+    return CWnd::FromHandle(HWND(WORD(hWnd)));
+}
 
 // A CDC that stands for a DC the window system owns; it never deletes it.
 struct BorrowedDC : CDC {
@@ -27,140 +29,137 @@ struct BorrowedDC : CDC {
 };
 
 template <auto pfn>
-    requires HandlerSig<pfn, BOOL>
-LRESULT BoolThunk(CCmdTarget* p, WPARAM, LPARAM) {
+requires HandlerSig<pfn, BOOL> LRESULT BoolThunk(CCmdTarget* p, WPARAM, LPARAM) {
     return (Target<pfn>(p)->*pfn)();
 }
 
 template <auto pfn>
-    requires HandlerSig<pfn, int, CREATESTRUCT*>
-LRESULT CreateThunk(CCmdTarget* p, WPARAM, LPARAM lParam) {
+requires HandlerSig<pfn, int, CREATESTRUCT*> LRESULT CreateThunk(CCmdTarget* p, WPARAM,
+                                                                 LPARAM lParam) {
     return (Target<pfn>(p)->*pfn)(reinterpret_cast<CREATESTRUCT*>(lParam));
 }
 
 template <auto pfn>
-    requires HandlerSig<pfn, BOOL, CDC*>
-LRESULT EraseBkgndThunk(CCmdTarget* p, WPARAM wParam, LPARAM) {
+requires HandlerSig<pfn, BOOL, CDC*> LRESULT EraseBkgndThunk(CCmdTarget* p, WPARAM wParam, LPARAM) {
     BorrowedDC dc(wParam);
     return (Target<pfn>(p)->*pfn)(&dc);
 }
 
 template <auto pfn>
-    requires HandlerSig<pfn, void, UINT, int, int>
-LRESULT SizeThunk(CCmdTarget* p, WPARAM wParam, LPARAM lParam) {
+requires HandlerSig<pfn, void, UINT, int, int> LRESULT SizeThunk(CCmdTarget* p, WPARAM wParam,
+                                                                 LPARAM lParam) {
     (Target<pfn>(p)->*pfn)(UINT(wParam), int(LOWORD(lParam)), int(HIWORD(lParam)));
     return 0;
 }
 
 template <auto pfn>
-    requires HandlerSig<pfn, void, int, int>
-LRESULT MoveThunk(CCmdTarget* p, WPARAM, LPARAM lParam) {
+requires HandlerSig<pfn, void, int, int> LRESULT MoveThunk(CCmdTarget* p, WPARAM, LPARAM lParam) {
     (Target<pfn>(p)->*pfn)(int(short(LOWORD(lParam))), int(short(HIWORD(lParam))));
     return 0;
 }
 
 template <auto pfn>
-    requires HandlerSig<pfn, void, UINT, UINT, CWnd*>
-LRESULT ScrollThunk(CCmdTarget* p, WPARAM wParam, LPARAM lParam) {
+requires HandlerSig<pfn, void, UINT, UINT, CWnd*> LRESULT ScrollThunk(CCmdTarget* p, WPARAM wParam,
+                                                                      LPARAM lParam) {
     (Target<pfn>(p)->*pfn)(UINT(wParam), UINT(LOWORD(lParam)), WndArg(HIWORD(lParam)));
     return 0;
 }
 
 template <auto pfn>
-    requires HandlerSig<pfn, void, CWnd*>
-LRESULT FocusThunk(CCmdTarget* p, WPARAM wParam, LPARAM) {
+requires HandlerSig<pfn, void, CWnd*> LRESULT FocusThunk(CCmdTarget* p, WPARAM wParam, LPARAM) {
     (Target<pfn>(p)->*pfn)(WndArg(wParam));
     return 0;
 }
 
 template <auto pfn>
-    requires HandlerSig<pfn, void, UINT, UINT, UINT>
-LRESULT KeyThunk(CCmdTarget* p, WPARAM wParam, LPARAM lParam) {
+requires HandlerSig<pfn, void, UINT, UINT, UINT> LRESULT KeyThunk(CCmdTarget* p, WPARAM wParam,
+                                                                  LPARAM lParam) {
     (Target<pfn>(p)->*pfn)(UINT(wParam), UINT(LOWORD(lParam)), UINT(HIWORD(lParam)));
     return 0;
 }
 
 template <auto pfn>
-    requires HandlerSig<pfn, void, UINT, CPoint>
-LRESULT MouseThunk(CCmdTarget* p, WPARAM wParam, LPARAM lParam) {
+requires HandlerSig<pfn, void, UINT, CPoint> LRESULT MouseThunk(CCmdTarget* p, WPARAM wParam,
+                                                                LPARAM lParam) {
     (Target<pfn>(p)->*pfn)(UINT(wParam), CPoint(DWORD(lParam)));
     return 0;
 }
 
 template <auto pfn>
-    requires HandlerSig<pfn, void, BOOL, NCCALCSIZE_PARAMS*>
-LRESULT NcCalcSizeThunk(CCmdTarget* p, WPARAM wParam, LPARAM lParam) {
+requires HandlerSig<pfn, void, BOOL, NCCALCSIZE_PARAMS*> LRESULT NcCalcSizeThunk(CCmdTarget* p,
+                                                                                 WPARAM wParam,
+                                                                                 LPARAM lParam) {
     // Without bCalcValidRects lParam points at a lone RECT, which is rgrc[0]'s place.
     (Target<pfn>(p)->*pfn)(BOOL(wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
     return 0;
 }
 
 template <auto pfn>
-    requires HandlerSig<pfn, void, UINT>
-LRESULT TimerThunk(CCmdTarget* p, WPARAM wParam, LPARAM) {
+requires HandlerSig<pfn, void, UINT> LRESULT TimerThunk(CCmdTarget* p, WPARAM wParam, LPARAM) {
     (Target<pfn>(p)->*pfn)(UINT(wParam));
     return 0;
 }
 
 template <auto pfn>
-    requires HandlerSig<pfn, void, BOOL>
-LRESULT BoolArgThunk(CCmdTarget* p, WPARAM wParam, LPARAM) {
+requires HandlerSig<pfn, void, BOOL> LRESULT BoolArgThunk(CCmdTarget* p, WPARAM wParam, LPARAM) {
     (Target<pfn>(p)->*pfn)(BOOL(wParam));
     return 0;
 }
 
 template <auto pfn>
-    requires HandlerSig<pfn, void, HMENU>
-LRESULT InitMenuThunk(CCmdTarget* p, WPARAM wParam, LPARAM) {
+requires HandlerSig<pfn, void, HMENU> LRESULT InitMenuThunk(CCmdTarget* p, WPARAM wParam, LPARAM) {
     (Target<pfn>(p)->*pfn)(HMENU(WORD(wParam)));
     return 0;
 }
 
 template <auto pfn>
-    requires HandlerSig<pfn, void, HMENU, UINT, BOOL>
-LRESULT InitMenuPopupThunk(CCmdTarget* p, WPARAM wParam, LPARAM lParam) {
+requires HandlerSig<pfn, void, HMENU, UINT, BOOL> LRESULT InitMenuPopupThunk(CCmdTarget* p,
+                                                                             WPARAM wParam,
+                                                                             LPARAM lParam) {
     (Target<pfn>(p)->*pfn)(HMENU(WORD(wParam)), UINT(LOWORD(lParam)), BOOL(HIWORD(lParam)));
     return 0;
 }
 
 template <auto pfn>
-    requires HandlerSig<pfn, void, HDROP>
-LRESULT DropFilesThunk(CCmdTarget* p, WPARAM wParam, LPARAM) {
+requires HandlerSig<pfn, void, HDROP> LRESULT DropFilesThunk(CCmdTarget* p, WPARAM wParam, LPARAM) {
     (Target<pfn>(p)->*pfn)(HDROP(WORD(wParam)));
     return 0;
 }
 
 template <auto pfn>
-    requires HandlerSig<pfn, BOOL, CWnd*, UINT, UINT>
-LRESULT SetCursorThunk(CCmdTarget* p, WPARAM wParam, LPARAM lParam) {
+requires HandlerSig<pfn, BOOL, CWnd*, UINT, UINT> LRESULT SetCursorThunk(CCmdTarget* p,
+                                                                         WPARAM wParam,
+                                                                         LPARAM lParam) {
     return (Target<pfn>(p)->*pfn)(WndArg(wParam), UINT(short(LOWORD(lParam))),
                                   UINT(HIWORD(lParam)));
 }
 
 template <auto pfn>
-    requires HandlerSig<pfn, void, MINMAXINFO*>
-LRESULT MinMaxInfoThunk(CCmdTarget* p, WPARAM, LPARAM lParam) {
+requires HandlerSig<pfn, void, MINMAXINFO*> LRESULT MinMaxInfoThunk(CCmdTarget* p, WPARAM,
+                                                                    LPARAM lParam) {
     (Target<pfn>(p)->*pfn)(reinterpret_cast<MINMAXINFO*>(lParam));
     return 0;
 }
 
 template <auto pfn>
-    requires HandlerSig<pfn, void, UINT, CWnd*, BOOL>
-LRESULT ActivateThunk(CCmdTarget* p, WPARAM wParam, LPARAM lParam) {
+requires HandlerSig<pfn, void, UINT, CWnd*, BOOL> LRESULT ActivateThunk(CCmdTarget* p,
+                                                                        WPARAM wParam,
+                                                                        LPARAM lParam) {
     (Target<pfn>(p)->*pfn)(UINT(wParam), WndArg(LOWORD(lParam)), BOOL(HIWORD(lParam)));
     return 0;
 }
 
 template <auto pfn>
-    requires HandlerSig<pfn, void, BOOL, CWnd*, CWnd*>
-LRESULT MDIActivateThunk(CCmdTarget* p, WPARAM wParam, LPARAM lParam) {
+requires HandlerSig<pfn, void, BOOL, CWnd*, CWnd*> LRESULT MDIActivateThunk(CCmdTarget* p,
+                                                                            WPARAM wParam,
+                                                                            LPARAM lParam) {
     (Target<pfn>(p)->*pfn)(BOOL(wParam), WndArg(LOWORD(lParam)), WndArg(HIWORD(lParam)));
     return 0;
 }
 
 template <auto pfn>
-    requires HandlerSig<pfn, void, BOOL, UINT>
-LRESULT ShowWindowThunk(CCmdTarget* p, WPARAM wParam, LPARAM lParam) {
+requires HandlerSig<pfn, void, BOOL, UINT> LRESULT ShowWindowThunk(CCmdTarget* p, WPARAM wParam,
+                                                                   LPARAM lParam) {
     (Target<pfn>(p)->*pfn)(BOOL(wParam), UINT(LOWORD(lParam)));
     return 0;
 }

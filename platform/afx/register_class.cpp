@@ -8,11 +8,10 @@
 #include <set>
 #include <string>
 
-LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground,
-                           HICON hIcon) {
+LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon) {
     char szName[64];
-    wsprintf(szName, "Afx:%x:%x:%x:%x", nClassStyle, (UINT)WORD(hCursor),
-             (UINT)WORD(hbrBackground), (UINT)WORD(hIcon));
+    wsprintf(szName, "Afx:%x:%x:%x:%x", nClassStyle, (UINT)WORD(hCursor), (UINT)WORD(hbrBackground),
+             (UINT)WORD(hIcon));
 
     // Names live in a node-based set, so the pointer handed out stays valid. The window system
     // is asked every time, as it is the one that knows whether the class still exists.

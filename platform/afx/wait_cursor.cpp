@@ -6,7 +6,8 @@
 namespace {
 
 HCURSOR SystemWaitCursor(BOOL bWait, HCURSOR hPrevious) {
-    if (bWait) return SetCursor(LoadCursor(NULL, IDC_WAIT));
+    if (bWait)
+        return SetCursor(LoadCursor(NULL, IDC_WAIT));
     SetCursor(hPrevious);
     return NULL;
 }
@@ -24,9 +25,11 @@ AFXWAITCURSORPROC AfxSetWaitCursorProc(AFXWAITCURSORPROC pfnProc) {
 // The procedure is kept from construction so that the cursor goes back through the same one
 // that changed it.
 CWaitCursor::CWaitCursor() : m_pfnProc(g_pfnWaitCursorProc), m_hPrevious(nullptr) {
-    if (m_pfnProc != NULL) m_hPrevious = m_pfnProc(TRUE, nullptr);
+    if (m_pfnProc != NULL)
+        m_hPrevious = m_pfnProc(TRUE, nullptr);
 }
 
 CWaitCursor::~CWaitCursor() {
-    if (m_pfnProc != NULL) m_pfnProc(FALSE, m_hPrevious);
+    if (m_pfnProc != NULL)
+        m_pfnProc(FALSE, m_hPrevious);
 }

@@ -30,9 +30,7 @@ TEST(CWaitCursorTest, NestsAndRestoresOnException) {
     EXPECT_THROW(
         {
             CWaitCursor outer;
-            {
-                CWaitCursor inner;
-            }
+            { CWaitCursor inner; }
             throw CFileException(CFileException::hardIO);
         },
         CFileException);

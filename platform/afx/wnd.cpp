@@ -22,8 +22,7 @@ std::unordered_map<WORD, CWnd*>& permanentMap() {
 struct TempWndMap : std::unordered_map<WORD, std::unique_ptr<CWnd>> {
     ~TempWndMap() { detachAll(); }
     void detachAll() {
-        for (auto& [key, pWnd] : *this)
-            pWnd->m_hWnd = nullptr;
+        for (auto& [key, pWnd] : *this) pWnd->m_hWnd = nullptr;
     }
 };
 
@@ -101,7 +100,9 @@ LRESULT AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return lResult;
 }
 
-void AfxHookWindowCreate(CWnd* pWnd) { g_pWndInit = pWnd; }
+void AfxHookWindowCreate(CWnd* pWnd) {
+    g_pWndInit = pWnd;
+}
 
 BOOL AfxUnhookWindowCreate() {
     const bool bConsumed = g_pWndInit == nullptr;
@@ -258,9 +259,13 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return ::DefWindowProc(m_hWnd, message, wParam, lParam);
 }
 
-BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) { return RouteCommand(wParam, lParam); }
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+    return RouteCommand(wParam, lParam);
+}
 
-BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CWnd::PreTranslateMessage(MSG*) {
+    return FALSE;
+}
 
 void CWnd::PostNcDestroy() {}
 
@@ -271,4 +276,6 @@ LRESULT CWnd::Default() {
     return DefWindowProc(pMsg->message, pMsg->wParam, pMsg->lParam);
 }
 
-const MSG* CWnd::GetCurrentMessage() { return g_pCurrentMsg; }
+const MSG* CWnd::GetCurrentMessage() {
+    return g_pCurrentMsg;
+}

@@ -92,12 +92,12 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CProbeWnd, CWnd)
-    ON_WM_CREATE()
-    ON_WM_SIZE()
-    ON_WM_PAINT()
-    ON_COMMAND(100, OnOpen)
-    ON_MESSAGE(kMsgThrow, OnThrow)
-    ON_MESSAGE(kMsgPing, OnPing)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_PAINT()
+ON_COMMAND(100, OnOpen)
+ON_MESSAGE(kMsgThrow, OnThrow)
+ON_MESSAGE(kMsgPing, OnPing)
 END_MESSAGE_MAP()
 
 class CDerivedProbe : public CProbeWnd {
@@ -107,7 +107,7 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CDerivedProbe, CProbeWnd)
-    ON_COMMAND(101, OnSave)
+ON_COMMAND(101, OnSave)
 END_MESSAGE_MAP()
 
 // A frame-like window that allocates itself and goes with its window.
@@ -124,7 +124,7 @@ private:
 };
 
 BEGIN_MESSAGE_MAP(CSelfDeleting, CWnd)
-    ON_WM_CLOSE()
+ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 class AfxWindowTest : public ::testing::Test {
@@ -144,7 +144,8 @@ TEST_F(AfxWindowTest, ObjectIsAttachedFromTheFirstMessageAndGetsCreateSizePaint)
     EXPECT_EQ(wnd.log[0], "create probe");
     CRect rc;
     wnd.GetClientRect(&rc);
-    EXPECT_EQ(wnd.log[1], "size 0 " + std::to_string(rc.Width()) + "x" + std::to_string(rc.Height()));
+    EXPECT_EQ(wnd.log[1],
+              "size 0 " + std::to_string(rc.Width()) + "x" + std::to_string(rc.Height()));
 
     PumpUntilIdle();
     EXPECT_EQ(wnd.log.back(), "paint");
@@ -238,8 +239,8 @@ TEST_F(AfxWindowTest, DestroyingTheObjectDestroysItsWindowAndChildren) {
 TEST_F(AfxWindowTest, SelfDeletingWindowGoesWithItsWindow) {
     bool bDeleted = false;
     auto* pWnd = new CSelfDeleting(&bDeleted);
-    ASSERT_TRUE(pWnd->CreateEx(0, TestClass(), "self", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
-                               nullptr, nullptr));
+    ASSERT_TRUE(pWnd->CreateEx(0, TestClass(), "self", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                               nullptr));
     HWND hWnd = pWnd->m_hWnd;
     ::SendMessage(hWnd, WM_CLOSE, 0, 0);  // destroys the window from inside its own handler
     EXPECT_TRUE(bDeleted);
@@ -285,8 +286,8 @@ TEST_F(AfxWindowTest, ForeignWindowsGetTemporaryWrappersOrCanBeSubclassed) {
 TEST_F(AfxWindowTest, CreationHookAttachesAWindowMadeElsewhere) {
     CProbeWnd wnd;
     AfxHookWindowCreate(&wnd);
-    HWND hWnd = ::CreateWindow(TestClass(), "hooked", WS_OVERLAPPED, 0, 0, 80, 60, nullptr,
-                               nullptr, ::GetAppInstance(), nullptr);
+    HWND hWnd = ::CreateWindow(TestClass(), "hooked", WS_OVERLAPPED, 0, 0, 80, 60, nullptr, nullptr,
+                               ::GetAppInstance(), nullptr);
     EXPECT_TRUE(AfxUnhookWindowCreate());
     ASSERT_TRUE(::IsWindow(hWnd));
     EXPECT_EQ(wnd.m_hWnd, hWnd);

@@ -12,19 +12,19 @@ struct OPENFILENAME {
     DWORD lStructSize;
     HWND hwndOwner;
     HINSTANCE hInstance;
-    LPCSTR lpstrFilter;        // pairs "Text\0*.txt\0All\0*.*\0\0"
+    LPCSTR lpstrFilter;  // pairs "Text\0*.txt\0All\0*.*\0\0"
     LPSTR lpstrCustomFilter;
     DWORD nMaxCustFilter;
-    DWORD nFilterIndex;        // 1-based; the chosen pair on return
-    LPSTR lpstrFile;           // in: the initial name (may be empty); out: the full path
+    DWORD nFilterIndex;  // 1-based; the chosen pair on return
+    LPSTR lpstrFile;     // in: the initial name (may be empty); out: the full path
     DWORD nMaxFile;
-    LPSTR lpstrFileTitle;      // out: the name without its directory (may be null)
+    LPSTR lpstrFileTitle;  // out: the name without its directory (may be null)
     DWORD nMaxFileTitle;
     LPCSTR lpstrInitialDir;
     LPCSTR lpstrTitle;
     DWORD Flags;
-    UINT nFileOffset;          // of the name in lpstrFile
-    UINT nFileExtension;       // of the extension after its '.'; of the terminator without one
+    UINT nFileOffset;     // of the name in lpstrFile
+    UINT nFileExtension;  // of the extension after its '.'; of the terminator without one
     LPCSTR lpstrDefExt;
     LPARAM lCustData;
     LPOFNHOOKPROC lpfnHook;

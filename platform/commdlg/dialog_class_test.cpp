@@ -37,14 +37,12 @@ class CFindDialog : public CModalDialog {
 public:
     CFindDialog() : CModalDialog(100) {}
 
-    BOOL OnInitDialog() override
-    {
+    BOOL OnInitDialog() override {
         m_bInited = true;
         CheckRadioButton(104, 105, 105);
         return TRUE;
     }
-    void OnOK() override
-    {
+    void OnOK() override {
         GetDlgItemText(101, m_szText, sizeof m_szText);
         m_nChecked = GetCheckedRadioButton(104, 105);
         EndDialog(IDOK);
@@ -60,22 +58,21 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CFindDialog, CModalDialog)
-    ON_EN_CHANGE(101, OnTextChange)
+ON_EN_CHANGE(101, OnTextChange)
 END_MESSAGE_MAP()
 
 class DialogClassTest : public ::testing::Test {
 protected:
-    DialogClassTest()
-    {
+    DialogClassTest() {
         char error[256] = "";
-        EXPECT_TRUE(RegisterResourceScript(kScript, DWORD(std::strlen(kScript)), nullptr, 0, error, sizeof error))
+        EXPECT_TRUE(RegisterResourceScript(kScript, DWORD(std::strlen(kScript)), nullptr, 0, error,
+                                           sizeof error))
             << error;
     }
     ~DialogClassTest() override { platform::user::setModalIdleHandler(nullptr); }
 
     // Presses one chord each time the dialog's loop is idle.
-    void answer(std::vector<std::string> keys)
-    {
+    void answer(std::vector<std::string> keys) {
         m_keys = std::move(keys);
         m_next = 0;
         platform::user::setModalIdleHandler([this](HWND dialog) {
@@ -91,8 +88,7 @@ protected:
     size_t m_next = 0;
 };
 
-TEST_F(DialogClassTest, AModalDialogRoutesNotificationsAndCommandsToTheObject)
-{
+TEST_F(DialogClassTest, AModalDialogRoutesNotificationsAndCommandsToTheObject) {
     CFindDialog dialog;
     answer({"a", "b", "Enter"});
     EXPECT_EQ(dialog.DoModal(), IDOK);
@@ -103,16 +99,14 @@ TEST_F(DialogClassTest, AModalDialogRoutesNotificationsAndCommandsToTheObject)
     EXPECT_FALSE(dialog.GetSafeHwnd());  // detached when its window went
 }
 
-TEST_F(DialogClassTest, EscapeEndsWithCancelThroughTheBaseClass)
-{
+TEST_F(DialogClassTest, EscapeEndsWithCancelThroughTheBaseClass) {
     CFindDialog dialog;
     answer({"a", "Escape"});
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_STREQ(dialog.m_szText, "");
 }
 
-TEST_F(DialogClassTest, TheFileDialogGivesThePathAndTheReadOnlyChoice)
-{
+TEST_F(DialogClassTest, TheFileDialogGivesThePathAndTheReadOnlyChoice) {
     char pattern[] = "/tmp/byteloom-cfd-XXXXXX";
     std::string dir = mkdtemp(pattern);
     std::ofstream(dir + "/data.bin") << "x";

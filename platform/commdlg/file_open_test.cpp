@@ -24,15 +24,13 @@
 namespace platform::commdlg {
 namespace {
 
-std::string textOf(HWND hwnd)
-{
+std::string textOf(HWND hwnd) {
     char buffer[1024];
     GetWindowText(hwnd, buffer, sizeof buffer);
     return buffer;
 }
 
-std::vector<std::string> itemsOf(HWND list)
-{
+std::vector<std::string> itemsOf(HWND list) {
     std::vector<std::string> out;
     LRESULT n = SendMessage(list, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < n; ++i) {
@@ -46,11 +44,13 @@ std::vector<std::string> itemsOf(HWND list)
 
 class FileOpenTest : public ::testing::Test {
 protected:
-    FileOpenTest()
-    {
+    FileOpenTest() {
         char pattern[] = "/tmp/byteloom-open-XXXXXX";
         m_dir = mkdtemp(pattern);
-        for (const char* name : {"a.txt", "b.bin", "name with blanks.bin", "\xC3\xB1" "and\xC3\xBA.bin", ".hidden"})
+        for (const char* name : {"a.txt", "b.bin", "name with blanks.bin",
+                                 "\xC3\xB1"
+                                 "and\xC3\xBA.bin",
+                                 ".hidden"})
             std::ofstream(m_dir + "/" + name) << "x";
         mkdir((m_dir + "/sub").c_str(), 0755);
         std::ofstream(m_dir + "/sub/c.txt") << "x";
@@ -63,8 +63,7 @@ protected:
         m_ofn.lpstrFilter = "All Files (*.*)\0*.*\0Binary (*.bin)\0*.bin\0";
         m_ofn.Flags = OFN_FILEMUSTEXIST;
     }
-    ~FileOpenTest() override
-    {
+    ~FileOpenTest() override {
         user::setModalIdleHandler(nullptr);
         std::string cmd = "rm -rf '" + m_dir + "'";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
@@ -72,8 +71,7 @@ protected:
 
     // Runs the dialog; act(step, dialog) is called whenever a loop (the dialog's or a message
     // box's over it) is idle. Returns GetOpenFileName's result.
-    BOOL run(const std::function<void(int, HWND)>& act)
-    {
+    BOOL run(const std::function<void(int, HWND)>& act) {
         int count = 0;
         user::setModalIdleHandler([&](HWND dialog) {
             if (++count > 40) {
@@ -89,8 +87,7 @@ protected:
     }
 
     // The keys, one chord (or typed text, in quotes) each time the loop is idle.
-    BOOL runKeys(std::vector<std::string> keys, std::vector<std::string>* captions = nullptr)
-    {
+    BOOL runKeys(std::vector<std::string> keys, std::vector<std::string>* captions = nullptr) {
         return run([&](int step, HWND dialog) {
             if (captions)
                 captions->push_back(textOf(dialog));
@@ -113,8 +110,7 @@ protected:
     char m_title[64] = "";
 };
 
-TEST_F(FileOpenTest, ATypedNameIsChosenWithItsParts)
-{
+TEST_F(FileOpenTest, ATypedNameIsChosenWithItsParts) {
     ASSERT_TRUE(runKeys({"\"b.bin\"", "Enter"}));
     EXPECT_EQ(std::string(m_file), m_dir + "/b.bin");
     EXPECT_STREQ(m_title, "b.bin");
@@ -124,8 +120,7 @@ TEST_F(FileOpenTest, ATypedNameIsChosenWithItsParts)
     EXPECT_EQ(CommDlgExtendedError(), 0u);
 }
 
-TEST_F(FileOpenTest, TheReadOnlyBoxGoesInAndComesOutThroughTheFlags)
-{
+TEST_F(FileOpenTest, TheReadOnlyBoxGoesInAndComesOutThroughTheFlags) {
     // Ticked by its mnemonic.
     ASSERT_TRUE(runKeys({"Alt+R", "Alt+N", "\"a.txt\"", "Enter"}));
     EXPECT_TRUE(m_ofn.Flags & OFN_READONLY);
@@ -134,8 +129,7 @@ TEST_F(FileOpenTest, TheReadOnlyBoxGoesInAndComesOutThroughTheFlags)
     EXPECT_FALSE(m_ofn.Flags & OFN_READONLY);
 }
 
-TEST_F(FileOpenTest, ADoubleClickInTheFileListChoosesThatFile)
-{
+TEST_F(FileOpenTest, ADoubleClickInTheFileListChoosesThatFile) {
     std::vector<std::string> files;
     BOOL ok = run([&](int step, HWND dialog) {
         HWND list = GetDlgItem(dialog, lst1);
@@ -148,48 +142,62 @@ TEST_F(FileOpenTest, ADoubleClickInTheFileListChoosesThatFile)
         auto it = std::find(files.begin(), files.end(), "name with blanks.bin");
         ASSERT_NE(it, files.end());
         RECT item;
-        SendMessage(list, LB_GETITEMRECT, WPARAM(it - files.begin()), reinterpret_cast<LPARAM>(&item));
-        session.doubleClick(session.onScreen(list, POINT{item.left + 4, (item.top + item.bottom) / 2}));
+        SendMessage(list, LB_GETITEMRECT, WPARAM(it - files.begin()),
+                    reinterpret_cast<LPARAM>(&item));
+        session.doubleClick(
+            session.onScreen(list, POINT{item.left + 4, (item.top + item.bottom) / 2}));
     });
     ASSERT_TRUE(ok);
     EXPECT_EQ(std::string(m_file), m_dir + "/name with blanks.bin");
-    EXPECT_EQ(files, (std::vector<std::string>{"a.txt", "b.bin", "name with blanks.bin", "\xC3\xB1" "and\xC3\xBA.bin"}));
+    EXPECT_EQ(files, (std::vector<std::string>{"a.txt", "b.bin", "name with blanks.bin",
+                                               "\xC3\xB1"
+                                               "and\xC3\xBA.bin"}));
 }
 
-TEST_F(FileOpenTest, AWildcardFiltersTheListAndADirectoryChangesToIt)
-{
+TEST_F(FileOpenTest, AWildcardFiltersTheListAndADirectoryChangesToIt) {
     std::vector<std::string> filtered, inSub, subDirs;
     std::string shownDir;
     BOOL ok = run([&](int step, HWND dialog) {
         switch (step) {
-        case 1: session.type("*.bin"); break;
-        case 2: session.press("Enter"); break;
-        case 3:
-            filtered = itemsOf(GetDlgItem(dialog, lst1));
-            session.type("sub");
-            break;
-        case 4: session.press("Enter"); break;
-        case 5:
-            SendDlgItemMessage(dialog, cmb1, CB_SETCURSEL, 0, 0);
-            SendMessage(dialog, WM_COMMAND, cmb1, MAKELPARAM(WORD(GetDlgItem(dialog, cmb1)), CBN_SELCHANGE));
-            inSub = itemsOf(GetDlgItem(dialog, lst1));
-            subDirs = itemsOf(GetDlgItem(dialog, lst2));
-            shownDir = textOf(GetDlgItem(dialog, stc1));
-            session.type("c.txt");
-            break;
-        case 6: session.press("Enter"); break;
-        default: EndDialog(dialog, -3);
+            case 1:
+                session.type("*.bin");
+                break;
+            case 2:
+                session.press("Enter");
+                break;
+            case 3:
+                filtered = itemsOf(GetDlgItem(dialog, lst1));
+                session.type("sub");
+                break;
+            case 4:
+                session.press("Enter");
+                break;
+            case 5:
+                SendDlgItemMessage(dialog, cmb1, CB_SETCURSEL, 0, 0);
+                SendMessage(dialog, WM_COMMAND, cmb1,
+                            MAKELPARAM(WORD(GetDlgItem(dialog, cmb1)), CBN_SELCHANGE));
+                inSub = itemsOf(GetDlgItem(dialog, lst1));
+                subDirs = itemsOf(GetDlgItem(dialog, lst2));
+                shownDir = textOf(GetDlgItem(dialog, stc1));
+                session.type("c.txt");
+                break;
+            case 6:
+                session.press("Enter");
+                break;
+            default:
+                EndDialog(dialog, -3);
         }
     });
     ASSERT_TRUE(ok);
-    EXPECT_EQ(filtered, (std::vector<std::string>{"b.bin", "name with blanks.bin", "\xC3\xB1" "and\xC3\xBA.bin"}));
+    EXPECT_EQ(filtered, (std::vector<std::string>{"b.bin", "name with blanks.bin",
+                                                  "\xC3\xB1"
+                                                  "and\xC3\xBA.bin"}));
     EXPECT_EQ(inSub, std::vector<std::string>{"c.txt"});
     EXPECT_EQ(subDirs, std::vector<std::string>{"[..]"});
     EXPECT_EQ(std::string(m_file), m_dir + "/sub/c.txt");
 }
 
-TEST_F(FileOpenTest, ANameThatDoesNotExistIsRefusedInAMessageBox)
-{
+TEST_F(FileOpenTest, ANameThatDoesNotExistIsRefusedInAMessageBox) {
     std::vector<std::string> captions;
     // The box comes up over the dialog; Enter answers it; Escape then cancels the dialog.
     BOOL ok = runKeys({"\"nope.txt\"", "Enter", "Enter", "Escape"}, &captions);
@@ -200,16 +208,22 @@ TEST_F(FileOpenTest, ANameThatDoesNotExistIsRefusedInAMessageBox)
     EXPECT_STREQ(m_file, "");
 }
 
-TEST_F(FileOpenTest, APathThatDoesNotExistIsRefusedToo)
-{
+TEST_F(FileOpenTest, APathThatDoesNotExistIsRefusedToo) {
     std::vector<HWND> boxes;
     BOOL ok = run([&](int step, HWND dialog) {
         boxes.push_back(dialog);
         switch (step) {
-        case 1: session.type("missing/x.bin"); break;
-        case 2: session.press("Enter"); break;
-        case 3: session.press("Enter"); break;  // answers the box
-        default: EndDialog(dialog, IDCANCEL);
+            case 1:
+                session.type("missing/x.bin");
+                break;
+            case 2:
+                session.press("Enter");
+                break;
+            case 3:
+                session.press("Enter");
+                break;  // answers the box
+            default:
+                EndDialog(dialog, IDCANCEL);
         }
     });
     EXPECT_FALSE(ok);
@@ -217,8 +231,7 @@ TEST_F(FileOpenTest, APathThatDoesNotExistIsRefusedToo)
     EXPECT_NE(boxes[2], boxes[0]);
 }
 
-TEST_F(FileOpenTest, ANameTooLongForTheBufferFails)
-{
+TEST_F(FileOpenTest, ANameTooLongForTheBufferFails) {
     m_ofn.nMaxFile = 8;
     EXPECT_FALSE(runKeys({"\"b.bin\"", "Enter"}));
     EXPECT_EQ(CommDlgExtendedError(), DWORD(FNERR_BUFFERTOOSMALL));
@@ -227,16 +240,15 @@ TEST_F(FileOpenTest, ANameTooLongForTheBufferFails)
     EXPECT_EQ(needed, m_dir.size() + 1 + 5 + 1);
 }
 
-TEST_F(FileOpenTest, AbsoluteAndHomePathsAreTyped)
-{
+TEST_F(FileOpenTest, AbsoluteAndHomePathsAreTyped) {
     std::string absolute = m_dir + "/sub/c.txt";
     ASSERT_TRUE(runKeys({"\"" + absolute + "\"", "Enter"}));
     EXPECT_EQ(std::string(m_file), absolute);
-    EXPECT_EQ(interpretTyped("~", "/x").path, std::string(std::getenv("HOME") ? std::getenv("HOME") : "/"));
+    EXPECT_EQ(interpretTyped("~", "/x").path,
+              std::string(std::getenv("HOME") ? std::getenv("HOME") : "/"));
 }
 
-TEST(FileTitleTest, GivesTheNameOrTheSizeNeeded)
-{
+TEST(FileTitleTest, GivesTheNameOrTheSizeNeeded) {
     char buffer[16];
     EXPECT_EQ(GetFileTitle("/home/u/file.bin", buffer, sizeof buffer), 0);
     EXPECT_STREQ(buffer, "file.bin");
@@ -247,8 +259,7 @@ TEST(FileTitleTest, GivesTheNameOrTheSizeNeeded)
     EXPECT_STREQ(buffer, "plain");
 }
 
-TEST(FileDialogPartsTest, OffsetsAndFilters)
-{
+TEST(FileDialogPartsTest, OffsetsAndFilters) {
     EXPECT_EQ(fileOffsetOf("/a/b.txt"), 3u);
     EXPECT_EQ(extensionOffsetOf("/a/b.txt"), 5u);
     EXPECT_EQ(extensionOffsetOf("/a.d/b"), 6u);        // no extension: the terminator

@@ -11,18 +11,18 @@
 
 namespace platform::commdlg {
 
-DWORD& lastError()
-{
+DWORD& lastError() {
     static DWORD s_error = 0;
     return s_error;
 }
 
 }  // namespace platform::commdlg
 
-DWORD CommDlgExtendedError() { return platform::commdlg::lastError(); }
+DWORD CommDlgExtendedError() {
+    return platform::commdlg::lastError();
+}
 
-int GetFileTitle(LPCSTR path, LPSTR buffer, WORD size)
-{
+int GetFileTitle(LPCSTR path, LPSTR buffer, WORD size) {
     if (!path)
         return -1;
     std::string_view p(path);

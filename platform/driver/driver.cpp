@@ -13,24 +13,23 @@ namespace platform {
 
 namespace {
 
-std::unique_ptr<Driver>& current()
-{
+std::unique_ptr<Driver>& current() {
     static std::unique_ptr<Driver> driver;
     return driver;
 }
 
 }  // namespace
 
-std::unique_ptr<Driver> createDriverFromEnvironment(std::string* error)
-{
+std::unique_ptr<Driver> createDriverFromEnvironment(std::string* error) {
     const char* requested = std::getenv("BYTELOOM_DRIVER");
     std::string name = requested && *requested ? requested : "";
     if (name.empty()) {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) {
             if (error)
-                *error = "no display: DISPLAY is not set; set it to run on X11, or set "
-                         "BYTELOOM_DRIVER=headless to run without a screen";
+                *error =
+                    "no display: DISPLAY is not set; set it to run on X11, or set "
+                    "BYTELOOM_DRIVER=headless to run without a screen";
             return nullptr;
         }
         name = "x11";
@@ -44,8 +43,7 @@ std::unique_ptr<Driver> createDriverFromEnvironment(std::string* error)
     return nullptr;
 }
 
-Driver& driver()
-{
+Driver& driver() {
     std::unique_ptr<Driver>& d = current();
     if (!d) {
         std::string error;
@@ -58,8 +56,12 @@ Driver& driver()
     return *d;
 }
 
-void setDriver(std::unique_ptr<Driver> driver) { current() = std::move(driver); }
+void setDriver(std::unique_ptr<Driver> driver) {
+    current() = std::move(driver);
+}
 
-bool hasDriver() { return current() != nullptr; }
+bool hasDriver() {
+    return current() != nullptr;
+}
 
 }  // namespace platform

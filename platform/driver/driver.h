@@ -24,12 +24,24 @@ enum class SurfaceKind { Frame, Dialog, PopupMenu };
 
 struct SurfaceDesc {
     SurfaceKind kind = SurfaceKind::Frame;
-    SurfaceId owner = 0;  // transient-for
+    SurfaceId owner = 0;    // transient-for
     RECT rect{0, 0, 0, 0};  // screen coordinates of the whole window
     std::string title;      // UTF-8
 };
 
-enum class CursorShape { Arrow, IBeam, Wait, Cross, UpArrow, Size, SizeNWSE, SizeNESW, SizeWE, SizeNS, Hidden };
+enum class CursorShape {
+    Arrow,
+    IBeam,
+    Wait,
+    Cross,
+    UpArrow,
+    Size,
+    SizeNWSE,
+    SizeNESW,
+    SizeWE,
+    SizeNS,
+    Hidden
+};
 
 // Modifier bits of input events.
 enum : unsigned { kModShift = 1, kModControl = 2, kModAlt = 4, kModCapsLock = 8, kModNumLock = 16 };
@@ -37,11 +49,11 @@ enum : unsigned { kModShift = 1, kModControl = 2, kModAlt = 4, kModCapsLock = 8,
 enum class MouseButton { Left, Right, Middle };
 
 enum class EventType {
-    Key,        // vk, down, text (what the key types, UTF-8, may be empty), modifiers
-    Button,     // button, down, pos, modifiers
-    Motion,     // pos, modifiers
-    Wheel,      // wheelDelta (multiples of 120, positive away from the user), pos, modifiers
-    FocusIn,    // the host gave the surface the keyboard focus
+    Key,      // vk, down, text (what the key types, UTF-8, may be empty), modifiers
+    Button,   // button, down, pos, modifiers
+    Motion,   // pos, modifiers
+    Wheel,    // wheelDelta (multiples of 120, positive away from the user), pos, modifiers
+    FocusIn,  // the host gave the surface the keyboard focus
     FocusOut,
     Close,      // the host asks the window to close
     Expose,     // rect of the surface must be presented again
@@ -70,8 +82,7 @@ struct Event {
 // events: GetAsyncKeyState reads it without a call into the driver.
 class AsyncKeyState {
 public:
-    void record(int vk, bool down)
-    {
+    void record(int vk, bool down) {
         if (vk <= 0 || vk > 255)
             return;
         if (down && !m_down[vk])
@@ -80,8 +91,7 @@ public:
     }
     bool down(int vk) const { return vk > 0 && vk <= 255 && m_down[vk]; }
     // The down bit and whether it was pressed since the last query, which clears it.
-    int query(int vk)
-    {
+    int query(int vk) {
         if (vk <= 0 || vk > 255)
             return 0;
         int result = (m_down[vk] ? 0x8000 : 0) | (m_pressed[vk] ? 1 : 0);
@@ -115,7 +125,8 @@ public:
     virtual void setSurfaceState(SurfaceId surface, bool maximized, bool minimized) = 0;
     // Every size the icon has, for the host to pick from; a host without icons ignores it.
     virtual void setSurfaceIcon(SurfaceId surface, const std::vector<SurfaceIconImage>& images) {}
-    virtual void present(SurfaceId surface, cairo_surface_t* backing, const RECT* rects, size_t count) = 0;
+    virtual void present(SurfaceId surface, cairo_surface_t* backing, const RECT* rects,
+                         size_t count) = 0;
 
     // Events. pump reads what the host has sent (updating asyncKeys) without waiting;
     // nextEvent hands out what has been read; wait blocks until input, a wake or the timeout
@@ -136,8 +147,10 @@ public:
 
     // Clipboard transport. The platform clipboard claims the host's clipboard with the MIME
     // types it can serve and a provider that renders one; reading asks the current owner.
-    using ClipboardProvider = std::function<std::optional<std::vector<uint8_t>>(const std::string& mime)>;
-    virtual void clipboardClaim(const std::vector<std::string>& mimeTypes, ClipboardProvider provider) = 0;
+    using ClipboardProvider =
+        std::function<std::optional<std::vector<uint8_t>>(const std::string& mime)>;
+    virtual void clipboardClaim(const std::vector<std::string>& mimeTypes,
+                                ClipboardProvider provider) = 0;
     virtual void clipboardRelease() = 0;
     virtual std::vector<std::string> clipboardTypes() = 0;
     virtual std::optional<std::vector<uint8_t>> clipboardRead(const std::string& mime) = 0;

@@ -160,18 +160,42 @@ BOOL DeleteObject(HGDIOBJ object);
 int GetObject(HGDIOBJ object, int size, void* buffer);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 
-inline HGDIOBJ ToGdiObj(HFONT h) { return HGDIOBJ(WORD(h)); }
-inline HGDIOBJ ToGdiObj(HPEN h) { return HGDIOBJ(WORD(h)); }
-inline HGDIOBJ ToGdiObj(HBRUSH h) { return HGDIOBJ(WORD(h)); }
-inline HGDIOBJ ToGdiObj(HRGN h) { return HGDIOBJ(WORD(h)); }
-inline BOOL DeleteObject(HFONT h) { return DeleteObject(ToGdiObj(h)); }
-inline BOOL DeleteObject(HPEN h) { return DeleteObject(ToGdiObj(h)); }
-inline BOOL DeleteObject(HBRUSH h) { return DeleteObject(ToGdiObj(h)); }
-inline BOOL DeleteObject(HRGN h) { return DeleteObject(ToGdiObj(h)); }
-inline int GetObject(HFONT h, int size, void* buffer) { return GetObject(ToGdiObj(h), size, buffer); }
-inline HFONT SelectObject(HDC dc, HFONT h) { return HFONT(WORD(SelectObject(dc, ToGdiObj(h)))); }
-inline HPEN SelectObject(HDC dc, HPEN h) { return HPEN(WORD(SelectObject(dc, ToGdiObj(h)))); }
-inline HBRUSH SelectObject(HDC dc, HBRUSH h) { return HBRUSH(WORD(SelectObject(dc, ToGdiObj(h)))); }
+inline HGDIOBJ ToGdiObj(HFONT h) {
+    return HGDIOBJ(WORD(h));
+}
+inline HGDIOBJ ToGdiObj(HPEN h) {
+    return HGDIOBJ(WORD(h));
+}
+inline HGDIOBJ ToGdiObj(HBRUSH h) {
+    return HGDIOBJ(WORD(h));
+}
+inline HGDIOBJ ToGdiObj(HRGN h) {
+    return HGDIOBJ(WORD(h));
+}
+inline BOOL DeleteObject(HFONT h) {
+    return DeleteObject(ToGdiObj(h));
+}
+inline BOOL DeleteObject(HPEN h) {
+    return DeleteObject(ToGdiObj(h));
+}
+inline BOOL DeleteObject(HBRUSH h) {
+    return DeleteObject(ToGdiObj(h));
+}
+inline BOOL DeleteObject(HRGN h) {
+    return DeleteObject(ToGdiObj(h));
+}
+inline int GetObject(HFONT h, int size, void* buffer) {
+    return GetObject(ToGdiObj(h), size, buffer);
+}
+inline HFONT SelectObject(HDC dc, HFONT h) {
+    return HFONT(WORD(SelectObject(dc, ToGdiObj(h))));
+}
+inline HPEN SelectObject(HDC dc, HPEN h) {
+    return HPEN(WORD(SelectObject(dc, ToGdiObj(h))));
+}
+inline HBRUSH SelectObject(HDC dc, HBRUSH h) {
+    return HBRUSH(WORD(SelectObject(dc, ToGdiObj(h))));
+}
 
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
                  BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
@@ -224,7 +248,7 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR tex
 // Shapes
 DWORD MoveTo(HDC dc, int x, int y);  // the previous position: x low word, y high word
 BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
-BOOL LineTo(HDC dc, int x, int y);   // up to, not including, the end point
+BOOL LineTo(HDC dc, int x, int y);  // up to, not including, the end point
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);

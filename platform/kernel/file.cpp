@@ -28,14 +28,16 @@ inline bool injectedFailure(FileCall call) {
 
 // Only regular files and block devices have bytes at offsets and a fixed length.
 int refusalFor(mode_t mode) {
-    if (S_ISREG(mode) || S_ISBLK(mode)) return 0;
+    if (S_ISREG(mode) || S_ISBLK(mode))
+        return 0;
     return S_ISDIR(mode) ? EISDIR : ENXIO;
 }
 
 }  // namespace
 
 HFILE _lopen(LPCSTR lpszPath, int nMode) {
-    if (injectedFailure(kFileOpen)) return HFILE_ERROR;
+    if (injectedFailure(kFileOpen))
+        return HFILE_ERROR;
     ++g_fileCounts.nOpens;
     if (lpszPath == nullptr) {
         errno = EFAULT;
@@ -43,10 +45,18 @@ HFILE _lopen(LPCSTR lpszPath, int nMode) {
     }
     int access;
     switch (nMode & ~0x0070) {
-    case OF_READ: access = O_RDONLY; break;
-    case OF_WRITE: access = O_WRONLY; break;
-    case OF_READWRITE: access = O_RDWR; break;
-    default: errno = EINVAL; return HFILE_ERROR;
+        case OF_READ:
+            access = O_RDONLY;
+            break;
+        case OF_WRITE:
+            access = O_WRONLY;
+            break;
+        case OF_READWRITE:
+            access = O_RDWR;
+            break;
+        default:
+            errno = EINVAL;
+            return HFILE_ERROR;
     }
 
     // Refuse before opening where possible: opening some devices has effects of its own.
@@ -64,7 +74,8 @@ HFILE _lopen(LPCSTR lpszPath, int nMode) {
     do {
         fd = ::open(lpszPath, access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return HFILE_ERROR;
+    if (fd < 0)
+        return HFILE_ERROR;
 
     int err = 0;
     if (::fstat(fd, &st) != 0) {
@@ -73,7 +84,8 @@ HFILE _lopen(LPCSTR lpszPath, int nMode) {
         err = refused;
     } else {
         int flags = ::fcntl(fd, F_GETFL);
-        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) err = errno;
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)
+            err = errno;
     }
     if (err != 0) {
         ::close(fd);
@@ -84,35 +96,48 @@ HFILE _lopen(LPCSTR lpszPath, int nMode) {
 }
 
 long _llseek(HFILE hFile, long lOffset, int nOrigin) {
-    if (injectedFailure(kFileSeek)) return -1;
+    if (injectedFailure(kFileSeek))
+        return -1;
     ++g_fileCounts.nSeeks;
     int whence;
     switch (nOrigin) {
-    case FILE_BEGIN: whence = SEEK_SET; break;
-    case FILE_CURRENT: whence = SEEK_CUR; break;
-    case FILE_END: whence = SEEK_END; break;
-    default: errno = EINVAL; return -1;
+        case FILE_BEGIN:
+            whence = SEEK_SET;
+            break;
+        case FILE_CURRENT:
+            whence = SEEK_CUR;
+            break;
+        case FILE_END:
+            whence = SEEK_END;
+            break;
+        default:
+            errno = EINVAL;
+            return -1;
     }
     off_t pos = ::lseek(hFile, lOffset, whence);
-    if (pos < 0) return -1;
+    if (pos < 0)
+        return -1;
     g_fileCounts.lLastSeek = pos;
     return pos;
 }
 
 UINT _lread(HFILE hFile, void* pBuffer, UINT nCount) {
-    if (injectedFailure(kFileRead)) return (UINT)HFILE_ERROR;
+    if (injectedFailure(kFileRead))
+        return (UINT)HFILE_ERROR;
     ++g_fileCounts.nReads;
     ssize_t got;
     do {
         got = ::read(hFile, pBuffer, nCount);
     } while (got < 0 && errno == EINTR);
-    if (got < 0) return (UINT)HFILE_ERROR;
+    if (got < 0)
+        return (UINT)HFILE_ERROR;
     g_fileCounts.lBytesRead += got;
     return (UINT)got;
 }
 
 LONG _hwrite(HFILE hFile, const void* pBuffer, LONG lCount) {
-    if (injectedFailure(kFileWrite)) return -1;
+    if (injectedFailure(kFileWrite))
+        return -1;
     ++g_fileCounts.nWrites;
     if (lCount < 0) {
         errno = EINVAL;
@@ -126,7 +151,8 @@ LONG _hwrite(HFILE hFile, const void* pBuffer, LONG lCount) {
         errno = 0;
         put = ::write(hFile, pBuffer, (size_t)limit);
     } while (put < 0 && errno == EINTR);
-    if (put < 0) return -1;
+    if (put < 0)
+        return -1;
     g_fileCounts.lBytesWritten += put;
     return (LONG)put;
 }
@@ -138,13 +164,17 @@ HFILE _lclose(HFILE hFile) {
 
 long FileLength(HFILE hFile) {
     struct stat st;
-    if (::fstat(hFile, &st) != 0) return -1;
-    if (!S_ISBLK(st.st_mode)) return st.st_size;
+    if (::fstat(hFile, &st) != 0)
+        return -1;
+    if (!S_ISBLK(st.st_mode))
+        return st.st_size;
     off_t here = ::lseek(hFile, 0, SEEK_CUR);
-    if (here < 0) return -1;
+    if (here < 0)
+        return -1;
     off_t end = ::lseek(hFile, 0, SEEK_END);
     int err = errno;
-    if (::lseek(hFile, here, SEEK_SET) < 0) return -1;
+    if (::lseek(hFile, here, SEEK_SET) < 0)
+        return -1;
     if (end < 0) {
         errno = err;
         return -1;
@@ -153,7 +183,8 @@ long FileLength(HFILE hFile) {
 }
 
 int FileCommit(HFILE hFile) {
-    if (injectedFailure(kFileFlush)) return HFILE_ERROR;
+    if (injectedFailure(kFileFlush))
+        return HFILE_ERROR;
     ++g_fileCounts.nFlushes;
     int rc;
     do {

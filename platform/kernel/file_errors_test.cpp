@@ -27,14 +27,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"name_too_long", ENAMETOOLONG, 3},
                     ErrorCase{"symlink_loop", ELOOP, 3},
                     ErrorCase{"process_out_of_files", EMFILE, 4},
-                    ErrorCase{"system_out_of_files", ENFILE, 4},
-                    ErrorCase{"access", EACCES, 5}, ErrorCase{"permission", EPERM, 5},
-                    ErrorCase{"read_only_fs", EROFS, 5}, ErrorCase{"directory", EISDIR, 5},
-                    ErrorCase{"not_a_file", ENXIO, 5}, ErrorCase{"bad_handle", EBADF, 6},
-                    ErrorCase{"unseekable", ESPIPE, 9}, ErrorCase{"io", EIO, 10},
-                    ErrorCase{"text_busy", ETXTBSY, 11}, ErrorCase{"deadlock", EDEADLK, 12},
-                    ErrorCase{"disk_full", ENOSPC, 13}, ErrorCase{"quota", EDQUOT, 13},
-                    ErrorCase{"unlisted", EINVAL, 1}, ErrorCase{"unlisted_big", 9999, 1}),
+                    ErrorCase{"system_out_of_files", ENFILE, 4}, ErrorCase{"access", EACCES, 5},
+                    ErrorCase{"permission", EPERM, 5}, ErrorCase{"read_only_fs", EROFS, 5},
+                    ErrorCase{"directory", EISDIR, 5}, ErrorCase{"not_a_file", ENXIO, 5},
+                    ErrorCase{"bad_handle", EBADF, 6}, ErrorCase{"unseekable", ESPIPE, 9},
+                    ErrorCase{"io", EIO, 10}, ErrorCase{"text_busy", ETXTBSY, 11},
+                    ErrorCase{"deadlock", EDEADLK, 12}, ErrorCase{"disk_full", ENOSPC, 13},
+                    ErrorCase{"quota", EDQUOT, 13}, ErrorCase{"unlisted", EINVAL, 1},
+                    ErrorCase{"unlisted_big", 9999, 1}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 class WriteErrorCauseTest : public testing::TestWithParam<ErrorCase> {};

@@ -29,7 +29,8 @@ void rearm() {
 
 int takeFileFault(FileCall call) {
     PendingFault& f = g_faults[call];
-    if (!f.armed) return 0;
+    if (!f.armed)
+        return 0;
     if (f.skip > 0) {
         --f.skip;
         return 0;
@@ -40,7 +41,8 @@ int takeFileFault(FileCall call) {
 }
 
 long takeShortWrite(long lCount) {
-    if (g_shortWrite < 0) return lCount;
+    if (g_shortWrite < 0)
+        return lCount;
     long limit = g_shortWrite;
     g_shortWrite = -1;
     rearm();
@@ -50,7 +52,8 @@ long takeShortWrite(long lCount) {
 }  // namespace platform
 
 void FailFileCall(FileCall call, int nError, int nSkip) {
-    if (call < 0 || call >= kFileCallCount) return;
+    if (call < 0 || call >= kFileCallCount)
+        return;
     platform::g_faults[call] = {true, nSkip < 0 ? 0 : nSkip, nError};
     platform::rearm();
 }
@@ -66,6 +69,10 @@ void ClearFileFaults() {
     platform::rearm();
 }
 
-const FILECOUNTS& GetFileCounts() { return platform::g_fileCounts; }
+const FILECOUNTS& GetFileCounts() {
+    return platform::g_fileCounts;
+}
 
-void ResetFileCounts() { platform::g_fileCounts = {}; }
+void ResetFileCounts() {
+    platform::g_fileCounts = {};
+}

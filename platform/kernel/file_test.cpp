@@ -127,9 +127,11 @@ TEST_F(HostFileTest, BlockDeviceOpensWithItsLength) {
     // Read-only, on whatever block device this machine lets us open.
     for (const auto& entry : fs::directory_iterator("/dev")) {
         struct stat st;
-        if (stat(entry.path().c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) continue;
+        if (stat(entry.path().c_str(), &st) != 0 || !S_ISBLK(st.st_mode))
+            continue;
         HFILE h = _lopen(entry.path().c_str(), OF_READ);
-        if (h == HFILE_ERROR) continue;
+        if (h == HFILE_ERROR)
+            continue;
         uint64_t size = 0;
         if (ioctl(h, BLKGETSIZE64, &size) != 0 || size < 16) {
             _lclose(h);

@@ -113,7 +113,9 @@ std::optional<GlobalBytes> releaseGlobal(HGLOBAL hglb) {
     return bytes;
 }
 
-HGLOBAL adoptGlobal(GlobalBytes bytes) { return table().add(std::move(bytes)); }
+HGLOBAL adoptGlobal(GlobalBytes bytes) {
+    return table().add(std::move(bytes));
+}
 
 }  // namespace platform
 

@@ -28,7 +28,9 @@ platform::ProfileText readText(LPCSTR szFile) {
 }
 
 // Values are file bytes and may hold a zero byte; as C text they end there.
-std::string_view asText(std::string_view s) { return s.substr(0, s.find('\0')); }
+std::string_view asText(std::string_view s) {
+    return s.substr(0, s.find('\0'));
+}
 
 int copyText(std::string_view text, LPSTR szBuffer, int nSize) {
     size_t n = std::min(asText(text).size(), static_cast<size_t>(nSize) - 1);

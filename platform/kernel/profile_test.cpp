@@ -154,11 +154,16 @@ TEST_F(Profile, IntegerValues) {
         int expected;
     };
     const Row rows[] = {
-        {"plain", "12", 12},         {"leading-digits", "12abc", 12},
-        {"negative", "-5", -5},      {"plus", "+3", 3},
-        {"blanks-dropped", " 7 ", 7}, {"empty", "", 0},
-        {"no-digits", "abc", 0},     {"sign-only", "-", 0},
-        {"hex-is-not-read", "0x10", 0}, {"too-large", "99999999999", INT_MAX},
+        {"plain", "12", 12},
+        {"leading-digits", "12abc", 12},
+        {"negative", "-5", -5},
+        {"plus", "+3", 3},
+        {"blanks-dropped", " 7 ", 7},
+        {"empty", "", 0},
+        {"no-digits", "abc", 0},
+        {"sign-only", "-", 0},
+        {"hex-is-not-read", "0x10", 0},
+        {"too-large", "99999999999", INT_MAX},
         {"too-small", "-99999999999", INT_MIN},
     };
     std::string file = "[S]\n";
@@ -270,8 +275,8 @@ TEST_F(Profile, EditsKeepEverythingElse) {
         {"update-in-place", "; top\n[Byteloom]\n Decimal = 0\nSave=1\n\n; next\n[Other]\nSave=3\n",
          "byteloom", "DECIMAL", "7",
          "; top\n[Byteloom]\n Decimal =7\nSave=1\n\n; next\n[Other]\nSave=3\n"},
-        {"add-after-last-key", "[Byteloom]\nSave=1\n\n; about Other\n[Other]\n", "Byteloom",
-         "Font", "Fixedsys", "[Byteloom]\nSave=1\nFont=Fixedsys\n\n; about Other\n[Other]\n"},
+        {"add-after-last-key", "[Byteloom]\nSave=1\n\n; about Other\n[Other]\n", "Byteloom", "Font",
+         "Fixedsys", "[Byteloom]\nSave=1\nFont=Fixedsys\n\n; about Other\n[Other]\n"},
         {"add-to-last-line-without-break", "[Byteloom]", "Byteloom", "Save", "1",
          "[Byteloom]\nSave=1"},
         {"new-section-keeps-crlf", "[A]\r\nx=1\r\n", "Byteloom", "Save", "1",

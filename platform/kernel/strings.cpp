@@ -5,13 +5,19 @@
 
 namespace {
 
-const char* orEmpty(LPCSTR sz) { return sz ? sz : ""; }
+const char* orEmpty(LPCSTR sz) {
+    return sz ? sz : "";
+}
 
-unsigned char foldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+unsigned char foldAscii(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
 
 }  // namespace
 
-int lstrlen(LPCSTR sz) { return static_cast<int>(std::strlen(orEmpty(sz))); }
+int lstrlen(LPCSTR sz) {
+    return static_cast<int>(std::strlen(orEmpty(sz)));
+}
 
 LPSTR lstrcpy(LPSTR szDest, LPCSTR szSrc) {
     if (szDest) {

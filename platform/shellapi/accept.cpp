@@ -9,12 +9,13 @@
 
 namespace {
 
-bool acceptsFiles(HWND hwnd) { return (GetWindowLong(hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0; }
+bool acceptsFiles(HWND hwnd) {
+    return (GetWindowLong(hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
+}
 
 }  // namespace
 
-void DragAcceptFiles(HWND hwnd, BOOL accept)
-{
+void DragAcceptFiles(HWND hwnd, BOOL accept) {
     if (!IsWindow(hwnd))
         return;
     // Files dropped by the host reach the window system as events; the first window that
@@ -25,13 +26,13 @@ void DragAcceptFiles(HWND hwnd, BOOL accept)
     }();
     (void)bConnected;
     LONG exStyle = GetWindowLong(hwnd, GWL_EXSTYLE);
-    SetWindowLong(hwnd, GWL_EXSTYLE, accept ? exStyle | WS_EX_ACCEPTFILES : exStyle & ~WS_EX_ACCEPTFILES);
+    SetWindowLong(hwnd, GWL_EXSTYLE,
+                  accept ? exStyle | WS_EX_ACCEPTFILES : exStyle & ~WS_EX_ACCEPTFILES);
 }
 
 namespace platform::shell {
 
-bool deliverDroppedFiles(HWND target, POINT clientPoint, const std::vector<std::string>& paths)
-{
+bool deliverDroppedFiles(HWND target, POINT clientPoint, const std::vector<std::string>& paths) {
     if (paths.empty() || !IsWindow(target))
         return false;
     HWND receiver = target;

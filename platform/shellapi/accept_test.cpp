@@ -20,8 +20,7 @@ using platform::shell::deliverDroppedFiles;
 // A frame with a child and a grandchild, and a popup that the frame owns.
 class DropDeliveryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         platform::setDriver(std::make_unique<platform::HeadlessDriver>());
         WNDCLASS wc{};
         wc.lpfnWndProc = DefWindowProc;
@@ -29,25 +28,23 @@ protected:
         RegisterClass(&wc);
         m_frame = CreateWindow("DropTestWindow", "Frame", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300,
                                nullptr, nullptr, nullptr, nullptr);
-        m_child = CreateWindow("DropTestWindow", "", WS_CHILD | WS_VISIBLE, 50, 40, 200, 150, m_frame,
-                               nullptr, nullptr, nullptr);
-        m_grandchild = CreateWindow("DropTestWindow", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, m_child,
-                                    nullptr, nullptr, nullptr);
-        m_popup = CreateWindow("DropTestWindow", "Owned", WS_POPUP | WS_VISIBLE, 150, 150, 100, 100, m_frame,
-                               nullptr, nullptr, nullptr);
+        m_child = CreateWindow("DropTestWindow", "", WS_CHILD | WS_VISIBLE, 50, 40, 200, 150,
+                               m_frame, nullptr, nullptr, nullptr);
+        m_grandchild = CreateWindow("DropTestWindow", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50,
+                                    m_child, nullptr, nullptr, nullptr);
+        m_popup = CreateWindow("DropTestWindow", "Owned", WS_POPUP | WS_VISIBLE, 150, 150, 100, 100,
+                               m_frame, nullptr, nullptr, nullptr);
         ASSERT_TRUE(IsWindow(m_grandchild));
         ASSERT_TRUE(IsWindow(m_popup));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         DestroyWindow(m_popup);
         DestroyWindow(m_frame);
         platform::setDriver(nullptr);
     }
 
     // The WM_DROPFILES waiting in the queue, if any.
-    std::optional<MSG> postedDrop()
-    {
+    std::optional<MSG> postedDrop() {
         MSG msg;
         if (!PeekMessage(&msg, nullptr, WM_DROPFILES, WM_DROPFILES, PM_REMOVE))
             return std::nullopt;
@@ -60,8 +57,7 @@ protected:
     HWND m_popup;
 };
 
-TEST_F(DropDeliveryTest, NobodyAcceptsUntilAskedAndAfterRefusing)
-{
+TEST_F(DropDeliveryTest, NobodyAcceptsUntilAskedAndAfterRefusing) {
     EXPECT_FALSE(deliverDroppedFiles(m_grandchild, {1, 1}, {"/tmp/a"}));
     EXPECT_FALSE(postedDrop());
     DragAcceptFiles(m_frame, TRUE);
@@ -71,8 +67,7 @@ TEST_F(DropDeliveryTest, NobodyAcceptsUntilAskedAndAfterRefusing)
     EXPECT_FALSE(postedDrop());
 }
 
-TEST_F(DropDeliveryTest, ChildPassesTheDropToItsNearestAcceptingAncestor)
-{
+TEST_F(DropDeliveryTest, ChildPassesTheDropToItsNearestAcceptingAncestor) {
     DragAcceptFiles(m_frame, TRUE);
     ASSERT_TRUE(deliverDroppedFiles(m_grandchild, {5, 6}, {"/tmp/one", "/tmp/two"}));
     std::optional<MSG> msg = postedDrop();
@@ -99,15 +94,13 @@ TEST_F(DropDeliveryTest, ChildPassesTheDropToItsNearestAcceptingAncestor)
     DragFinish(HDROP(WORD(msg->wParam)));
 }
 
-TEST_F(DropDeliveryTest, OwnedPopupDoesNotPassTheDropToItsOwner)
-{
+TEST_F(DropDeliveryTest, OwnedPopupDoesNotPassTheDropToItsOwner) {
     DragAcceptFiles(m_frame, TRUE);
     EXPECT_FALSE(deliverDroppedFiles(m_popup, {5, 5}, {"/tmp/a"}));
     EXPECT_FALSE(postedDrop());
 }
 
-TEST_F(DropDeliveryTest, RefusedWhenItCannotBeDelivered)
-{
+TEST_F(DropDeliveryTest, RefusedWhenItCannotBeDelivered) {
     DragAcceptFiles(m_frame, TRUE);
     EXPECT_FALSE(deliverDroppedFiles(m_frame, {1, 1}, {}));
     EnableWindow(m_frame, FALSE);
@@ -118,8 +111,7 @@ TEST_F(DropDeliveryTest, RefusedWhenItCannotBeDelivered)
     EXPECT_FALSE(postedDrop());
 }
 
-TEST_F(DropDeliveryTest, PointOutsideTheClientAreaIsReported)
-{
+TEST_F(DropDeliveryTest, PointOutsideTheClientAreaIsReported) {
     DragAcceptFiles(m_frame, TRUE);
     ASSERT_TRUE(deliverDroppedFiles(m_frame, {-2, 3}, {"/tmp/a"}));
     std::optional<MSG> msg = postedDrop();

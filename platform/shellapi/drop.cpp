@@ -11,8 +11,7 @@
 using platform::shell::Drop;
 using platform::shell::findDrop;
 
-UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size)
-{
+UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size) {
     const Drop* d = findDrop(drop);
     if (!d)
         return 0;
@@ -32,8 +31,7 @@ UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size)
     return UINT(n);
 }
 
-BOOL DragQueryPoint(HDROP drop, POINT* point)
-{
+BOOL DragQueryPoint(HDROP drop, POINT* point) {
     const Drop* d = findDrop(drop);
     if (!d)
         return FALSE;
@@ -42,4 +40,6 @@ BOOL DragQueryPoint(HDROP drop, POINT* point)
     return d->inClient;
 }
 
-void DragFinish(HDROP drop) { platform::shell::freeDrop(drop); }
+void DragFinish(HDROP drop) {
+    platform::shell::freeDrop(drop);
+}

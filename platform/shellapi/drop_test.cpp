@@ -15,8 +15,7 @@ namespace {
 using platform::shell::Drop;
 using platform::shell::makeDrop;
 
-HDROP dropOf(std::vector<std::string> paths, POINT point = {10, 20}, bool inClient = true)
-{
+HDROP dropOf(std::vector<std::string> paths, POINT point = {10, 20}, bool inClient = true) {
     Drop d;
     d.point = point;
     d.inClient = inClient;
@@ -24,8 +23,7 @@ HDROP dropOf(std::vector<std::string> paths, POINT point = {10, 20}, bool inClie
     return makeDrop(std::move(d));
 }
 
-TEST(DragQueryFile, CountNamesAndBoundedCopies)
-{
+TEST(DragQueryFile, CountNamesAndBoundedCopies) {
     const std::string longName = "/tmp/" + std::string(300, 'n') + ".bin";
     HDROP drop = dropOf({"/home/u/a.bin", longName, "/home/u/d\xC3\xA9j\xC3\xA0 vu.img"});
     ASSERT_NE(drop, nullptr);
@@ -52,8 +50,7 @@ TEST(DragQueryFile, CountNamesAndBoundedCopies)
     DragFinish(drop);
 }
 
-TEST(DragQueryFile, StaleAndNullHandlesFailCleanly)
-{
+TEST(DragQueryFile, StaleAndNullHandlesFailCleanly) {
     HDROP drop = dropOf({"/a"}, {-4, 7}, false);
     POINT pt{99, 99};
     EXPECT_FALSE(DragQueryPoint(drop, &pt));  // let go outside the client area

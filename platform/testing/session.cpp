@@ -17,10 +17,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string lowerCase(std::string s)
-{
-    for (char& c : s)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
+std::string lowerCase(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -32,10 +30,10 @@ struct ShiftedChar {
 
 // A US keyboard's symbol keys.
 constexpr ShiftedChar kSymbols[] = {
-    {'1', '!', '1'}, {'2', '@', '2'}, {'3', '#', '3'}, {'4', '$', '4'}, {'5', '%', '5'},
-    {'6', '^', '6'}, {'7', '&', '7'}, {'8', '*', '8'}, {'9', '(', '9'}, {'0', ')', '0'},
-    {';', ':', 0xBA}, {'=', '+', 0xBB}, {',', '<', 0xBC}, {'-', '_', 0xBD}, {'.', '>', 0xBE},
-    {'/', '?', 0xBF}, {'`', '~', 0xC0}, {'[', '{', 0xDB}, {'\\', '|', 0xDC}, {']', '}', 0xDD},
+    {'1', '!', '1'},   {'2', '@', '2'},  {'3', '#', '3'},  {'4', '$', '4'},   {'5', '%', '5'},
+    {'6', '^', '6'},   {'7', '&', '7'},  {'8', '*', '8'},  {'9', '(', '9'},   {'0', ')', '0'},
+    {';', ':', 0xBA},  {'=', '+', 0xBB}, {',', '<', 0xBC}, {'-', '_', 0xBD},  {'.', '>', 0xBE},
+    {'/', '?', 0xBF},  {'`', '~', 0xC0}, {'[', '{', 0xDB}, {'\\', '|', 0xDC}, {']', '}', 0xDD},
     {'\'', '"', 0xDE},
 };
 
@@ -43,8 +41,7 @@ constexpr int kVkOther = 0xDF;  // a key that types a character of no US key
 
 }  // namespace
 
-int virtualKeyOf(const std::string& name)
-{
+int virtualKeyOf(const std::string& name) {
     if (name.size() == 1) {
         char c = name[0];
         if (c >= 'a' && c <= 'z')
@@ -61,14 +58,17 @@ int virtualKeyOf(const std::string& name)
         return 0;
     }
     static const std::pair<const char*, int> names[] = {
-        {"ctrl", VK_CONTROL}, {"control", VK_CONTROL}, {"shift", VK_SHIFT}, {"alt", VK_MENU},
-        {"end", VK_END}, {"home", VK_HOME}, {"pgup", VK_PRIOR}, {"pageup", VK_PRIOR},
-        {"prior", VK_PRIOR}, {"pgdn", VK_NEXT}, {"pagedown", VK_NEXT}, {"next", VK_NEXT},
-        {"left", VK_LEFT}, {"right", VK_RIGHT}, {"up", VK_UP}, {"down", VK_DOWN},
-        {"insert", VK_INSERT}, {"ins", VK_INSERT}, {"delete", VK_DELETE}, {"del", VK_DELETE},
-        {"tab", VK_TAB}, {"enter", VK_RETURN}, {"return", VK_RETURN}, {"escape", VK_ESCAPE},
-        {"esc", VK_ESCAPE}, {"backspace", VK_BACK}, {"back", VK_BACK}, {"space", VK_SPACE},
-        {"capslock", VK_CAPITAL}, {"numlock", VK_NUMLOCK}, {"plus", VK_ADD}, {"minus", VK_SUBTRACT},
+        {"ctrl", VK_CONTROL},  {"control", VK_CONTROL},  {"shift", VK_SHIFT},
+        {"alt", VK_MENU},      {"end", VK_END},          {"home", VK_HOME},
+        {"pgup", VK_PRIOR},    {"pageup", VK_PRIOR},     {"prior", VK_PRIOR},
+        {"pgdn", VK_NEXT},     {"pagedown", VK_NEXT},    {"next", VK_NEXT},
+        {"left", VK_LEFT},     {"right", VK_RIGHT},      {"up", VK_UP},
+        {"down", VK_DOWN},     {"insert", VK_INSERT},    {"ins", VK_INSERT},
+        {"delete", VK_DELETE}, {"del", VK_DELETE},       {"tab", VK_TAB},
+        {"enter", VK_RETURN},  {"return", VK_RETURN},    {"escape", VK_ESCAPE},
+        {"esc", VK_ESCAPE},    {"backspace", VK_BACK},   {"back", VK_BACK},
+        {"space", VK_SPACE},   {"capslock", VK_CAPITAL}, {"numlock", VK_NUMLOCK},
+        {"plus", VK_ADD},      {"minus", VK_SUBTRACT},
     };
     std::string n = lowerCase(name);
     for (const auto& [key, vk] : names)
@@ -82,8 +82,7 @@ int virtualKeyOf(const std::string& name)
     return 0;
 }
 
-Session::Session(const SessionOptions& options)
-{
+Session::Session(const SessionOptions& options) {
     HeadlessOptions h;
     h.screen = options.screen;
     h.dpi = options.dpi;
@@ -94,29 +93,25 @@ Session::Session(const SessionOptions& options)
     SetCaretBlinkTime(options.caretBlinks ? 500 : 0);
 }
 
-Session::~Session()
-{
+Session::~Session() {
     user::resetWindowSystem();
     SetCaretBlinkTime(500);
     setDriver(nullptr);
 }
 
-bool Session::start(const std::function<bool()>& startUp)
-{
+bool Session::start(const std::function<bool()>& startUp) {
     bool ok = startUp();
     return ok;
 }
 
-void Session::dispatch(MSG& msg)
-{
+void Session::dispatch(MSG& msg) {
     if (m_preTranslate && m_preTranslate(&msg))
         return;
     TranslateMessage(&msg);
     DispatchMessage(&msg);
 }
 
-bool Session::runUntilIdle(int maxMessages)
-{
+bool Session::runUntilIdle(int maxMessages) {
     for (int n = 0; n < maxMessages;) {
         MSG msg;
         if (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
@@ -136,14 +131,12 @@ bool Session::runUntilIdle(int maxMessages)
     return false;
 }
 
-void Session::runFor(int milliseconds)
-{
+void Session::runFor(int milliseconds) {
     auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
     runUntil([&] { return Clock::now() >= end; }, milliseconds + 1000);
 }
 
-bool Session::runUntil(const std::function<bool()>& cond, int timeoutMs)
-{
+bool Session::runUntil(const std::function<bool()>& cond, int timeoutMs) {
     auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!cond()) {
         if (Clock::now() >= end)
@@ -158,7 +151,8 @@ bool Session::runUntil(const std::function<bool()>& cond, int timeoutMs)
             }
             continue;
         }
-        int wait = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
+        int wait =
+            int(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
         int timer = user::msUntilNextTimer();
         int blink = user::caretMsUntilBlink();
         for (int t : {timer, blink})
@@ -169,13 +163,12 @@ bool Session::runUntil(const std::function<bool()>& cond, int timeoutMs)
     return true;
 }
 
-unsigned Session::modifiers() const
-{
-    return (m_shift ? unsigned(kModShift) : 0u) | (m_ctrl ? unsigned(kModControl) : 0u) | (m_alt ? unsigned(kModAlt) : 0u);
+unsigned Session::modifiers() const {
+    return (m_shift ? unsigned(kModShift) : 0u) | (m_ctrl ? unsigned(kModControl) : 0u) |
+           (m_alt ? unsigned(kModAlt) : 0u);
 }
 
-void Session::sendKey(const std::string& key, bool down)
-{
+void Session::sendKey(const std::string& key, bool down) {
     int vk = virtualKeyOf(key);
     if (!vk) {
         ADD_FAILURE() << "unknown key name \"" << key << "\"";
@@ -217,11 +210,14 @@ void Session::sendKey(const std::string& key, bool down)
         m_alt = down;
 }
 
-void Session::keyDown(const std::string& key) { sendKey(key, true); }
-void Session::keyUp(const std::string& key) { sendKey(key, false); }
+void Session::keyDown(const std::string& key) {
+    sendKey(key, true);
+}
+void Session::keyUp(const std::string& key) {
+    sendKey(key, false);
+}
 
-void Session::press(const std::string& chord)
-{
+void Session::press(const std::string& chord) {
     std::vector<std::string> parts;
     std::string part;
     for (size_t i = 0; i < chord.size(); ++i) {
@@ -237,16 +233,13 @@ void Session::press(const std::string& chord)
         parts.push_back(part);
     if (parts.empty())
         return;
-    for (size_t i = 0; i + 1 < parts.size(); ++i)
-        keyDown(parts[i]);
+    for (size_t i = 0; i + 1 < parts.size(); ++i) keyDown(parts[i]);
     keyDown(parts.back());
     keyUp(parts.back());
-    for (size_t i = parts.size() - 1; i-- > 0;)
-        keyUp(parts[i]);
+    for (size_t i = parts.size() - 1; i-- > 0;) keyUp(parts[i]);
 }
 
-void Session::type(const std::string& utf8)
-{
+void Session::type(const std::string& utf8) {
     for (size_t i = 0; i < utf8.size();) {
         unsigned char c = static_cast<unsigned char>(utf8[i]);
         size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
@@ -283,48 +276,43 @@ void Session::type(const std::string& utf8)
     }
 }
 
-POINT Session::onScreen(HWND hwnd, POINT client) const
-{
+POINT Session::onScreen(HWND hwnd, POINT client) const {
     POINT pt = client;
     ClientToScreen(hwnd, &pt);
     return pt;
 }
 
-POINT Session::onScreenWindow(HWND hwnd, POINT windowRelative) const
-{
+POINT Session::onScreenWindow(HWND hwnd, POINT windowRelative) const {
     RECT rc;
     GetWindowRect(hwnd, &rc);
     return POINT{rc.left + windowRelative.x, rc.top + windowRelative.y};
 }
 
-void Session::moveTo(POINT screen) { m_host->hostMotion(screen, modifiers()); }
+void Session::moveTo(POINT screen) {
+    m_host->hostMotion(screen, modifiers());
+}
 
-void Session::mouseDown(POINT screen, MouseButton button)
-{
+void Session::mouseDown(POINT screen, MouseButton button) {
     m_host->hostMotion(screen, modifiers());
     m_host->hostButton(screen, button, true, modifiers());
 }
 
-void Session::mouseUp(POINT screen, MouseButton button)
-{
+void Session::mouseUp(POINT screen, MouseButton button) {
     m_host->hostMotion(screen, modifiers());
     m_host->hostButton(screen, button, false, modifiers());
 }
 
-void Session::click(POINT screen, MouseButton button)
-{
+void Session::click(POINT screen, MouseButton button) {
     mouseDown(screen, button);
     mouseUp(screen, button);
 }
 
-void Session::doubleClick(POINT screen)
-{
+void Session::doubleClick(POINT screen) {
     click(screen);
     click(screen);
 }
 
-void Session::drag(POINT from, POINT to, int steps)
-{
+void Session::drag(POINT from, POINT to, int steps) {
     mouseDown(from);
     steps = std::max(1, steps);
     for (int i = 1; i <= steps; ++i)
@@ -332,16 +320,16 @@ void Session::drag(POINT from, POINT to, int steps)
     mouseUp(to);
 }
 
-void Session::wheel(POINT screen, int delta)
-{
+void Session::wheel(POINT screen, int delta) {
     m_host->hostMotion(screen, modifiers());
     m_host->hostWheel(screen, delta, modifiers());
 }
 
-COLORREF Session::screenPixel(POINT screen) const { return m_host->screenPixel(screen); }
+COLORREF Session::screenPixel(POINT screen) const {
+    return m_host->screenPixel(screen);
+}
 
-COLORREF Session::backingPixel(HWND hwnd, POINT client) const
-{
+COLORREF Session::backingPixel(HWND hwnd, POINT client) const {
     user::Window* w = user::liveWindow(hwnd);
     user::Window* top = w ? user::topLevelOf(*w) : nullptr;
     if (!top || !top->top || !top->top->backing)
@@ -350,23 +338,23 @@ COLORREF Session::backingPixel(HWND hwnd, POINT client) const
     cairo_surface_t* s = top->top->backing;
     cairo_surface_flush(s);
     int x = o.x + client.x, y = o.y + client.y;
-    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) || y >= cairo_image_surface_get_height(s))
+    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) ||
+        y >= cairo_image_surface_get_height(s))
         return CLR_INVALID;
     const unsigned char* data = cairo_image_surface_get_data(s);
-    uint32_t px = *reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(s) + x * 4);
+    uint32_t px =
+        *reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(s) + x * 4);
     return RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF);
 }
 
-bool Session::saveScreenshot(const std::string& path) const
-{
+bool Session::saveScreenshot(const std::string& path) const {
     cairo_surface_t* image = m_host->screenImage();
     bool ok = cairo_surface_write_to_png(image, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(image);
     return ok;
 }
 
-std::string Session::surfaceTitle(HWND topLevel) const
-{
+std::string Session::surfaceTitle(HWND topLevel) const {
     user::Window* w = user::liveWindow(topLevel);
     if (!w || !w->top)
         return "";
@@ -374,8 +362,7 @@ std::string Session::surfaceTitle(HWND topLevel) const
     return info ? info->desc.title : "";
 }
 
-CaretState Session::caret() const
-{
+CaretState Session::caret() const {
     user::CaretInfo info = user::caretInfo();
     CaretState s;
     s.exists = bool(info.owner);
@@ -390,15 +377,14 @@ CaretState Session::caret() const
 
 namespace {
 
-void describe(std::ostringstream& out, HWND h, int depth)
-{
+void describe(std::ostringstream& out, HWND h, int depth) {
     user::Window* w = user::liveWindow(h);
     if (!w)
         return;
     RECT rc;
     GetWindowRect(h, &rc);
-    out << std::string(size_t(depth) * 2, ' ') << w->cls->name << " \"" << w->text << "\" (" << rc.left
-        << "," << rc.top << ")-(" << rc.right << "," << rc.bottom << ")";
+    out << std::string(size_t(depth) * 2, ' ') << w->cls->name << " \"" << w->text << "\" ("
+        << rc.left << "," << rc.top << ")-(" << rc.right << "," << rc.bottom << ")";
     if (!w->visible())
         out << " hidden";
     if (w->style & WS_DISABLED)
@@ -412,46 +398,42 @@ void describe(std::ostringstream& out, HWND h, int depth)
     if (GetActiveWindow() == h)
         out << " active";
     out << "\n";
-    for (HWND c : w->children)
-        describe(out, c, depth + 1);
+    for (HWND c : w->children) describe(out, c, depth + 1);
 }
 
 }  // namespace
 
-std::string Session::windowTree() const
-{
+std::string Session::windowTree() const {
     std::ostringstream out;
-    for (HWND t : user::topLevels())
-        describe(out, t, 0);
+    for (HWND t : user::topLevels()) describe(out, t, 0);
     return out.str();
 }
 
-std::string colorName(COLORREF c)
-{
+std::string colorName(COLORREF c) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "RGB(%u, %u, %u)", GetRValue(c), GetGValue(c), GetBValue(c));
     return buf;
 }
 
-::testing::AssertionResult pixelIs(const Session& session, HWND hwnd, POINT client, COLORREF expected)
-{
+::testing::AssertionResult pixelIs(const Session& session, HWND hwnd, POINT client,
+                                   COLORREF expected) {
     COLORREF got = session.pixel(hwnd, client);
     if (got == expected)
         return ::testing::AssertionSuccess();
     char name[64] = "";
     GetClassName(hwnd, name, sizeof name);
-    return ::testing::AssertionFailure() << "pixel (" << client.x << ", " << client.y << ") of window "
-                                         << name << " is " << colorName(got) << ", expected "
-                                         << colorName(expected);
+    return ::testing::AssertionFailure()
+           << "pixel (" << client.x << ", " << client.y << ") of window " << name << " is "
+           << colorName(got) << ", expected " << colorName(expected);
 }
 
-::testing::AssertionResult screenPixelIs(const Session& session, POINT screen, COLORREF expected)
-{
+::testing::AssertionResult screenPixelIs(const Session& session, POINT screen, COLORREF expected) {
     COLORREF got = session.screenPixel(screen);
     if (got == expected)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "screen pixel (" << screen.x << ", " << screen.y << ") is "
-                                         << colorName(got) << ", expected " << colorName(expected);
+    return ::testing::AssertionFailure()
+           << "screen pixel (" << screen.x << ", " << screen.y << ") is " << colorName(got)
+           << ", expected " << colorName(expected);
 }
 
 }  // namespace platform::testing

@@ -30,7 +30,7 @@ struct CaretState {
     SIZE size{0, 0};
     bool visible = false;  // shown (hide count 0); it may be in the off phase of a blink
     int hideCount = 0;
-    bool drawn = false;    // inverted on the backing store now
+    bool drawn = false;  // inverted on the backing store now
 };
 
 class Session {
@@ -46,9 +46,8 @@ public:
     // (its PreTranslateMessage then sees every message the session dispatches).
     bool start(const std::function<bool()>& startUp);
     template <class App>
-    bool startApp(App& app)
-    {
-        if constexpr (requires(App& a, MSG* m) { a.PreTranslateMessage(m); })
+    bool startApp(App& app) {
+        if constexpr (requires(App & a, MSG * m) { a.PreTranslateMessage(m); })
             m_preTranslate = [&app](MSG* m) { return bool(app.PreTranslateMessage(m)); };
         return bool(app.InitInstance());
     }
@@ -124,7 +123,8 @@ int virtualKeyOf(const std::string& name);
 namespace platform::testing {
 
 std::string colorName(COLORREF color);
-::testing::AssertionResult pixelIs(const Session& session, HWND hwnd, POINT client, COLORREF expected);
+::testing::AssertionResult pixelIs(const Session& session, HWND hwnd, POINT client,
+                                   COLORREF expected);
 ::testing::AssertionResult screenPixelIs(const Session& session, POINT screen, COLORREF expected);
 
 }  // namespace platform::testing

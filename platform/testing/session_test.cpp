@@ -10,18 +10,20 @@
 namespace platform::testing {
 namespace {
 
-TEST(KeyNames, ParseAsUsersWriteThem)
-{
+TEST(KeyNames, ParseAsUsersWriteThem) {
     struct Row {
         const char* name;
         int vk;
     };
-    const Row rows[] = {{"a", 'A'},         {"Z", 'Z'},          {"7", '7'},         {"End", VK_END},
-                        {"pgdn", VK_NEXT},  {"PageUp", VK_PRIOR}, {"F10", VK_F10},   {"F1", VK_F1},
-                        {"Esc", VK_ESCAPE}, {"Enter", VK_RETURN}, {"Ctrl", VK_CONTROL}, {"Alt", VK_MENU},
-                        {"Space", VK_SPACE}, {"Backspace", VK_BACK}, {"F13", 0},     {"Bogus", 0}};
-    for (const Row& r : rows)
-        EXPECT_EQ(virtualKeyOf(r.name), r.vk) << r.name;
+    const Row rows[] = {{"a", 'A'},           {"Z", 'Z'},
+                        {"7", '7'},           {"End", VK_END},
+                        {"pgdn", VK_NEXT},    {"PageUp", VK_PRIOR},
+                        {"F10", VK_F10},      {"F1", VK_F1},
+                        {"Esc", VK_ESCAPE},   {"Enter", VK_RETURN},
+                        {"Ctrl", VK_CONTROL}, {"Alt", VK_MENU},
+                        {"Space", VK_SPACE},  {"Backspace", VK_BACK},
+                        {"F13", 0},           {"Bogus", 0}};
+    for (const Row& r : rows) EXPECT_EQ(virtualKeyOf(r.name), r.vk) << r.name;
 }
 
 class SampleTest : public ::testing::Test {
@@ -30,8 +32,7 @@ protected:
     void TearDown() override { stopSample(app); }
 
     // Whether any pixel of a text cell differs from the background.
-    bool inked(int col, int row) const
-    {
+    bool inked(int col, int row) const {
         for (int y = row * app.cyChar; y < (row + 1) * app.cyChar; ++y)
             for (int x = col * app.cxChar; x < (col + 1) * app.cxChar; ++x)
                 if (session.pixel(app.text, {x, y}) != RGB(255, 255, 255))
@@ -43,13 +44,11 @@ protected:
     SampleApp app;
 };
 
-TEST_F(SampleTest, TextCellsAtExactPositions)
-{
+TEST_F(SampleTest, TextCellsAtExactPositions) {
     ASSERT_TRUE(session.runUntilIdle());
     ASSERT_GT(app.cxChar, 0);
     // "Line 003": letters inked, the blank at column 4 and everything past column 7 clean.
-    for (int col : {0, 1, 2, 3, 5, 6, 7})
-        EXPECT_TRUE(inked(col, 3)) << "column " << col;
+    for (int col : {0, 1, 2, 3, 5, 6, 7}) EXPECT_TRUE(inked(col, 3)) << "column " << col;
     EXPECT_FALSE(inked(4, 3));
     EXPECT_FALSE(inked(8, 3));
     EXPECT_FALSE(inked(20, 3));
@@ -57,8 +56,7 @@ TEST_F(SampleTest, TextCellsAtExactPositions)
     EXPECT_NE(session.windowTree().find("SampleText"), std::string::npos);
 }
 
-TEST_F(SampleTest, ScrollingByKeyMovesPixelsAndPaintsOnlyTheNewLine)
-{
+TEST_F(SampleTest, ScrollingByKeyMovesPixelsAndPaintsOnlyTheNewLine) {
     ASSERT_TRUE(session.runUntilIdle());
     RECT rc;
     GetClientRect(app.text, &rc);
@@ -75,8 +73,7 @@ TEST_F(SampleTest, ScrollingByKeyMovesPixelsAndPaintsOnlyTheNewLine)
     EXPECT_EQ(app.topLine, 1);
     std::vector<COLORREF> row0;
     for (int x = app.cxChar; x < 8 * app.cxChar; ++x)
-        for (int y = 0; y < app.cyChar; ++y)
-            row0.push_back(session.pixel(app.text, {x, y}));
+        for (int y = 0; y < app.cyChar; ++y) row0.push_back(session.pixel(app.text, {x, y}));
     EXPECT_EQ(row0, line1);  // the old second line is now the first
     EXPECT_EQ(app.paints, paintsBefore + 1);
     EXPECT_GE(app.lastPaint.top, (rows - 1) * app.cyChar);  // only the uncovered strip
@@ -87,21 +84,20 @@ TEST_F(SampleTest, ScrollingByKeyMovesPixelsAndPaintsOnlyTheNewLine)
     EXPECT_TRUE(inked(0, 0));
 }
 
-TEST_F(SampleTest, ScreenshotsAndTheCaret)
-{
+TEST_F(SampleTest, ScreenshotsAndTheCaret) {
     ASSERT_TRUE(session.runUntilIdle());
     CaretState caret = session.caret();
     EXPECT_TRUE(caret.visible);
     EXPECT_EQ(caret.owner, app.text);
     EXPECT_EQ(caret.size.cx, app.cxChar);
-    std::string path = (std::filesystem::temp_directory_path() / "byteloom_sample_shot.png").string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / "byteloom_sample_shot.png").string();
     ASSERT_TRUE(session.saveScreenshot(path));
     EXPECT_GT(std::filesystem::file_size(path), 100u);
     std::filesystem::remove(path);
 }
 
-TEST_F(SampleTest, InputQueuedBeforeALoopIsTakenByThatLoop)
-{
+TEST_F(SampleTest, InputQueuedBeforeALoopIsTakenByThatLoop) {
     ASSERT_TRUE(session.runUntilIdle());
     // A modal loop of the program's own: it runs until Escape reaches the text window.
     session.press("Down");
@@ -118,8 +114,7 @@ TEST_F(SampleTest, InputQueuedBeforeALoopIsTakenByThatLoop)
     EXPECT_EQ(app.topLine, 1);  // the Down before it went through the same loop
 }
 
-TEST_F(SampleTest, ClosingTheFrameEndsTheProgram)
-{
+TEST_F(SampleTest, ClosingTheFrameEndsTheProgram) {
     ASSERT_TRUE(session.runUntilIdle());
     session.press("Alt+F4");
     ASSERT_TRUE(session.runUntilIdle());

@@ -21,8 +21,7 @@ struct Located {
     std::vector<int> path;
 };
 
-std::optional<Located> locate(HWND hwnd, WORD command)
-{
+std::optional<Located> locate(HWND hwnd, WORD command) {
     Located found;
     if (HMENU bar = barMenuOf(hwnd)) {
         if (auto ref = findCommand(bar, command, &found.path)) {
@@ -44,8 +43,7 @@ std::optional<Located> locate(HWND hwnd, WORD command)
     return std::nullopt;
 }
 
-void sendCommand(HWND hwnd, WORD command)
-{
+void sendCommand(HWND hwnd, WORD command) {
     std::optional<Located> at = locate(hwnd, command);
     if (!at) {
         SendMessage(hwnd, WM_COMMAND, command, kFromAccelerator);
@@ -73,8 +71,7 @@ void sendCommand(HWND hwnd, WORD command)
 
 }  // namespace
 
-int TranslateAccelerator(HWND hwnd, HACCEL accel, const MSG* msg)
-{
+int TranslateAccelerator(HWND hwnd, HACCEL accel, const MSG* msg) {
     AccelTable* table = findAccelTable(accel);
     if (!table || !msg || !IsWindow(hwnd))
         return 0;

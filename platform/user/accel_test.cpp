@@ -27,8 +27,7 @@ const std::vector<AccelEntry> kTable = {
     {FALT, 'q', 106},
 };
 
-TEST(AccelMatch, TableOfKeys)
-{
+TEST(AccelMatch, TableOfKeys) {
     struct Case {
         const char* name;
         AccelKey key;
@@ -63,8 +62,7 @@ TEST(AccelMatch, TableOfKeys)
     }
 }
 
-TEST(AccelMatch, BadHandlesAndMessagesTranslateNothing)
-{
+TEST(AccelMatch, BadHandlesAndMessagesTranslateNothing) {
     MSG msg{};
     msg.message = WM_CHAR;
     msg.wParam = 26;

@@ -30,14 +30,12 @@ struct Caret {
     std::map<WORD, int> suspended;  // top-level handle -> open drawing
 };
 
-Caret& caret()
-{
+Caret& caret() {
     static Caret c;
     return c;
 }
 
-void invert(Window& top, const std::vector<RECT>& rects)
-{
+void invert(Window& top, const std::vector<RECT>& rects) {
     cairo_surface_t* s = top.top ? top.top->backing : nullptr;
     if (!s)
         return;
@@ -51,19 +49,18 @@ void invert(Window& top, const std::vector<RECT>& rects)
             for (int x = std::max(0, int(rc.left)); x < std::min(w, int(rc.right)); ++x)
                 row[x] ^= 0x00FFFFFFu;
         }
-        cairo_surface_mark_dirty_rectangle(s, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+        cairo_surface_mark_dirty_rectangle(s, rc.left, rc.top, rc.right - rc.left,
+                                           rc.bottom - rc.top);
         addDamage(top, rc);
     }
 }
 
-bool isSuspended(const Window& top)
-{
+bool isSuspended(const Window& top) {
     auto it = caret().suspended.find(WORD(top.hwnd));
     return it != caret().suspended.end() && it->second > 0;
 }
 
-void undraw()
-{
+void undraw() {
     Caret& c = caret();
     if (!c.drawn)
         return;
@@ -73,8 +70,7 @@ void undraw()
     c.drawnRects.clear();
 }
 
-void draw()
-{
+void draw() {
     Caret& c = caret();
     if (c.drawn || !c.exists || c.hideCount > 0)
         return;
@@ -83,7 +79,8 @@ void draw()
     if (!top || isSuspended(*top))
         return;
     POINT o = clientOrigin(*w);
-    Region area(RECT{o.x + c.pos.x, o.y + c.pos.y, o.x + c.pos.x + c.size.cx, o.y + c.pos.y + c.size.cy});
+    Region area(
+        RECT{o.x + c.pos.x, o.y + c.pos.y, o.x + c.pos.x + c.size.cx, o.y + c.pos.y + c.size.cy});
     area.intersect(visibleRegion(*w, true));
     int n = 0;
     const pixman_box32_t* boxes = pixman_region32_rectangles(area.get(), &n);
@@ -95,21 +92,23 @@ void draw()
     invert(*top, c.drawnRects);
 }
 
-void restartBlink() { caret().nextBlink = tickNow() + caret().blinkTime; }
+void restartBlink() {
+    caret().nextBlink = tickNow() + caret().blinkTime;
+}
 
-bool ownsCaret(HWND hwnd) { return caret().exists && (!hwnd || hwnd == caret().owner); }
+bool ownsCaret(HWND hwnd) {
+    return caret().exists && (!hwnd || hwnd == caret().owner);
+}
 
 }  // namespace
 
-void caretSuspend(const Window& top)
-{
+void caretSuspend(const Window& top) {
     Caret& c = caret();
     if (c.suspended[WORD(top.hwnd)]++ == 0 && c.drawn && c.drawnTop == top.hwnd)
         undraw();
 }
 
-void caretResume(const Window& top)
-{
+void caretResume(const Window& top) {
     Caret& c = caret();
     auto it = c.suspended.find(WORD(top.hwnd));
     if (it == c.suspended.end() || it->second <= 0)
@@ -123,16 +122,14 @@ void caretResume(const Window& top)
     }
 }
 
-void caretWindowDestroyed(HWND hwnd)
-{
+void caretWindowDestroyed(HWND hwnd) {
     Caret& c = caret();
     if (c.exists && c.owner == hwnd)
         DestroyCaret();
     c.suspended.erase(WORD(hwnd));
 }
 
-int caretMsUntilBlink()
-{
+int caretMsUntilBlink() {
     Caret& c = caret();
     if (!c.exists || c.hideCount > 0 || !c.blinkTime)
         return -1;
@@ -140,8 +137,7 @@ int caretMsUntilBlink()
     return left < 0 ? 0 : int(left);
 }
 
-void caretBlinkIfDue()
-{
+void caretBlinkIfDue() {
     Caret& c = caret();
     if (caretMsUntilBlink() != 0)
         return;
@@ -157,8 +153,7 @@ void caretBlinkIfDue()
     presentAll();
 }
 
-CaretInfo caretInfo()
-{
+CaretInfo caretInfo() {
     Caret& c = caret();
     CaretInfo info;
     if (!c.exists)
@@ -176,8 +171,7 @@ CaretInfo caretInfo()
 using namespace platform;
 using namespace platform::user;
 
-void CreateCaret(HWND hwnd, HGDIOBJ, int width, int height)
-{
+void CreateCaret(HWND hwnd, HGDIOBJ, int width, int height) {
     if (!liveWindow(hwnd))
         return;
     DestroyCaret();
@@ -189,8 +183,7 @@ void CreateCaret(HWND hwnd, HGDIOBJ, int width, int height)
     c.hideCount = 1;
 }
 
-void DestroyCaret()
-{
+void DestroyCaret() {
     Caret& c = caret();
     if (!c.exists)
         return;
@@ -199,8 +192,7 @@ void DestroyCaret()
     c.owner = HWND();
 }
 
-void ShowCaret(HWND hwnd)
-{
+void ShowCaret(HWND hwnd) {
     Caret& c = caret();
     if (!ownsCaret(hwnd) || c.hideCount == 0)
         return;
@@ -210,8 +202,7 @@ void ShowCaret(HWND hwnd)
     }
 }
 
-void HideCaret(HWND hwnd)
-{
+void HideCaret(HWND hwnd) {
     Caret& c = caret();
     if (!ownsCaret(hwnd))
         return;
@@ -219,8 +210,7 @@ void HideCaret(HWND hwnd)
         undraw();
 }
 
-void SetCaretPos(int x, int y)
-{
+void SetCaretPos(int x, int y) {
     Caret& c = caret();
     if (!c.exists)
         return;
@@ -232,12 +222,15 @@ void SetCaretPos(int x, int y)
     }
 }
 
-void GetCaretPos(POINT* point)
-{
+void GetCaretPos(POINT* point) {
     if (point)
         *point = caret().exists ? caret().pos : POINT{0, 0};
 }
 
-void SetCaretBlinkTime(UINT ms) { caret().blinkTime = ms; }
+void SetCaretBlinkTime(UINT ms) {
+    caret().blinkTime = ms;
+}
 
-UINT GetCaretBlinkTime() { return caret().blinkTime; }
+UINT GetCaretBlinkTime() {
+    return caret().blinkTime;
+}

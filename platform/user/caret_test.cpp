@@ -5,11 +5,12 @@ namespace {
 
 class CaretTest : public ::testing::Test, public Fixture {
 protected:
-    static COLORREF inverted(COLORREF c) { return RGB(255 - GetRValue(c), 255 - GetGValue(c), 255 - GetBValue(c)); }
+    static COLORREF inverted(COLORREF c) {
+        return RGB(255 - GetRValue(c), 255 - GetGValue(c), 255 - GetBValue(c));
+    }
 };
 
-TEST_F(CaretTest, ShowAndHideCountsAndPixels)
-{
+TEST_F(CaretTest, ShowAndHideCountsAndPixels) {
     HWND top = frame(0, 0, 300, 200, WS_POPUP | WS_VISIBLE);
     ASSERT_TRUE(session.runUntilIdle());
     const COLORREF white = RGB(255, 255, 255);
@@ -47,8 +48,7 @@ TEST_F(CaretTest, ShowAndHideCountsAndPixels)
     EXPECT_EQ(session.backingPixel(top, {50, 60}), white);
 }
 
-TEST_F(CaretTest, OffThePixelsWhilePaintingAndScrolling)
-{
+TEST_F(CaretTest, OffThePixelsWhilePaintingAndScrolling) {
     HWND top = frame(0, 0, 300, 200, WS_POPUP | WS_VISIBLE);
     const COLORREF red = RGB(255, 0, 0);
     COLORREF underCaretDuringPaint = 0;
@@ -74,7 +74,8 @@ TEST_F(CaretTest, OffThePixelsWhilePaintingAndScrolling)
     InvalidateRect(top, nullptr, FALSE);
     ASSERT_TRUE(session.runUntilIdle());
     EXPECT_EQ(underCaretDuringPaint, red);  // taken off before the handler drew
-    EXPECT_EQ(session.backingPixel(top, {10, 10}), inverted(red));  // and put back on the new pixels
+    EXPECT_EQ(session.backingPixel(top, {10, 10}),
+              inverted(red));  // and put back on the new pixels
 
     // Scrolling moves the picture, not the caret: no inverted copy travels with the pixels.
     ScrollWindow(top, 0, 20, nullptr, nullptr);
@@ -88,25 +89,27 @@ TEST_F(CaretTest, OffThePixelsWhilePaintingAndScrolling)
     EXPECT_TRUE(session.caret().drawn);
 }
 
-TEST(CaretBlink, BlinksWhileShown)
-{
+TEST(CaretBlink, BlinksWhileShown) {
     platform::testing::SessionOptions o;
     o.caretBlinks = true;
     platform::testing::Session session(o);
     registerRecordingClass("Rec");
-    HWND top = CreateWindow("Rec", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, HWND(), HMENU(), HINSTANCE(), nullptr);
+    HWND top = CreateWindow("Rec", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, HWND(), HMENU(),
+                            HINSTANCE(), nullptr);
     CreateCaret(top, HGDIOBJ(), 2, 10);
     SetCaretBlinkTime(50);
     ShowCaret(top);
     int changes = 0;
     bool last = session.caret().drawn;
-    session.runUntil([&] {
-        if (session.caret().drawn != last) {
-            last = !last;
-            ++changes;
-        }
-        return changes >= 3;
-    }, 2000);
+    session.runUntil(
+        [&] {
+            if (session.caret().drawn != last) {
+                last = !last;
+                ++changes;
+            }
+            return changes >= 3;
+        },
+        2000);
     EXPECT_GE(changes, 3);
     HideCaret(top);
     EXPECT_FALSE(session.caret().drawn);

@@ -31,53 +31,48 @@ struct ClipboardState {
     HWND openWindow;
     bool owned = false;  // this program holds the host's clipboard
     HWND owner;
-    std::vector<Block> own;       // in the order they were set
-    std::weak_ptr<void> claim;    // alive as long as the driver keeps our provider
-    std::vector<Block> fromHost;  // read during this opening
+    std::vector<Block> own;                // in the order they were set
+    std::weak_ptr<void> claim;             // alive as long as the driver keeps our provider
+    std::vector<Block> fromHost;           // read during this opening
     std::vector<HGLOBAL> lockedWhenFreed;  // a caller still held them; freed once unlocked
 };
 
-ClipboardState& state()
-{
+ClipboardState& state() {
     static ClipboardState s;
     return s;
 }
 
-bool isLiveBlock(HGLOBAL h)
-{
+bool isLiveBlock(HGLOBAL h) {
     if (!GlobalLock(h))
         return false;
     GlobalUnlock(h);
     return true;
 }
 
-bool isCarried(UINT format) { return format == CF_TEXT || clipboardFormatName(format).has_value(); }
+bool isCarried(UINT format) {
+    return format == CF_TEXT || clipboardFormatName(format).has_value();
+}
 
 // A block that its user left locked would dangle if freed now; it waits instead.
-void freeBlock(HGLOBAL h)
-{
+void freeBlock(HGLOBAL h) {
     if (GlobalFree(h) && isLiveBlock(h))
         state().lockedWhenFreed.push_back(h);
 }
 
-void freeUnlockedLeftovers()
-{
+void freeUnlockedLeftovers() {
     std::vector<HGLOBAL>& waiting = state().lockedWhenFreed;
     std::erase_if(waiting, [](HGLOBAL h) { return !GlobalFree(h) || !isLiveBlock(h); });
 }
 
-void freeAll(std::vector<Block>& blocks)
-{
+void freeAll(std::vector<Block>& blocks) {
     std::vector<Block> doomed;
     doomed.swap(blocks);
-    for (const Block& b : doomed)
-        freeBlock(b.data);
+    for (const Block& b : doomed) freeBlock(b.data);
 }
 
 // The driver drops our provider when another program takes the host's clipboard (or the driver
 // goes away); from then on our blocks are nobody's data and are freed.
-void noticeLostOwnership()
-{
+void noticeLostOwnership() {
     ClipboardState& s = state();
     if (s.owned && s.claim.expired()) {
         s.owned = false;
@@ -86,15 +81,14 @@ void noticeLostOwnership()
     }
 }
 
-const Block* findBlock(const std::vector<Block>& blocks, UINT format)
-{
-    auto it = std::find_if(blocks.begin(), blocks.end(), [&](const Block& b) { return b.format == format; });
+const Block* findBlock(const std::vector<Block>& blocks, UINT format) {
+    auto it = std::find_if(blocks.begin(), blocks.end(),
+                           [&](const Block& b) { return b.format == format; });
     return it == blocks.end() ? nullptr : &*it;
 }
 
 // Rendered from whatever block is there when the host asks, so later changes are served too.
-std::optional<std::vector<uint8_t>> serve(const std::string& mime)
-{
+std::optional<std::vector<uint8_t>> serve(const std::string& mime) {
     for (const Block& b : state().own) {
         std::vector<std::string> types = hostTypesForFormat(b.format);
         if (std::find(types.begin(), types.end(), mime) == types.end())
@@ -118,31 +112,28 @@ std::optional<std::vector<uint8_t>> serve(const std::string& mime)
     return std::nullopt;
 }
 
-void claimHost()
-{
+void claimHost() {
     ClipboardState& s = state();
     std::vector<std::string> types;
     for (const Block& b : s.own)
-        for (std::string& t : hostTypesForFormat(b.format))
-            types.push_back(std::move(t));
+        for (std::string& t : hostTypesForFormat(b.format)) types.push_back(std::move(t));
     auto token = std::make_shared<int>(0);
     s.claim = token;
     s.owned = true;
     driver().clipboardClaim(types, [token](const std::string& mime) { return serve(mime); });
 }
 
-HGLOBAL adoptCopy(const std::vector<uint8_t>& bytes)
-{
+HGLOBAL adoptCopy(const std::vector<uint8_t>& bytes) {
     std::optional<GlobalBytes> block = GlobalBytes::copyOf(bytes.data(), bytes.size());
     return block ? adoptGlobal(std::move(*block)) : nullptr;
 }
 
-HGLOBAL readHostText()
-{
+HGLOBAL readHostText() {
     std::vector<std::string> offered = driver().clipboardTypes();
     for (const std::string& wanted : hostTextTypes()) {
-        auto it = std::find_if(offered.begin(), offered.end(),
-                               [&](const std::string& o) { return canonicalHostTextType(o) == wanted; });
+        auto it = std::find_if(offered.begin(), offered.end(), [&](const std::string& o) {
+            return canonicalHostTextType(o) == wanted;
+        });
         if (it == offered.end())
             continue;
         if (std::optional<std::vector<uint8_t>> bytes = driver().clipboardRead(*it))
@@ -151,8 +142,7 @@ HGLOBAL readHostText()
     return nullptr;
 }
 
-HGLOBAL readHost(UINT format)
-{
+HGLOBAL readHost(UINT format) {
     try {
         if (format == CF_TEXT)
             return readHostText();
@@ -171,13 +161,11 @@ HGLOBAL readHost(UINT format)
     }
 }
 
-std::vector<UINT> availableFormats()
-{
+std::vector<UINT> availableFormats() {
     ClipboardState& s = state();
     std::vector<UINT> formats;
     if (s.owned) {
-        for (const Block& b : s.own)
-            formats.push_back(b.format);
+        for (const Block& b : s.own) formats.push_back(b.format);
         return formats;
     }
     std::vector<std::string> offered = driver().clipboardTypes();
@@ -197,10 +185,11 @@ std::vector<UINT> availableFormats()
 
 using namespace platform::user;
 
-UINT RegisterClipboardFormat(LPCSTR name) { return registerClipboardFormat(name); }
+UINT RegisterClipboardFormat(LPCSTR name) {
+    return registerClipboardFormat(name);
+}
 
-int GetClipboardFormatName(UINT format, LPSTR buffer, int size)
-{
+int GetClipboardFormatName(UINT format, LPSTR buffer, int size) {
     std::optional<std::string> name = clipboardFormatName(format);
     if (!name || !buffer || size < 1)
         return 0;
@@ -210,8 +199,7 @@ int GetClipboardFormatName(UINT format, LPSTR buffer, int size)
     return int(n);
 }
 
-BOOL OpenClipboard(HWND hwnd)
-{
+BOOL OpenClipboard(HWND hwnd) {
     ClipboardState& s = state();
     if (hwnd && !IsWindow(hwnd))
         return FALSE;
@@ -228,8 +216,7 @@ BOOL OpenClipboard(HWND hwnd)
     return TRUE;
 }
 
-BOOL CloseClipboard()
-{
+BOOL CloseClipboard() {
     ClipboardState& s = state();
     if (!s.open)
         return FALSE;
@@ -240,8 +227,7 @@ BOOL CloseClipboard()
     return TRUE;
 }
 
-BOOL EmptyClipboard()
-{
+BOOL EmptyClipboard() {
     ClipboardState& s = state();
     if (!s.open)
         return FALSE;
@@ -253,8 +239,7 @@ BOOL EmptyClipboard()
     return TRUE;
 }
 
-HGLOBAL SetClipboardData(UINT format, HGLOBAL data)
-{
+HGLOBAL SetClipboardData(UINT format, HGLOBAL data) {
     ClipboardState& s = state();
     if (!s.open || !isCarried(format) || !isLiveBlock(data))
         return nullptr;
@@ -264,7 +249,8 @@ HGLOBAL SetClipboardData(UINT format, HGLOBAL data)
         freeAll(s.fromHost);
         s.owner = s.openWindow;
     }
-    auto it = std::find_if(s.own.begin(), s.own.end(), [&](const Block& b) { return b.format == format; });
+    auto it = std::find_if(s.own.begin(), s.own.end(),
+                           [&](const Block& b) { return b.format == format; });
     if (it != s.own.end()) {
         HGLOBAL old = it->data;
         s.own.erase(it);
@@ -276,8 +262,7 @@ HGLOBAL SetClipboardData(UINT format, HGLOBAL data)
     return data;
 }
 
-HGLOBAL GetClipboardData(UINT format)
-{
+HGLOBAL GetClipboardData(UINT format) {
     ClipboardState& s = state();
     if (!s.open)
         return nullptr;
@@ -294,8 +279,7 @@ HGLOBAL GetClipboardData(UINT format)
     return h;
 }
 
-BOOL IsClipboardFormatAvailable(UINT format)
-{
+BOOL IsClipboardFormatAvailable(UINT format) {
     noticeLostOwnership();
     if (!isCarried(format))
         return FALSE;
@@ -303,14 +287,12 @@ BOOL IsClipboardFormatAvailable(UINT format)
     return std::find(formats.begin(), formats.end(), format) != formats.end();
 }
 
-int CountClipboardFormats()
-{
+int CountClipboardFormats() {
     noticeLostOwnership();
     return int(availableFormats().size());
 }
 
-UINT EnumClipboardFormats(UINT format)
-{
+UINT EnumClipboardFormats(UINT format) {
     if (!state().open)
         return 0;
     noticeLostOwnership();
@@ -321,11 +303,12 @@ UINT EnumClipboardFormats(UINT format)
     return it == formats.end() || it + 1 == formats.end() ? 0 : *(it + 1);
 }
 
-HWND GetClipboardOwner()
-{
+HWND GetClipboardOwner() {
     noticeLostOwnership();
     ClipboardState& s = state();
     return s.owned && IsWindow(s.owner) ? s.owner : nullptr;
 }
 
-HWND GetOpenClipboardWindow() { return state().open ? state().openWindow : nullptr; }
+HWND GetOpenClipboardWindow() {
+    return state().open ? state().openWindow : nullptr;
+}

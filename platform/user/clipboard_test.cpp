@@ -22,10 +22,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes bytesOf(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
-HGLOBAL blockOf(const Bytes& bytes)
-{
+HGLOBAL blockOf(const Bytes& bytes) {
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, DWORD(bytes.size()));
     if (h && !bytes.empty()) {
         std::memcpy(GlobalLock(h), bytes.data(), bytes.size());
@@ -34,8 +35,7 @@ HGLOBAL blockOf(const Bytes& bytes)
     return h;
 }
 
-Bytes contentsOf(HGLOBAL h)
-{
+Bytes contentsOf(HGLOBAL h) {
     auto* p = static_cast<const uint8_t*>(GlobalLock(h));
     if (!p)
         return {};
@@ -45,8 +45,7 @@ Bytes contentsOf(HGLOBAL h)
 }
 
 // The private block the program copies: a 4-byte count and the bytes.
-Bytes privateBlock(const Bytes& data)
-{
+Bytes privateBlock(const Bytes& data) {
     uint32_t n = uint32_t(data.size());
     Bytes block(4);
     std::memcpy(block.data(), &n, 4);
@@ -59,22 +58,19 @@ const char* const kBinaryMime = "application/x-byteloom-binary-data";
 
 class ClipboardTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         auto driver = std::make_unique<platform::HeadlessDriver>();
         m_host = driver.get();
         platform::setDriver(std::move(driver));
         m_cfBinary = RegisterClipboardFormat(kBinaryName);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         while (CloseClipboard()) {
         }
     }
 
     // The program's copy: open, empty, set, close.
-    HGLOBAL copy(UINT format, const Bytes& bytes, HWND hwnd = nullptr)
-    {
+    HGLOBAL copy(UINT format, const Bytes& bytes, HWND hwnd = nullptr) {
         EXPECT_TRUE(OpenClipboard(hwnd));
         EXPECT_TRUE(EmptyClipboard());
         HGLOBAL h = SetClipboardData(format, blockOf(bytes));
@@ -83,8 +79,7 @@ protected:
     }
 
     // The program's paste of one format: the block's bytes, or nothing.
-    std::optional<Bytes> paste(UINT format)
-    {
+    std::optional<Bytes> paste(UINT format) {
         EXPECT_TRUE(OpenClipboard(nullptr));
         HGLOBAL h = GetClipboardData(format);
         std::optional<Bytes> bytes;
@@ -94,14 +89,15 @@ protected:
         return bytes;
     }
 
-    std::optional<Bytes> readByOtherProgram(const std::string& mime) { return m_host->clipboardRead(mime); }
+    std::optional<Bytes> readByOtherProgram(const std::string& mime) {
+        return m_host->clipboardRead(mime);
+    }
 
     platform::HeadlessDriver* m_host = nullptr;
     UINT m_cfBinary = 0;
 };
 
-TEST(ClipboardFormats, RegisteredNamesAndNumbers)
-{
+TEST(ClipboardFormats, RegisteredNamesAndNumbers) {
     UINT binary = RegisterClipboardFormat("Byteloom binary data");
     EXPECT_GE(binary, 0xC000u);
     EXPECT_EQ(RegisterClipboardFormat("BYTELOOM BINARY DATA"), binary);
@@ -123,15 +119,15 @@ TEST(ClipboardFormats, RegisteredNamesAndNumbers)
     EXPECT_EQ(GetClipboardFormatName(0xFFFF, name, sizeof name), 0);
 }
 
-TEST(ClipboardFormats, HostTypeMadeFromName)
-{
+TEST(ClipboardFormats, HostTypeMadeFromName) {
     struct Row {
         const char* label;
         const char* name;
         const char* mime;
     } rows[] = {
         {"program's format", "Byteloom binary data", "application/x-byteloom-binary-data"},
-        {"punctuation kept where MIME allows", "My_Format.v2+raw", "application/x-my_format.v2+raw"},
+        {"punctuation kept where MIME allows", "My_Format.v2+raw",
+         "application/x-my_format.v2+raw"},
         {"slash and semicolon replaced", "a/b;c", "application/x-a-b-c"},
         {"non-ASCII replaced", "d\xC3\xA9j\xC3\xA0", "application/x-d--j--"},
     };
@@ -139,8 +135,7 @@ TEST(ClipboardFormats, HostTypeMadeFromName)
         EXPECT_EQ(platform::user::mimeTypeForFormatName(r.name), r.mime) << r.label;
 }
 
-TEST_F(ClipboardTest, OpenAndCloseRulesWithoutWindow)
-{
+TEST_F(ClipboardTest, OpenAndCloseRulesWithoutWindow) {
     EXPECT_FALSE(CloseClipboard());
     EXPECT_FALSE(EmptyClipboard());
     HGLOBAL h = blockOf(bytesOf("x"));
@@ -155,8 +150,7 @@ TEST_F(ClipboardTest, OpenAndCloseRulesWithoutWindow)
     EXPECT_EQ(GlobalFree(h), nullptr);  // refused blocks stay the caller's
 }
 
-TEST_F(ClipboardTest, PrivateDataRoundTripInsideAndToAnotherProgram)
-{
+TEST_F(ClipboardTest, PrivateDataRoundTripInsideAndToAnotherProgram) {
     Bytes block = privateBlock({0x00, 0xFF, 0x0D, 0x0A});
     HGLOBAL h = copy(m_cfBinary, block);
     ASSERT_NE(h, nullptr);
@@ -175,11 +169,11 @@ TEST_F(ClipboardTest, PrivateDataRoundTripInsideAndToAnotherProgram)
     EXPECT_TRUE(CloseClipboard());
 }
 
-TEST_F(ClipboardTest, TextServedAsItIsUpToItsZero)
-{
+TEST_F(ClipboardTest, TextServedAsItIsUpToItsZero) {
     copy(CF_TEXT, bytesOf(std::string("a\r\nb\xC3\xA9\xE2\x82\xAC\0tail", 13)));
-    EXPECT_EQ(m_host->clipboardTypes(),
-              (std::vector<std::string>{"UTF8_STRING", "text/plain;charset=utf-8", "STRING", "TEXT"}));
+    EXPECT_EQ(
+        m_host->clipboardTypes(),
+        (std::vector<std::string>{"UTF8_STRING", "text/plain;charset=utf-8", "STRING", "TEXT"}));
     Bytes utf8 = bytesOf("a\r\nb\xC3\xA9\xE2\x82\xAC");
     EXPECT_EQ(readByOtherProgram("UTF8_STRING"), utf8);
     EXPECT_EQ(readByOtherProgram("text/plain;charset=utf-8"), utf8);
@@ -192,8 +186,7 @@ TEST_F(ClipboardTest, TextServedAsItIsUpToItsZero)
     EXPECT_EQ(back->size(), 13u);  // our own block, untouched
 }
 
-TEST_F(ClipboardTest, ProviderServesTheBlockThereAtTheTimeOfTheRequest)
-{
+TEST_F(ClipboardTest, ProviderServesTheBlockThereAtTheTimeOfTheRequest) {
     HGLOBAL first = copy(m_cfBinary, privateBlock({1, 2, 3}));
     EXPECT_EQ(readByOtherProgram(kBinaryMime), privateBlock({1, 2, 3}));
 
@@ -216,8 +209,7 @@ TEST_F(ClipboardTest, ProviderServesTheBlockThereAtTheTimeOfTheRequest)
     EXPECT_TRUE(CloseClipboard());
 }
 
-TEST_F(ClipboardTest, RefusedBlocksStayTheCallers)
-{
+TEST_F(ClipboardTest, RefusedBlocksStayTheCallers) {
     ASSERT_TRUE(OpenClipboard(nullptr));
     ASSERT_TRUE(EmptyClipboard());
     HGLOBAL h = blockOf(bytesOf("data"));
@@ -234,20 +226,28 @@ TEST_F(ClipboardTest, RefusedBlocksStayTheCallers)
     EXPECT_EQ(GlobalFree(h), nullptr);
 }
 
-TEST_F(ClipboardTest, TextFromAnotherProgramAlwaysEndsInAZeroInsideItsBlock)
-{
+TEST_F(ClipboardTest, TextFromAnotherProgramAlwaysEndsInAZeroInsideItsBlock) {
     struct Row {
         const char* label;
         std::map<std::string, Bytes> offered;
         Bytes block;
     } rows[] = {
-        {"UTF-8 without terminator", {{"UTF8_STRING", bytesOf("hello")}}, bytesOf(std::string("hello\0", 6))},
-        {"MIME text with charset", {{"text/plain;charset=utf-8", bytesOf("a\nb")}}, bytesOf(std::string("a\nb\0", 4))},
-        {"MIME name in other case and spacing", {{"text/plain; charset=UTF-8", bytesOf("x")}}, bytesOf(std::string("x\0", 2))},
+        {"UTF-8 without terminator",
+         {{"UTF8_STRING", bytesOf("hello")}},
+         bytesOf(std::string("hello\0", 6))},
+        {"MIME text with charset",
+         {{"text/plain;charset=utf-8", bytesOf("a\nb")}},
+         bytesOf(std::string("a\nb\0", 4))},
+        {"MIME name in other case and spacing",
+         {{"text/plain; charset=UTF-8", bytesOf("x")}},
+         bytesOf(std::string("x\0", 2))},
         {"plain MIME text", {{"text/plain", bytesOf("y")}}, bytesOf(std::string("y\0", 2))},
         {"Latin-1 converted", {{"STRING", Bytes{'a', 0xE9}}}, Bytes{'a', 0xC3, 0xA9, 0}},
-        {"UTF-8 preferred over Latin-1", {{"STRING", Bytes{0xE9}}, {"UTF8_STRING", Bytes{0xC3, 0xA9}}}, Bytes{0xC3, 0xA9, 0}},
-        {"zero inside kept, terminator added", {{"UTF8_STRING", bytesOf(std::string("ab\0cd", 5))}},
+        {"UTF-8 preferred over Latin-1",
+         {{"STRING", Bytes{0xE9}}, {"UTF8_STRING", Bytes{0xC3, 0xA9}}},
+         Bytes{0xC3, 0xA9, 0}},
+        {"zero inside kept, terminator added",
+         {{"UTF8_STRING", bytesOf(std::string("ab\0cd", 5))}},
          bytesOf(std::string("ab\0cd\0", 6))},
         {"empty text", {{"UTF8_STRING", {}}}, Bytes{0}},
         {"malformed UTF-8 passed on", {{"UTF8_STRING", Bytes{0xFF, 0xC3}}}, Bytes{0xFF, 0xC3, 0}},
@@ -270,20 +270,17 @@ TEST_F(ClipboardTest, TextFromAnotherProgramAlwaysEndsInAZeroInsideItsBlock)
     }
 }
 
-TEST_F(ClipboardTest, NoTextWhenAnotherProgramOffersNone)
-{
+TEST_F(ClipboardTest, NoTextWhenAnotherProgramOffersNone) {
     m_host->hostClipboard({{"image/png", Bytes{1, 2}}, {"text/uri-list", bytesOf("file:///x")}});
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
     EXPECT_EQ(CountClipboardFormats(), 0);
     EXPECT_EQ(paste(CF_TEXT), std::nullopt);
 }
 
-TEST_F(ClipboardTest, PrivateDataFromAnotherProgramIsExactlyWhatArrived)
-{
+TEST_F(ClipboardTest, PrivateDataFromAnotherProgramIsExactlyWhatArrived) {
     std::mt19937 random(20240611);  // fixed seed
     Bytes huge(9 * 1024 * 1024 + 3);
-    for (uint8_t& b : huge)
-        b = uint8_t(random());
+    for (uint8_t& b : huge) b = uint8_t(random());
     Bytes lying = privateBlock({1, 2, 3});
     lying[0] = 0xE8;  // a count of 1000 over three bytes: the block must not grow to fit it
     lying[1] = 0x03;
@@ -313,8 +310,7 @@ TEST_F(ClipboardTest, PrivateDataFromAnotherProgramIsExactlyWhatArrived)
     }
 }
 
-TEST_F(ClipboardTest, OwnershipLostWhenAnotherProgramTakesTheClipboard)
-{
+TEST_F(ClipboardTest, OwnershipLostWhenAnotherProgramTakesTheClipboard) {
     HGLOBAL h = copy(m_cfBinary, privateBlock({5}));
     ASSERT_NE(h, nullptr);
     EXPECT_TRUE(IsClipboardFormatAvailable(m_cfBinary));
@@ -327,8 +323,7 @@ TEST_F(ClipboardTest, OwnershipLostWhenAnotherProgramTakesTheClipboard)
     EXPECT_EQ(paste(CF_TEXT), bytesOf(std::string("theirs\0", 7)));
 }
 
-TEST_F(ClipboardTest, EmptyingTakesTheClipboardFromAnotherProgram)
-{
+TEST_F(ClipboardTest, EmptyingTakesTheClipboardFromAnotherProgram) {
     m_host->hostClipboard({{"UTF8_STRING", bytesOf("theirs")}});
     ASSERT_TRUE(OpenClipboard(nullptr));
     ASSERT_TRUE(EmptyClipboard());
@@ -339,8 +334,7 @@ TEST_F(ClipboardTest, EmptyingTakesTheClipboardFromAnotherProgram)
     EXPECT_EQ(readByOtherProgram("UTF8_STRING"), std::nullopt);
 }
 
-TEST_F(ClipboardTest, SettingWithoutEmptyingStillReplacesAnotherProgramsData)
-{
+TEST_F(ClipboardTest, SettingWithoutEmptyingStillReplacesAnotherProgramsData) {
     m_host->hostClipboard({{"UTF8_STRING", bytesOf("theirs")}, {kBinaryMime, privateBlock({1})}});
     ASSERT_TRUE(OpenClipboard(nullptr));
     ASSERT_NE(SetClipboardData(CF_TEXT, blockOf(bytesOf("ours"))), nullptr);
@@ -350,8 +344,7 @@ TEST_F(ClipboardTest, SettingWithoutEmptyingStillReplacesAnotherProgramsData)
     EXPECT_EQ(readByOtherProgram(kBinaryMime), std::nullopt);
 }
 
-TEST_F(ClipboardTest, BlockLeftLockedAtCloseIsFreedOnceUnlocked)
-{
+TEST_F(ClipboardTest, BlockLeftLockedAtCloseIsFreedOnceUnlocked) {
     m_host->hostClipboard({{"UTF8_STRING", bytesOf("held")}});
     ASSERT_TRUE(OpenClipboard(nullptr));
     HGLOBAL h = GetClipboardData(CF_TEXT);
@@ -368,8 +361,7 @@ TEST_F(ClipboardTest, BlockLeftLockedAtCloseIsFreedOnceUnlocked)
 // With windows of the program: who may open the clipboard, and who owns it.
 class ClipboardWindowTest : public ClipboardTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ClipboardTest::SetUp();
         WNDCLASS wc{};
         wc.lpfnWndProc = DefWindowProc;
@@ -382,8 +374,7 @@ protected:
         ASSERT_TRUE(IsWindow(m_a));
         ASSERT_TRUE(IsWindow(m_b));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ClipboardTest::TearDown();
         DestroyWindow(m_a);
         DestroyWindow(m_b);
@@ -392,8 +383,7 @@ protected:
     HWND m_b;
 };
 
-TEST_F(ClipboardWindowTest, OnlyTheWindowThatOpenedItMayOpenItAgain)
-{
+TEST_F(ClipboardWindowTest, OnlyTheWindowThatOpenedItMayOpenItAgain) {
     ASSERT_TRUE(OpenClipboard(m_a));
     EXPECT_FALSE(OpenClipboard(m_b));
     EXPECT_FALSE(OpenClipboard(nullptr));
@@ -408,8 +398,7 @@ TEST_F(ClipboardWindowTest, OnlyTheWindowThatOpenedItMayOpenItAgain)
     EXPECT_TRUE(CloseClipboard());
 }
 
-TEST_F(ClipboardWindowTest, DestroyedWindowNoLongerHoldsOrOwnsTheClipboard)
-{
+TEST_F(ClipboardWindowTest, DestroyedWindowNoLongerHoldsOrOwnsTheClipboard) {
     ASSERT_TRUE(OpenClipboard(m_a));
     ASSERT_TRUE(EmptyClipboard());
     ASSERT_NE(SetClipboardData(m_cfBinary, blockOf(privateBlock({1}))), nullptr);
@@ -423,8 +412,7 @@ TEST_F(ClipboardWindowTest, DestroyedWindowNoLongerHoldsOrOwnsTheClipboard)
     EXPECT_TRUE(CloseClipboard());
 }
 
-TEST_F(ClipboardWindowTest, OwnerIsTheWindowThatEmptiedItUntilAnotherProgramTakesIt)
-{
+TEST_F(ClipboardWindowTest, OwnerIsTheWindowThatEmptiedItUntilAnotherProgramTakesIt) {
     copy(CF_TEXT, bytesOf("mine"), m_b);
     EXPECT_EQ(GetClipboardOwner(), m_b);
     m_host->hostClipboard({{"UTF8_STRING", bytesOf("theirs")}});

@@ -15,24 +15,29 @@ struct ButtonState {
     UINT check = BST_UNCHECKED;
 };
 
-DWORD kindOf(HWND hwnd) { return DWORD(GetWindowLong(hwnd, GWL_STYLE)) & 0x0F; }
-
-bool isPush(DWORD kind) { return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON || kind == BS_USERBUTTON || kind == BS_OWNERDRAW; }
-bool isRadio(DWORD kind) { return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON; }
-bool isCheck(DWORD kind)
-{
-    return kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE || kind == BS_AUTO3STATE;
+DWORD kindOf(HWND hwnd) {
+    return DWORD(GetWindowLong(hwnd, GWL_STYLE)) & 0x0F;
 }
 
-unsigned traitsOf(DWORD kind)
-{
+bool isPush(DWORD kind) {
+    return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON || kind == BS_USERBUTTON ||
+           kind == BS_OWNERDRAW;
+}
+bool isRadio(DWORD kind) {
+    return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON;
+}
+bool isCheck(DWORD kind) {
+    return kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE ||
+           kind == BS_AUTO3STATE;
+}
+
+unsigned traitsOf(DWORD kind) {
     if (kind == BS_GROUPBOX)
         return kKeepsText;
     return kKeepsText | kClickable | kTakesFocus;
 }
 
-void paintButton(HWND hwnd, ButtonState& b)
-{
+void paintButton(HWND hwnd, ButtonState& b) {
     ControlPaint paint(hwnd, b.common.font, CTLCOLOR_BTN);
     HDC dc = paint.dc();
     if (!dc)
@@ -96,14 +101,12 @@ void paintButton(HWND hwnd, ButtonState& b)
     }
 }
 
-void repaint(HWND hwnd)
-{
+void repaint(HWND hwnd) {
     InvalidateRect(hwnd, nullptr, FALSE);
     UpdateWindow(hwnd);
 }
 
-void setCheck(HWND hwnd, ButtonState& b, UINT check)
-{
+void setCheck(HWND hwnd, ButtonState& b, UINT check) {
     const DWORD kind = kindOf(hwnd);
     if (!isCheck(kind) && !isRadio(kind))
         return;
@@ -116,8 +119,7 @@ void setCheck(HWND hwnd, ButtonState& b, UINT check)
 }
 
 // What a click does before the parent hears of it.
-void click(HWND hwnd, std::shared_ptr<ButtonState> b)
-{
+void click(HWND hwnd, std::shared_ptr<ButtonState> b) {
     const DWORD kind = kindOf(hwnd);
     if (kind == BS_AUTOCHECKBOX) {
         setCheck(hwnd, *b, b->check ? BST_UNCHECKED : BST_CHECKED);
@@ -137,8 +139,7 @@ void click(HWND hwnd, std::shared_ptr<ButtonState> b)
 }
 
 LRESULT handleButton(HWND hwnd, std::shared_ptr<ButtonState> b, UINT message, WPARAM wParam,
-                     LPARAM lParam)
-{
+                     LPARAM lParam) {
     const DWORD kind = kindOf(hwnd);
     const bool wasPressed = b->common.pressed;
     ControlResult r = updateControl(hwnd, b->common, traitsOf(kind), message, wParam, lParam);
@@ -154,59 +155,59 @@ LRESULT handleButton(HWND hwnd, std::shared_ptr<ButtonState> b, UINT message, WP
         return r.result;
 
     switch (message) {
-    case WM_PAINT:
-        paintButton(hwnd, *b);
-        return 0;
-    case WM_GETDLGCODE:
-        if (kind == BS_DEFPUSHBUTTON)
-            return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-        if (isPush(kind))
-            return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-        if (isRadio(kind))
-            return DLGC_BUTTON | DLGC_RADIOBUTTON;
-        if (kind == BS_GROUPBOX)
-            return DLGC_STATIC;
-        return DLGC_BUTTON;
-    case WM_NCHITTEST:
-        if (kind == BS_GROUPBOX)
-            return HTTRANSPARENT;
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    case BM_GETCHECK:
-        return b->check;
-    case BM_SETCHECK:
-        setCheck(hwnd, *b, UINT(wParam));
-        return 0;
-    case BM_GETSTATE:
-        return b->check | (b->common.pressed ? BST_PUSHED : 0) | (b->common.focused ? BST_FOCUS : 0);
-    case BM_SETSTATE:
-        if (bool(wParam) != b->common.pressed) {
-            b->common.pressed = wParam != 0;
-            repaint(hwnd);
-        }
-        return 0;
-    case BM_SETSTYLE: {
-        DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
-        DWORD next = (style & ~DWORD(0x0F)) | (DWORD(wParam) & 0x0F);
-        if (next != style) {
-            SetWindowLong(hwnd, GWL_STYLE, LONG(next));
-            if (LOWORD(lParam))
+        case WM_PAINT:
+            paintButton(hwnd, *b);
+            return 0;
+        case WM_GETDLGCODE:
+            if (kind == BS_DEFPUSHBUTTON)
+                return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+            if (isPush(kind))
+                return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+            if (isRadio(kind))
+                return DLGC_BUTTON | DLGC_RADIOBUTTON;
+            if (kind == BS_GROUPBOX)
+                return DLGC_STATIC;
+            return DLGC_BUTTON;
+        case WM_NCHITTEST:
+            if (kind == BS_GROUPBOX)
+                return HTTRANSPARENT;
+            return DefWindowProc(hwnd, message, wParam, lParam);
+        case BM_GETCHECK:
+            return b->check;
+        case BM_SETCHECK:
+            setCheck(hwnd, *b, UINT(wParam));
+            return 0;
+        case BM_GETSTATE:
+            return b->check | (b->common.pressed ? BST_PUSHED : 0) |
+                   (b->common.focused ? BST_FOCUS : 0);
+        case BM_SETSTATE:
+            if (bool(wParam) != b->common.pressed) {
+                b->common.pressed = wParam != 0;
                 repaint(hwnd);
+            }
+            return 0;
+        case BM_SETSTYLE: {
+            DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
+            DWORD next = (style & ~DWORD(0x0F)) | (DWORD(wParam) & 0x0F);
+            if (next != style) {
+                SetWindowLong(hwnd, GWL_STYLE, LONG(next));
+                if (LOWORD(lParam))
+                    repaint(hwnd);
+            }
+            return 0;
         }
-        return 0;
-    }
-    case kBmClick:
-        if (IsWindowEnabled(hwnd) && kind != BS_GROUPBOX)
-            click(hwnd, b);
-        return 0;
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+        case kBmClick:
+            if (IsWindowEnabled(hwnd) && kind != BS_GROUPBOX)
+                click(hwnd, b);
+            return 0;
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
 }  // namespace
 
-LRESULT buttonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT buttonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return withControlRecord<ButtonState>(hwnd, message, wParam, lParam, handleButton);
 }
 

@@ -25,31 +25,35 @@ struct ComboState {
     bool buttonHeld = false;  // the button that dropped the list is still down
     int selectionAtDrop = -1;
 
-    void created(const CREATESTRUCT* cs)
-    {
+    void created(const CREATESTRUCT* cs) {
         if (cs)
             droppedHeight = cs->cy;
     }
     void destroyed(HWND hwnd) { setListDirectoryOf(hwnd, {}); }
 };
 
-int fontHeight(HWND hwnd, const ComboState& s) { return controlLineHeight(hwnd, s.common.font); }
+int fontHeight(HWND hwnd, const ComboState& s) {
+    return controlLineHeight(hwnd, s.common.font);
+}
 
-int closedHeight(HWND hwnd, const ComboState& s) { return fontHeight(hwnd, s) + 6; }
+int closedHeight(HWND hwnd, const ComboState& s) {
+    return fontHeight(hwnd, s) + 6;
+}
 
-void fitClosedHeight(HWND hwnd, ComboState& s)
-{
+void fitClosedHeight(HWND hwnd, ComboState& s) {
     RECT wr;
     GetWindowRect(hwnd, &wr);
     const int h = closedHeight(hwnd, s);
     if (wr.bottom - wr.top != h)
-        SetWindowPos(hwnd, HWND(), 0, 0, wr.right - wr.left, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd, HWND(), 0, 0, wr.right - wr.left, h,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-int currentSelection(const ComboState& s) { return s.list ? int(SendMessage(s.list, LB_GETCURSEL, 0, 0)) : -1; }
+int currentSelection(const ComboState& s) {
+    return s.list ? int(SendMessage(s.list, LB_GETCURSEL, 0, 0)) : -1;
+}
 
-std::string selectedText(const ComboState& s)
-{
+std::string selectedText(const ComboState& s) {
     int sel = currentSelection(s);
     if (sel < 0)
         return {};
@@ -62,14 +66,12 @@ std::string selectedText(const ComboState& s)
     return text;
 }
 
-void repaint(HWND hwnd)
-{
+void repaint(HWND hwnd) {
     InvalidateRect(hwnd, nullptr, FALSE);
     UpdateWindow(hwnd);
 }
 
-void paintCombo(HWND hwnd, ComboState& s)
-{
+void paintCombo(HWND hwnd, ComboState& s) {
     ControlPaint paint(hwnd, s.common.font, CTLCOLOR_LISTBOX);
     HDC dc = paint.dc();
     if (!dc)
@@ -102,8 +104,7 @@ void paintCombo(HWND hwnd, ComboState& s)
         drawFocusRect(dc, text);
 }
 
-void drop(HWND hwnd, ComboState& s)
-{
+void drop(HWND hwnd, ComboState& s) {
     if (s.dropped || !s.list)
         return;
     notifyParent(hwnd, CBN_DROPDOWN);
@@ -132,8 +133,7 @@ void drop(HWND hwnd, ComboState& s)
 
 // Closes the list; commit keeps the list's selection, otherwise the one from before the drop
 // comes back. CBN_SELCHANGE tells the parent when the choice changed.
-void closeUp(HWND hwnd, std::shared_ptr<ComboState> s, bool commit)
-{
+void closeUp(HWND hwnd, std::shared_ptr<ComboState> s, bool commit) {
     if (!s->dropped)
         return;
     s->dropped = false;
@@ -150,8 +150,7 @@ void closeUp(HWND hwnd, std::shared_ptr<ComboState> s, bool commit)
         notifyParent(hwnd, CBN_SELCHANGE);
 }
 
-void chooseByKey(HWND hwnd, std::shared_ptr<ComboState> s, int index)
-{
+void chooseByKey(HWND hwnd, std::shared_ptr<ComboState> s, int index) {
     const int count = int(SendMessage(s->list, LB_GETCOUNT, 0, 0));
     if (count == 0)
         return;
@@ -165,30 +164,27 @@ void chooseByKey(HWND hwnd, std::shared_ptr<ComboState> s, int index)
 }
 
 // The list item under a point of the combo box's client area (the mouse is captured), or -1.
-int listItemAt(HWND hwnd, const ComboState& s, LPARAM lParam)
-{
+int listItemAt(HWND hwnd, const ComboState& s, LPARAM lParam) {
     POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
     ClientToScreen(hwnd, &pt);
     ScreenToClient(s.list, &pt);
-    return int(SendMessage(s.list, kLbItemFromPoint, 0, MAKELPARAM(WORD(short(pt.x)), WORD(short(pt.y)))));
+    return int(
+        SendMessage(s.list, kLbItemFromPoint, 0, MAKELPARAM(WORD(short(pt.x)), WORD(short(pt.y)))));
 }
 
-bool overCombo(HWND hwnd, LPARAM lParam)
-{
+bool overCombo(HWND hwnd, LPARAM lParam) {
     RECT rc;
     GetClientRect(hwnd, &rc);
     POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
     return PtInRect(&rc, pt) != FALSE;
 }
 
-LRESULT forward(ComboState& s, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT forward(ComboState& s, UINT message, WPARAM wParam, LPARAM lParam) {
     return s.list ? SendMessage(s.list, message, wParam, lParam) : CB_ERR;
 }
 
 LRESULT handleComboBox(HWND hwnd, std::shared_ptr<ComboState> s, UINT message, WPARAM wParam,
-                       LPARAM lParam)
-{
+                       LPARAM lParam) {
     ControlResult r = updateControl(hwnd, s->common, 0, message, wParam, lParam);
     if (message == WM_SETFONT) {
         if (s->list)
@@ -201,199 +197,225 @@ LRESULT handleComboBox(HWND hwnd, std::shared_ptr<ComboState> s, UINT message, W
         return r.result;
 
     switch (message) {
-    case WM_CREATE: {
-        const DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
-        DWORD listStyle = WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
-        if (style & CBS_SORT)
-            listStyle |= LBS_SORT;
-        RECT wr;
-        GetWindowRect(hwnd, &wr);
-        s->list = CreateWindowEx(0, "LISTBOX", "", listStyle, wr.left, wr.bottom, wr.right - wr.left,
-                                 std::max(1, s->droppedHeight), hwnd, HMENU(), GetAppInstance(), nullptr);
-        if (!s->list)
-            return -1;
-        setNotifyTarget(s->list, hwnd);
-        fitClosedHeight(hwnd, *s);
-        return 0;
-    }
-    case WM_DESTROY:
-        if (s->list && IsWindow(s->list))
-            DestroyWindow(s->list);
-        s->list = HWND();
-        return 0;
-    case WM_PAINT:
-        paintCombo(hwnd, *s);
-        return 0;
-    case WM_GETDLGCODE:
-        // While the list is down, Enter and Escape belong to it.
-        return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->dropped ? DLGC_WANTALLKEYS : 0);
-    case WM_SETFOCUS:
-        repaint(hwnd);
-        notifyParent(hwnd, CBN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        closeUp(hwnd, s, false);
-        if (IsWindow(hwnd))
-            notifyParent(hwnd, CBN_KILLFOCUS);
-        return 0;
-    case WM_ENABLE:
-        if (!wParam)
-            closeUp(hwnd, s, false);
-        repaint(hwnd);
-        return 0;
-    case WM_CANCELMODE:
-        closeUp(hwnd, s, false);
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        if (GetFocus() != hwnd)
-            SetFocus(hwnd);
-        if (!IsWindow(hwnd))
+        case WM_CREATE: {
+            const DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
+            DWORD listStyle = WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+            if (style & CBS_SORT)
+                listStyle |= LBS_SORT;
+            RECT wr;
+            GetWindowRect(hwnd, &wr);
+            s->list = CreateWindowEx(0, "LISTBOX", "", listStyle, wr.left, wr.bottom,
+                                     wr.right - wr.left, std::max(1, s->droppedHeight), hwnd,
+                                     HMENU(), GetAppInstance(), nullptr);
+            if (!s->list)
+                return -1;
+            setNotifyTarget(s->list, hwnd);
+            fitClosedHeight(hwnd, *s);
             return 0;
-        if (s->dropped) {
-            int item = listItemAt(hwnd, *s, lParam);
-            if (item >= 0) {
-                SendMessage(s->list, LB_SETCURSEL, WPARAM(item), 0);
-                closeUp(hwnd, s, true);
-            } else if (overCombo(hwnd, lParam)) {
-                closeUp(hwnd, s, true);
-            } else {
+        }
+        case WM_DESTROY:
+            if (s->list && IsWindow(s->list))
+                DestroyWindow(s->list);
+            s->list = HWND();
+            return 0;
+        case WM_PAINT:
+            paintCombo(hwnd, *s);
+            return 0;
+        case WM_GETDLGCODE:
+            // While the list is down, Enter and Escape belong to it.
+            return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->dropped ? DLGC_WANTALLKEYS : 0);
+        case WM_SETFOCUS:
+            repaint(hwnd);
+            notifyParent(hwnd, CBN_SETFOCUS);
+            return 0;
+        case WM_KILLFOCUS:
+            closeUp(hwnd, s, false);
+            if (IsWindow(hwnd))
+                notifyParent(hwnd, CBN_KILLFOCUS);
+            return 0;
+        case WM_ENABLE:
+            if (!wParam)
                 closeUp(hwnd, s, false);
-            }
-        } else {
-            drop(hwnd, *s);
-            s->buttonHeld = s->dropped;
-        }
-        return 0;
-    case WM_MOUSEMOVE:
-        if (s->dropped && s->buttonHeld) {
-            int item = listItemAt(hwnd, *s, lParam);
-            if (item >= 0 && item != currentSelection(*s))
-                SendMessage(s->list, LB_SETCURSEL, WPARAM(item), 0);
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        if (s->dropped && s->buttonHeld) {
-            s->buttonHeld = false;
-            // Released over the list: that item is the choice; over the box: the list stays down.
-            if (listItemAt(hwnd, *s, lParam) >= 0)
-                closeUp(hwnd, s, true);
-        }
-        return 0;
-    case WM_KEYDOWN: {
-        const int sel = currentSelection(*s);
-        switch (wParam) {
-        case VK_F4:
-            if (s->dropped)
-                closeUp(hwnd, s, true);
-            else
-                drop(hwnd, *s);
+            repaint(hwnd);
             return 0;
-        case VK_RETURN:
-            closeUp(hwnd, s, true);
-            return 0;
-        case VK_ESCAPE:
+        case WM_CANCELMODE:
             closeUp(hwnd, s, false);
             return 0;
-        case VK_UP:
-        case VK_LEFT: chooseByKey(hwnd, s, sel - 1); return 0;
-        case VK_DOWN:
-        case VK_RIGHT: chooseByKey(hwnd, s, sel < 0 ? 0 : sel + 1); return 0;
-        case VK_PRIOR: chooseByKey(hwnd, s, sel - 8); return 0;
-        case VK_NEXT: chooseByKey(hwnd, s, sel + 8); return 0;
-        case VK_HOME: chooseByKey(hwnd, s, 0); return 0;
-        case VK_END: chooseByKey(hwnd, s, int(forward(*s, LB_GETCOUNT, 0, 0)) - 1); return 0;
-        default: return 0;
-        }
-    }
-    case WM_SYSKEYDOWN:
-        if (wParam == VK_DOWN || wParam == VK_UP) {
-            if (s->dropped)
-                closeUp(hwnd, s, true);
-            else
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            if (GetFocus() != hwnd)
+                SetFocus(hwnd);
+            if (!IsWindow(hwnd))
+                return 0;
+            if (s->dropped) {
+                int item = listItemAt(hwnd, *s, lParam);
+                if (item >= 0) {
+                    SendMessage(s->list, LB_SETCURSEL, WPARAM(item), 0);
+                    closeUp(hwnd, s, true);
+                } else if (overCombo(hwnd, lParam)) {
+                    closeUp(hwnd, s, true);
+                } else {
+                    closeUp(hwnd, s, false);
+                }
+            } else {
                 drop(hwnd, *s);
+                s->buttonHeld = s->dropped;
+            }
+            return 0;
+        case WM_MOUSEMOVE:
+            if (s->dropped && s->buttonHeld) {
+                int item = listItemAt(hwnd, *s, lParam);
+                if (item >= 0 && item != currentSelection(*s))
+                    SendMessage(s->list, LB_SETCURSEL, WPARAM(item), 0);
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (s->dropped && s->buttonHeld) {
+                s->buttonHeld = false;
+                // Released over the list: that item is the choice; over the box: the list stays
+                // down.
+                if (listItemAt(hwnd, *s, lParam) >= 0)
+                    closeUp(hwnd, s, true);
+            }
+            return 0;
+        case WM_KEYDOWN: {
+            const int sel = currentSelection(*s);
+            switch (wParam) {
+                case VK_F4:
+                    if (s->dropped)
+                        closeUp(hwnd, s, true);
+                    else
+                        drop(hwnd, *s);
+                    return 0;
+                case VK_RETURN:
+                    closeUp(hwnd, s, true);
+                    return 0;
+                case VK_ESCAPE:
+                    closeUp(hwnd, s, false);
+                    return 0;
+                case VK_UP:
+                case VK_LEFT:
+                    chooseByKey(hwnd, s, sel - 1);
+                    return 0;
+                case VK_DOWN:
+                case VK_RIGHT:
+                    chooseByKey(hwnd, s, sel < 0 ? 0 : sel + 1);
+                    return 0;
+                case VK_PRIOR:
+                    chooseByKey(hwnd, s, sel - 8);
+                    return 0;
+                case VK_NEXT:
+                    chooseByKey(hwnd, s, sel + 8);
+                    return 0;
+                case VK_HOME:
+                    chooseByKey(hwnd, s, 0);
+                    return 0;
+                case VK_END:
+                    chooseByKey(hwnd, s, int(forward(*s, LB_GETCOUNT, 0, 0)) - 1);
+                    return 0;
+                default:
+                    return 0;
+            }
+        }
+        case WM_SYSKEYDOWN:
+            if (wParam == VK_DOWN || wParam == VK_UP) {
+                if (s->dropped)
+                    closeUp(hwnd, s, true);
+                else
+                    drop(hwnd, *s);
+                return 0;
+            }
+            return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_CHAR: {
+            char32_t cp = char32_t(wParam);
+            if (cp < 0x20 || cp == 0x7F)
+                return 0;
+            std::string prefix = encodeChar(cp);
+            int found = int(forward(*s, LB_FINDSTRING, WPARAM(currentSelection(*s)),
+                                    reinterpret_cast<LPARAM>(prefix.c_str())));
+            if (found >= 0)
+                chooseByKey(hwnd, s, found);
             return 0;
         }
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_CHAR: {
-        char32_t cp = char32_t(wParam);
-        if (cp < 0x20 || cp == 0x7F)
-            return 0;
-        std::string prefix = encodeChar(cp);
-        int found = int(forward(*s, LB_FINDSTRING, WPARAM(currentSelection(*s)), reinterpret_cast<LPARAM>(prefix.c_str())));
-        if (found >= 0)
-            chooseByKey(hwnd, s, found);
-        return 0;
-    }
-    case WM_GETTEXT: {
-        std::string text = selectedText(*s);
-        char* buffer = reinterpret_cast<char*>(lParam);
-        if (!buffer || wParam == 0)
-            return 0;
-        size_t n = std::min(text.size(), size_t(wParam) - 1);
-        text.copy(buffer, n);
-        buffer[n] = 0;
-        return LRESULT(n);
-    }
-    case WM_GETTEXTLENGTH:
-        return LRESULT(selectedText(*s).size());
-    case WM_SETTEXT:
-        return CB_ERR;
-
-    case CB_ADDSTRING: return forward(*s, LB_ADDSTRING, wParam, lParam);
-    case CB_INSERTSTRING: return forward(*s, LB_INSERTSTRING, wParam, lParam);
-    case CB_DIR: return forward(*s, LB_DIR, wParam, lParam);
-    case CB_GETCOUNT: return forward(*s, LB_GETCOUNT, wParam, lParam);
-    case CB_GETCURSEL: return forward(*s, LB_GETCURSEL, wParam, lParam);
-    case CB_GETLBTEXT: return forward(*s, LB_GETTEXT, wParam, lParam);
-    case CB_GETLBTEXTLEN: return forward(*s, LB_GETTEXTLEN, wParam, lParam);
-    case CB_FINDSTRING: return forward(*s, LB_FINDSTRING, wParam, lParam);
-    case CB_GETITEMDATA: return forward(*s, LB_GETITEMDATA, wParam, lParam);
-    case CB_SETITEMDATA: return forward(*s, LB_SETITEMDATA, wParam, lParam);
-    case CB_GETDROPPEDSTATE: return s->dropped ? TRUE : FALSE;
-    case CB_DELETESTRING:
-    case CB_RESETCONTENT:
-    case CB_SETCURSEL:
-    case CB_SELECTSTRING: {
-        static constexpr UINT kToList[][2] = {{CB_DELETESTRING, LB_DELETESTRING},
-                                              {CB_RESETCONTENT, LB_RESETCONTENT},
-                                              {CB_SETCURSEL, LB_SETCURSEL},
-                                              {CB_SELECTSTRING, LB_SELECTSTRING}};
-        UINT listMessage = 0;
-        for (const auto& pair : kToList)
-            if (pair[0] == message)
-                listMessage = pair[1];
-        LRESULT result = forward(*s, listMessage, wParam, lParam);
-        repaint(hwnd);
-        return result;
-    }
-    case CB_SHOWDROPDOWN:
-        if (wParam)
-            drop(hwnd, *s);
-        else
-            closeUp(hwnd, s, true);
-        return TRUE;
-    case CB_GETDROPPEDCONTROLRECT: {
-        auto* rect = reinterpret_cast<RECT*>(lParam);
-        if (!rect)
+        case WM_GETTEXT: {
+            std::string text = selectedText(*s);
+            char* buffer = reinterpret_cast<char*>(lParam);
+            if (!buffer || wParam == 0)
+                return 0;
+            size_t n = std::min(text.size(), size_t(wParam) - 1);
+            text.copy(buffer, n);
+            buffer[n] = 0;
+            return LRESULT(n);
+        }
+        case WM_GETTEXTLENGTH:
+            return LRESULT(selectedText(*s).size());
+        case WM_SETTEXT:
             return CB_ERR;
-        GetWindowRect(hwnd, rect);
-        rect->bottom = rect->top + s->droppedHeight;
-        return CB_OKAY;
-    }
-    case CB_LIMITTEXT:
-    case CB_GETEDITSEL:
-    case CB_SETEDITSEL:
-        return CB_ERR;  // a drop-down list has no edit field
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+
+        case CB_ADDSTRING:
+            return forward(*s, LB_ADDSTRING, wParam, lParam);
+        case CB_INSERTSTRING:
+            return forward(*s, LB_INSERTSTRING, wParam, lParam);
+        case CB_DIR:
+            return forward(*s, LB_DIR, wParam, lParam);
+        case CB_GETCOUNT:
+            return forward(*s, LB_GETCOUNT, wParam, lParam);
+        case CB_GETCURSEL:
+            return forward(*s, LB_GETCURSEL, wParam, lParam);
+        case CB_GETLBTEXT:
+            return forward(*s, LB_GETTEXT, wParam, lParam);
+        case CB_GETLBTEXTLEN:
+            return forward(*s, LB_GETTEXTLEN, wParam, lParam);
+        case CB_FINDSTRING:
+            return forward(*s, LB_FINDSTRING, wParam, lParam);
+        case CB_GETITEMDATA:
+            return forward(*s, LB_GETITEMDATA, wParam, lParam);
+        case CB_SETITEMDATA:
+            return forward(*s, LB_SETITEMDATA, wParam, lParam);
+        case CB_GETDROPPEDSTATE:
+            return s->dropped ? TRUE : FALSE;
+        case CB_DELETESTRING:
+        case CB_RESETCONTENT:
+        case CB_SETCURSEL:
+        case CB_SELECTSTRING: {
+            static constexpr UINT kToList[][2] = {{CB_DELETESTRING, LB_DELETESTRING},
+                                                  {CB_RESETCONTENT, LB_RESETCONTENT},
+                                                  {CB_SETCURSEL, LB_SETCURSEL},
+                                                  {CB_SELECTSTRING, LB_SELECTSTRING}};
+            UINT listMessage = 0;
+            for (const auto& pair : kToList)
+                if (pair[0] == message)
+                    listMessage = pair[1];
+            LRESULT result = forward(*s, listMessage, wParam, lParam);
+            repaint(hwnd);
+            return result;
+        }
+        case CB_SHOWDROPDOWN:
+            if (wParam)
+                drop(hwnd, *s);
+            else
+                closeUp(hwnd, s, true);
+            return TRUE;
+        case CB_GETDROPPEDCONTROLRECT: {
+            auto* rect = reinterpret_cast<RECT*>(lParam);
+            if (!rect)
+                return CB_ERR;
+            GetWindowRect(hwnd, rect);
+            rect->bottom = rect->top + s->droppedHeight;
+            return CB_OKAY;
+        }
+        case CB_LIMITTEXT:
+        case CB_GETEDITSEL:
+        case CB_SETEDITSEL:
+            return CB_ERR;  // a drop-down list has no edit field
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
 }  // namespace
 
-LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return withControlRecord<ComboState>(hwnd, message, wParam, lParam, handleComboBox);
 }
 

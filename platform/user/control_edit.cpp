@@ -28,23 +28,22 @@ struct EditState {
     bool selecting = false;
     bool ownsCaret = false;
 
-    void created(const CREATESTRUCT* cs)
-    {
+    void created(const CREATESTRUCT* cs) {
         buffer.setUppercase((DWORD(cs ? cs->style : 0) & ES_UPPERCASE) != 0);
         if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
             buffer.setText(cs->lpszName);
     }
-    void destroyed(HWND)
-    {
+    void destroyed(HWND) {
         if (ownsCaret)
             DestroyCaret();
     }
 };
 
-DWORD styleOf(HWND hwnd) { return DWORD(GetWindowLong(hwnd, GWL_STYLE)); }
+DWORD styleOf(HWND hwnd) {
+    return DWORD(GetWindowLong(hwnd, GWL_STYLE));
+}
 
-RECT textArea(HWND hwnd)
-{
+RECT textArea(HWND hwnd) {
     RECT rc;
     GetClientRect(hwnd, &rc);
     rc.left += kMargin;
@@ -52,21 +51,18 @@ RECT textArea(HWND hwnd)
     return rc;
 }
 
-int prefixWidth(HDC dc, const std::string& text, size_t pos)
-{
+int prefixWidth(HDC dc, const std::string& text, size_t pos) {
     return textWidth(dc, std::string_view(text).substr(0, std::min(pos, text.size())));
 }
 
-int textTop(HWND hwnd, HDC dc)
-{
+int textTop(HWND hwnd, HDC dc) {
     RECT rc;
     GetClientRect(hwnd, &rc);
     return std::max(0, (rc.bottom - rc.top - lineHeight(dc)) / 2);
 }
 
 // The character boundary nearest to x (client coordinates).
-size_t positionAt(HWND hwnd, EditState& s, int x)
-{
+size_t positionAt(HWND hwnd, EditState& s, int x) {
     MeasureDc m(hwnd, s.common.font);
     const std::string& text = s.buffer.text();
     const int target = x - kMargin + s.scrollX;
@@ -74,8 +70,7 @@ size_t positionAt(HWND hwnd, EditState& s, int x)
         return 0;
     // Prefix widths grow with the prefix: search the boundaries.
     std::vector<size_t> bounds;
-    for (size_t i = 0; i < text.size(); i = nextCharStart(text, i))
-        bounds.push_back(i);
+    for (size_t i = 0; i < text.size(); i = nextCharStart(text, i)) bounds.push_back(i);
     bounds.push_back(text.size());
     size_t lo = 0;
     size_t hi = bounds.size() - 1;
@@ -95,8 +90,7 @@ size_t positionAt(HWND hwnd, EditState& s, int x)
     return bounds[lo];
 }
 
-void placeCaret(HWND hwnd, EditState& s)
-{
+void placeCaret(HWND hwnd, EditState& s) {
     if (!s.ownsCaret)
         return;
     MeasureDc m(hwnd, s.common.font);
@@ -106,8 +100,7 @@ void placeCaret(HWND hwnd, EditState& s)
 }
 
 // Keeps the caret inside the text area, scrolling by a third of the width at a time.
-void scrollToCaret(HWND hwnd, EditState& s)
-{
+void scrollToCaret(HWND hwnd, EditState& s) {
     if (!(styleOf(hwnd) & ES_AUTOHSCROLL)) {
         s.scrollX = 0;
         return;
@@ -122,11 +115,11 @@ void scrollToCaret(HWND hwnd, EditState& s)
     else if (caretX > s.scrollX + width - 1)
         s.scrollX = caretX - width + width / 3;
     // No blank space is scrolled into view at the right while text is hidden at the left.
-    s.scrollX = std::clamp(s.scrollX, 0, std::max(0, std::max(total - width + 1, caretX - width + 1)));
+    s.scrollX =
+        std::clamp(s.scrollX, 0, std::max(0, std::max(total - width + 1, caretX - width + 1)));
 }
 
-void paintEdit(HWND hwnd, EditState& s)
-{
+void paintEdit(HWND hwnd, EditState& s) {
     ControlPaint paint(hwnd, s.common.font, CTLCOLOR_EDIT);
     HDC dc = paint.dc();
     if (!dc)
@@ -138,7 +131,8 @@ void paintEdit(HWND hwnd, EditState& s)
     const int top = textTop(hwnd, dc);
     const int x0 = area.left - s.scrollX;
     const COLORREF normal = paint.textColor();
-    const bool showSelection = s.buffer.hasSelection() && (s.common.focused || (styleOf(hwnd) & ES_NOHIDESEL));
+    const bool showSelection =
+        s.buffer.hasSelection() && (s.common.focused || (styleOf(hwnd) & ES_NOHIDESEL));
     const size_t a = showSelection ? s.buffer.selectionStart() : text.size();
     const size_t b = showSelection ? s.buffer.selectionEnd() : text.size();
 
@@ -156,7 +150,8 @@ void paintEdit(HWND hwnd, EditState& s)
         int x = x0 + prefixWidth(dc, text, run.from);
         int w = prefixWidth(dc, text, run.to) - (x - x0);
         if (run.selected) {
-            fillWithColor(dc, RECT{x, top, x + w, top + lineHeight(dc)}, GetSysColor(COLOR_HIGHLIGHT));
+            fillWithColor(dc, RECT{x, top, x + w, top + lineHeight(dc)},
+                          GetSysColor(COLOR_HIGHLIGHT));
             SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
         } else {
             SetTextColor(dc, normal);
@@ -166,8 +161,7 @@ void paintEdit(HWND hwnd, EditState& s)
     RestoreDC(dc, saved);
 }
 
-void repaint(HWND hwnd, EditState& s)
-{
+void repaint(HWND hwnd, EditState& s) {
     InvalidateRect(hwnd, nullptr, FALSE);
     UpdateWindow(hwnd);
     if (IsWindow(hwnd))
@@ -177,8 +171,7 @@ void repaint(HWND hwnd, EditState& s)
 // After a change of the text: EN_UPDATE while the new text is not shown yet, then the text is
 // shown, then EN_CHANGE. A handler may change the text or the selection inside EN_UPDATE;
 // what is shown is the state after it.
-void textChanged(HWND hwnd, std::shared_ptr<EditState> s, bool byUser, bool truncated)
-{
+void textChanged(HWND hwnd, std::shared_ptr<EditState> s, bool byUser, bool truncated) {
     if (byUser)
         s->modified = true;
     notifyParent(hwnd, EN_UPDATE);
@@ -191,14 +184,12 @@ void textChanged(HWND hwnd, std::shared_ptr<EditState> s, bool byUser, bool trun
         notifyParent(hwnd, EN_MAXTEXT);
 }
 
-void selectionMoved(HWND hwnd, EditState& s)
-{
+void selectionMoved(HWND hwnd, EditState& s) {
     scrollToCaret(hwnd, s);
     repaint(hwnd, s);
 }
 
-void replaceSelection(HWND hwnd, std::shared_ptr<EditState> s, std::string_view insert)
-{
+void replaceSelection(HWND hwnd, std::shared_ptr<EditState> s, std::string_view insert) {
     EditBuffer::Fits fits;
     if (!(styleOf(hwnd) & ES_AUTOHSCROLL)) {
         fits = [hwnd, font = s->common.font](const std::string& candidate) {
@@ -214,10 +205,11 @@ void replaceSelection(HWND hwnd, std::shared_ptr<EditState> s, std::string_view 
         notifyParent(hwnd, EN_MAXTEXT);
 }
 
-bool readOnly(HWND hwnd) { return (styleOf(hwnd) & ES_READONLY) != 0; }
+bool readOnly(HWND hwnd) {
+    return (styleOf(hwnd) & ES_READONLY) != 0;
+}
 
-void copySelection(HWND hwnd, EditState& s)
-{
+void copySelection(HWND hwnd, EditState& s) {
     if (!s.buffer.hasSelection())
         return;
     if (!OpenClipboard(hwnd)) {
@@ -238,16 +230,14 @@ void copySelection(HWND hwnd, EditState& s)
     CloseClipboard();
 }
 
-void cutSelection(HWND hwnd, std::shared_ptr<EditState> s)
-{
+void cutSelection(HWND hwnd, std::shared_ptr<EditState> s) {
     if (!s->buffer.hasSelection() || readOnly(hwnd))
         return;
     copySelection(hwnd, *s);
     replaceSelection(hwnd, s, {});
 }
 
-void paste(HWND hwnd, std::shared_ptr<EditState> s)
-{
+void paste(HWND hwnd, std::shared_ptr<EditState> s) {
     if (readOnly(hwnd) || !OpenClipboard(hwnd))
         return;
     std::string text;
@@ -263,79 +253,77 @@ void paste(HWND hwnd, std::shared_ptr<EditState> s)
         replaceSelection(hwnd, s, text);
 }
 
-void keyDown(HWND hwnd, std::shared_ptr<EditState> s, WPARAM vk)
-{
+void keyDown(HWND hwnd, std::shared_ptr<EditState> s, WPARAM vk) {
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const bool control = GetKeyState(VK_CONTROL) < 0;
     EditBuffer& b = s->buffer;
     switch (vk) {
-    case VK_LEFT:
-        if (!shift && b.hasSelection() && !control)
-            b.moveCaret(b.selectionStart(), false);
-        else
-            b.moveCaret(control ? b.wordLeft(b.caret()) : b.previousPosition(b.caret()), shift);
-        selectionMoved(hwnd, *s);
-        break;
-    case VK_RIGHT:
-        if (!shift && b.hasSelection() && !control)
-            b.moveCaret(b.selectionEnd(), false);
-        else
-            b.moveCaret(control ? b.wordRight(b.caret()) : b.nextPosition(b.caret()), shift);
-        selectionMoved(hwnd, *s);
-        break;
-    case VK_HOME:
-        b.moveCaret(0, shift);
-        selectionMoved(hwnd, *s);
-        break;
-    case VK_END:
-        b.moveCaret(b.text().size(), shift);
-        selectionMoved(hwnd, *s);
-        break;
-    case VK_DELETE:
-        if (shift) {
-            cutSelection(hwnd, s);
-        } else if (!readOnly(hwnd)) {
-            EditBuffer::Edit e = b.deleteForward();
-            if (e.changed)
-                textChanged(hwnd, s, true, false);
-        }
-        break;
-    case VK_INSERT:
-        if (control)
-            copySelection(hwnd, *s);
-        else if (shift)
-            paste(hwnd, s);
-        break;
-    default:
-        break;
+        case VK_LEFT:
+            if (!shift && b.hasSelection() && !control)
+                b.moveCaret(b.selectionStart(), false);
+            else
+                b.moveCaret(control ? b.wordLeft(b.caret()) : b.previousPosition(b.caret()), shift);
+            selectionMoved(hwnd, *s);
+            break;
+        case VK_RIGHT:
+            if (!shift && b.hasSelection() && !control)
+                b.moveCaret(b.selectionEnd(), false);
+            else
+                b.moveCaret(control ? b.wordRight(b.caret()) : b.nextPosition(b.caret()), shift);
+            selectionMoved(hwnd, *s);
+            break;
+        case VK_HOME:
+            b.moveCaret(0, shift);
+            selectionMoved(hwnd, *s);
+            break;
+        case VK_END:
+            b.moveCaret(b.text().size(), shift);
+            selectionMoved(hwnd, *s);
+            break;
+        case VK_DELETE:
+            if (shift) {
+                cutSelection(hwnd, s);
+            } else if (!readOnly(hwnd)) {
+                EditBuffer::Edit e = b.deleteForward();
+                if (e.changed)
+                    textChanged(hwnd, s, true, false);
+            }
+            break;
+        case VK_INSERT:
+            if (control)
+                copySelection(hwnd, *s);
+            else if (shift)
+                paste(hwnd, s);
+            break;
+        default:
+            break;
     }
 }
 
-void character(HWND hwnd, std::shared_ptr<EditState> s, char32_t cp)
-{
+void character(HWND hwnd, std::shared_ptr<EditState> s, char32_t cp) {
     switch (cp) {
-    case 1:  // Ctrl+A
-        s->buffer.select(0, s->buffer.text().size());
-        selectionMoved(hwnd, *s);
-        return;
-    case 3:  // Ctrl+C
-        copySelection(hwnd, *s);
-        return;
-    case 22:  // Ctrl+V
-        paste(hwnd, s);
-        return;
-    case 24:  // Ctrl+X
-        cutSelection(hwnd, s);
-        return;
-    case 8:  // Backspace
-        if (!readOnly(hwnd)) {
-            EditBuffer::Edit e = s->buffer.deleteBackward();
-            if (e.changed)
-                textChanged(hwnd, s, true, false);
-        }
-        return;
-    default:
-        break;
+        case 1:  // Ctrl+A
+            s->buffer.select(0, s->buffer.text().size());
+            selectionMoved(hwnd, *s);
+            return;
+        case 3:  // Ctrl+C
+            copySelection(hwnd, *s);
+            return;
+        case 22:  // Ctrl+V
+            paste(hwnd, s);
+            return;
+        case 24:  // Ctrl+X
+            cutSelection(hwnd, s);
+            return;
+        case 8:  // Backspace
+            if (!readOnly(hwnd)) {
+                EditBuffer::Edit e = s->buffer.deleteBackward();
+                if (e.changed)
+                    textChanged(hwnd, s, true, false);
+            }
+            return;
+        default:
+            break;
     }
     if (cp < 0x20 || cp == 0x7F)
         return;
@@ -346,8 +334,7 @@ void character(HWND hwnd, std::shared_ptr<EditState> s, char32_t cp)
     replaceSelection(hwnd, s, encodeChar(cp));
 }
 
-void setFocus(HWND hwnd, EditState& s)
-{
+void setFocus(HWND hwnd, EditState& s) {
     MeasureDc m(hwnd, s.common.font);
     CreateCaret(hwnd, HGDIOBJ(), 1, lineHeight(m.dc()));
     s.ownsCaret = true;
@@ -355,8 +342,7 @@ void setFocus(HWND hwnd, EditState& s)
     ShowCaret(hwnd);
 }
 
-void killFocus(HWND hwnd, EditState& s)
-{
+void killFocus(HWND hwnd, EditState& s) {
     if (s.ownsCaret) {
         HideCaret(hwnd);
         DestroyCaret();
@@ -369,8 +355,7 @@ void killFocus(HWND hwnd, EditState& s)
     }
 }
 
-LRESULT getLine(EditState& s, LPARAM lParam)
-{
+LRESULT getLine(EditState& s, LPARAM lParam) {
     // The first word of the buffer holds its size; the line is not terminated.
     auto* p = reinterpret_cast<char*>(lParam);
     if (!p)
@@ -383,8 +368,7 @@ LRESULT getLine(EditState& s, LPARAM lParam)
 }
 
 LRESULT handleEdit(HWND hwnd, std::shared_ptr<EditState> s, UINT message, WPARAM wParam,
-                   LPARAM lParam)
-{
+                   LPARAM lParam) {
     ControlResult r = updateControl(hwnd, s->common, 0, message, wParam, lParam);
     if (r.handled) {
         if (r.action == ControlAction::Redraw) {
@@ -395,165 +379,168 @@ LRESULT handleEdit(HWND hwnd, std::shared_ptr<EditState> s, UINT message, WPARAM
     }
 
     switch (message) {
-    case WM_SETFOCUS:
-        setFocus(hwnd, *s);
-        repaint(hwnd, *s);
-        notifyParent(hwnd, EN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        killFocus(hwnd, *s);
-        repaint(hwnd, *s);
-        notifyParent(hwnd, EN_KILLFOCUS);
-        return 0;
-    case WM_ENABLE:
-        repaint(hwnd, *s);
-        return 0;
-    case WM_SIZE:
-        scrollToCaret(hwnd, *s);
-        placeCaret(hwnd, *s);
-        return 0;
-    case WM_PAINT:
-        paintEdit(hwnd, *s);
-        return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    case WM_SETTEXT: {
-        const char* text = reinterpret_cast<const char*>(lParam);
-        s->buffer.setText(text ? text : "");
-        DefWindowProc(hwnd, message, wParam, reinterpret_cast<LPARAM>(s->buffer.text().c_str()));
-        s->modified = false;
-        s->scrollX = 0;
-        textChanged(hwnd, s, false, false);
-        return TRUE;
-    }
-    case WM_GETTEXT: {
-        char* buffer = reinterpret_cast<char*>(lParam);
-        int size = int(wParam);
-        if (!buffer || size <= 0)
+        case WM_SETFOCUS:
+            setFocus(hwnd, *s);
+            repaint(hwnd, *s);
+            notifyParent(hwnd, EN_SETFOCUS);
             return 0;
-        size_t n = std::min(s->buffer.text().size(), size_t(size - 1));
-        n = charStartAtOrBefore(s->buffer.text(), n) < n ? charStartAtOrBefore(s->buffer.text(), n) : n;
-        std::memcpy(buffer, s->buffer.text().data(), n);
-        buffer[n] = 0;
-        return LRESULT(n);
-    }
-    case WM_GETTEXTLENGTH:
-        return LRESULT(s->buffer.text().size());
-    case WM_KEYDOWN:
-        keyDown(hwnd, s, wParam);
-        return 0;
-    case WM_CHAR:
-        character(hwnd, s, char32_t(wParam));
-        return 0;
-    case WM_LBUTTONDOWN: {
-        if (GetFocus() != hwnd)
-            SetFocus(hwnd);
-        if (!IsWindow(hwnd))
+        case WM_KILLFOCUS:
+            killFocus(hwnd, *s);
+            repaint(hwnd, *s);
+            notifyParent(hwnd, EN_KILLFOCUS);
             return 0;
-        size_t at = positionAt(hwnd, *s, short(LOWORD(lParam)));
-        s->buffer.moveCaret(at, (wParam & MK_SHIFT) != 0);
-        s->selecting = true;
-        SetCapture(hwnd);
-        selectionMoved(hwnd, *s);
-        return 0;
-    }
-    case WM_LBUTTONDBLCLK:
-        s->buffer.selectWordAt(positionAt(hwnd, *s, short(LOWORD(lParam))));
-        selectionMoved(hwnd, *s);
-        return 0;
-    case WM_MOUSEMOVE:
-        if (s->selecting) {
-            if (GetCapture() != hwnd) {
-                s->selecting = false;
-                return 0;
-            }
-            size_t at = positionAt(hwnd, *s, short(LOWORD(lParam)));
-            if (at != s->buffer.caret()) {
-                s->buffer.moveCaret(at, true);
-                selectionMoved(hwnd, *s);
-            }
-        }
-        return 0;
-    case WM_LBUTTONUP:
-    case WM_CANCELMODE:
-        if (s->selecting) {
-            s->selecting = false;
-            if (GetCapture() == hwnd)
-                ReleaseCapture();
-        }
-        return 0;
-    case WM_COPY:
-        copySelection(hwnd, *s);
-        return 0;
-    case WM_CUT:
-        cutSelection(hwnd, s);
-        return 0;
-    case WM_PASTE:
-        paste(hwnd, s);
-        return 0;
-    case WM_CLEAR:
-        if (s->buffer.hasSelection() && !readOnly(hwnd))
-            replaceSelection(hwnd, s, {});
-        return 0;
-    case EM_GETSEL:
-        return MAKELRESULT(WORD(s->buffer.selectionStart()), WORD(s->buffer.selectionEnd()));
-    case EM_SETSEL: {
-        const WORD start = LOWORD(lParam);
-        const WORD end = HIWORD(lParam);
-        if (start == 0xFFFF)
-            s->buffer.moveCaret(s->buffer.caret(), false);
-        else
-            s->buffer.select(start, end);
-        if (!wParam)
+        case WM_ENABLE:
+            repaint(hwnd, *s);
+            return 0;
+        case WM_SIZE:
             scrollToCaret(hwnd, *s);
-        repaint(hwnd, *s);
-        return TRUE;
-    }
-    case EM_REPLACESEL: {
-        const char* text = reinterpret_cast<const char*>(lParam);
-        replaceSelection(hwnd, s, text ? text : "");
-        return 0;
-    }
-    case EM_GETMODIFY:
-        return s->modified ? TRUE : FALSE;
-    case EM_SETMODIFY:
-        s->modified = wParam != 0;
-        return 0;
-    case EM_LIMITTEXT:
-        s->buffer.setLimit(size_t(wParam));
-        return 0;
-    case EM_SETREADONLY: {
-        DWORD style = styleOf(hwnd);
-        SetWindowLong(hwnd, GWL_STYLE, LONG(wParam ? style | ES_READONLY : style & ~DWORD(ES_READONLY)));
-        return TRUE;
-    }
-    case EM_GETLINECOUNT:
-        return 1;
-    case EM_LINEINDEX:
-        return 0;
-    case EM_LINELENGTH:
-        return LRESULT(s->buffer.text().size());
-    case EM_GETLINE:
-        return getLine(*s, lParam);
-    case EM_CANUNDO:
-    case EM_UNDO:
-        return FALSE;
-    case EM_EMPTYUNDOBUFFER:
-        return 0;
-    case EM_GETRECT: {
-        if (auto* rect = reinterpret_cast<RECT*>(lParam))
-            *rect = textArea(hwnd);
-        return 0;
-    }
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+            placeCaret(hwnd, *s);
+            return 0;
+        case WM_PAINT:
+            paintEdit(hwnd, *s);
+            return 0;
+        case WM_GETDLGCODE:
+            return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        case WM_SETTEXT: {
+            const char* text = reinterpret_cast<const char*>(lParam);
+            s->buffer.setText(text ? text : "");
+            DefWindowProc(hwnd, message, wParam,
+                          reinterpret_cast<LPARAM>(s->buffer.text().c_str()));
+            s->modified = false;
+            s->scrollX = 0;
+            textChanged(hwnd, s, false, false);
+            return TRUE;
+        }
+        case WM_GETTEXT: {
+            char* buffer = reinterpret_cast<char*>(lParam);
+            int size = int(wParam);
+            if (!buffer || size <= 0)
+                return 0;
+            size_t n = std::min(s->buffer.text().size(), size_t(size - 1));
+            n = charStartAtOrBefore(s->buffer.text(), n) < n
+                    ? charStartAtOrBefore(s->buffer.text(), n)
+                    : n;
+            std::memcpy(buffer, s->buffer.text().data(), n);
+            buffer[n] = 0;
+            return LRESULT(n);
+        }
+        case WM_GETTEXTLENGTH:
+            return LRESULT(s->buffer.text().size());
+        case WM_KEYDOWN:
+            keyDown(hwnd, s, wParam);
+            return 0;
+        case WM_CHAR:
+            character(hwnd, s, char32_t(wParam));
+            return 0;
+        case WM_LBUTTONDOWN: {
+            if (GetFocus() != hwnd)
+                SetFocus(hwnd);
+            if (!IsWindow(hwnd))
+                return 0;
+            size_t at = positionAt(hwnd, *s, short(LOWORD(lParam)));
+            s->buffer.moveCaret(at, (wParam & MK_SHIFT) != 0);
+            s->selecting = true;
+            SetCapture(hwnd);
+            selectionMoved(hwnd, *s);
+            return 0;
+        }
+        case WM_LBUTTONDBLCLK:
+            s->buffer.selectWordAt(positionAt(hwnd, *s, short(LOWORD(lParam))));
+            selectionMoved(hwnd, *s);
+            return 0;
+        case WM_MOUSEMOVE:
+            if (s->selecting) {
+                if (GetCapture() != hwnd) {
+                    s->selecting = false;
+                    return 0;
+                }
+                size_t at = positionAt(hwnd, *s, short(LOWORD(lParam)));
+                if (at != s->buffer.caret()) {
+                    s->buffer.moveCaret(at, true);
+                    selectionMoved(hwnd, *s);
+                }
+            }
+            return 0;
+        case WM_LBUTTONUP:
+        case WM_CANCELMODE:
+            if (s->selecting) {
+                s->selecting = false;
+                if (GetCapture() == hwnd)
+                    ReleaseCapture();
+            }
+            return 0;
+        case WM_COPY:
+            copySelection(hwnd, *s);
+            return 0;
+        case WM_CUT:
+            cutSelection(hwnd, s);
+            return 0;
+        case WM_PASTE:
+            paste(hwnd, s);
+            return 0;
+        case WM_CLEAR:
+            if (s->buffer.hasSelection() && !readOnly(hwnd))
+                replaceSelection(hwnd, s, {});
+            return 0;
+        case EM_GETSEL:
+            return MAKELRESULT(WORD(s->buffer.selectionStart()), WORD(s->buffer.selectionEnd()));
+        case EM_SETSEL: {
+            const WORD start = LOWORD(lParam);
+            const WORD end = HIWORD(lParam);
+            if (start == 0xFFFF)
+                s->buffer.moveCaret(s->buffer.caret(), false);
+            else
+                s->buffer.select(start, end);
+            if (!wParam)
+                scrollToCaret(hwnd, *s);
+            repaint(hwnd, *s);
+            return TRUE;
+        }
+        case EM_REPLACESEL: {
+            const char* text = reinterpret_cast<const char*>(lParam);
+            replaceSelection(hwnd, s, text ? text : "");
+            return 0;
+        }
+        case EM_GETMODIFY:
+            return s->modified ? TRUE : FALSE;
+        case EM_SETMODIFY:
+            s->modified = wParam != 0;
+            return 0;
+        case EM_LIMITTEXT:
+            s->buffer.setLimit(size_t(wParam));
+            return 0;
+        case EM_SETREADONLY: {
+            DWORD style = styleOf(hwnd);
+            SetWindowLong(hwnd, GWL_STYLE,
+                          LONG(wParam ? style | ES_READONLY : style & ~DWORD(ES_READONLY)));
+            return TRUE;
+        }
+        case EM_GETLINECOUNT:
+            return 1;
+        case EM_LINEINDEX:
+            return 0;
+        case EM_LINELENGTH:
+            return LRESULT(s->buffer.text().size());
+        case EM_GETLINE:
+            return getLine(*s, lParam);
+        case EM_CANUNDO:
+        case EM_UNDO:
+            return FALSE;
+        case EM_EMPTYUNDOBUFFER:
+            return 0;
+        case EM_GETRECT: {
+            if (auto* rect = reinterpret_cast<RECT*>(lParam))
+                *rect = textArea(hwnd);
+            return 0;
+        }
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
 }  // namespace
 
-LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return withControlRecord<EditState>(hwnd, message, wParam, lParam, handleEdit);
 }
 

@@ -30,34 +30,31 @@ struct ListBoxState {
     int top = 0;
     int requestedHeight = 0;  // the window height asked for, before integral-height trimming
 
-    void created(const CREATESTRUCT* cs)
-    {
+    void created(const CREATESTRUCT* cs) {
         if (cs)
             requestedHeight = cs->cy;
     }
-    void destroyed(HWND hwnd)
-    {
+    void destroyed(HWND hwnd) {
         setListDirectoryOf(hwnd, {});
         setNotifyTarget(hwnd, HWND());
     }
 };
 
-DWORD styleOf(HWND hwnd) { return DWORD(GetWindowLong(hwnd, GWL_STYLE)); }
+DWORD styleOf(HWND hwnd) {
+    return DWORD(GetWindowLong(hwnd, GWL_STYLE));
+}
 
-int itemHeight(HWND hwnd, const ListBoxState& s)
-{
+int itemHeight(HWND hwnd, const ListBoxState& s) {
     return std::max(1, controlLineHeight(hwnd, s.common.font));
 }
 
-int visibleRows(HWND hwnd, const ListBoxState& s)
-{
+int visibleRows(HWND hwnd, const ListBoxState& s) {
     RECT rc;
     GetClientRect(hwnd, &rc);
     return std::max(1, int(rc.bottom - rc.top) / itemHeight(hwnd, s));
 }
 
-int compareText(const std::string& a, const std::string& b)
-{
+int compareText(const std::string& a, const std::string& b) {
     size_t i = 0;
     size_t j = 0;
     while (i < a.size() && j < b.size()) {
@@ -75,12 +72,12 @@ int compareText(const std::string& a, const std::string& b)
     return 0;
 }
 
-bool startsWithFolded(const std::string& text, const std::string& prefix)
-{
+bool startsWithFolded(const std::string& text, const std::string& prefix) {
     size_t i = 0;
     size_t j = 0;
     while (j < prefix.size()) {
-        if (i >= text.size() || foldCase(decodeCharAt(text, i)) != foldCase(decodeCharAt(prefix, j)))
+        if (i >= text.size() ||
+            foldCase(decodeCharAt(text, i)) != foldCase(decodeCharAt(prefix, j)))
             return false;
         i = nextCharStart(text, i);
         j = nextCharStart(prefix, j);
@@ -88,8 +85,7 @@ bool startsWithFolded(const std::string& text, const std::string& prefix)
     return true;
 }
 
-void updateScrollBar(HWND hwnd, ListBoxState& s)
-{
+void updateScrollBar(HWND hwnd, ListBoxState& s) {
     const int rows = visibleRows(hwnd, s);
     const int count = int(s.items.size());
     const int maxTop = std::max(0, count - rows);
@@ -105,15 +101,13 @@ void updateScrollBar(HWND hwnd, ListBoxState& s)
     SetScrollPos(hwnd, SB_VERT, s.top, TRUE);
 }
 
-void changed(HWND hwnd, ListBoxState& s)
-{
+void changed(HWND hwnd, ListBoxState& s) {
     updateScrollBar(hwnd, s);
     if (!(styleOf(hwnd) & LBS_NOREDRAW))
         InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-void scrollIntoView(HWND hwnd, ListBoxState& s, int index)
-{
+void scrollIntoView(HWND hwnd, ListBoxState& s, int index) {
     if (index < 0)
         return;
     const int rows = visibleRows(hwnd, s);
@@ -124,8 +118,7 @@ void scrollIntoView(HWND hwnd, ListBoxState& s, int index)
 }
 
 // Selection by the user: notifies when it changed and the style asks for it.
-void select(HWND hwnd, std::shared_ptr<ListBoxState> s, int index, bool byUser)
-{
+void select(HWND hwnd, std::shared_ptr<ListBoxState> s, int index, bool byUser) {
     const int count = int(s->items.size());
     if (count == 0)
         return;
@@ -140,13 +133,13 @@ void select(HWND hwnd, std::shared_ptr<ListBoxState> s, int index, bool byUser)
         notifyParent(hwnd, WORD(LBN_SELCHANGE));
 }
 
-int addItem(HWND hwnd, ListBoxState& s, const char* text, int at)
-{
+int addItem(HWND hwnd, ListBoxState& s, const char* text, int at) {
     Item item{text ? text : "", 0};
     int index;
     if (at < 0 && (styleOf(hwnd) & LBS_SORT)) {
-        auto pos = std::upper_bound(s.items.begin(), s.items.end(), item,
-                                    [](const Item& a, const Item& b) { return compareText(a.text, b.text) < 0; });
+        auto pos = std::upper_bound(
+            s.items.begin(), s.items.end(), item,
+            [](const Item& a, const Item& b) { return compareText(a.text, b.text) < 0; });
         index = int(pos - s.items.begin());
     } else {
         index = at < 0 ? int(s.items.size()) : at;
@@ -160,8 +153,7 @@ int addItem(HWND hwnd, ListBoxState& s, const char* text, int at)
     return index;
 }
 
-int findPrefix(const ListBoxState& s, int after, const std::string& prefix)
-{
+int findPrefix(const ListBoxState& s, int after, const std::string& prefix) {
     const int count = int(s.items.size());
     if (count == 0)
         return LB_ERR;
@@ -174,8 +166,7 @@ int findPrefix(const ListBoxState& s, int after, const std::string& prefix)
     return LB_ERR;
 }
 
-int itemAt(HWND hwnd, const ListBoxState& s, POINT pt, bool clampToRows)
-{
+int itemAt(HWND hwnd, const ListBoxState& s, POINT pt, bool clampToRows) {
     RECT rc;
     GetClientRect(hwnd, &rc);
     if (!clampToRows && !PtInRect(&rc, pt))
@@ -188,8 +179,7 @@ int itemAt(HWND hwnd, const ListBoxState& s, POINT pt, bool clampToRows)
     return index >= 0 && index < int(s.items.size()) ? index : -1;
 }
 
-void paintList(HWND hwnd, ListBoxState& s)
-{
+void paintList(HWND hwnd, ListBoxState& s) {
     ControlPaint paint(hwnd, s.common.font, CTLCOLOR_LISTBOX);
     HDC dc = paint.dc();
     if (!dc)
@@ -215,8 +205,7 @@ void paintList(HWND hwnd, ListBoxState& s)
         drawFocusRect(dc, RECT{rc.left, 0, rc.right, h});
 }
 
-void fitIntegralHeight(HWND hwnd, ListBoxState& s)
-{
+void fitIntegralHeight(HWND hwnd, ListBoxState& s) {
     if (styleOf(hwnd) & (LBS_NOINTEGRALHEIGHT | WS_POPUP))
         return;
     RECT wr;
@@ -231,8 +220,7 @@ void fitIntegralHeight(HWND hwnd, ListBoxState& s)
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-int fillDirectory(HWND hwnd, ListBoxState& s, UINT attributes, const char* spec)
-{
+int fillDirectory(HWND hwnd, ListBoxState& s, UINT attributes, const char* spec) {
     std::string dir = listDirectoryOf(hwnd);
     std::string pattern = "*";
     if (spec && *spec) {
@@ -256,44 +244,69 @@ int fillDirectory(HWND hwnd, ListBoxState& s, UINT attributes, const char* spec)
     return last;
 }
 
-void vscroll(HWND hwnd, ListBoxState& s, WORD code, WORD pos)
-{
+void vscroll(HWND hwnd, ListBoxState& s, WORD code, WORD pos) {
     const int rows = visibleRows(hwnd, s);
     switch (code) {
-    case SB_LINEUP: s.top -= 1; break;
-    case SB_LINEDOWN: s.top += 1; break;
-    case SB_PAGEUP: s.top -= std::max(1, rows - 1); break;
-    case SB_PAGEDOWN: s.top += std::max(1, rows - 1); break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: s.top = short(pos); break;
-    case SB_TOP: s.top = 0; break;
-    case SB_BOTTOM: s.top = int(s.items.size()); break;
-    default: return;
+        case SB_LINEUP:
+            s.top -= 1;
+            break;
+        case SB_LINEDOWN:
+            s.top += 1;
+            break;
+        case SB_PAGEUP:
+            s.top -= std::max(1, rows - 1);
+            break;
+        case SB_PAGEDOWN:
+            s.top += std::max(1, rows - 1);
+            break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK:
+            s.top = short(pos);
+            break;
+        case SB_TOP:
+            s.top = 0;
+            break;
+        case SB_BOTTOM:
+            s.top = int(s.items.size());
+            break;
+        default:
+            return;
     }
     changed(hwnd, s);
 }
 
-void keyDown(HWND hwnd, std::shared_ptr<ListBoxState> s, WPARAM vk)
-{
+void keyDown(HWND hwnd, std::shared_ptr<ListBoxState> s, WPARAM vk) {
     const int count = int(s->items.size());
     if (count == 0)
         return;
     const int rows = visibleRows(hwnd, *s);
     int at = s->selected < 0 ? s->caret : s->selected;
     switch (vk) {
-    case VK_UP: at = s->selected < 0 ? 0 : at - 1; break;
-    case VK_DOWN: at = s->selected < 0 ? 0 : at + 1; break;
-    case VK_PRIOR: at -= std::max(1, rows - 1); break;
-    case VK_NEXT: at += std::max(1, rows - 1); break;
-    case VK_HOME: at = 0; break;
-    case VK_END: at = count - 1; break;
-    default: return;
+        case VK_UP:
+            at = s->selected < 0 ? 0 : at - 1;
+            break;
+        case VK_DOWN:
+            at = s->selected < 0 ? 0 : at + 1;
+            break;
+        case VK_PRIOR:
+            at -= std::max(1, rows - 1);
+            break;
+        case VK_NEXT:
+            at += std::max(1, rows - 1);
+            break;
+        case VK_HOME:
+            at = 0;
+            break;
+        case VK_END:
+            at = count - 1;
+            break;
+        default:
+            return;
     }
     select(hwnd, s, at, true);
 }
 
-LRESULT copyText(const ListBoxState& s, WPARAM index, LPARAM buffer)
-{
+LRESULT copyText(const ListBoxState& s, WPARAM index, LPARAM buffer) {
     if (index >= s.items.size())
         return LB_ERR;
     auto* out = reinterpret_cast<char*>(buffer);
@@ -306,8 +319,7 @@ LRESULT copyText(const ListBoxState& s, WPARAM index, LPARAM buffer)
 }
 
 LRESULT handleListBox(HWND hwnd, std::shared_ptr<ListBoxState> s, UINT message, WPARAM wParam,
-                      LPARAM lParam)
-{
+                      LPARAM lParam) {
     ControlResult r = updateControl(hwnd, s->common, 0, message, wParam, lParam);
     if (message == WM_SETFONT)
         fitIntegralHeight(hwnd, *s);
@@ -317,191 +329,196 @@ LRESULT handleListBox(HWND hwnd, std::shared_ptr<ListBoxState> s, UINT message, 
         return r.result;
 
     switch (message) {
-    case WM_CREATE:
-        fitIntegralHeight(hwnd, *s);
-        updateScrollBar(hwnd, *s);
-        return 0;
-    case WM_SIZE:
-        changed(hwnd, *s);
-        return 0;
-    case WM_PAINT:
-        paintList(hwnd, *s);
-        return 0;
-    case WM_SETFOCUS:
-        if (styleOf(hwnd) & LBS_NOTIFY)
-            notifyParent(hwnd, WORD(LBN_SETFOCUS));
-        return 0;
-    case WM_KILLFOCUS:
-        if (styleOf(hwnd) & LBS_NOTIFY)
-            notifyParent(hwnd, WORD(LBN_KILLFOCUS));
-        return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_MOUSEACTIVATE:
-        return (styleOf(hwnd) & WS_POPUP) ? MA_NOACTIVATE : DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_KEYDOWN:
-        keyDown(hwnd, s, wParam);
-        return 0;
-    case WM_CHAR: {
-        char32_t cp = char32_t(wParam);
-        if (cp < 0x20 || cp == 0x7F)
+        case WM_CREATE:
+            fitIntegralHeight(hwnd, *s);
+            updateScrollBar(hwnd, *s);
             return 0;
-        int found = findPrefix(*s, s->selected, encodeChar(cp));
-        if (found >= 0)
-            select(hwnd, s, found, true);
-        return 0;
-    }
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        if (!(styleOf(hwnd) & WS_POPUP) && GetFocus() != hwnd)
-            SetFocus(hwnd);
-        if (!IsWindow(hwnd))
-            return 0;
-        POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
-        int index = itemAt(hwnd, *s, pt, false);
-        if (index >= 0)
-            select(hwnd, s, index, true);
-        if (!IsWindow(hwnd))
-            return 0;
-        if (message == WM_LBUTTONDBLCLK) {
-            if (index >= 0 && (styleOf(hwnd) & LBS_NOTIFY))
-                notifyParent(hwnd, WORD(LBN_DBLCLK));
-        } else {
-            s->common.tracking = true;
-            SetCapture(hwnd);
-        }
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (s->common.tracking && GetCapture() == hwnd) {
-            POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
-            int index = itemAt(hwnd, *s, pt, true);
-            if (index >= 0 && index != s->selected)
-                select(hwnd, s, index, true);
-        }
-        return 0;
-    case WM_LBUTTONUP:
-    case WM_CANCELMODE:
-        if (s->common.tracking) {
-            s->common.tracking = false;
-            if (GetCapture() == hwnd)
-                ReleaseCapture();
-        }
-        return 0;
-    case WM_VSCROLL:
-        vscroll(hwnd, *s, LOWORD(wParam), LOWORD(lParam));
-        return 0;
-
-    case LB_ADDSTRING:
-        return addItem(hwnd, *s, reinterpret_cast<const char*>(lParam), -1);
-    case LB_INSERTSTRING:
-        return addItem(hwnd, *s, reinterpret_cast<const char*>(lParam), int(short(LOWORD(wParam))));
-    case LB_DELETESTRING: {
-        size_t index = size_t(LOWORD(wParam));
-        if (index >= s->items.size())
-            return LB_ERR;
-        s->items.erase(s->items.begin() + long(index));
-        if (s->selected == int(index))
-            s->selected = -1;
-        else if (s->selected > int(index))
-            --s->selected;
-        s->caret = std::min(s->caret, std::max(0, int(s->items.size()) - 1));
-        changed(hwnd, *s);
-        return LRESULT(s->items.size());
-    }
-    case LB_RESETCONTENT:
-        s->items.clear();
-        s->selected = -1;
-        s->caret = 0;
-        s->top = 0;
-        changed(hwnd, *s);
-        return 0;
-    case LB_GETCOUNT:
-        return LRESULT(s->items.size());
-    case LB_GETCURSEL:
-        return s->selected;
-    case LB_SETCURSEL:
-    case LB_SETSEL: {
-        int index = message == LB_SETSEL ? (wParam ? int(short(LOWORD(lParam))) : -1) : int(short(LOWORD(wParam)));
-        if (index < 0 || index >= int(s->items.size())) {
-            s->selected = -1;
+        case WM_SIZE:
             changed(hwnd, *s);
-            return message == LB_SETSEL && index < 0 ? 0 : LB_ERR;
+            return 0;
+        case WM_PAINT:
+            paintList(hwnd, *s);
+            return 0;
+        case WM_SETFOCUS:
+            if (styleOf(hwnd) & LBS_NOTIFY)
+                notifyParent(hwnd, WORD(LBN_SETFOCUS));
+            return 0;
+        case WM_KILLFOCUS:
+            if (styleOf(hwnd) & LBS_NOTIFY)
+                notifyParent(hwnd, WORD(LBN_KILLFOCUS));
+            return 0;
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_MOUSEACTIVATE:
+            return (styleOf(hwnd) & WS_POPUP) ? MA_NOACTIVATE
+                                              : DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_KEYDOWN:
+            keyDown(hwnd, s, wParam);
+            return 0;
+        case WM_CHAR: {
+            char32_t cp = char32_t(wParam);
+            if (cp < 0x20 || cp == 0x7F)
+                return 0;
+            int found = findPrefix(*s, s->selected, encodeChar(cp));
+            if (found >= 0)
+                select(hwnd, s, found, true);
+            return 0;
         }
-        select(hwnd, s, index, false);
-        return message == LB_SETSEL ? 0 : index;
-    }
-    case LB_GETSEL:
-        return LOWORD(wParam) < s->items.size() ? (int(LOWORD(wParam)) == s->selected ? 1 : 0) : LB_ERR;
-    case LB_GETTEXT:
-        return copyText(*s, LOWORD(wParam), lParam);
-    case LB_GETTEXTLEN:
-        return LOWORD(wParam) < s->items.size() ? LRESULT(s->items[LOWORD(wParam)].text.size()) : LB_ERR;
-    case LB_FINDSTRING: {
-        const char* text = reinterpret_cast<const char*>(lParam);
-        return findPrefix(*s, int(short(LOWORD(wParam))), text ? text : "");
-    }
-    case LB_SELECTSTRING: {
-        const char* text = reinterpret_cast<const char*>(lParam);
-        int found = findPrefix(*s, int(short(LOWORD(wParam))), text ? text : "");
-        if (found >= 0)
-            select(hwnd, s, found, false);
-        return found;
-    }
-    case LB_DIR:
-        return fillDirectory(hwnd, *s, UINT(wParam) & 0xFFFF, reinterpret_cast<const char*>(lParam));
-    case LB_GETTOPINDEX:
-        return s->top;
-    case LB_SETTOPINDEX:
-        if (LOWORD(wParam) >= s->items.size() && !s->items.empty())
-            return LB_ERR;
-        s->top = LOWORD(wParam);
-        changed(hwnd, *s);
-        return 0;
-    case LB_GETITEMDATA:
-        return LOWORD(wParam) < s->items.size() ? s->items[LOWORD(wParam)].data : LB_ERR;
-    case LB_SETITEMDATA:
-        if (LOWORD(wParam) >= s->items.size())
-            return LB_ERR;
-        s->items[LOWORD(wParam)].data = lParam;
-        return 0;
-    case LB_GETITEMRECT: {
-        auto* rect = reinterpret_cast<RECT*>(lParam);
-        if (!rect || LOWORD(wParam) >= s->items.size())
-            return LB_ERR;
-        RECT rc;
-        GetClientRect(hwnd, &rc);
-        const int h = itemHeight(hwnd, *s);
-        const int y = (int(LOWORD(wParam)) - s->top) * h;
-        *rect = RECT{rc.left, y, rc.right, y + h};
-        return 0;
-    }
-    case LB_GETCARETINDEX:
-        return s->caret;
-    case LB_SETCARETINDEX:
-        if (LOWORD(wParam) >= s->items.size())
-            return LB_ERR;
-        s->caret = LOWORD(wParam);
-        scrollIntoView(hwnd, *s, s->caret);
-        changed(hwnd, *s);
-        return 0;
-    case kLbItemFromPoint: {
-        POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
-        return itemAt(hwnd, *s, pt, wParam != 0);
-    }
-    case kLbScrollBy:
-        s->top += int(short(LOWORD(wParam)));
-        changed(hwnd, *s);
-        return s->top;
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
+            if (!(styleOf(hwnd) & WS_POPUP) && GetFocus() != hwnd)
+                SetFocus(hwnd);
+            if (!IsWindow(hwnd))
+                return 0;
+            POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
+            int index = itemAt(hwnd, *s, pt, false);
+            if (index >= 0)
+                select(hwnd, s, index, true);
+            if (!IsWindow(hwnd))
+                return 0;
+            if (message == WM_LBUTTONDBLCLK) {
+                if (index >= 0 && (styleOf(hwnd) & LBS_NOTIFY))
+                    notifyParent(hwnd, WORD(LBN_DBLCLK));
+            } else {
+                s->common.tracking = true;
+                SetCapture(hwnd);
+            }
+            return 0;
+        }
+        case WM_MOUSEMOVE:
+            if (s->common.tracking && GetCapture() == hwnd) {
+                POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
+                int index = itemAt(hwnd, *s, pt, true);
+                if (index >= 0 && index != s->selected)
+                    select(hwnd, s, index, true);
+            }
+            return 0;
+        case WM_LBUTTONUP:
+        case WM_CANCELMODE:
+            if (s->common.tracking) {
+                s->common.tracking = false;
+                if (GetCapture() == hwnd)
+                    ReleaseCapture();
+            }
+            return 0;
+        case WM_VSCROLL:
+            vscroll(hwnd, *s, LOWORD(wParam), LOWORD(lParam));
+            return 0;
+
+        case LB_ADDSTRING:
+            return addItem(hwnd, *s, reinterpret_cast<const char*>(lParam), -1);
+        case LB_INSERTSTRING:
+            return addItem(hwnd, *s, reinterpret_cast<const char*>(lParam),
+                           int(short(LOWORD(wParam))));
+        case LB_DELETESTRING: {
+            size_t index = size_t(LOWORD(wParam));
+            if (index >= s->items.size())
+                return LB_ERR;
+            s->items.erase(s->items.begin() + long(index));
+            if (s->selected == int(index))
+                s->selected = -1;
+            else if (s->selected > int(index))
+                --s->selected;
+            s->caret = std::min(s->caret, std::max(0, int(s->items.size()) - 1));
+            changed(hwnd, *s);
+            return LRESULT(s->items.size());
+        }
+        case LB_RESETCONTENT:
+            s->items.clear();
+            s->selected = -1;
+            s->caret = 0;
+            s->top = 0;
+            changed(hwnd, *s);
+            return 0;
+        case LB_GETCOUNT:
+            return LRESULT(s->items.size());
+        case LB_GETCURSEL:
+            return s->selected;
+        case LB_SETCURSEL:
+        case LB_SETSEL: {
+            int index = message == LB_SETSEL ? (wParam ? int(short(LOWORD(lParam))) : -1)
+                                             : int(short(LOWORD(wParam)));
+            if (index < 0 || index >= int(s->items.size())) {
+                s->selected = -1;
+                changed(hwnd, *s);
+                return message == LB_SETSEL && index < 0 ? 0 : LB_ERR;
+            }
+            select(hwnd, s, index, false);
+            return message == LB_SETSEL ? 0 : index;
+        }
+        case LB_GETSEL:
+            return LOWORD(wParam) < s->items.size() ? (int(LOWORD(wParam)) == s->selected ? 1 : 0)
+                                                    : LB_ERR;
+        case LB_GETTEXT:
+            return copyText(*s, LOWORD(wParam), lParam);
+        case LB_GETTEXTLEN:
+            return LOWORD(wParam) < s->items.size() ? LRESULT(s->items[LOWORD(wParam)].text.size())
+                                                    : LB_ERR;
+        case LB_FINDSTRING: {
+            const char* text = reinterpret_cast<const char*>(lParam);
+            return findPrefix(*s, int(short(LOWORD(wParam))), text ? text : "");
+        }
+        case LB_SELECTSTRING: {
+            const char* text = reinterpret_cast<const char*>(lParam);
+            int found = findPrefix(*s, int(short(LOWORD(wParam))), text ? text : "");
+            if (found >= 0)
+                select(hwnd, s, found, false);
+            return found;
+        }
+        case LB_DIR:
+            return fillDirectory(hwnd, *s, UINT(wParam) & 0xFFFF,
+                                 reinterpret_cast<const char*>(lParam));
+        case LB_GETTOPINDEX:
+            return s->top;
+        case LB_SETTOPINDEX:
+            if (LOWORD(wParam) >= s->items.size() && !s->items.empty())
+                return LB_ERR;
+            s->top = LOWORD(wParam);
+            changed(hwnd, *s);
+            return 0;
+        case LB_GETITEMDATA:
+            return LOWORD(wParam) < s->items.size() ? s->items[LOWORD(wParam)].data : LB_ERR;
+        case LB_SETITEMDATA:
+            if (LOWORD(wParam) >= s->items.size())
+                return LB_ERR;
+            s->items[LOWORD(wParam)].data = lParam;
+            return 0;
+        case LB_GETITEMRECT: {
+            auto* rect = reinterpret_cast<RECT*>(lParam);
+            if (!rect || LOWORD(wParam) >= s->items.size())
+                return LB_ERR;
+            RECT rc;
+            GetClientRect(hwnd, &rc);
+            const int h = itemHeight(hwnd, *s);
+            const int y = (int(LOWORD(wParam)) - s->top) * h;
+            *rect = RECT{rc.left, y, rc.right, y + h};
+            return 0;
+        }
+        case LB_GETCARETINDEX:
+            return s->caret;
+        case LB_SETCARETINDEX:
+            if (LOWORD(wParam) >= s->items.size())
+                return LB_ERR;
+            s->caret = LOWORD(wParam);
+            scrollIntoView(hwnd, *s, s->caret);
+            changed(hwnd, *s);
+            return 0;
+        case kLbItemFromPoint: {
+            POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
+            return itemAt(hwnd, *s, pt, wParam != 0);
+        }
+        case kLbScrollBy:
+            s->top += int(short(LOWORD(wParam)));
+            changed(hwnd, *s);
+            return s->top;
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
 }  // namespace
 
-LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return withControlRecord<ListBoxState>(hwnd, message, wParam, lParam, handleListBox);
 }
 

@@ -18,10 +18,11 @@ struct StaticState {
     HICON icon;
 };
 
-DWORD kindOf(HWND hwnd) { return DWORD(GetWindowLong(hwnd, GWL_STYLE)) & 0x0F; }
+DWORD kindOf(HWND hwnd) {
+    return DWORD(GetWindowLong(hwnd, GWL_STYLE)) & 0x0F;
+}
 
-void paintStatic(HWND hwnd, StaticState& s)
-{
+void paintStatic(HWND hwnd, StaticState& s) {
     ControlPaint paint(hwnd, s.common.font, CTLCOLOR_STATIC);
     HDC dc = paint.dc();
     if (!dc)
@@ -31,35 +32,46 @@ void paintStatic(HWND hwnd, StaticState& s)
     const DWORD kind = style & 0x0F;
     HBRUSH background = paint.background();
     switch (kind) {
-    case SS_ICON:
-        FillRect(dc, &rc, background);
-        if (s.icon)
-            DrawIcon(dc, 0, 0, s.icon);
-        break;
-    case SS_BLACKRECT: fillWithColor(dc, rc, GetSysColor(COLOR_WINDOWFRAME)); break;
-    case SS_GRAYRECT: fillWithColor(dc, rc, GetSysColor(COLOR_BTNSHADOW)); break;
-    case SS_WHITERECT: fillWithColor(dc, rc, GetSysColor(COLOR_WINDOW)); break;
-    case SS_BLACKFRAME: frameWithColor(dc, rc, GetSysColor(COLOR_WINDOWFRAME)); break;
-    case SS_GRAYFRAME: frameWithColor(dc, rc, GetSysColor(COLOR_BTNSHADOW)); break;
-    case SS_WHITEFRAME: frameWithColor(dc, rc, GetSysColor(COLOR_WINDOW)); break;
-    default: {
-        FillRect(dc, &rc, background);
-        SetTextColor(dc, paint.textColor());
-        unsigned flags = (style & SS_NOPREFIX) ? unsigned(kTextNoPrefix) : 0u;
-        if (kind == SS_CENTER)
-            flags |= kTextCenter | kTextWordWrap;
-        else if (kind == SS_RIGHT)
-            flags |= kTextRight | kTextWordWrap;
-        else if (kind == SS_LEFT)
-            flags |= kTextWordWrap;
-        drawText(dc, rc, s.common.text, flags);
-        break;
-    }
+        case SS_ICON:
+            FillRect(dc, &rc, background);
+            if (s.icon)
+                DrawIcon(dc, 0, 0, s.icon);
+            break;
+        case SS_BLACKRECT:
+            fillWithColor(dc, rc, GetSysColor(COLOR_WINDOWFRAME));
+            break;
+        case SS_GRAYRECT:
+            fillWithColor(dc, rc, GetSysColor(COLOR_BTNSHADOW));
+            break;
+        case SS_WHITERECT:
+            fillWithColor(dc, rc, GetSysColor(COLOR_WINDOW));
+            break;
+        case SS_BLACKFRAME:
+            frameWithColor(dc, rc, GetSysColor(COLOR_WINDOWFRAME));
+            break;
+        case SS_GRAYFRAME:
+            frameWithColor(dc, rc, GetSysColor(COLOR_BTNSHADOW));
+            break;
+        case SS_WHITEFRAME:
+            frameWithColor(dc, rc, GetSysColor(COLOR_WINDOW));
+            break;
+        default: {
+            FillRect(dc, &rc, background);
+            SetTextColor(dc, paint.textColor());
+            unsigned flags = (style & SS_NOPREFIX) ? unsigned(kTextNoPrefix) : 0u;
+            if (kind == SS_CENTER)
+                flags |= kTextCenter | kTextWordWrap;
+            else if (kind == SS_RIGHT)
+                flags |= kTextRight | kTextWordWrap;
+            else if (kind == SS_LEFT)
+                flags |= kTextWordWrap;
+            drawText(dc, rc, s.common.text, flags);
+            break;
+        }
     }
 }
 
-void loadIconFor(HWND hwnd, StaticState& s)
-{
+void loadIconFor(HWND hwnd, StaticState& s) {
     if (kindOf(hwnd) != SS_ICON || s.common.text.empty())
         return;
     // "#n" names a numbered icon, as in a template.
@@ -76,8 +88,7 @@ void loadIconFor(HWND hwnd, StaticState& s)
 }
 
 LRESULT handleStatic(HWND hwnd, std::shared_ptr<StaticState> s, UINT message, WPARAM wParam,
-                     LPARAM lParam)
-{
+                     LPARAM lParam) {
     ControlResult r = updateControl(hwnd, s->common, kKeepsText, message, wParam, lParam);
     if (r.action == ControlAction::Redraw) {
         InvalidateRect(hwnd, nullptr, FALSE);
@@ -88,33 +99,32 @@ LRESULT handleStatic(HWND hwnd, std::shared_ptr<StaticState> s, UINT message, WP
         return r.result;
 
     switch (message) {
-    case WM_CREATE:
-        loadIconFor(hwnd, *s);
-        return 0;
-    case WM_PAINT:
-        paintStatic(hwnd, *s);
-        return 0;
-    case WM_GETDLGCODE:
-        return DLGC_STATIC;
-    case WM_NCHITTEST:
-        return HTTRANSPARENT;
-    case STM_SETICON: {
-        HICON old = s->icon;
-        s->icon = HICON(WORD(wParam));
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return LRESULT(WORD(old));
-    }
-    case STM_GETICON:
-        return LRESULT(WORD(s->icon));
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_CREATE:
+            loadIconFor(hwnd, *s);
+            return 0;
+        case WM_PAINT:
+            paintStatic(hwnd, *s);
+            return 0;
+        case WM_GETDLGCODE:
+            return DLGC_STATIC;
+        case WM_NCHITTEST:
+            return HTTRANSPARENT;
+        case STM_SETICON: {
+            HICON old = s->icon;
+            s->icon = HICON(WORD(wParam));
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return LRESULT(WORD(old));
+        }
+        case STM_GETICON:
+            return LRESULT(WORD(s->icon));
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
 }  // namespace
 
-LRESULT staticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT staticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return withControlRecord<StaticState>(hwnd, message, wParam, lParam, handleStatic);
 }
 

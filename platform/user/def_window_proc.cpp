@@ -18,17 +18,17 @@ namespace {
 
 bool g_altAlone = false;  // Alt went down and nothing else since: its release opens the menu
 
-POINT pointOf(LPARAM lParam) { return POINT{short(LOWORD(lParam)), short(HIWORD(lParam))}; }
+POINT pointOf(LPARAM lParam) {
+    return POINT{short(LOWORD(lParam)), short(HIWORD(lParam))};
+}
 
-HWND topLevelHandle(HWND hwnd)
-{
+HWND topLevelHandle(HWND hwnd) {
     Window* w = liveWindow(hwnd);
     Window* top = w ? topLevelOf(*w) : nullptr;
     return top ? top->hwnd : hwnd;
 }
 
-LRESULT eraseBackground(HWND hwnd, HDC dc)
-{
+LRESULT eraseBackground(HWND hwnd, HDC dc) {
     Window* w = liveWindow(hwnd);
     if (!w)
         return 0;
@@ -48,8 +48,7 @@ LRESULT eraseBackground(HWND hwnd, HDC dc)
     return 1;
 }
 
-LRESULT setCursorFor(HWND hwnd, WPARAM wParam, LPARAM lParam)
-{
+LRESULT setCursorFor(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     Window* w = liveWindow(hwnd);
     if (!w)
         return FALSE;
@@ -59,28 +58,37 @@ LRESULT setCursorFor(HWND hwnd, WPARAM wParam, LPARAM lParam)
             return TRUE;
     LPCSTR shape = IDC_ARROW;
     switch (hit) {
-    case HTCLIENT: {
-        // The cursor of the window under the pointer, whoever answers.
-        Window* under = liveWindow(HWND(WORD(wParam)));
-        HCURSOR c = (under ? under : w)->cls->wc.hCursor;
-        if (!c)
-            return FALSE;
-        SetCursor(c);
-        return TRUE;
-    }
-    case HTERROR:
-        if (HIWORD(lParam) == WM_LBUTTONDOWN)
-            MessageBeep(0);
-        break;
-    case HTLEFT:
-    case HTRIGHT: shape = IDC_SIZEWE; break;
-    case HTTOP:
-    case HTBOTTOM: shape = IDC_SIZENS; break;
-    case HTTOPLEFT:
-    case HTBOTTOMRIGHT: shape = IDC_SIZENWSE; break;
-    case HTTOPRIGHT:
-    case HTBOTTOMLEFT: shape = IDC_SIZENESW; break;
-    default: break;
+        case HTCLIENT: {
+            // The cursor of the window under the pointer, whoever answers.
+            Window* under = liveWindow(HWND(WORD(wParam)));
+            HCURSOR c = (under ? under : w)->cls->wc.hCursor;
+            if (!c)
+                return FALSE;
+            SetCursor(c);
+            return TRUE;
+        }
+        case HTERROR:
+            if (HIWORD(lParam) == WM_LBUTTONDOWN)
+                MessageBeep(0);
+            break;
+        case HTLEFT:
+        case HTRIGHT:
+            shape = IDC_SIZEWE;
+            break;
+        case HTTOP:
+        case HTBOTTOM:
+            shape = IDC_SIZENS;
+            break;
+        case HTTOPLEFT:
+        case HTBOTTOMRIGHT:
+            shape = IDC_SIZENWSE;
+            break;
+        case HTTOPRIGHT:
+        case HTBOTTOMLEFT:
+            shape = IDC_SIZENESW;
+            break;
+        default:
+            break;
     }
     SetCursor(LoadCursor(HINSTANCE(), shape));
     return TRUE;
@@ -93,106 +101,121 @@ LRESULT setCursorFor(HWND hwnd, WPARAM wParam, LPARAM lParam)
 using namespace platform;
 using namespace platform::user;
 
-LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = liveWindow(hwnd);
     if (!w)
         return 0;
     switch (message) {
-    case WM_NCCREATE: return TRUE;
-    case WM_NCCALCSIZE: return defNcCalcSize(hwnd, reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
-    case WM_NCPAINT: defNcPaint(hwnd); return 0;
-    case WM_NCHITTEST: return defNcHitTest(hwnd, pointOf(lParam));
-    case WM_NCACTIVATE: return defNcActivate(hwnd, BOOL(wParam));
-    case WM_SYSCOMMAND:
-        if (menuSysCommand(hwnd, wParam, lParam))
+        case WM_NCCREATE:
+            return TRUE;
+        case WM_NCCALCSIZE:
+            return defNcCalcSize(hwnd, reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
+        case WM_NCPAINT:
+            defNcPaint(hwnd);
             return 0;
-        return defSysCommand(hwnd, wParam, lParam);
-    case WM_NCMOUSEMOVE:
-    case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONUP:
-    case WM_NCLBUTTONDBLCLK:
-    case WM_NCRBUTTONDOWN:
-    case WM_NCRBUTTONUP:
-        return defNcMouse(hwnd, message, wParam, pointOf(lParam));
+        case WM_NCHITTEST:
+            return defNcHitTest(hwnd, pointOf(lParam));
+        case WM_NCACTIVATE:
+            return defNcActivate(hwnd, BOOL(wParam));
+        case WM_SYSCOMMAND:
+            if (menuSysCommand(hwnd, wParam, lParam))
+                return 0;
+            return defSysCommand(hwnd, wParam, lParam);
+        case WM_NCMOUSEMOVE:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONUP:
+        case WM_NCLBUTTONDBLCLK:
+        case WM_NCRBUTTONDOWN:
+        case WM_NCRBUTTONUP:
+            return defNcMouse(hwnd, message, wParam, pointOf(lParam));
 
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(hwnd, &ps);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND: return eraseBackground(hwnd, HDC(WORD(wParam)));
-    case WM_ICONERASEBKGND: return eraseBackground(hwnd, HDC(WORD(wParam)));
-
-    case WM_SETTEXT: {
-        LPCSTR text = reinterpret_cast<LPCSTR>(lParam);
-        w->text = text ? text : "";
-        if (w->top)
-            platform::driver().setSurfaceTitle(w->top->surface, w->text);
-        if (w->visible() && (w->style & WS_CAPTION) == WS_CAPTION)
-            w->ncDirty = true;
-        return TRUE;
-    }
-    case WM_GETTEXT: {
-        LPSTR buffer = reinterpret_cast<LPSTR>(lParam);
-        if (!buffer || wParam == 0)
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            BeginPaint(hwnd, &ps);
+            EndPaint(hwnd, &ps);
             return 0;
-        size_t n = std::min(w->text.size(), size_t(wParam) - 1);
-        std::memcpy(buffer, w->text.data(), n);
-        buffer[n] = 0;
-        return LRESULT(n);
-    }
-    case WM_GETTEXTLENGTH: return LRESULT(w->text.size());
-
-    case WM_CLOSE: DestroyWindow(hwnd); return 0;
-    case WM_QUERYENDSESSION:
-    case WM_QUERYOPEN: return TRUE;
-
-    case WM_SETCURSOR: return setCursorFor(hwnd, wParam, lParam);
-    case WM_MOUSEACTIVATE:
-        if (w->isChild()) {
-            LRESULT r = SendMessage(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
-            if (r)
-                return r;
         }
-        return MA_ACTIVATE;
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE && !w->iconic)
-            SetFocus(hwnd);
-        return 0;
-    case WM_MOUSEWHEEL:
-        if (w->isChild())
-            return SendMessage(w->parent, message, wParam, lParam);
-        return 0;
-    case WM_CANCELMODE:
-        if (GetCapture() == hwnd)
-            ReleaseCapture();
-        return 0;
+        case WM_ERASEBKGND:
+            return eraseBackground(hwnd, HDC(WORD(wParam)));
+        case WM_ICONERASEBKGND:
+            return eraseBackground(hwnd, HDC(WORD(wParam)));
 
-    case WM_SYSKEYDOWN:
-        g_altAlone = wParam == VK_MENU;
-        if (wParam == VK_F4 && (lParam & (1L << 29)))
-            SendMessage(topLevelHandle(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
-        return 0;
-    case WM_KEYDOWN: g_altAlone = false; return 0;
-    case WM_SYSKEYUP:
-        if ((wParam == VK_MENU && g_altAlone) || wParam == VK_F10)
-            SendMessage(topLevelHandle(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
-        g_altAlone = false;
-        return 0;
-    case WM_SYSCHAR:
-        g_altAlone = false;
-        if (lParam & (1L << 29))
-            SendMessage(topLevelHandle(hwnd), WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam));
-        return 0;
+        case WM_SETTEXT: {
+            LPCSTR text = reinterpret_cast<LPCSTR>(lParam);
+            w->text = text ? text : "";
+            if (w->top)
+                platform::driver().setSurfaceTitle(w->top->surface, w->text);
+            if (w->visible() && (w->style & WS_CAPTION) == WS_CAPTION)
+                w->ncDirty = true;
+            return TRUE;
+        }
+        case WM_GETTEXT: {
+            LPSTR buffer = reinterpret_cast<LPSTR>(lParam);
+            if (!buffer || wParam == 0)
+                return 0;
+            size_t n = std::min(w->text.size(), size_t(wParam) - 1);
+            std::memcpy(buffer, w->text.data(), n);
+            buffer[n] = 0;
+            return LRESULT(n);
+        }
+        case WM_GETTEXTLENGTH:
+            return LRESULT(w->text.size());
 
-    case WM_CTLCOLOR: {
-        HDC dc{WORD(wParam)};
-        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        return LRESULT(WORD(GetStockObject(WHITE_BRUSH)));
-    }
-    default: return 0;
+        case WM_CLOSE:
+            DestroyWindow(hwnd);
+            return 0;
+        case WM_QUERYENDSESSION:
+        case WM_QUERYOPEN:
+            return TRUE;
+
+        case WM_SETCURSOR:
+            return setCursorFor(hwnd, wParam, lParam);
+        case WM_MOUSEACTIVATE:
+            if (w->isChild()) {
+                LRESULT r = SendMessage(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
+                if (r)
+                    return r;
+            }
+            return MA_ACTIVATE;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE && !w->iconic)
+                SetFocus(hwnd);
+            return 0;
+        case WM_MOUSEWHEEL:
+            if (w->isChild())
+                return SendMessage(w->parent, message, wParam, lParam);
+            return 0;
+        case WM_CANCELMODE:
+            if (GetCapture() == hwnd)
+                ReleaseCapture();
+            return 0;
+
+        case WM_SYSKEYDOWN:
+            g_altAlone = wParam == VK_MENU;
+            if (wParam == VK_F4 && (lParam & (1L << 29)))
+                SendMessage(topLevelHandle(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+            return 0;
+        case WM_KEYDOWN:
+            g_altAlone = false;
+            return 0;
+        case WM_SYSKEYUP:
+            if ((wParam == VK_MENU && g_altAlone) || wParam == VK_F10)
+                SendMessage(topLevelHandle(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+            g_altAlone = false;
+            return 0;
+        case WM_SYSCHAR:
+            g_altAlone = false;
+            if (lParam & (1L << 29))
+                SendMessage(topLevelHandle(hwnd), WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam));
+            return 0;
+
+        case WM_CTLCOLOR: {
+            HDC dc{WORD(wParam)};
+            SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+            return LRESULT(WORD(GetStockObject(WHITE_BRUSH)));
+        }
+        default:
+            return 0;
     }
 }

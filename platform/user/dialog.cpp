@@ -17,8 +17,7 @@ namespace {
 
 constexpr DWORD kDlgModalFrameEx = 0x00000001L;  // WS_EX_DLGMODALFRAME
 
-std::unordered_map<WORD, std::shared_ptr<DialogState>>& dialogs()
-{
+std::unordered_map<WORD, std::shared_ptr<DialogState>>& dialogs() {
     static std::unordered_map<WORD, std::shared_ptr<DialogState>> s_dialogs;
     return s_dialogs;
 }
@@ -28,10 +27,11 @@ struct PendingDialog {
     std::shared_ptr<DialogState> state;
 };
 
-int muldiv(int a, int b, int c) { return c ? int((long long)a * b / c) : 0; }
+int muldiv(int a, int b, int c) {
+    return c ? int((long long)a * b / c) : 0;
+}
 
-HFONT makeTemplateFont(const DialogTemplate& t)
-{
+HFONT makeTemplateFont(const DialogTemplate& t) {
     HDC screen = GetDC(HWND());
     const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
     if (screen)
@@ -45,8 +45,7 @@ HFONT makeTemplateFont(const DialogTemplate& t)
 // The window rectangle for a client area of the template's size at the template's place: relative
 // to the owner's client area (the screen with DS_ABSALIGN or without an owner), or centred with
 // DS_CENTER, and kept on the screen.
-RECT placeDialog(const DialogTemplate& t, const DialogState& st, HWND owner, const RECT& frame)
-{
+RECT placeDialog(const DialogTemplate& t, const DialogState& st, HWND owner, const RECT& frame) {
     RECT units = dialogUnitsToPixels(st, t.x, t.y, t.cx, t.cy);
     const int width = (units.right - units.left) + (frame.right - frame.left);
     const int height = (units.bottom - units.top) + (frame.bottom - frame.top);
@@ -71,20 +70,21 @@ RECT placeDialog(const DialogTemplate& t, const DialogState& st, HWND owner, con
     return RECT{x, y, x + width, y + height};
 }
 
-void drawBackground(HWND dialog, HDC dc)
-{
-    LRESULT r = SendMessage(dialog, WM_CTLCOLOR, WPARAM(WORD(dc)), MAKELPARAM(WORD(dialog), CTLCOLOR_DLG));
+void drawBackground(HWND dialog, HDC dc) {
+    LRESULT r =
+        SendMessage(dialog, WM_CTLCOLOR, WPARAM(WORD(dc)), MAKELPARAM(WORD(dialog), CTLCOLOR_DLG));
     HBRUSH brush = WORD(r) ? HBRUSH(WORD(r)) : defaultControlBrush(dc, CTLCOLOR_DLG);
     RECT rc;
     GetClientRect(dialog, &rc);
     FillRect(dc, &rc, brush);
 }
 
-bool isOwnControl(HWND dialog, HWND control) { return control && IsChild(dialog, control); }
+bool isOwnControl(HWND dialog, HWND control) {
+    return control && IsChild(dialog, control);
+}
 
 // The focus for an activated dialog: where it was, or the first tab stop.
-void restoreFocus(HWND dialog, DialogState& st)
-{
+void restoreFocus(HWND dialog, DialogState& st) {
     HWND target = isOwnControl(dialog, st.savedFocus) && IsWindowEnabled(st.savedFocus)
                       ? st.savedFocus
                       : GetNextDlgTabItem(dialog, HWND(), FALSE);
@@ -92,15 +92,13 @@ void restoreFocus(HWND dialog, DialogState& st)
         SetFocus(target);
 }
 
-void saveFocus(HWND dialog, DialogState& st)
-{
+void saveFocus(HWND dialog, DialogState& st) {
     HWND focus = GetFocus();
     if (isOwnControl(dialog, focus))
         st.savedFocus = focus;
 }
 
-void closeAsCancel(HWND dialog)
-{
+void closeAsCancel(HWND dialog) {
     HWND cancel = GetDlgItem(dialog, IDCANCEL);
     if (cancel && !IsWindowEnabled(cancel)) {
         MessageBeep(0);
@@ -109,14 +107,14 @@ void closeAsCancel(HWND dialog)
     SendMessage(dialog, WM_COMMAND, IDCANCEL, MAKELPARAM(WORD(cancel), BN_CLICKED));
 }
 
-void nextControl(HWND dialog, DialogState& st, WPARAM wParam, LPARAM lParam)
-{
+void nextControl(HWND dialog, DialogState& st, WPARAM wParam, LPARAM lParam) {
     HWND target;
     if (LOWORD(lParam)) {
         target = HWND(WORD(wParam));
     } else {
         HWND focus = GetFocus();
-        target = GetNextDlgTabItem(dialog, isOwnControl(dialog, focus) ? focus : HWND(), wParam != 0);
+        target =
+            GetNextDlgTabItem(dialog, isOwnControl(dialog, focus) ? focus : HWND(), wParam != 0);
     }
     if (!isOwnControl(dialog, target))
         return;
@@ -127,65 +125,65 @@ void nextControl(HWND dialog, DialogState& st, WPARAM wParam, LPARAM lParam)
 }
 
 LRESULT defaultProcessing(HWND dialog, const std::shared_ptr<DialogState>& st, UINT message,
-                          WPARAM wParam, LPARAM lParam)
-{
+                          WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_ERASEBKGND:
-        drawBackground(dialog, HDC(WORD(wParam)));
-        return TRUE;
-    case WM_CTLCOLOR:
-        return LRESULT(WORD(defaultControlBrush(HDC(WORD(wParam)), HIWORD(lParam))));
-    case WM_CLOSE:
-        closeAsCancel(dialog);
-        return 0;
-    case WM_ACTIVATE:
-        if (st) {
-            if (LOWORD(wParam) != WA_INACTIVE)
+        case WM_ERASEBKGND:
+            drawBackground(dialog, HDC(WORD(wParam)));
+            return TRUE;
+        case WM_CTLCOLOR:
+            return LRESULT(WORD(defaultControlBrush(HDC(WORD(wParam)), HIWORD(lParam))));
+        case WM_CLOSE:
+            closeAsCancel(dialog);
+            return 0;
+        case WM_ACTIVATE:
+            if (st) {
+                if (LOWORD(wParam) != WA_INACTIVE)
+                    restoreFocus(dialog, *st);
+                else
+                    saveFocus(dialog, *st);
+            }
+            return 0;
+        case WM_SETFOCUS:
+            if (st)
                 restoreFocus(dialog, *st);
-            else
+            return 0;
+        case WM_SHOWWINDOW:
+            if (st && !wParam)
                 saveFocus(dialog, *st);
-        }
-        return 0;
-    case WM_SETFOCUS:
-        if (st)
-            restoreFocus(dialog, *st);
-        return 0;
-    case WM_SHOWWINDOW:
-        if (st && !wParam)
-            saveFocus(dialog, *st);
-        return DefWindowProc(dialog, message, wParam, lParam);
-    case WM_NEXTDLGCTL:
-        if (st)
-            nextControl(dialog, *st, wParam, lParam);
-        return 0;
-    case DM_GETDEFID:
-        return st ? MAKELRESULT(st->defId, DC_HASDEFID) : 0;
-    case DM_SETDEFID:
-        if (st) {
-            st->defId = WORD(wParam);
-            HWND focus = GetFocus();
-            updateDefaultButton(isOwnControl(dialog, focus) ? focus : GetDlgItem(dialog, st->defId));
-        }
-        return TRUE;
-    case WM_GETDLGCODE:
-        return 0;
-    default:
-        return DefWindowProc(dialog, message, wParam, lParam);
+            return DefWindowProc(dialog, message, wParam, lParam);
+        case WM_NEXTDLGCTL:
+            if (st)
+                nextControl(dialog, *st, wParam, lParam);
+            return 0;
+        case DM_GETDEFID:
+            return st ? MAKELRESULT(st->defId, DC_HASDEFID) : 0;
+        case DM_SETDEFID:
+            if (st) {
+                st->defId = WORD(wParam);
+                HWND focus = GetFocus();
+                updateDefaultButton(isOwnControl(dialog, focus) ? focus
+                                                                : GetDlgItem(dialog, st->defId));
+            }
+            return TRUE;
+        case WM_GETDLGCODE:
+            return 0;
+        default:
+            return DefWindowProc(dialog, message, wParam, lParam);
     }
 }
 
 }  // namespace
 
-bool isDialogWindow(HWND hwnd) { return dialogs().count(WORD(hwnd)) != 0 && IsWindow(hwnd); }
+bool isDialogWindow(HWND hwnd) {
+    return dialogs().count(WORD(hwnd)) != 0 && IsWindow(hwnd);
+}
 
-std::shared_ptr<DialogState> dialogState(HWND dialog)
-{
+std::shared_ptr<DialogState> dialogState(HWND dialog) {
     auto it = dialogs().find(WORD(dialog));
     return it == dialogs().end() ? nullptr : it->second;
 }
 
-SIZE fontBaseUnits(HFONT font)
-{
+SIZE fontBaseUnits(HFONT font) {
     HDC dc = GetDC(HWND());
     SIZE units{8, 16};
     if (!dc)
@@ -201,16 +199,14 @@ SIZE fontBaseUnits(HFONT font)
     return units;
 }
 
-RECT dialogUnitsToPixels(const DialogState& st, int x, int y, int cx, int cy)
-{
+RECT dialogUnitsToPixels(const DialogState& st, int x, int y, int cx, int cy) {
     const int left = muldiv(x, st.cxChar, 4);
     const int top = muldiv(y, st.cyChar, 8);
     return RECT{left, top, left + muldiv(cx, st.cxChar, 4), top + muldiv(cy, st.cyChar, 8)};
 }
 
 HWND createDialogFromTemplate(const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM initParam,
-                              bool show)
-{
+                              bool show) {
     ensureControlClasses();
     if (owner && !IsWindow(owner))
         owner = HWND();
@@ -225,7 +221,8 @@ HWND createDialogFromTemplate(const DialogTemplate& t, HWND owner, DLGPROC proc,
     st->cxChar = units.cx;
     st->cyChar = units.cy;
     for (const DialogControl& c : t.controls) {
-        if ((c.className == "BUTTON" || c.className == "button") && (c.style & 0x0F) == BS_DEFPUSHBUTTON) {
+        if ((c.className == "BUTTON" || c.className == "button") &&
+            (c.style & 0x0F) == BS_DEFPUSHBUTTON) {
             st->defId = c.id;
             break;
         }
@@ -235,8 +232,9 @@ HWND createDialogFromTemplate(const DialogTemplate& t, HWND owner, DLGPROC proc,
     const DWORD exStyle = (t.style & DS_MODALFRAME) ? kDlgModalFrameEx : 0;
     PendingDialog pending{st};
     RECT first = dialogUnitsToPixels(*st, 0, 0, t.cx, t.cy);
-    HWND dialog = CreateWindowEx(exStyle, kDialogClassName, t.caption.c_str(), style, 0, 0, first.right,
-                                 first.bottom, owner, HMENU(), GetAppInstance(), &pending);
+    HWND dialog =
+        CreateWindowEx(exStyle, kDialogClassName, t.caption.c_str(), style, 0, 0, first.right,
+                       first.bottom, owner, HMENU(), GetAppInstance(), &pending);
     if (!dialog) {
         if (st->ownsFont)
             DeleteObject(st->font);
@@ -255,8 +253,8 @@ HWND createDialogFromTemplate(const DialogTemplate& t, HWND owner, DLGPROC proc,
         ScreenToClient(owner, &o);
         OffsetRect(&place, o.x - place.left, o.y - place.top);
     }
-    SetWindowPos(dialog, HWND(), place.left, place.top, place.right - place.left, place.bottom - place.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(dialog, HWND(), place.left, place.top, place.right - place.left,
+                 place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
 
     if (st->font)
         SendMessage(dialog, WM_SETFONT, WPARAM(WORD(st->font)), FALSE);
@@ -264,9 +262,9 @@ HWND createDialogFromTemplate(const DialogTemplate& t, HWND owner, DLGPROC proc,
         if (!IsWindow(dialog))
             return HWND();
         RECT r = dialogUnitsToPixels(*st, c.x, c.y, c.cx, c.cy);
-        HWND control = CreateWindowEx(0, c.className.c_str(), c.text.c_str(), c.style | WS_CHILD, r.left,
-                                      r.top, r.right - r.left, r.bottom - r.top, dialog, HMENU(c.id),
-                                      GetAppInstance(), nullptr);
+        HWND control = CreateWindowEx(0, c.className.c_str(), c.text.c_str(), c.style | WS_CHILD,
+                                      r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
+                                      HMENU(c.id), GetAppInstance(), nullptr);
         if (!control) {
             DestroyWindow(dialog);
             return HWND();
@@ -286,7 +284,8 @@ HWND createDialogFromTemplate(const DialogTemplate& t, HWND owner, DLGPROC proc,
     } else {
         saveFocus(dialog, *st);
     }
-    updateDefaultButton(isOwnControl(dialog, st->savedFocus) ? st->savedFocus : GetDlgItem(dialog, st->defId));
+    updateDefaultButton(isOwnControl(dialog, st->savedFocus) ? st->savedFocus
+                                                             : GetDlgItem(dialog, st->defId));
     if (show && (t.style & WS_VISIBLE) && !st->ended && IsWindow(dialog))
         ShowWindow(dialog, SW_SHOWNORMAL);
     return IsWindow(dialog) ? dialog : HWND();
@@ -296,8 +295,7 @@ HWND createDialogFromTemplate(const DialogTemplate& t, HWND owner, DLGPROC proc,
 
 using namespace platform::user;
 
-LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
         const auto* pending = cs ? static_cast<const PendingDialog*>(cs->lpCreateParams) : nullptr;
@@ -319,11 +317,11 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
             return handled;
         if (handled) {
             switch (message) {
-            case WM_CTLCOLOR:
-            case WM_QUERYDRAGICON:
-                return handled;
-            default:
-                return IsWindow(dialog) ? GetWindowLong(dialog, DWL_MSGRESULT) : 0;
+                case WM_CTLCOLOR:
+                case WM_QUERYDRAGICON:
+                    return handled;
+                default:
+                    return IsWindow(dialog) ? GetWindowLong(dialog, DWL_MSGRESULT) : 0;
             }
         }
         if (!IsWindow(dialog))
@@ -341,8 +339,7 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     return defaultProcessing(dialog, st, message, wParam, lParam);
 }
 
-void MapDialogRect(HWND dialog, RECT* rect)
-{
+void MapDialogRect(HWND dialog, RECT* rect) {
     std::shared_ptr<DialogState> st = dialogState(dialog);
     if (!st || !rect)
         return;
@@ -351,8 +348,7 @@ void MapDialogRect(HWND dialog, RECT* rect)
     *rect = RECT{topLeft.left, topLeft.top, bottomRight.left, bottomRight.top};
 }
 
-LONG GetDialogBaseUnits()
-{
+LONG GetDialogBaseUnits() {
     SIZE units = fontBaseUnits(HFONT());
     return MAKELONG(units.cx, units.cy);
 }

@@ -19,8 +19,8 @@ int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC dial
 int DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC dialogProc,
                    LPARAM initParam);
 HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC dialogProc);
-HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND parent,
-                       DLGPROC dialogProc, LPARAM initParam);
+HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC dialogProc,
+                       LPARAM initParam);
 // Ends a modal dialog (the loop returns result once the message in hand is done); for a
 // modeless one it only hides the dialog, which its owner then destroys.
 BOOL EndDialog(HWND dialog, int result);
@@ -116,7 +116,9 @@ LONG GetDialogBaseUnits();
 // Edit controls ----------------------------------------------------------------------------
 // Positions are byte offsets in the UTF-8 text, always at a character's start.
 #define EM_GETSEL (WM_USER + 0)  // start in the low word, end in the high word
-#define EM_SETSEL (WM_USER + 1)  // lParam: start low, end high; end 0xFFFF is the end, start 0xFFFF removes the selection
+#define EM_SETSEL \
+    (WM_USER +    \
+     1)  // lParam: start low, end high; end 0xFFFF is the end, start 0xFFFF removes the selection
 #define EM_GETRECT (WM_USER + 2)
 #define EM_SETRECT (WM_USER + 3)
 #define EM_SETRECTNP (WM_USER + 4)

@@ -15,11 +15,13 @@ namespace {
 struct Messages {
     UINT reset, add, setData, getSel, getText, getTextLen, getData;
 };
-constexpr Messages kList{LB_RESETCONTENT, LB_ADDSTRING, LB_SETITEMDATA, LB_GETCURSEL, LB_GETTEXT, LB_GETTEXTLEN, LB_GETITEMDATA};
-constexpr Messages kCombo{CB_RESETCONTENT, CB_ADDSTRING, CB_SETITEMDATA, CB_GETCURSEL, CB_GETLBTEXT, CB_GETLBTEXTLEN, CB_GETITEMDATA};
+constexpr Messages kList{LB_RESETCONTENT, LB_ADDSTRING,  LB_SETITEMDATA, LB_GETCURSEL,
+                         LB_GETTEXT,      LB_GETTEXTLEN, LB_GETITEMDATA};
+constexpr Messages kCombo{CB_RESETCONTENT, CB_ADDSTRING,    CB_SETITEMDATA, CB_GETCURSEL,
+                          CB_GETLBTEXT,    CB_GETLBTEXTLEN, CB_GETITEMDATA};
 
-int fill(HWND dialog, LPSTR pathSpec, int listId, int staticId, UINT attributes, const Messages& m)
-{
+int fill(HWND dialog, LPSTR pathSpec, int listId, int staticId, UINT attributes,
+         const Messages& m) {
     HWND list = listId ? GetDlgItem(dialog, listId) : HWND();
     if (listId && !list)
         return FALSE;
@@ -59,8 +61,7 @@ int fill(HWND dialog, LPSTR pathSpec, int listId, int staticId, UINT attributes,
     return TRUE;
 }
 
-BOOL select(HWND dialog, LPSTR buffer, int size, int listId, const Messages& m)
-{
+BOOL select(HWND dialog, LPSTR buffer, int size, int listId, const Messages& m) {
     if (buffer && size > 0)
         buffer[0] = 0;
     HWND list = GetDlgItem(dialog, listId);
@@ -92,29 +93,26 @@ BOOL select(HWND dialog, LPSTR buffer, int size, int listId, const Messages& m)
 
 using namespace platform::user;
 
-int DlgDirList(HWND dialog, LPSTR pathSpec, int listBoxId, int staticId, UINT fileType)
-{
+int DlgDirList(HWND dialog, LPSTR pathSpec, int listBoxId, int staticId, UINT fileType) {
     return fill(dialog, pathSpec, listBoxId, staticId, fileType, kList);
 }
 
-int DlgDirListComboBox(HWND dialog, LPSTR pathSpec, int comboBoxId, int staticId, UINT fileType)
-{
+int DlgDirListComboBox(HWND dialog, LPSTR pathSpec, int comboBoxId, int staticId, UINT fileType) {
     return fill(dialog, pathSpec, comboBoxId, staticId, fileType, kCombo);
 }
 
-BOOL DlgDirSelectEx(HWND dialog, LPSTR buffer, int size, int listBoxId)
-{
+BOOL DlgDirSelectEx(HWND dialog, LPSTR buffer, int size, int listBoxId) {
     return select(dialog, buffer, size, listBoxId, kList);
 }
 
-BOOL DlgDirSelectComboBoxEx(HWND dialog, LPSTR buffer, int size, int comboBoxId)
-{
+BOOL DlgDirSelectComboBoxEx(HWND dialog, LPSTR buffer, int size, int comboBoxId) {
     return select(dialog, buffer, size, comboBoxId, kCombo);
 }
 
-BOOL DlgDirSelect(HWND dialog, LPSTR buffer, int listBoxId) { return DlgDirSelectEx(dialog, buffer, 128, listBoxId); }
+BOOL DlgDirSelect(HWND dialog, LPSTR buffer, int listBoxId) {
+    return DlgDirSelectEx(dialog, buffer, 128, listBoxId);
+}
 
-BOOL DlgDirSelectComboBox(HWND dialog, LPSTR buffer, int comboBoxId)
-{
+BOOL DlgDirSelectComboBox(HWND dialog, LPSTR buffer, int comboBoxId) {
     return DlgDirSelectComboBoxEx(dialog, buffer, 128, comboBoxId);
 }

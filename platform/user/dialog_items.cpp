@@ -7,8 +7,7 @@
 #include <cstdio>
 #include <string>
 
-HWND GetDlgItem(HWND dialog, int id)
-{
+HWND GetDlgItem(HWND dialog, int id) {
     if (!IsWindow(dialog))
         return HWND();
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
@@ -17,14 +16,12 @@ HWND GetDlgItem(HWND dialog, int id)
     return HWND();
 }
 
-void SetDlgItemText(HWND dialog, int id, LPCSTR text)
-{
+void SetDlgItemText(HWND dialog, int id, LPCSTR text) {
     if (HWND c = GetDlgItem(dialog, id))
         SetWindowText(c, text);
 }
 
-int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size)
-{
+int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size) {
     if (!buffer || size <= 0)
         return 0;
     buffer[0] = 0;
@@ -32,8 +29,7 @@ int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size)
     return c ? GetWindowText(c, buffer, size) : 0;
 }
 
-void SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned)
-{
+void SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
     char text[16];
     if (isSigned)
         std::snprintf(text, sizeof text, "%d", int(short(WORD(value))));
@@ -42,8 +38,7 @@ void SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned)
     SetDlgItemText(dialog, id, text);
 }
 
-UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned)
-{
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
     if (translated)
         *translated = FALSE;
     char text[64];
@@ -52,8 +47,7 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned)
     GetDlgItemText(dialog, id, text, sizeof text);
     std::string s = text;
     size_t i = 0;
-    while (i < s.size() && s[i] == ' ')
-        ++i;
+    while (i < s.size() && s[i] == ' ') ++i;
     bool negative = false;
     if (isSigned && i < s.size() && s[i] == '-') {
         negative = true;
@@ -68,8 +62,7 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned)
         ++i;
         ++digits;
     }
-    while (i < s.size() && s[i] == ' ')
-        ++i;
+    while (i < s.size() && s[i] == ' ') ++i;
     if (digits == 0 || i != s.size())
         return 0;
     if (negative)
@@ -81,8 +74,7 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned)
     return UINT(value);
 }
 
-BOOL CheckDlgButton(HWND dialog, int id, UINT check)
-{
+BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
     HWND c = GetDlgItem(dialog, id);
     if (!c)
         return FALSE;
@@ -90,14 +82,12 @@ BOOL CheckDlgButton(HWND dialog, int id, UINT check)
     return TRUE;
 }
 
-UINT IsDlgButtonChecked(HWND dialog, int id)
-{
+UINT IsDlgButtonChecked(HWND dialog, int id) {
     HWND c = GetDlgItem(dialog, id);
     return c ? UINT(SendMessage(c, BM_GETCHECK, 0, 0)) : 0;
 }
 
-BOOL CheckRadioButton(HWND dialog, int first, int last, int check)
-{
+BOOL CheckRadioButton(HWND dialog, int first, int last, int check) {
     if (!IsWindow(dialog))
         return FALSE;
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -108,8 +98,7 @@ BOOL CheckRadioButton(HWND dialog, int first, int last, int check)
     return TRUE;
 }
 
-LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND c = GetDlgItem(dialog, id);
     return c ? SendMessage(c, message, wParam, lParam) : 0;
 }

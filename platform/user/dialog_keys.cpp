@@ -17,31 +17,29 @@ namespace platform::user {
 
 namespace {
 
-std::vector<HWND> controlsOf(HWND dialog)
-{
+std::vector<HWND> controlsOf(HWND dialog) {
     std::vector<HWND> out;
-    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-        out.push_back(c);
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) out.push_back(c);
     return out;
 }
 
-DWORD styleOf(HWND hwnd) { return DWORD(GetWindowLong(hwnd, GWL_STYLE)); }
+DWORD styleOf(HWND hwnd) {
+    return DWORD(GetWindowLong(hwnd, GWL_STYLE));
+}
 
 // The control's own state: a dialog that is not shown yet still has its tab order.
-bool usable(HWND hwnd)
-{
+bool usable(HWND hwnd) {
     const DWORD style = styleOf(hwnd);
     return (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
-LRESULT dialogCode(HWND control, const MSG* msg)
-{
-    return SendMessage(control, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg));
+LRESULT dialogCode(HWND control, const MSG* msg) {
+    return SendMessage(control, WM_GETDLGCODE, msg ? msg->wParam : 0,
+                       reinterpret_cast<LPARAM>(msg));
 }
 
 // The control of the dialog that has the focus, or null.
-HWND focusIn(HWND dialog)
-{
+HWND focusIn(HWND dialog) {
     HWND focus = GetFocus();
     while (focus && GetParent(focus) != dialog)
         focus = (styleOf(focus) & WS_CHILD) ? GetParent(focus) : HWND();
@@ -49,8 +47,7 @@ HWND focusIn(HWND dialog)
 }
 
 // The focus moves to a control: an edit field's whole text is selected, as after Tab.
-void moveFocus(HWND dialog, HWND control)
-{
+void moveFocus(HWND dialog, HWND control) {
     if (!control)
         return;
     if (dialogCode(control, nullptr) & DLGC_HASSETSEL)
@@ -61,18 +58,17 @@ void moveFocus(HWND dialog, HWND control)
 }
 
 // Tab into a group of radio buttons lands on the checked one.
-HWND checkedRadioOfGroup(HWND control)
-{
+HWND checkedRadioOfGroup(HWND control) {
     if (!(dialogCode(control, nullptr) & DLGC_RADIOBUTTON))
         return control;
     for (HWND c : groupOf(control))
-        if (usable(c) && (dialogCode(c, nullptr) & DLGC_RADIOBUTTON) && SendMessage(c, BM_GETCHECK, 0, 0))
+        if (usable(c) && (dialogCode(c, nullptr) & DLGC_RADIOBUTTON) &&
+            SendMessage(c, BM_GETCHECK, 0, 0))
             return c;
     return control;
 }
 
-void pressDefault(HWND dialog, HWND focus)
-{
+void pressDefault(HWND dialog, HWND focus) {
     HWND button;
     if (focus && (dialogCode(focus, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
         button = focus;
@@ -90,11 +86,11 @@ void pressDefault(HWND dialog, HWND focus)
         MessageBeep(0);
         return;
     }
-    SendMessage(dialog, WM_COMMAND, WPARAM(GetDlgCtrlID(button)), MAKELPARAM(WORD(button), BN_CLICKED));
+    SendMessage(dialog, WM_COMMAND, WPARAM(GetDlgCtrlID(button)),
+                MAKELPARAM(WORD(button), BN_CLICKED));
 }
 
-void pressCancel(HWND dialog)
-{
+void pressCancel(HWND dialog) {
     HWND cancel = GetDlgItem(dialog, IDCANCEL);
     if (cancel && !IsWindowEnabled(cancel)) {
         MessageBeep(0);
@@ -104,8 +100,7 @@ void pressCancel(HWND dialog)
 }
 
 // The control whose mnemonic is cp, searching after the focus so repeated keys cycle.
-HWND findMnemonic(HWND dialog, HWND focus, char32_t cp)
-{
+HWND findMnemonic(HWND dialog, HWND focus, char32_t cp) {
     std::vector<HWND> all = controlsOf(dialog);
     if (all.empty())
         return HWND();
@@ -132,8 +127,7 @@ HWND findMnemonic(HWND dialog, HWND focus, char32_t cp)
 }
 
 // A label's mnemonic moves to the control after it; a button's presses it.
-bool activateMnemonic(HWND dialog, HWND control)
-{
+bool activateMnemonic(HWND dialog, HWND control) {
     LRESULT code = dialogCode(control, nullptr);
     if (code & DLGC_BUTTON) {
         if (!IsWindowEnabled(control))
@@ -162,57 +156,55 @@ bool activateMnemonic(HWND dialog, HWND control)
     return true;
 }
 
-bool handleKeyDown(HWND dialog, MSG* msg)
-{
+bool handleKeyDown(HWND dialog, MSG* msg) {
     HWND focus = focusIn(dialog);
     const LRESULT code = focus ? dialogCode(msg->hwnd, msg) : 0;
     if (code & DLGC_WANTALLKEYS)
         return false;
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     switch (msg->wParam) {
-    case VK_TAB: {
-        if (code & DLGC_WANTTAB)
-            return false;
-        HWND next = GetNextDlgTabItem(dialog, focus, shift);
-        if (next && next != focus)
-            moveFocus(dialog, checkedRadioOfGroup(next));
-        else if (next && !focus)
-            moveFocus(dialog, next);
-        return true;
-    }
-    case VK_LEFT:
-    case VK_UP:
-    case VK_RIGHT:
-    case VK_DOWN: {
-        if (code & DLGC_WANTARROWS)
-            return false;
-        if (!focus)
+        case VK_TAB: {
+            if (code & DLGC_WANTTAB)
+                return false;
+            HWND next = GetNextDlgTabItem(dialog, focus, shift);
+            if (next && next != focus)
+                moveFocus(dialog, checkedRadioOfGroup(next));
+            else if (next && !focus)
+                moveFocus(dialog, next);
             return true;
-        const bool back = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
-        HWND next = GetNextDlgGroupItem(dialog, focus, back);
-        if (next && next != focus) {
-            moveFocus(dialog, next);
-            // Arrows in a group of automatic radio buttons move the check with the focus.
-            if (IsWindow(next) && (dialogCode(next, nullptr) & DLGC_RADIOBUTTON) &&
-                (styleOf(next) & 0x0F) == BS_AUTORADIOBUTTON)
-                SendMessage(next, kBmClick, 0, 0);
         }
-        return true;
-    }
-    case VK_RETURN:
-        pressDefault(dialog, focus);
-        return true;
-    case VK_ESCAPE:
-    case VK_CANCEL:
-        pressCancel(dialog);
-        return true;
-    default:
-        return false;
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN: {
+            if (code & DLGC_WANTARROWS)
+                return false;
+            if (!focus)
+                return true;
+            const bool back = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
+            HWND next = GetNextDlgGroupItem(dialog, focus, back);
+            if (next && next != focus) {
+                moveFocus(dialog, next);
+                // Arrows in a group of automatic radio buttons move the check with the focus.
+                if (IsWindow(next) && (dialogCode(next, nullptr) & DLGC_RADIOBUTTON) &&
+                    (styleOf(next) & 0x0F) == BS_AUTORADIOBUTTON)
+                    SendMessage(next, kBmClick, 0, 0);
+            }
+            return true;
+        }
+        case VK_RETURN:
+            pressDefault(dialog, focus);
+            return true;
+        case VK_ESCAPE:
+        case VK_CANCEL:
+            pressCancel(dialog);
+            return true;
+        default:
+            return false;
     }
 }
 
-bool handleChar(HWND dialog, MSG* msg, bool alt)
-{
+bool handleChar(HWND dialog, MSG* msg, bool alt) {
     HWND focus = focusIn(dialog);
     const char32_t cp = char32_t(msg->wParam);
     if (!alt) {
@@ -237,25 +229,24 @@ bool handleChar(HWND dialog, MSG* msg, bool alt)
 
 using namespace platform::user;
 
-BOOL IsDialogMessage(HWND dialog, MSG* msg)
-{
+BOOL IsDialogMessage(HWND dialog, MSG* msg) {
     if (!msg || !IsWindow(dialog))
         return FALSE;
     if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd))
         return FALSE;
     bool handled = false;
     switch (msg->message) {
-    case WM_KEYDOWN:
-        handled = handleKeyDown(dialog, msg);
-        break;
-    case WM_CHAR:
-        handled = handleChar(dialog, msg, false);
-        break;
-    case WM_SYSCHAR:
-        handled = handleChar(dialog, msg, true);
-        break;
-    default:
-        break;
+        case WM_KEYDOWN:
+            handled = handleKeyDown(dialog, msg);
+            break;
+        case WM_CHAR:
+            handled = handleChar(dialog, msg, false);
+            break;
+        case WM_SYSCHAR:
+            handled = handleChar(dialog, msg, true);
+            break;
+        default:
+            break;
     }
     if (!handled) {
         TranslateMessage(msg);
@@ -264,8 +255,7 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg)
     return TRUE;
 }
 
-HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
-{
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     std::vector<HWND> all = controlsOf(dialog);
     if (all.empty())
         return HWND();
@@ -281,8 +271,7 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
     return at == all.end() ? HWND() : control;
 }
 
-HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
-{
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
     if (!control || GetParent(control) != dialog)
         return HWND();
     std::vector<HWND> group = groupOf(control);

@@ -10,45 +10,40 @@ namespace {
 
 constexpr WPARAM kMsgfDialogBox = 0;  // WM_ENTERIDLE's wParam for a dialog's loop
 
-MODALOWNERHOOK& ownerHook()
-{
+MODALOWNERHOOK& ownerHook() {
     static MODALOWNERHOOK s_hook = nullptr;
     return s_hook;
 }
 
-ModalIdleHandler& idleHandler()
-{
+ModalIdleHandler& idleHandler() {
     static ModalIdleHandler s_handler;
     return s_handler;
 }
 
-const DialogTemplate* findTemplate(LPCSTR name)
-{
+const DialogTemplate* findTemplate(LPCSTR name) {
     std::optional<ResourceKey> key = ResourceKey::fromWin16(name);
     if (!key)
         return nullptr;
     return registeredResources().findDialog(*key);
 }
 
-HWND topLevelOf(HWND hwnd)
-{
-    while (hwnd && (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD))
-        hwnd = GetParent(hwnd);
+HWND topLevelOf(HWND hwnd) {
+    while (hwnd && (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD)) hwnd = GetParent(hwnd);
     return hwnd;
 }
 
 }  // namespace
 
-HWND defaultModalOwner()
-{
+HWND defaultModalOwner() {
     HWND owner = ownerHook() ? ownerHook()() : HWND();
     return IsWindow(owner) ? owner : HWND();
 }
 
-void setModalIdleHandler(ModalIdleHandler handler) { idleHandler() = std::move(handler); }
+void setModalIdleHandler(ModalIdleHandler handler) {
+    idleHandler() = std::move(handler);
+}
 
-int runModalDialog(HWND dialog, HWND owner)
-{
+int runModalDialog(HWND dialog, HWND owner) {
     std::shared_ptr<DialogState> st = dialogState(dialog);
     if (!st)
         return -1;
@@ -107,15 +102,16 @@ int runModalDialog(HWND dialog, HWND owner)
 
 using namespace platform::user;
 
-void SetModalOwnerHook(MODALOWNERHOOK hook) { ownerHook() = hook; }
+void SetModalOwnerHook(MODALOWNERHOOK hook) {
+    ownerHook() = hook;
+}
 
-int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC dialogProc)
-{
+int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC dialogProc) {
     return DialogBoxParam(instance, templateName, parent, dialogProc, 0);
 }
 
-int DialogBoxParam(HINSTANCE, LPCSTR templateName, HWND parent, DLGPROC dialogProc, LPARAM initParam)
-{
+int DialogBoxParam(HINSTANCE, LPCSTR templateName, HWND parent, DLGPROC dialogProc,
+                   LPARAM initParam) {
     const platform::DialogTemplate* t = findTemplate(templateName);
     if (!t)
         return -1;
@@ -128,13 +124,12 @@ int DialogBoxParam(HINSTANCE, LPCSTR templateName, HWND parent, DLGPROC dialogPr
     return runModalDialog(dialog, owner);
 }
 
-HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC dialogProc)
-{
+HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC dialogProc) {
     return CreateDialogParam(instance, templateName, parent, dialogProc, 0);
 }
 
-HWND CreateDialogParam(HINSTANCE, LPCSTR templateName, HWND parent, DLGPROC dialogProc, LPARAM initParam)
-{
+HWND CreateDialogParam(HINSTANCE, LPCSTR templateName, HWND parent, DLGPROC dialogProc,
+                       LPARAM initParam) {
     const platform::DialogTemplate* t = findTemplate(templateName);
     if (!t)
         return HWND();
@@ -142,8 +137,7 @@ HWND CreateDialogParam(HINSTANCE, LPCSTR templateName, HWND parent, DLGPROC dial
     return createDialogFromTemplate(copy, parent, dialogProc, initParam, true);
 }
 
-BOOL EndDialog(HWND dialog, int result)
-{
+BOOL EndDialog(HWND dialog, int result) {
     std::shared_ptr<DialogState> st = dialogState(dialog);
     if (!st || !IsWindow(dialog))
         return FALSE;

@@ -43,8 +43,7 @@ protected:
     DialogTest() : DialogFixture(kScript) {}
 
     // The radio group starts on "Arriba", as the find dialog's initialisation does.
-    void checkFirstRadioOnInit()
-    {
+    void checkFirstRadioOnInit() {
         handler = [](HWND dialog, UINT message, WPARAM, LPARAM) -> std::optional<BOOL> {
             if (message == WM_INITDIALOG)
                 CheckRadioButton(dialog, 104, 105, 104);
@@ -53,8 +52,7 @@ protected:
     }
 };
 
-TEST_F(DialogTest, TabAndShiftTabVisitTheTabStopsInOrderAndWrap)
-{
+TEST_F(DialogTest, TabAndShiftTabVisitTheTabStopsInOrderAndWrap) {
     checkFirstRadioOnInit();
     std::vector<int> visited;
     int result = runModal(MAKEINTRESOURCE(100), makeOwner(), [&](int step, HWND dialog) {
@@ -70,8 +68,7 @@ TEST_F(DialogTest, TabAndShiftTabVisitTheTabStopsInOrderAndWrap)
     EXPECT_EQ(visited, (std::vector<int>{101, 301, 102, 104, IDOK, IDCANCEL, 101, IDCANCEL}));
 }
 
-TEST_F(DialogTest, ArrowsMoveTheFocusAndTheCheckInsideARadioGroup)
-{
+TEST_F(DialogTest, ArrowsMoveTheFocusAndTheCheckInsideARadioGroup) {
     checkFirstRadioOnInit();
     UINT first = 9, second = 9;
     int focus = 0;
@@ -93,8 +90,7 @@ TEST_F(DialogTest, ArrowsMoveTheFocusAndTheCheckInsideARadioGroup)
     EXPECT_EQ(codesOf(105), std::vector<WORD>{BN_CLICKED});
 }
 
-TEST_F(DialogTest, EnterPressesTheDefaultButtonAndEscapeCancels)
-{
+TEST_F(DialogTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
     struct Case {
         const char* name;
         const char* keys;
@@ -113,8 +109,7 @@ TEST_F(DialogTest, EnterPressesTheDefaultButtonAndEscapeCancels)
     }
 }
 
-TEST_F(DialogTest, EnterDoesNothingWhileTheDefaultButtonIsDisabled)
-{
+TEST_F(DialogTest, EnterDoesNothingWhileTheDefaultButtonIsDisabled) {
     handler = [](HWND dialog, UINT message, WPARAM, LPARAM) -> std::optional<BOOL> {
         if (message == WM_INITDIALOG)
             EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
@@ -131,29 +126,28 @@ TEST_F(DialogTest, EnterDoesNothingWhileTheDefaultButtonIsDisabled)
     EXPECT_TRUE(codesOf(IDOK).empty());
 }
 
-TEST_F(DialogTest, MnemonicsMoveToTheLabelledFieldOrPressTheButton)
-{
+TEST_F(DialogTest, MnemonicsMoveToTheLabelledFieldOrPressTheButton) {
     checkFirstRadioOnInit();
     std::string typedInText;
     int afterAltH = 0, afterB = 0;
     UINT bajoChecked = 0;
     runModal(MAKEINTRESOURCE(100), makeOwner(), [&](int step, HWND dialog) {
         switch (step) {
-        case 1:
-            // In an edit field a plain letter is text; Alt+letter is the mnemonic.
-            session.type("b");
-            session.press("Alt+H");
-            break;
-        case 2:
-            afterAltH = idOf(GetFocus());
-            typedInText = textOf(GetDlgItem(dialog, 101));
-            SetFocus(GetDlgItem(dialog, 102));  // a check box does not want characters
-            session.type("b");
-            break;
-        default:
-            afterB = idOf(GetFocus());
-            bajoChecked = IsDlgButtonChecked(dialog, 105);
-            EndDialog(dialog, IDCANCEL);
+            case 1:
+                // In an edit field a plain letter is text; Alt+letter is the mnemonic.
+                session.type("b");
+                session.press("Alt+H");
+                break;
+            case 2:
+                afterAltH = idOf(GetFocus());
+                typedInText = textOf(GetDlgItem(dialog, 101));
+                SetFocus(GetDlgItem(dialog, 102));  // a check box does not want characters
+                session.type("b");
+                break;
+            default:
+                afterB = idOf(GetFocus());
+                bajoChecked = IsDlgButtonChecked(dialog, 105);
+                EndDialog(dialog, IDCANCEL);
         }
     });
     EXPECT_EQ(typedInText, "b");
@@ -162,8 +156,7 @@ TEST_F(DialogTest, MnemonicsMoveToTheLabelledFieldOrPressTheButton)
     EXPECT_EQ(bajoChecked, 1u);
 }
 
-TEST_F(DialogTest, TheCloseCommandCancels)
-{
+TEST_F(DialogTest, TheCloseCommandCancels) {
     int result = runModal(MAKEINTRESOURCE(100), makeOwner(), [&](int step, HWND dialog) {
         if (step == 1)
             PostMessage(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -173,8 +166,7 @@ TEST_F(DialogTest, TheCloseCommandCancels)
     EXPECT_EQ(result, IDCANCEL);
 }
 
-TEST_F(DialogTest, AModalRunDisablesItsOwnerAndShowsAsATransientDialog)
-{
+TEST_F(DialogTest, AModalRunDisablesItsOwnerAndShowsAsATransientDialog) {
     HWND owner = makeOwner();
     BOOL enabledDuring = TRUE;
     SurfaceDesc desc;
@@ -196,10 +188,11 @@ TEST_F(DialogTest, AModalRunDisablesItsOwnerAndShowsAsATransientDialog)
 }
 
 HWND g_mainWindow;
-HWND mainWindow() { return g_mainWindow; }
+HWND mainWindow() {
+    return g_mainWindow;
+}
 
-TEST_F(DialogTest, WithoutAParentTheMainWindowIsTheOwner)
-{
+TEST_F(DialogTest, WithoutAParentTheMainWindowIsTheOwner) {
     g_mainWindow = makeOwner();
     SetModalOwnerHook(&mainWindow);
     BOOL enabledDuring = TRUE;
@@ -219,8 +212,7 @@ TEST_F(DialogTest, WithoutAParentTheMainWindowIsTheOwner)
     EXPECT_TRUE(visible);
 }
 
-TEST_F(DialogTest, ControlsArePlacedInDialogUnitsOfTheTemplateFont)
-{
+TEST_F(DialogTest, ControlsArePlacedInDialogUnitsOfTheTemplateFont) {
     runModal(MAKEINTRESOURCE(100), makeOwner(), [&](int, HWND dialog) {
         HWND edit = GetDlgItem(dialog, 301);
         HFONT font = HFONT(WORD(SendMessage(edit, WM_GETFONT, 0, 0)));
@@ -255,8 +247,7 @@ TEST_F(DialogTest, ControlsArePlacedInDialogUnitsOfTheTemplateFont)
     });
 }
 
-TEST_F(DialogTest, InitDialogReturningFalseKeepsTheFocusItChose)
-{
+TEST_F(DialogTest, InitDialogReturningFalseKeepsTheFocusItChose) {
     handler = [](HWND dialog, UINT message, WPARAM, LPARAM) -> std::optional<BOOL> {
         if (message == WM_INITDIALOG) {
             SetFocus(GetDlgItem(dialog, 301));
@@ -272,8 +263,7 @@ TEST_F(DialogTest, InitDialogReturningFalseKeepsTheFocusItChose)
     EXPECT_EQ(focus, 301);
 }
 
-TEST_F(DialogTest, ItemFunctionsReadAndWriteControls)
-{
+TEST_F(DialogTest, ItemFunctionsReadAndWriteControls) {
     runModal(MAKEINTRESOURCE(100), makeOwner(), [&](int, HWND dialog) {
         SetDlgItemInt(dialog, 101, UINT(-42), TRUE);
         BOOL ok = FALSE;
@@ -294,14 +284,15 @@ TEST_F(DialogTest, ItemFunctionsReadAndWriteControls)
         EXPECT_EQ(IsDlgButtonChecked(dialog, 105), 1u);
         CheckDlgButton(dialog, 102, BST_CHECKED);
         EXPECT_EQ(SendDlgItemMessage(dialog, 102, BM_GETCHECK, 0, 0), BST_CHECKED);
-        EXPECT_EQ(GetNextDlgGroupItem(dialog, GetDlgItem(dialog, 105), FALSE), GetDlgItem(dialog, 104));
-        EXPECT_EQ(GetNextDlgTabItem(dialog, GetDlgItem(dialog, 101), TRUE), GetDlgItem(dialog, IDCANCEL));
+        EXPECT_EQ(GetNextDlgGroupItem(dialog, GetDlgItem(dialog, 105), FALSE),
+                  GetDlgItem(dialog, 104));
+        EXPECT_EQ(GetNextDlgTabItem(dialog, GetDlgItem(dialog, 101), TRUE),
+                  GetDlgItem(dialog, IDCANCEL));
         EndDialog(dialog, IDOK);
     });
 }
 
-TEST_F(DialogTest, TheDefaultButtonFollowsTheFocus)
-{
+TEST_F(DialogTest, TheDefaultButtonFollowsTheFocus) {
     DWORD okStyle = 0, cancelStyle = 0, okAfter = 0;
     runModal(MAKEINTRESOURCE(100), makeOwner(), [&](int step, HWND dialog) {
         HWND ok = GetDlgItem(dialog, IDOK);
@@ -320,10 +311,10 @@ TEST_F(DialogTest, TheDefaultButtonFollowsTheFocus)
     EXPECT_EQ(okAfter, DWORD(BS_DEFPUSHBUTTON));
 }
 
-TEST_F(DialogTest, AModelessDialogTakesTheKeyboardThroughIsDialogMessage)
-{
+TEST_F(DialogTest, AModelessDialogTakesTheKeyboardThroughIsDialogMessage) {
     HWND owner = makeOwner();
-    HWND dialog = CreateDialogParam(GetAppInstance(), MAKEINTRESOURCE(100), owner, recordingProc, 0);
+    HWND dialog =
+        CreateDialogParam(GetAppInstance(), MAKEINTRESOURCE(100), owner, recordingProc, 0);
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(IsWindowVisible(dialog));
     EXPECT_TRUE(IsWindowEnabled(owner));  // a modeless dialog leaves its owner alone
@@ -349,8 +340,7 @@ TEST_F(DialogTest, AModelessDialogTakesTheKeyboardThroughIsDialogMessage)
     DestroyWindow(dialog);
 }
 
-TEST_F(DialogTest, AMissingTemplateFails)
-{
+TEST_F(DialogTest, AMissingTemplateFails) {
     EXPECT_EQ(DialogBox(GetAppInstance(), MAKEINTRESOURCE(4242), HWND(), recordingProc), -1);
     EXPECT_FALSE(CreateDialog(GetAppInstance(), "NoSuchDialog", HWND(), recordingProc));
 }

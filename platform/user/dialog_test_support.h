@@ -31,18 +31,17 @@ struct Note {
 
 class DialogFixture {
 public:
-    explicit DialogFixture(const std::string& script = {})
-    {
+    explicit DialogFixture(const std::string& script = {}) {
         s_current = this;
         ensureControlClasses();
         if (!script.empty()) {
             char error[256] = "";
-            EXPECT_TRUE(RegisterResourceScript(script.c_str(), DWORD(script.size()), nullptr, 0, error, sizeof error))
+            EXPECT_TRUE(RegisterResourceScript(script.c_str(), DWORD(script.size()), nullptr, 0,
+                                               error, sizeof error))
                 << error;
         }
     }
-    virtual ~DialogFixture()
-    {
+    virtual ~DialogFixture() {
         setModalIdleHandler(nullptr);
         s_current = nullptr;
     }
@@ -52,8 +51,7 @@ public:
     // Answers a message before the recording procedure does (for WM_INITDIALOG and the like).
     std::function<std::optional<BOOL>(HWND, UINT, WPARAM, LPARAM)> handler;
 
-    static BOOL recordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-    {
+    static BOOL recordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         DialogFixture* f = s_current;
         if (!f)
             return FALSE;
@@ -74,8 +72,8 @@ public:
     // A modal run of a template; step is called each time the dialog's loop (or a nested one)
     // has nothing left to do, with the step number and the dialog that runs. A run that goes
     // idle too often without ending fails and is ended with -2.
-    int runModal(LPCSTR templateName, HWND parent, std::function<void(int step, HWND dialog)> step = nullptr)
-    {
+    int runModal(LPCSTR templateName, HWND parent,
+                 std::function<void(int step, HWND dialog)> step = nullptr) {
         int count = 0;
         setModalIdleHandler([&](HWND dialog) {
             if (++count > 40) {
@@ -95,12 +93,12 @@ public:
 
     // A modal run answered by the chords in keys ("Tab Tab Enter"), one for each time the loop
     // goes idle; -3 when the dialog is still there after the last.
-    int runModalKeys(LPCSTR templateName, HWND parent, const std::string& keys)
-    {
+    int runModalKeys(LPCSTR templateName, HWND parent, const std::string& keys) {
         std::vector<std::string> chords;
         for (size_t start = 0; start < keys.size();) {
             size_t end = keys.find(' ', start);
-            chords.push_back(keys.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            chords.push_back(
+                keys.substr(start, end == std::string::npos ? std::string::npos : end - start));
             start = end == std::string::npos ? keys.size() : end + 1;
         }
         return runModal(templateName, parent, [&](int step, HWND dialog) {
@@ -112,8 +110,7 @@ public:
     }
 
     // Notifications of one control, in order.
-    std::vector<WORD> codesOf(WORD id) const
-    {
+    std::vector<WORD> codesOf(WORD id) const {
         std::vector<WORD> out;
         for (const Note& n : notes)
             if (n.id == id)
@@ -121,8 +118,7 @@ public:
         return out;
     }
 
-    static SurfaceId surfaceOf(HWND topLevel)
-    {
+    static SurfaceId surfaceOf(HWND topLevel) {
         Window* w = findWindow(topLevel);
         return w && w->top ? w->top->surface : 0;
     }
@@ -132,8 +128,7 @@ private:
 };
 
 // A frame window for owners, of a class that does nothing of its own.
-inline HWND makeOwner(int x = 100, int y = 100, int cx = 500, int cy = 400)
-{
+inline HWND makeOwner(int x = 100, int y = 100, int cx = 500, int cy = 400) {
     WNDCLASS wc{};
     if (!GetClassInfo(HINSTANCE(), "TestOwner", &wc)) {
         wc.lpfnWndProc = DefWindowProc;
@@ -141,14 +136,15 @@ inline HWND makeOwner(int x = 100, int y = 100, int cx = 500, int cy = 400)
         wc.lpszClassName = "TestOwner";
         RegisterClass(&wc);
     }
-    return CreateWindow("TestOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, cx, cy, HWND(), HMENU(),
-                        HINSTANCE(), nullptr);
+    return CreateWindow("TestOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, cx, cy,
+                        HWND(), HMENU(), HINSTANCE(), nullptr);
 }
 
-inline int idOf(HWND control) { return control ? GetDlgCtrlID(control) : -1; }
+inline int idOf(HWND control) {
+    return control ? GetDlgCtrlID(control) : -1;
+}
 
-inline std::string textOf(HWND hwnd)
-{
+inline std::string textOf(HWND hwnd) {
     char buffer[1024];
     GetWindowText(hwnd, buffer, sizeof buffer);
     return buffer;

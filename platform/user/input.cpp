@@ -26,33 +26,28 @@ struct ClickMemory {
     POINT pt{0, 0};
 };
 
-ClickMemory& lastClick()
-{
+ClickMemory& lastClick() {
     static ClickMemory c;
     return c;
 }
 
-DropHandler& dropHandler()
-{
+DropHandler& dropHandler() {
     static DropHandler h;
     return h;
 }
 
-bool contains(const RECT& rc, POINT pt)
-{
+bool contains(const RECT& rc, POINT pt) {
     return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
 }
 
-Window* topLevelOfSurface(SurfaceId id)
-{
+Window* topLevelOfSurface(SurfaceId id) {
     for (HWND t : topLevels())
         if (Window* w = liveWindow(t); w && w->top && w->top->surface == id)
             return w;
     return nullptr;
 }
 
-void setDown(KeyStateTable& keys, int vk, bool down)
-{
+void setDown(KeyStateTable& keys, int vk, bool down) {
     if (down)
         keys[size_t(vk)] |= 0x80;
     else
@@ -60,13 +55,12 @@ void setDown(KeyStateTable& keys, int vk, bool down)
 }
 
 // Keys whose scan codes Win16 marks as extended (bit 24).
-bool extendedKey(int vk)
-{
-    return (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT || vk == VK_DELETE || vk == VK_DIVIDE;
+bool extendedKey(int vk) {
+    return (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT || vk == VK_DELETE ||
+           vk == VK_DIVIDE;
 }
 
-WPARAM mouseKeys(const KeyStateTable& k)
-{
+WPARAM mouseKeys(const KeyStateTable& k) {
     WPARAM mk = 0;
     if (k[VK_LBUTTON] & 0x80)
         mk |= MK_LBUTTON;
@@ -81,25 +75,27 @@ WPARAM mouseKeys(const KeyStateTable& k)
     return mk;
 }
 
-UINT buttonMessage(MouseButton b, bool down)
-{
+UINT buttonMessage(MouseButton b, bool down) {
     switch (b) {
-    case MouseButton::Left: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-    case MouseButton::Right: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-    case MouseButton::Middle: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        case MouseButton::Left:
+            return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        case MouseButton::Right:
+            return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        case MouseButton::Middle:
+            return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
     }
     return WM_MOUSEMOVE;
 }
 
-int buttonVk(MouseButton b)
-{
+int buttonVk(MouseButton b) {
     return b == MouseButton::Left ? VK_LBUTTON : b == MouseButton::Right ? VK_RBUTTON : VK_MBUTTON;
 }
 
-bool isButtonDown(UINT m) { return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN; }
+bool isButtonDown(UINT m) {
+    return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN;
+}
 
-Window* deepestAt(Window& top, POINT screen)
-{
+Window* deepestAt(Window& top, POINT screen) {
     Window* w = &top;
     for (;;) {
         POINT inner = screen;
@@ -120,8 +116,7 @@ Window* deepestAt(Window& top, POINT screen)
     }
 }
 
-void handleKey(const Event& e)
-{
+void handleKey(const Event& e) {
     KeyStateTable& keys = eventKeyState();
     int vk = e.vk & 0xFF;
     if (!vk) {
@@ -186,8 +181,7 @@ void handleKey(const Event& e)
     postInput(std::move(m));
 }
 
-void handlePointer(const Event& e)
-{
+void handlePointer(const Event& e) {
     Window* top = topLevelOfSurface(e.surface);
     if (!top)
         return;
@@ -215,7 +209,8 @@ void handlePointer(const Event& e)
         return;
     }
     if (e.type == EventType::Motion) {
-        if (QueuedMessage* pending = lastPendingMouseMove(); pending && pending->surface == e.surface) {
+        if (QueuedMessage* pending = lastPendingMouseMove();
+            pending && pending->surface == e.surface) {
             pending->msg.pt = screen;
             pending->msg.time = e.time;
             pending->keys = keys;
@@ -232,8 +227,7 @@ void handlePointer(const Event& e)
     postInput(std::move(m));
 }
 
-void handleConfigure(const Event& e)
-{
+void handleConfigure(const Event& e) {
     Window* top = topLevelOfSurface(e.surface);
     if (!top)
         return;
@@ -255,61 +249,66 @@ void handleConfigure(const Event& e)
 
 }  // namespace
 
-KeyStateTable& eventKeyState()
-{
+KeyStateTable& eventKeyState() {
     static KeyStateTable keys{};
     return keys;
 }
 
-void setDropHandler(DropHandler handler) { dropHandler() = std::move(handler); }
+void setDropHandler(DropHandler handler) {
+    dropHandler() = std::move(handler);
+}
 
-void handleDriverEvent(const Event& e)
-{
+void handleDriverEvent(const Event& e) {
     switch (e.type) {
-    case EventType::Key: handleKey(e); break;
-    case EventType::Button:
-    case EventType::Motion:
-    case EventType::Wheel: handlePointer(e); break;
-    case EventType::FocusIn:
-        if (Window* top = topLevelOfSurface(e.surface); top && core().active != top->hwnd) {
-            // A disabled window hands activation to the window that disabled it (a dialog).
-            HWND target = top->hwnd;
-            if (top->style & WS_DISABLED)
-                for (HWND t : topLevels())
-                    if (Window* o = liveWindow(t); o && o->owner == top->hwnd && o->visible() &&
-                                                   !(o->style & WS_DISABLED)) {
-                        target = t;
-                        break;
-                    }
-            activateWindow(target, WA_ACTIVE);
-        }
-        break;
-    case EventType::FocusOut:
-        // FIXME: the program is not told when another program takes the keyboard focus.
-        break;
-    case EventType::Close:
-        if (Window* top = topLevelOfSurface(e.surface); top && !(top->style & WS_DISABLED))
-            SendMessage(top->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-        break;
-    case EventType::Expose:
-        if (Window* top = topLevelOfSurface(e.surface))
-            addDamage(*top, e.rect);
-        break;
-    case EventType::Configure: handleConfigure(e); break;
-    case EventType::Drop:
-        if (Window* top = topLevelOfSurface(e.surface); top && dropHandler()) {
-            POINT screen{top->rect.left + e.pos.x, top->rect.top + e.pos.y};
-            Window* target = deepestAt(*top, screen);
-            POINT client = screen;
-            ScreenToClient(target->hwnd, &client);
-            dropHandler()(target->hwnd, client, e.paths);
-        }
-        break;
+        case EventType::Key:
+            handleKey(e);
+            break;
+        case EventType::Button:
+        case EventType::Motion:
+        case EventType::Wheel:
+            handlePointer(e);
+            break;
+        case EventType::FocusIn:
+            if (Window* top = topLevelOfSurface(e.surface); top && core().active != top->hwnd) {
+                // A disabled window hands activation to the window that disabled it (a dialog).
+                HWND target = top->hwnd;
+                if (top->style & WS_DISABLED)
+                    for (HWND t : topLevels())
+                        if (Window* o = liveWindow(t); o && o->owner == top->hwnd && o->visible() &&
+                                                       !(o->style & WS_DISABLED)) {
+                            target = t;
+                            break;
+                        }
+                activateWindow(target, WA_ACTIVE);
+            }
+            break;
+        case EventType::FocusOut:
+            // FIXME: the program is not told when another program takes the keyboard focus.
+            break;
+        case EventType::Close:
+            if (Window* top = topLevelOfSurface(e.surface); top && !(top->style & WS_DISABLED))
+                SendMessage(top->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        case EventType::Expose:
+            if (Window* top = topLevelOfSurface(e.surface))
+                addDamage(*top, e.rect);
+            break;
+        case EventType::Configure:
+            handleConfigure(e);
+            break;
+        case EventType::Drop:
+            if (Window* top = topLevelOfSurface(e.surface); top && dropHandler()) {
+                POINT screen{top->rect.left + e.pos.x, top->rect.top + e.pos.y};
+                Window* target = deepestAt(*top, screen);
+                POINT client = screen;
+                ScreenToClient(target->hwnd, &client);
+                dropHandler()(target->hwnd, client, e.paths);
+            }
+            break;
     }
 }
 
-bool resolveKeyMessage(QueuedMessage& m)
-{
+bool resolveKeyMessage(QueuedMessage& m) {
     HWND target = core().focus;
     if (!liveWindow(target)) {
         // With no focus, keys go to the active window as system keys.
@@ -325,8 +324,7 @@ bool resolveKeyMessage(QueuedMessage& m)
     return true;
 }
 
-bool resolveMouseMessage(QueuedMessage& m)
-{
+bool resolveMouseMessage(QueuedMessage& m) {
     const POINT screen = m.msg.pt;
     UINT message = m.msg.message;
     Window* target = liveWindow(core().capture);
@@ -339,7 +337,8 @@ bool resolveMouseMessage(QueuedMessage& m)
         if (!target || !isEnabledChain(*target))
             return false;
         HWND h = target->hwnd;
-        hit = SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(WORD(short(screen.x)), WORD(short(screen.y))));
+        hit = SendMessage(h, WM_NCHITTEST, 0,
+                          MAKELPARAM(WORD(short(screen.x)), WORD(short(screen.y))));
         target = liveWindow(h);
         if (!target || hit == HTTRANSPARENT || hit == HTERROR) {
             if (target && hit == HTERROR && isButtonDown(message))
@@ -356,11 +355,13 @@ bool resolveMouseMessage(QueuedMessage& m)
                                     MAKELPARAM(WORD(short(hit)), WORD(message)));
             if (topInactive && r != MA_NOACTIVATE && r != 4 /* MA_NOACTIVATEANDEAT */)
                 activateWindow(targetTop->hwnd, WA_CLICKACTIVE);
-            SendMessage(h, WM_SETCURSOR, WPARAM(WORD(h)), MAKELPARAM(WORD(short(hit)), WORD(message)));
+            SendMessage(h, WM_SETCURSOR, WPARAM(WORD(h)),
+                        MAKELPARAM(WORD(short(hit)), WORD(message)));
             if (r == MA_ACTIVATEANDEAT || r == 4)
                 return false;
         } else {
-            SendMessage(h, WM_SETCURSOR, WPARAM(WORD(h)), MAKELPARAM(WORD(short(hit)), WORD(message)));
+            SendMessage(h, WM_SETCURSOR, WPARAM(WORD(h)),
+                        MAKELPARAM(WORD(short(hit)), WORD(message)));
         }
         target = liveWindow(h);
         if (!target)
@@ -373,8 +374,9 @@ bool resolveMouseMessage(QueuedMessage& m)
         const bool dblClass = !client || (target->cls->wc.style & CS_DBLCLKS);
         const int cx = GetSystemMetrics(SM_CXDOUBLECLK) / 2 + 1;
         const int cy = GetSystemMetrics(SM_CYDOUBLECLK) / 2 + 1;
-        if (last.hwnd == target->hwnd && last.message == message && m.msg.time - last.time <= kDoubleClickTime &&
-            std::abs(screen.x - last.pt.x) < cx && std::abs(screen.y - last.pt.y) < cy && dblClass) {
+        if (last.hwnd == target->hwnd && last.message == message &&
+            m.msg.time - last.time <= kDoubleClickTime && std::abs(screen.x - last.pt.x) < cx &&
+            std::abs(screen.y - last.pt.y) < cy && dblClass) {
             message += 2;  // the button's DBLCLK message
             last = ClickMemory{};
         } else {
@@ -396,8 +398,7 @@ bool resolveMouseMessage(QueuedMessage& m)
     return true;
 }
 
-void activateWindow(HWND hwnd, int how)
-{
+void activateWindow(HWND hwnd, int how) {
     Core& c = core();
     if (hwnd == c.active)
         return;
@@ -429,8 +430,7 @@ void activateWindow(HWND hwnd, int how)
         SetFocus(hwnd);
 }
 
-void activateNext(Window& w)
-{
+void activateNext(Window& w) {
     if (core().active != w.hwnd)
         return;
     HWND next;
@@ -452,8 +452,7 @@ void activateNext(Window& w)
     }
 }
 
-void releaseInputFrom(Window& w)
-{
+void releaseInputFrom(Window& w) {
     HWND h = w.hwnd;
     if (Window* f = liveWindow(core().focus); f && isDescendant(w, *f)) {
         Window* p = parentOf(w);
@@ -475,8 +474,7 @@ void releaseInputFrom(Window& w)
 using namespace platform;
 using namespace platform::user;
 
-BOOL TranslateMessage(const MSG* msg)
-{
+BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
         return FALSE;
     const KeyStateTable& keys = currentKeyState();
@@ -496,10 +494,17 @@ BOOL TranslateMessage(const MSG* msg)
         const std::string& s = *text;
         for (size_t i = 0; i < s.size();) {
             unsigned char c = static_cast<unsigned char>(s[i]);
-            int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+            int len = c < 0x80         ? 1
+                      : (c >> 5) == 6  ? 2
+                      : (c >> 4) == 14 ? 3
+                      : (c >> 3) == 30 ? 4
+                                       : 0;
             if (!len || i + size_t(len) > s.size())
                 break;
-            uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1Fu) : len == 3 ? (c & 0x0Fu) : (c & 0x07u);
+            uint32_t cp = len == 1   ? c
+                          : len == 2 ? (c & 0x1Fu)
+                          : len == 3 ? (c & 0x0Fu)
+                                     : (c & 0x07u);
             bool ok = true;
             for (int k = 1; k < len; ++k) {
                 unsigned char cc = static_cast<unsigned char>(s[i + size_t(k)]);
@@ -528,8 +533,7 @@ BOOL TranslateMessage(const MSG* msg)
     return TRUE;
 }
 
-int GetKeyState(int virtKey)
-{
+int GetKeyState(int virtKey) {
     BYTE k = currentKeyState()[size_t(virtKey & 0xFF)];
     int result = k & 0x01;
     if (k & 0x80)
@@ -537,14 +541,12 @@ int GetKeyState(int virtKey)
     return result;
 }
 
-void GetKeyboardState(BYTE* keyState)
-{
+void GetKeyboardState(BYTE* keyState) {
     if (keyState)
         std::copy(currentKeyState().begin(), currentKeyState().end(), keyState);
 }
 
-int GetAsyncKeyState(int virtKey)
-{
+int GetAsyncKeyState(int virtKey) {
     // Reading the host is a system call: at most every 2 ms, timed with the coarse clock,
     // which costs no more than a few nanoseconds. Input read here waits for the message
     // loop; only its key state is seen now. What was drawn meanwhile is shown too, so a
@@ -563,8 +565,7 @@ int GetAsyncKeyState(int virtKey)
     return (r & 0x8000) ? int(short(r)) : r;
 }
 
-HWND SetFocus(HWND hwnd)
-{
+HWND SetFocus(HWND hwnd) {
     Core& c = core();
     Window* w = nullptr;
     if (hwnd) {
@@ -592,10 +593,11 @@ HWND SetFocus(HWND hwnd)
     return liveWindow(old) ? old : HWND();
 }
 
-HWND GetFocus() { return liveWindow(core().focus) ? core().focus : HWND(); }
+HWND GetFocus() {
+    return liveWindow(core().focus) ? core().focus : HWND();
+}
 
-HWND SetActiveWindow(HWND hwnd)
-{
+HWND SetActiveWindow(HWND hwnd) {
     HWND old = core().active;
     Window* w = liveWindow(hwnd);
     if (hwnd && !w)
@@ -607,10 +609,11 @@ HWND SetActiveWindow(HWND hwnd)
     return liveWindow(old) ? old : HWND();
 }
 
-HWND GetActiveWindow() { return liveWindow(core().active) ? core().active : HWND(); }
+HWND GetActiveWindow() {
+    return liveWindow(core().active) ? core().active : HWND();
+}
 
-HWND SetCapture(HWND hwnd)
-{
+HWND SetCapture(HWND hwnd) {
     Core& c = core();
     HWND old = liveWindow(c.capture) ? c.capture : HWND();
     Window* w = liveWindow(hwnd);
@@ -622,8 +625,7 @@ HWND SetCapture(HWND hwnd)
     return old;
 }
 
-void ReleaseCapture()
-{
+void ReleaseCapture() {
     Core& c = core();
     if (!c.capture)
         return;
@@ -631,20 +633,22 @@ void ReleaseCapture()
     driver().setGrab(0);
 }
 
-HWND GetCapture() { return liveWindow(core().capture) ? core().capture : HWND(); }
+HWND GetCapture() {
+    return liveWindow(core().capture) ? core().capture : HWND();
+}
 
-BOOL GetCursorPos(POINT* point)
-{
+BOOL GetCursorPos(POINT* point) {
     if (!point)
         return FALSE;
     *point = driver().pointerPosition();
     return TRUE;
 }
 
-BOOL SetCursorPos(int x, int y)
-{
+BOOL SetCursorPos(int x, int y) {
     driver().setPointerPosition(POINT{x, y});
     return TRUE;
 }
 
-UINT GetDoubleClickTime() { return kDoubleClickTime; }
+UINT GetDoubleClickTime() {
+    return kDoubleClickTime;
+}

@@ -10,17 +10,14 @@ using ::testing::ElementsAre;
 
 class InputTest : public ::testing::Test, public Fixture {
 protected:
-    std::vector<UINT> chars(HWND h) const
-    {
+    std::vector<UINT> chars(HWND h) const {
         std::vector<UINT> out;
-        for (const Logged& l : recorder().of(WM_CHAR, h))
-            out.push_back(UINT(l.wParam));
+        for (const Logged& l : recorder().of(WM_CHAR, h)) out.push_back(UINT(l.wParam));
         return out;
     }
 };
 
-TEST_F(InputTest, FocusMessagesNameTheOtherWindow)
-{
+TEST_F(InputTest, FocusMessagesNameTheOtherWindow) {
     HWND top = frame();
     HWND a = child(top, {0, 0, 50, 50});
     HWND b = child(top, {60, 0, 110, 50});
@@ -36,15 +33,15 @@ TEST_F(InputTest, FocusMessagesNameTheOtherWindow)
     EXPECT_EQ(GetFocus(), b);
 }
 
-TEST_F(InputTest, KeysTypedAheadGoToTheFocusOfTheirTurn)
-{
+TEST_F(InputTest, KeysTypedAheadGoToTheFocusOfTheirTurn) {
     // Tab moves the focus; the key typed right behind it, before anything ran, belongs to
     // the window that has the focus when it is taken from the queue.
     HWND top = frame();
     HWND a = child(top, {0, 0, 50, 50});
     HWND b = child(top, {60, 0, 110, 50});
     SetFocus(a);
-    recorder().handler = [b](HWND hwnd, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+    recorder().handler = [b](HWND hwnd, UINT message, WPARAM wParam,
+                             LPARAM) -> std::optional<LRESULT> {
         if (message == WM_KEYDOWN && wParam == VK_TAB)
             SetFocus(b);
         return std::nullopt;
@@ -60,8 +57,7 @@ TEST_F(InputTest, KeysTypedAheadGoToTheFocusOfTheirTurn)
     EXPECT_EQ(atB[0].wParam, WPARAM('X'));
 }
 
-TEST_F(InputTest, KeysWithModifiersAndTheirLParam)
-{
+TEST_F(InputTest, KeysWithModifiersAndTheirLParam) {
     HWND top = frame();
     HWND view = child(top, {0, 0, 100, 100});
     SetFocus(view);
@@ -98,8 +94,7 @@ TEST_F(InputTest, KeysWithModifiersAndTheirLParam)
     EXPECT_TRUE(downs[1].lParam & (1L << 30));
 }
 
-TEST_F(InputTest, SystemKeys)
-{
+TEST_F(InputTest, SystemKeys) {
     HWND top = frame();
     SetFocus(top);
     struct Case {
@@ -107,7 +102,9 @@ TEST_F(InputTest, SystemKeys)
         UINT message;
         bool altBit;
     };
-    const Case cases[] = {{"F10", WM_SYSKEYDOWN, false}, {"Alt+x", WM_SYSKEYDOWN, true}, {"Shift+x", WM_KEYDOWN, false}};
+    const Case cases[] = {{"F10", WM_SYSKEYDOWN, false},
+                          {"Alt+x", WM_SYSKEYDOWN, true},
+                          {"Shift+x", WM_KEYDOWN, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chord);
         recorder().log.clear();
@@ -127,8 +124,7 @@ TEST_F(InputTest, SystemKeys)
     EXPECT_FALSE(IsWindow(top));
 }
 
-TEST_F(InputTest, TranslatedCharacters)
-{
+TEST_F(InputTest, TranslatedCharacters) {
     HWND top = frame();
     SetFocus(top);
     session.type("aB7 ");
@@ -153,8 +149,7 @@ TEST_F(InputTest, TranslatedCharacters)
     EXPECT_EQ(sys[0].wParam, WPARAM('f'));
 }
 
-TEST_F(InputTest, KeyStateOfTheMessageAgainstAsyncState)
-{
+TEST_F(InputTest, KeyStateOfTheMessageAgainstAsyncState) {
     HWND top = frame();
     SetFocus(top);
     ASSERT_TRUE(session.runUntilIdle());
@@ -166,8 +161,8 @@ TEST_F(InputTest, KeyStateOfTheMessageAgainstAsyncState)
     while (!(async & 0x8000) && std::chrono::steady_clock::now() < deadline)
         async = GetAsyncKeyState(VK_SHIFT);
     EXPECT_TRUE(async & 0x8000);
-    EXPECT_TRUE(async & 0x0001);  // pressed since the last call
-    EXPECT_FALSE(GetAsyncKeyState(VK_SHIFT) & 0x0001);  // ... and only once
+    EXPECT_TRUE(async & 0x0001);                          // pressed since the last call
+    EXPECT_FALSE(GetAsyncKeyState(VK_SHIFT) & 0x0001);    // ... and only once
     EXPECT_TRUE(recorder().of(WM_KEYDOWN, top).empty());  // nothing was dispatched meanwhile
     ASSERT_TRUE(session.runUntilIdle());
     EXPECT_LT(GetKeyState(VK_SHIFT), 0);
@@ -181,8 +176,7 @@ TEST_F(InputTest, KeyStateOfTheMessageAgainstAsyncState)
     EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1);
 }
 
-TEST_F(InputTest, LongScanSeesEscapeThatArrivesMeanwhile)
-{
+TEST_F(InputTest, LongScanSeesEscapeThatArrivesMeanwhile) {
     HWND top = frame();
     SetFocus(top);
     ASSERT_TRUE(session.runUntilIdle());
@@ -199,8 +193,7 @@ TEST_F(InputTest, LongScanSeesEscapeThatArrivesMeanwhile)
     EXPECT_EQ(recorder().of(WM_KEYDOWN, top).size(), 1u);
 }
 
-TEST_F(InputTest, ClickActivatesAndReachesTheWindowUnderThePointer)
-{
+TEST_F(InputTest, ClickActivatesAndReachesTheWindowUnderThePointer) {
     HWND first = frame(0, 0, 300, 200);
     HWND second = frame(400, 0, 300, 200);
     HWND inFirst = child(first, {10, 10, 110, 60});
@@ -211,7 +204,8 @@ TEST_F(InputTest, ClickActivatesAndReachesTheWindowUnderThePointer)
     ASSERT_TRUE(session.runUntilIdle());
     EXPECT_EQ(GetActiveWindow(), first);
     // The press: hit test, activation, cursor, then the button message itself.
-    std::vector<UINT> seen = recorder().only({WM_NCHITTEST, WM_MOUSEACTIVATE, WM_SETCURSOR, WM_LBUTTONDOWN}, inFirst);
+    std::vector<UINT> seen =
+        recorder().only({WM_NCHITTEST, WM_MOUSEACTIVATE, WM_SETCURSOR, WM_LBUTTONDOWN}, inFirst);
     const std::vector<UINT> press = {WM_NCHITTEST, WM_MOUSEACTIVATE, WM_SETCURSOR, WM_LBUTTONDOWN};
     EXPECT_NE(std::search(seen.begin(), seen.end(), press.begin(), press.end()), seen.end());
     EXPECT_EQ(recorder().of(WM_MOUSEACTIVATE, inFirst).size(), 1u);
@@ -225,8 +219,7 @@ TEST_F(InputTest, ClickActivatesAndReachesTheWindowUnderThePointer)
     EXPECT_EQ(LOWORD(act.back().wParam), WA_CLICKACTIVE);
 }
 
-TEST_F(InputTest, DoubleClicksOnlyForClassesThatAskForThem)
-{
+TEST_F(InputTest, DoubleClicksOnlyForClassesThatAskForThem) {
     HWND top = frame(0, 0, 300, 200);
     HWND plain = child(top, {0, 0, 100, 100});
     HWND dbl = child(top, {100, 0, 200, 100}, WS_CHILD | WS_VISIBLE, "RecDbl");
@@ -234,12 +227,13 @@ TEST_F(InputTest, DoubleClicksOnlyForClassesThatAskForThem)
     session.doubleClick(session.onScreen(plain, {5, 5}));
     session.doubleClick(session.onScreen(dbl, {5, 5}));
     ASSERT_TRUE(session.runUntilIdle());
-    EXPECT_THAT(recorder().only({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}, plain), ElementsAre(WM_LBUTTONDOWN, WM_LBUTTONDOWN));
-    EXPECT_THAT(recorder().only({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}, dbl), ElementsAre(WM_LBUTTONDOWN, WM_LBUTTONDBLCLK));
+    EXPECT_THAT(recorder().only({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}, plain),
+                ElementsAre(WM_LBUTTONDOWN, WM_LBUTTONDOWN));
+    EXPECT_THAT(recorder().only({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}, dbl),
+                ElementsAre(WM_LBUTTONDOWN, WM_LBUTTONDBLCLK));
 }
 
-TEST_F(InputTest, CaptureKeepsTheMouseDuringADrag)
-{
+TEST_F(InputTest, CaptureKeepsTheMouseDuringADrag) {
     HWND top = frame(100, 100, 300, 200);
     HWND view = child(top, {0, 0, 100, 100});
     recorder().handler = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
@@ -277,8 +271,7 @@ TEST_F(InputTest, CaptureKeepsTheMouseDuringADrag)
     EXPECT_EQ(cursor.x, start.x - 110);
 }
 
-TEST_F(InputTest, DisabledWindowsTakeNoInput)
-{
+TEST_F(InputTest, DisabledWindowsTakeNoInput) {
     HWND top = frame();
     HWND view = child(top, {0, 0, 100, 100});
     SetFocus(view);
@@ -295,8 +288,7 @@ TEST_F(InputTest, DisabledWindowsTakeNoInput)
     EXPECT_EQ(recorder().of(WM_LBUTTONDOWN, view).size(), 1u);
 }
 
-TEST_F(InputTest, WheelGoesToTheFocusAndCursorFollowsTheClass)
-{
+TEST_F(InputTest, WheelGoesToTheFocusAndCursorFollowsTheClass) {
     HWND top = frame();
     HWND view = child(top, {0, 0, 100, 100});
     SetFocus(view);
@@ -322,8 +314,7 @@ TEST_F(InputTest, WheelGoesToTheFocusAndCursorFollowsTheClass)
     EXPECT_EQ(session.host().cursor(), CursorShape::Wait);
 }
 
-TEST_F(InputTest, TimersArriveWhenDueAndTimerProcsInstead)
-{
+TEST_F(InputTest, TimersArriveWhenDueAndTimerProcsInstead) {
     HWND top = frame();
     static int procCalls = 0;
     procCalls = 0;
@@ -343,8 +334,7 @@ TEST_F(InputTest, TimersArriveWhenDueAndTimerProcsInstead)
     KillTimer(HWND(), id);
 }
 
-TEST_F(InputTest, BeepsAreLogged)
-{
+TEST_F(InputTest, BeepsAreLogged) {
     MessageBeep(MB_ICONEXCLAMATION);
     MessageBeep(0);
     EXPECT_THAT(session.beeps(), ElementsAre(UINT(MB_ICONEXCLAMATION), 0u));

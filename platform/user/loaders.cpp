@@ -13,8 +13,7 @@ using namespace platform::user;
 namespace {
 
 // Every popup gets a handle of its own; a failure part way destroys what was made.
-HMENU buildMenu(const std::vector<MenuItem>& items, bool popup, int depth)
-{
+HMENU buildMenu(const std::vector<MenuItem>& items, bool popup, int depth) {
     HMENU menu = popup ? CreatePopupMenu() : CreateMenu();
     if (!menu)
         return HMENU();
@@ -38,8 +37,7 @@ HMENU buildMenu(const std::vector<MenuItem>& items, bool popup, int depth)
 
 }  // namespace
 
-HMENU LoadMenu(HINSTANCE, LPCSTR name)
-{
+HMENU LoadMenu(HINSTANCE, LPCSTR name) {
     std::optional<ResourceKey> key = ResourceKey::fromWin16(name);
     const MenuResource* res = key ? registeredResources().findMenu(*key) : nullptr;
     if (!res)
@@ -48,8 +46,7 @@ HMENU LoadMenu(HINSTANCE, LPCSTR name)
     return buildMenu(res->items, false, 0);
 }
 
-HACCEL LoadAccelerators(HINSTANCE, LPCSTR name)
-{
+HACCEL LoadAccelerators(HINSTANCE, LPCSTR name) {
     std::optional<ResourceKey> key = ResourceKey::fromWin16(name);
     const AccelTableResource* res = key ? registeredResources().findAccelTable(*key) : nullptr;
     if (!res)

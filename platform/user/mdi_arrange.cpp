@@ -13,15 +13,13 @@ namespace platform::user {
 
 namespace {
 
-RECT clientArea(const MdiClient& client)
-{
+RECT clientArea(const MdiClient& client) {
     RECT area;
     GetClientRect(client.hwnd, &area);
     return area;
 }
 
-RECT rectInClient(const MdiClient& client, HWND child)
-{
+RECT rectInClient(const MdiClient& client, HWND child) {
     RECT rc;
     GetWindowRect(child, &rc);
     POINT tl{rc.left, rc.top};
@@ -29,11 +27,12 @@ RECT rectInClient(const MdiClient& client, HWND child)
     return RECT{tl.x, tl.y, tl.x + rc.right - rc.left, tl.y + rc.bottom - rc.top};
 }
 
-int iconsPerRow(const RECT& area) { return std::max(1, int(area.right - area.left) / kIconCellWidth); }
+int iconsPerRow(const RECT& area) {
+    return std::max(1, int(area.right - area.left) / kIconCellWidth);
+}
 
 // The icon's rectangle in cell n (row by row from the bottom left).
-RECT iconCell(const RECT& area, int n)
-{
+RECT iconCell(const RECT& area, int n) {
     const int perRow = iconsPerRow(area);
     const int col = n % perRow;
     const int row = n / perRow;
@@ -44,14 +43,12 @@ RECT iconCell(const RECT& area, int n)
     return RECT{x, y, x + cx, y + cy};
 }
 
-void moveIcon(HWND child, const RECT& rc)
-{
+void moveIcon(HWND child, const RECT& rc) {
     SetWindowPos(child, HWND(), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-std::vector<HWND> iconicChildren(const MdiClient& client, HWND except = HWND())
-{
+std::vector<HWND> iconicChildren(const MdiClient& client, HWND except = HWND()) {
     std::vector<HWND> out;
     for (const MdiChild& c : client.children)
         if (c.hwnd != except && IsWindow(c.hwnd) && IsIconic(c.hwnd))
@@ -61,19 +58,18 @@ std::vector<HWND> iconicChildren(const MdiClient& client, HWND except = HWND())
 
 // What cascading and tiling share out: the area above the icons, and the windows that take
 // part, topmost first. A maximised window is restored first, as it would cover the rest.
-RECT arrangeArea(const MdiClient& client)
-{
+RECT arrangeArea(const MdiClient& client) {
     RECT area = clientArea(client);
     const std::vector<HWND> icons = iconicChildren(client);
     if (!icons.empty()) {
-        const int rows = int((icons.size() + size_t(iconsPerRow(area)) - 1) / size_t(iconsPerRow(area)));
+        const int rows =
+            int((icons.size() + size_t(iconsPerRow(area)) - 1) / size_t(iconsPerRow(area)));
         area.bottom = std::max(area.top, int(area.bottom) - rows * kIconCellHeight);
     }
     return area;
 }
 
-std::vector<HWND> windowsToArrange(MdiClient& client, UINT flags)
-{
+std::vector<HWND> windowsToArrange(MdiClient& client, UINT flags) {
     if (IsWindow(client.active) && IsZoomed(client.active))
         ShowWindow(client.active, SW_RESTORE);
     std::vector<HWND> out;
@@ -87,18 +83,18 @@ std::vector<HWND> windowsToArrange(MdiClient& client, UINT flags)
     return out;
 }
 
-void place(HWND h, int x, int y, int cx, int cy)
-{
+void place(HWND h, int x, int y, int cx, int cy) {
     SetWindowPos(h, HWND(), x, y, std::max(cx, 0), std::max(cy, 0), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Splits length into n parts that add up to it exactly; the last takes the remainder.
-int partStart(int length, int n, int i) { return int(long(length) * i / n); }
+int partStart(int length, int n, int i) {
+    return int(long(length) * i / n);
+}
 
 }  // namespace
 
-RECT mdiMaximizedRect(const MdiClient& client, HWND child)
-{
+RECT mdiMaximizedRect(const MdiClient& client, HWND child) {
     NcInput in;
     in.style = DWORD(GetWindowLong(child, GWL_STYLE));
     in.exStyle = DWORD(GetWindowLong(child, GWL_EXSTYLE));
@@ -115,8 +111,7 @@ RECT mdiMaximizedRect(const MdiClient& client, HWND child)
                 area.bottom + (in.height - l.client.bottom)};
 }
 
-void mdiCascade(MdiClient& client, UINT flags)
-{
+void mdiCascade(MdiClient& client, UINT flags) {
     std::vector<HWND> windows = windowsToArrange(client, flags);
     if (windows.empty()) {
         mdiArrangeIcons(client);
@@ -140,8 +135,7 @@ void mdiCascade(MdiClient& client, UINT flags)
     mdiArrangeIcons(client);
 }
 
-void mdiTile(MdiClient& client, UINT flags)
-{
+void mdiTile(MdiClient& client, UINT flags) {
     std::vector<HWND> windows = windowsToArrange(client, flags);
     if (windows.empty()) {
         mdiArrangeIcons(client);
@@ -174,33 +168,28 @@ void mdiTile(MdiClient& client, UINT flags)
     mdiArrangeIcons(client);
 }
 
-void mdiArrangeIcons(MdiClient& client)
-{
+void mdiArrangeIcons(MdiClient& client) {
     std::vector<HWND> icons = iconicChildren(client);
     const RECT area = clientArea(client);
     // Gaps close up; the icons keep their order, bottom row first, left to right.
     std::vector<std::pair<RECT, HWND>> placed;
-    for (HWND h : icons)
-        placed.emplace_back(rectInClient(client, h), h);
+    for (HWND h : icons) placed.emplace_back(rectInClient(client, h), h);
     std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
         if (a.first.bottom != b.first.bottom)
             return a.first.bottom > b.first.bottom;
         return a.first.left < b.first.left;
     });
     int n = 0;
-    for (const auto& [rc, h] : placed)
-        moveIcon(h, iconCell(area, n++));
+    for (const auto& [rc, h] : placed) moveIcon(h, iconCell(area, n++));
     for (MdiChild& c : client.children)
         if (c.iconTitle)
             mdiUpdateIconTitle(client, c);
 }
 
-void mdiPlaceIcon(MdiClient& client, HWND child)
-{
+void mdiPlaceIcon(MdiClient& client, HWND child) {
     const RECT area = clientArea(client);
     std::vector<RECT> taken;
-    for (HWND h : iconicChildren(client, child))
-        taken.push_back(rectInClient(client, h));
+    for (HWND h : iconicChildren(client, child)) taken.push_back(rectInClient(client, h));
     for (int n = 0;; ++n) {
         const RECT cell = iconCell(area, n);
         const bool free = std::none_of(taken.begin(), taken.end(), [&](const RECT& rc) {

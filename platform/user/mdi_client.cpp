@@ -14,33 +14,35 @@ namespace platform::user {
 
 namespace {
 
-std::unordered_map<WORD, MdiClientPtr>& clients()
-{
+std::unordered_map<WORD, MdiClientPtr>& clients() {
     static std::unordered_map<WORD, MdiClientPtr> table;
     return table;
 }
 
 // Every document window has these, whatever the creator asked for.
-constexpr DWORD kChildStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU |
-                              WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr DWORD kChildStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION |
+                              WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
-bool frameIsActive(const MdiClient& client) { return client.frame && GetActiveWindow() == client.frame; }
+bool frameIsActive(const MdiClient& client) {
+    return client.frame && GetActiveWindow() == client.frame;
+}
 
 // Each window keeps an identifier that is its window menu entry's command.
-void renumber(MdiClient& client)
-{
+void renumber(MdiClient& client) {
     for (size_t i = 0; i < client.children.size(); ++i)
         SetWindowWord(client.children[i].hwnd, GWW_ID, WORD(client.idFirstChild + i));
 }
 
 // Staggered places for windows created with CW_USEDEFAULT, starting over when the next one
 // would leave the client.
-RECT defaultChildRect(MdiClient& client, const MDICREATESTRUCT& mcs)
-{
+RECT defaultChildRect(MdiClient& client, const MDICREATESTRUCT& mcs) {
     RECT area;
     GetClientRect(client.hwnd, &area);
-    int cx = mcs.cx == CW_USEDEFAULT ? std::max(area.right * 3 / 4, GetSystemMetrics(SM_CXMINTRACK)) : mcs.cx;
-    int cy = mcs.cx == CW_USEDEFAULT ? std::max(area.bottom * 3 / 4, GetSystemMetrics(SM_CYMINTRACK)) : mcs.cy;
+    int cx = mcs.cx == CW_USEDEFAULT ? std::max(area.right * 3 / 4, GetSystemMetrics(SM_CXMINTRACK))
+                                     : mcs.cx;
+    int cy = mcs.cx == CW_USEDEFAULT
+                 ? std::max(area.bottom * 3 / 4, GetSystemMetrics(SM_CYMINTRACK))
+                 : mcs.cy;
     int x = mcs.x;
     int y = mcs.y;
     if (mcs.x == CW_USEDEFAULT) {
@@ -55,14 +57,14 @@ RECT defaultChildRect(MdiClient& client, const MDICREATESTRUCT& mcs)
     return RECT{x, y, x + cx, y + cy};
 }
 
-HWND createChild(const MdiClientPtr& client, const MDICREATESTRUCT* mcs)
-{
+HWND createChild(const MdiClientPtr& client, const MDICREATESTRUCT* mcs) {
     if (!mcs || !mcs->szClass)
         return HWND();
     const DWORD requested = DWORD(mcs->style);
     const bool wantMin = (requested & WS_MINIMIZE) != 0;
     const bool wantMax = !wantMin && (requested & WS_MAXIMIZE) != 0;
-    const DWORD style = (requested & ~(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE | WS_POPUP)) | kChildStyle;
+    const DWORD style =
+        (requested & ~(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE | WS_POPUP)) | kChildStyle;
     const RECT rc = defaultChildRect(*client, *mcs);
     const WORD id = WORD(client->idFirstChild + client->children.size());
     HWND h = CreateWindow(mcs->szClass, mcs->szTitle, style, rc.left, rc.top, rc.right - rc.left,
@@ -89,8 +91,7 @@ HWND createChild(const MdiClientPtr& client, const MDICREATESTRUCT* mcs)
 
 }  // namespace
 
-void mdiForgetChild(MdiClient& client, HWND h)
-{
+void mdiForgetChild(MdiClient& client, HWND h) {
     if (client.active == h && !client.closing) {
         HWND next = mdiNextChild(client, h, false);
         mdiActivate(client, next == h ? HWND() : next, true);
@@ -111,8 +112,7 @@ void mdiForgetChild(MdiClient& client, HWND h)
 
 namespace {
 
-void destroyChild(const MdiClientPtr& client, HWND h)
-{
+void destroyChild(const MdiClientPtr& client, HWND h) {
     // The icon title stands for its window (a walk over the client's children may meet it).
     if (!findMdiChild(*client, h))
         if (HWND owner = mdiIconTitleOwner(h); owner && findMdiChild(*client, owner))
@@ -123,8 +123,7 @@ void destroyChild(const MdiClientPtr& client, HWND h)
     DestroyWindow(h);
 }
 
-HMENU setMenu(const MdiClientPtr& client, WPARAM refreshOnly, LPARAM lParam)
-{
+HMENU setMenu(const MdiClientPtr& client, WPARAM refreshOnly, LPARAM lParam) {
     if (refreshOnly) {
         mdiRefreshWindowMenu(*client);
         return HMENU();
@@ -145,8 +144,7 @@ HMENU setMenu(const MdiClientPtr& client, WPARAM refreshOnly, LPARAM lParam)
     return replaced;
 }
 
-void resizeClient(MdiClient& client, int oldHeight)
-{
+void resizeClient(MdiClient& client, int oldHeight) {
     RECT area;
     GetClientRect(client.hwnd, &area);
     for (const MdiChild& c : std::vector<MdiChild>(client.children)) {
@@ -168,8 +166,7 @@ void resizeClient(MdiClient& client, int oldHeight)
     }
 }
 
-LRESULT clientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT clientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
         auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
         auto client = std::make_shared<MdiClient>();
@@ -205,60 +202,72 @@ LRESULT clientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return DefWindowProc(hwnd, message, wParam, lParam);
     const HWND target{WORD(wParam)};
     switch (message) {
-    case WM_MDICREATE:
-        return LRESULT(WORD(createChild(client, reinterpret_cast<const MDICREATESTRUCT*>(lParam))));
-    case WM_MDIDESTROY: destroyChild(client, target); return 0;
-    case WM_MDIACTIVATE:
-        if (findMdiChild(*client, target))
-            mdiActivate(*client, target);
-        return 0;
-    case WM_MDIGETACTIVE: {
-        HWND a = IsWindow(client->active) ? client->active : HWND();
-        return MAKELRESULT(WORD(a), a && IsZoomed(a) ? 1 : 0);
-    }
-    case WM_MDINEXT: {
-        HWND from = findMdiChild(*client, target) ? target : client->active;
-        if (HWND next = mdiNextChild(*client, from, lParam != 0); next && next != from) {
-            mdiActivate(*client, next);
-            // Going forward sends the window left to the back, so repeating goes round all.
-            if (lParam == 0 && IsWindow(from) && client->active == next)
-                SetWindowPos(from, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        case WM_MDICREATE:
+            return LRESULT(
+                WORD(createChild(client, reinterpret_cast<const MDICREATESTRUCT*>(lParam))));
+        case WM_MDIDESTROY:
+            destroyChild(client, target);
+            return 0;
+        case WM_MDIACTIVATE:
+            if (findMdiChild(*client, target))
+                mdiActivate(*client, target);
+            return 0;
+        case WM_MDIGETACTIVE: {
+            HWND a = IsWindow(client->active) ? client->active : HWND();
+            return MAKELRESULT(WORD(a), a && IsZoomed(a) ? 1 : 0);
         }
-        return 0;
-    }
-    case WM_MDIMAXIMIZE:
-        if (findMdiChild(*client, target)) {
-            mdiActivate(*client, target);
-            ShowWindow(target, SW_SHOWMAXIMIZED);
+        case WM_MDINEXT: {
+            HWND from = findMdiChild(*client, target) ? target : client->active;
+            if (HWND next = mdiNextChild(*client, from, lParam != 0); next && next != from) {
+                mdiActivate(*client, next);
+                // Going forward sends the window left to the back, so repeating goes round all.
+                if (lParam == 0 && IsWindow(from) && client->active == next)
+                    SetWindowPos(from, HWND_BOTTOM, 0, 0, 0, 0,
+                                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            }
+            return 0;
         }
-        return 0;
-    case WM_MDIRESTORE:
-        if (findMdiChild(*client, target))
-            ShowWindow(target, SW_RESTORE);
-        return 0;
-    case WM_MDICASCADE: mdiCascade(*client, UINT(wParam)); return TRUE;
-    case WM_MDITILE: mdiTile(*client, UINT(wParam)); return TRUE;
-    case WM_MDIICONARRANGE: mdiArrangeIcons(*client); return 0;
-    case WM_MDISETMENU: return LRESULT(WORD(setMenu(client, wParam, lParam)));
-    case WM_SIZE: {
-        const int old = client->height;
-        client->height = HIWORD(lParam);
-        resizeClient(*client, old);
-        return 0;
-    }
-    case WM_SETFOCUS:
-        // The keyboard belongs to the active document window, unless it is an icon.
-        if (IsWindow(client->active) && !IsIconic(client->active) && !IsChild(client->active, GetFocus()))
-            SetFocus(client->active);
-        return 0;
-    default: return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_MDIMAXIMIZE:
+            if (findMdiChild(*client, target)) {
+                mdiActivate(*client, target);
+                ShowWindow(target, SW_SHOWMAXIMIZED);
+            }
+            return 0;
+        case WM_MDIRESTORE:
+            if (findMdiChild(*client, target))
+                ShowWindow(target, SW_RESTORE);
+            return 0;
+        case WM_MDICASCADE:
+            mdiCascade(*client, UINT(wParam));
+            return TRUE;
+        case WM_MDITILE:
+            mdiTile(*client, UINT(wParam));
+            return TRUE;
+        case WM_MDIICONARRANGE:
+            mdiArrangeIcons(*client);
+            return 0;
+        case WM_MDISETMENU:
+            return LRESULT(WORD(setMenu(client, wParam, lParam)));
+        case WM_SIZE: {
+            const int old = client->height;
+            client->height = HIWORD(lParam);
+            resizeClient(*client, old);
+            return 0;
+        }
+        case WM_SETFOCUS:
+            // The keyboard belongs to the active document window, unless it is an icon.
+            if (IsWindow(client->active) && !IsIconic(client->active) &&
+                !IsChild(client->active, GetFocus()))
+                SetFocus(client->active);
+            return 0;
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
 }  // namespace
 
-void ensureMdiClientClass()
-{
+void ensureMdiClientClass() {
     WNDCLASS wc{};
     if (GetClassInfo(HINSTANCE(), kMdiClientClass, &wc))
         return;
@@ -269,24 +278,21 @@ void ensureMdiClientClass()
     RegisterClass(&wc);
 }
 
-MdiClientPtr mdiClientOf(HWND client)
-{
+MdiClientPtr mdiClientOf(HWND client) {
     auto it = clients().find(WORD(client));
     if (it == clients().end() || !IsWindow(client) || it->second->hwnd != client)
         return nullptr;
     return it->second;
 }
 
-MdiClientPtr mdiClientOfChild(HWND hwnd)
-{
+MdiClientPtr mdiClientOfChild(HWND hwnd) {
     if (!IsWindow(hwnd))
         return nullptr;
     MdiClientPtr client = mdiClientOf(GetParent(hwnd));
     return client && findMdiChild(*client, hwnd) ? client : nullptr;
 }
 
-MdiChild* findMdiChild(MdiClient& client, HWND hwnd)
-{
+MdiChild* findMdiChild(MdiClient& client, HWND hwnd) {
     if (!hwnd)
         return nullptr;
     for (MdiChild& c : client.children)
@@ -295,16 +301,14 @@ MdiChild* findMdiChild(MdiClient& client, HWND hwnd)
     return nullptr;
 }
 
-MdiClientPtr mdiClientOfFrame(HWND frame)
-{
+MdiClientPtr mdiClientOfFrame(HWND frame) {
     for (HWND c = GetWindow(frame, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
         if (MdiClientPtr client = mdiClientOf(c))
             return client;
     return nullptr;
 }
 
-std::vector<HWND> mdiChildrenInZOrder(const MdiClient& client)
-{
+std::vector<HWND> mdiChildrenInZOrder(const MdiClient& client) {
     std::vector<HWND> out;
     for (HWND c = GetWindow(client.hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
         for (const MdiChild& listed : client.children)
@@ -315,8 +319,7 @@ std::vector<HWND> mdiChildrenInZOrder(const MdiClient& client)
     return out;
 }
 
-HWND mdiNextChild(const MdiClient& client, HWND from, bool previous)
-{
+HWND mdiNextChild(const MdiClient& client, HWND from, bool previous) {
     std::vector<HWND> order = mdiChildrenInZOrder(client);
     if (order.empty())
         return HWND();
@@ -329,8 +332,7 @@ HWND mdiNextChild(const MdiClient& client, HWND from, bool previous)
     return it == order.end() ? order.front() : *it;
 }
 
-void mdiActivate(MdiClient& client, HWND next, bool dying)
-{
+void mdiActivate(MdiClient& client, HWND next, bool dying) {
     if (next && (!IsWindow(next) || !findMdiChild(client, next)))
         return;
     HWND prev = IsWindow(client.active) ? client.active : HWND();
@@ -367,7 +369,8 @@ void mdiActivate(MdiClient& client, HWND next, bool dying)
         return;
     mdiRefreshWindowMenu(client);
     mdiRefreshMerge(client);
-    if (next && client.active == next && IsWindow(next) && frameIsActive(client) && !IsChild(next, GetFocus()))
+    if (next && client.active == next && IsWindow(next) && frameIsActive(client) &&
+        !IsChild(next, GetFocus()))
         SetFocus(next);
 }
 

@@ -17,28 +17,24 @@ namespace {
 
 constexpr const char* kIconTitleClass = "MdiIconTitle";
 
-std::string titleOf(HWND hwnd)
-{
+std::string titleOf(HWND hwnd) {
     char text[256] = {};
     GetWindowText(hwnd, text, int(sizeof text));
     return text;
 }
 
-bool isActiveChild(HWND child)
-{
+bool isActiveChild(HWND child) {
     MdiClientPtr client = mdiClientOfChild(child);
     return client && client->active == child;
 }
 
-void fill(HDC dc, const RECT& rc, int colorIndex)
-{
+void fill(HDC dc, const RECT& rc, int colorIndex) {
     HBRUSH brush = CreateSolidBrush(GetSysColor(colorIndex));
     FillRect(dc, &rc, brush);
     DeleteObject(brush);
 }
 
-void paintTitle(HWND title)
-{
+void paintTitle(HWND title) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(title, &ps);
     if (!dc)
@@ -62,32 +58,35 @@ void paintTitle(HWND title)
     EndPaint(title, &ps);
 }
 
-LRESULT iconTitleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT iconTitleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const HWND owner = mdiIconTitleOwner(hwnd);
     switch (message) {
-    case WM_PAINT: paintTitle(hwnd); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_LBUTTONDOWN:
-        if (IsWindow(owner))
-            SendMessage(GetParent(hwnd), WM_MDIACTIVATE, WPARAM(WORD(owner)), 0);
-        return 0;
-    case WM_LBUTTONDBLCLK:
-        if (IsWindow(owner))
-            SendMessage(owner, WM_SYSCOMMAND, SC_RESTORE, 0);
-        return 0;
-    default: return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_PAINT:
+            paintTitle(hwnd);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_LBUTTONDOWN:
+            if (IsWindow(owner))
+                SendMessage(GetParent(hwnd), WM_MDIACTIVATE, WPARAM(WORD(owner)), 0);
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            if (IsWindow(owner))
+                SendMessage(owner, WM_SYSCOMMAND, SC_RESTORE, 0);
+            return 0;
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
-SIZE titleExtent(HWND client, const std::string& text)
-{
+SIZE titleExtent(HWND client, const std::string& text) {
     SIZE extent{0, 0};
     HDC dc = GetDC(client);
     if (!dc)
         return extent;
     HGDIOBJ oldFont = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-    GetTextExtentPoint(dc, text.empty() ? " " : text.c_str(), text.empty() ? 1 : int(text.size()), &extent);
+    GetTextExtentPoint(dc, text.empty() ? " " : text.c_str(), text.empty() ? 1 : int(text.size()),
+                       &extent);
     SelectObject(dc, oldFont);
     ReleaseDC(client, dc);
     return extent;
@@ -95,8 +94,7 @@ SIZE titleExtent(HWND client, const std::string& text)
 
 }  // namespace
 
-void ensureIconTitleClass()
-{
+void ensureIconTitleClass() {
     WNDCLASS wc{};
     if (GetClassInfo(HINSTANCE(), kIconTitleClass, &wc))
         return;
@@ -107,24 +105,21 @@ void ensureIconTitleClass()
     RegisterClass(&wc);
 }
 
-HWND mdiIconTitleOwner(HWND title)
-{
+HWND mdiIconTitleOwner(HWND title) {
     Window* w = liveWindow(title);
     if (!w || !w->isChild() || !w->cls || w->cls->name != kIconTitleClass)
         return HWND();
     return liveWindow(w->owner) ? w->owner : HWND();
 }
 
-void mdiDestroyIconTitle(MdiChild& child)
-{
+void mdiDestroyIconTitle(MdiChild& child) {
     const HWND title = child.iconTitle;
     child.iconTitle = HWND();
     if (IsWindow(title))
         DestroyWindow(title);
 }
 
-void mdiUpdateIconTitle(MdiClient& client, MdiChild& child)
-{
+void mdiUpdateIconTitle(MdiClient& client, MdiChild& child) {
     if (!IsWindow(child.hwnd) || !IsIconic(child.hwnd) || !IsWindowVisible(child.hwnd)) {
         mdiDestroyIconTitle(child);
         return;
@@ -154,8 +149,7 @@ void mdiUpdateIconTitle(MdiClient& client, MdiChild& child)
     InvalidateRect(child.iconTitle, nullptr, TRUE);
 }
 
-void mdiPaintIconic(HWND child)
-{
+void mdiPaintIconic(HWND child) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(child, &ps);
     if (!dc)
@@ -167,8 +161,7 @@ void mdiPaintIconic(HWND child)
     EndPaint(child, &ps);
 }
 
-LRESULT mdiEraseIconic(HWND child, HDC dc)
-{
+LRESULT mdiEraseIconic(HWND child, HDC dc) {
     RECT rc;
     GetClientRect(child, &rc);
     fill(dc, rc, COLOR_APPWORKSPACE);

@@ -36,18 +36,16 @@ struct Activation {
     bool operator==(const Activation&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Activation& a)
-{
-    return os << "{to " << WORD(a.to) << (a.activated ? " TRUE" : " FALSE") << " gaining " << WORD(a.gaining)
-              << " losing " << WORD(a.losing) << "}";
+std::ostream& operator<<(std::ostream& os, const Activation& a) {
+    return os << "{to " << WORD(a.to) << (a.activated ? " TRUE" : " FALSE") << " gaining "
+              << WORD(a.gaining) << " losing " << WORD(a.losing) << "}";
 }
 
 class Mdi : public ::testing::Test {
 protected:
     static Mdi* s_self;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         s_self = this;
         WNDCLASS wc{};
         wc.lpfnWndProc = frameProc;
@@ -70,23 +68,22 @@ protected:
         AppendMenu(file, MF_STRING, 100, "&Open");
         AppendMenu(m_bar, MF_POPUP, UINT(WORD(file)), "&File");
         AppendMenu(m_bar, MF_POPUP, UINT(WORD(m_windowMenu)), "&Window");
-        m_frame = CreateWindow("MdiTestFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 640, 480, HWND(),
-                               m_bar, HINSTANCE(), nullptr);
+        m_frame = CreateWindow("MdiTestFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20,
+                               640, 480, HWND(), m_bar, HINSTANCE(), nullptr);
         ASSERT_TRUE(IsWindow(m_client));
         idle();
     }
 
     void TearDown() override { s_self = nullptr; }
 
-    static LRESULT frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-    {
+    static LRESULT frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         Mdi* self = s_self;
         if (self && self->m_spy)
             self->m_spy(hwnd, message, wParam, lParam);
         if (message == WM_CREATE && self) {
             CLIENTCREATESTRUCT ccs{self->m_windowMenu, kFirstChild};
-            self->m_client = CreateWindow("MDICLIENT", "", WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 0, 0, hwnd,
-                                          HMENU(WORD(1)), HINSTANCE(), &ccs);
+            self->m_client = CreateWindow("MDICLIENT", "", WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE,
+                                          0, 0, 0, 0, hwnd, HMENU(WORD(1)), HINSTANCE(), &ccs);
             return self->m_client ? 0 : -1;
         }
         if (message == WM_COMMAND && self && LOWORD(wParam) < kFirstChild)
@@ -94,50 +91,50 @@ protected:
         return DefFrameProc(hwnd, self ? self->m_client : HWND(), message, wParam, lParam);
     }
 
-    static LRESULT docProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-    {
+    static LRESULT docProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         Mdi* self = s_self;
         if (self && self->m_spy)
             self->m_spy(hwnd, message, wParam, lParam);
         switch (message) {
-        case WM_CREATE: {
-            char title[32] = {};
-            GetWindowText(hwnd, title, int(sizeof title));
-            if (std::string(title) == "refuse")
-                return -1;
-            CreateWindow("MdiTestView", "", WS_CHILD | WS_VISIBLE, 0, 0, 2000, 2000, hwnd, HMENU(WORD(1)),
-                         HINSTANCE(), nullptr);
-            return 0;
-        }
-        case WM_MDIACTIVATE:
-            if (self)
-                self->m_activations.push_back(
-                    {hwnd, wParam != 0, HWND(LOWORD(lParam)), HWND(HIWORD(lParam))});
-            return 0;
-        case WM_SIZE:
-            if (self)
-                self->m_sizes.push_back({int(wParam), LOWORD(lParam), HIWORD(lParam)});
-            return DefMDIChildProc(hwnd, message, wParam, lParam);
-        case WM_SETFOCUS:
-            // As a document window does: the keyboard goes on to its view.
-            SetFocus(GetWindow(hwnd, GW_CHILD));
-            return 0;
-        default: return DefMDIChildProc(hwnd, message, wParam, lParam);
+            case WM_CREATE: {
+                char title[32] = {};
+                GetWindowText(hwnd, title, int(sizeof title));
+                if (std::string(title) == "refuse")
+                    return -1;
+                CreateWindow("MdiTestView", "", WS_CHILD | WS_VISIBLE, 0, 0, 2000, 2000, hwnd,
+                             HMENU(WORD(1)), HINSTANCE(), nullptr);
+                return 0;
+            }
+            case WM_MDIACTIVATE:
+                if (self)
+                    self->m_activations.push_back(
+                        {hwnd, wParam != 0, HWND(LOWORD(lParam)), HWND(HIWORD(lParam))});
+                return 0;
+            case WM_SIZE:
+                if (self)
+                    self->m_sizes.push_back({int(wParam), LOWORD(lParam), HIWORD(lParam)});
+                return DefMDIChildProc(hwnd, message, wParam, lParam);
+            case WM_SETFOCUS:
+                // As a document window does: the keyboard goes on to its view.
+                SetFocus(GetWindow(hwnd, GW_CHILD));
+                return 0;
+            default:
+                return DefMDIChildProc(hwnd, message, wParam, lParam);
         }
     }
 
     void idle() { m_session.runUntilIdle(); }
 
-    HWND create(LPCSTR title, LONG style = 0, RECT rc = {CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT})
-    {
-        MDICREATESTRUCT mcs{"MdiTestDoc", title, HINSTANCE(), rc.left, rc.top, rc.right, rc.bottom, style, 0};
+    HWND create(LPCSTR title, LONG style = 0,
+                RECT rc = {CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT}) {
+        MDICREATESTRUCT mcs{"MdiTestDoc", title,     HINSTANCE(), rc.left, rc.top,
+                            rc.right,     rc.bottom, style,       0};
         HWND h(WORD(SendMessage(m_client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs))));
         idle();
         return h;
     }
 
-    HWND active(bool* maximized = nullptr)
-    {
+    HWND active(bool* maximized = nullptr) {
         LRESULT r = SendMessage(m_client, WM_MDIGETACTIVE, 0, 0);
         if (maximized)
             *maximized = HIWORD(r) != 0;
@@ -146,16 +143,14 @@ protected:
 
     HWND viewOf(HWND doc) { return GetWindow(doc, GW_CHILD); }
 
-    std::string caption()
-    {
+    std::string caption() {
         char text[256] = {};
         GetWindowText(m_frame, text, int(sizeof text));
         return text;
     }
 
     // The window menu's items after its own two, as shown.
-    std::vector<std::string> windowList(HMENU menu = HMENU())
-    {
+    std::vector<std::string> windowList(HMENU menu = HMENU()) {
         if (!menu)
             menu = m_windowMenu;
         std::vector<std::string> out;
@@ -172,8 +167,7 @@ protected:
     }
 
     // The client's children that have no owner, as a walk over document windows sees them.
-    std::vector<HWND> documents()
-    {
+    std::vector<HWND> documents() {
         std::vector<HWND> out;
         for (HWND c = GetWindow(m_client, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
             if (!ownerOf(c))
@@ -181,14 +175,12 @@ protected:
         return out;
     }
 
-    static HWND ownerOf(HWND h)
-    {
+    static HWND ownerOf(HWND h) {
         Window* w = findWindow(h);
         return w ? w->owner : HWND();
     }
 
-    RECT inClient(HWND child)
-    {
+    RECT inClient(HWND child) {
         RECT rc;
         GetWindowRect(child, &rc);
         POINT tl{rc.left, rc.top};
@@ -196,8 +188,7 @@ protected:
         return RECT{tl.x, tl.y, tl.x + rc.right - rc.left, tl.y + rc.bottom - rc.top};
     }
 
-    SIZE clientSize()
-    {
+    SIZE clientSize() {
         RECT rc;
         GetClientRect(m_client, &rc);
         return SIZE{rc.right, rc.bottom};
@@ -211,24 +202,22 @@ protected:
     std::vector<Activation> m_activations;
     std::vector<UINT> m_frameCommands;
     std::vector<std::tuple<int, int, int>> m_sizes;  // kind, width, height
-    std::function<void(HWND, UINT, WPARAM, LPARAM)> m_spy;  // sees the frame's and documents' messages
+    std::function<void(HWND, UINT, WPARAM, LPARAM)>
+        m_spy;  // sees the frame's and documents' messages
 };
 
 Mdi* Mdi::s_self = nullptr;
 
-bool sameRect(const RECT& a, const RECT& b)
-{
+bool sameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-std::string str(const RECT& r)
-{
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + ")";
+std::string str(const RECT& r) {
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+           std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
 }
 
-TEST_F(Mdi, ActivationSequenceThroughCreationSwitchingAndDestruction)
-{
+TEST_F(Mdi, ActivationSequenceThroughCreationSwitchingAndDestruction) {
     HWND a = create("A");
     HWND b = create("B");
     SendMessage(m_client, WM_MDIACTIVATE, WPARAM(WORD(a)), 0);
@@ -242,17 +231,16 @@ TEST_F(Mdi, ActivationSequenceThroughCreationSwitchingAndDestruction)
     EXPECT_EQ(active(), HWND());
 
     const std::vector<Activation> expected = {
-        {a, true, a, HWND()},                        // the first window
-        {a, false, b, a}, {b, true, b, a},           // the second takes over
-        {b, false, a, b}, {a, true, a, b},           // WM_MDIACTIVATE
-        {a, false, b, a}, {b, true, b, a},           // the active one destroyed
-        {b, false, HWND(), b},                       // the last one: nobody takes its place
+        {a, true, a, HWND()},                    // the first window
+        {a, false, b, a},      {b, true, b, a},  // the second takes over
+        {b, false, a, b},      {a, true, a, b},  // WM_MDIACTIVATE
+        {a, false, b, a},      {b, true, b, a},  // the active one destroyed
+        {b, false, HWND(), b},                   // the last one: nobody takes its place
     };
     EXPECT_EQ(m_activations, expected);
 }
 
-TEST_F(Mdi, ActiveWindowIsOnTopAndOnlyItsCaptionIsActive)
-{
+TEST_F(Mdi, ActiveWindowIsOnTopAndOnlyItsCaptionIsActive) {
     HWND a = create("A", 0, {0, 0, 200, 150});
     HWND b = create("B", 0, {250, 0, 200, 150});
     idle();
@@ -264,8 +252,7 @@ TEST_F(Mdi, ActiveWindowIsOnTopAndOnlyItsCaptionIsActive)
                                        GetSysColor(COLOR_INACTIVECAPTION)));
 }
 
-TEST_F(Mdi, ClickingAnInactiveWindowActivatesItAndGivesItsViewTheFocus)
-{
+TEST_F(Mdi, ClickingAnInactiveWindowActivatesItAndGivesItsViewTheFocus) {
     struct App {
         HWND client;
         BOOL InitInstance() { return TRUE; }
@@ -285,8 +272,7 @@ TEST_F(Mdi, ClickingAnInactiveWindowActivatesItAndGivesItsViewTheFocus)
     EXPECT_EQ(active(), b);
 }
 
-TEST_F(Mdi, MaximisedWindowMergesIntoTheFrameAndPassesItsStateOn)
-{
+TEST_F(Mdi, MaximisedWindowMergesIntoTheFrameAndPassesItsStateOn) {
     HWND a = create("A");
     SendMessage(m_client, WM_MDIMAXIMIZE, WPARAM(WORD(a)), 0);
     idle();
@@ -333,8 +319,7 @@ TEST_F(Mdi, MaximisedWindowMergesIntoTheFrameAndPassesItsStateOn)
     EXPECT_EQ(mdiMaximizedChild(m_frame), HWND());
 }
 
-TEST_F(Mdi, CreatedMaximisedAndDestroyedWhileMaximised)
-{
+TEST_F(Mdi, CreatedMaximisedAndDestroyedWhileMaximised) {
     HWND a = create("A", WS_MAXIMIZE);
     EXPECT_TRUE(IsZoomed(a));
     EXPECT_TRUE(IsWindowVisible(a));
@@ -351,8 +336,7 @@ TEST_F(Mdi, CreatedMaximisedAndDestroyedWhileMaximised)
     EXPECT_EQ(windowList(), (std::vector<std::string>{"&Cascade", "&Tile"}));
 }
 
-TEST_F(Mdi, MaximisedWindowsBoxesStandAtTheEndsOfTheMenuBar)
-{
+TEST_F(Mdi, MaximisedWindowsBoxesStandAtTheEndsOfTheMenuBar) {
     HWND a = create("A", WS_MAXIMIZE);
     // A band of the frame's window where nothing else paints meanwhile stands in for the bar.
     const RECT client = clientInWindow(m_frame);
@@ -400,8 +384,7 @@ TEST_F(Mdi, MaximisedWindowsBoxesStandAtTheEndsOfTheMenuBar)
     EXPECT_FALSE(mdiMenuBarPress(m_frame, bar, pt));
 }
 
-TEST_F(Mdi, MinimisedWindowsBecomeIconsWithOwnedTitlesAlongTheBottom)
-{
+TEST_F(Mdi, MinimisedWindowsBecomeIconsWithOwnedTitlesAlongTheBottom) {
     HWND a = create("A", 0, {0, 0, 200, 150});
     HWND b = create("B", 0, {250, 0, 200, 150});
     m_activations.clear();
@@ -411,8 +394,10 @@ TEST_F(Mdi, MinimisedWindowsBecomeIconsWithOwnedTitlesAlongTheBottom)
     const SIZE area = clientSize();
     ASSERT_TRUE(IsIconic(a) && IsIconic(b));
     // First free cell first: b took the one at the left, a the next.
-    EXPECT_TRUE(sameRect(inClient(b), RECT{20, area.cy - 60, 52, area.cy - 28})) << str(inClient(b));
-    EXPECT_TRUE(sameRect(inClient(a), RECT{92, area.cy - 60, 124, area.cy - 28})) << str(inClient(a));
+    EXPECT_TRUE(sameRect(inClient(b), RECT{20, area.cy - 60, 52, area.cy - 28}))
+        << str(inClient(b));
+    EXPECT_TRUE(sameRect(inClient(a), RECT{92, area.cy - 60, 124, area.cy - 28}))
+        << str(inClient(a));
     // Minimising keeps the active window; the keyboard leaves what cannot be seen.
     EXPECT_TRUE(m_activations.empty());
     EXPECT_EQ(active(), b);
@@ -447,15 +432,15 @@ TEST_F(Mdi, MinimisedWindowsBecomeIconsWithOwnedTitlesAlongTheBottom)
     EXPECT_TRUE(sameRect(inClient(b), RECT{250, 0, 450, 150}));
     EXPECT_EQ(GetFocus(), viewOf(b));
     SendMessage(m_client, WM_MDIICONARRANGE, 0, 0);
-    EXPECT_TRUE(sameRect(inClient(a), RECT{20, area.cy - 60, 52, area.cy - 28})) << str(inClient(a));
+    EXPECT_TRUE(sameRect(inClient(a), RECT{20, area.cy - 60, 52, area.cy - 28}))
+        << str(inClient(a));
     int left = 0;
     for (HWND c = GetWindow(m_client, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
         left += ownerOf(c) ? 1 : 0;
     EXPECT_EQ(left, 1);
 }
 
-TEST_F(Mdi, DestroyingDocumentsBySkippingOwnedChildrenEnds)
-{
+TEST_F(Mdi, DestroyingDocumentsBySkippingOwnedChildrenEnds) {
     create("A");
     HWND b = create("B");
     create("C");
@@ -469,7 +454,8 @@ TEST_F(Mdi, DestroyingDocumentsBySkippingOwnedChildrenEnds)
         }
     ASSERT_EQ(ownerOf(GetWindow(m_client, GW_CHILD)), b);
     int rounds = 0;
-    for (HWND first = GetWindow(m_client, GW_CHILD); first && rounds < 10; first = GetWindow(m_client, GW_CHILD)) {
+    for (HWND first = GetWindow(m_client, GW_CHILD); first && rounds < 10;
+         first = GetWindow(m_client, GW_CHILD)) {
         SendMessage(m_client, WM_MDIDESTROY, WPARAM(WORD(first)), 0);
         ++rounds;
     }
@@ -478,23 +464,24 @@ TEST_F(Mdi, DestroyingDocumentsBySkippingOwnedChildrenEnds)
     EXPECT_EQ(active(), HWND());
 }
 
-TEST_F(Mdi, CascadeStaggersByCaptionAndFrameWithTheActiveOnTop)
-{
+TEST_F(Mdi, CascadeStaggersByCaptionAndFrameWithTheActiveOnTop) {
     HWND a = create("A");
     HWND b = create("B");
     HWND c = create("C");
     SendMessage(m_client, WM_MDICASCADE, 0, 0);
     const SIZE area = clientSize();
     const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
-    EXPECT_TRUE(sameRect(inClient(a), RECT{0, 0, area.cx - 2 * step, area.cy - 2 * step})) << str(inClient(a));
-    EXPECT_TRUE(sameRect(inClient(b), RECT{step, step, area.cx - step, area.cy - step})) << str(inClient(b));
-    EXPECT_TRUE(sameRect(inClient(c), RECT{2 * step, 2 * step, area.cx, area.cy})) << str(inClient(c));
+    EXPECT_TRUE(sameRect(inClient(a), RECT{0, 0, area.cx - 2 * step, area.cy - 2 * step}))
+        << str(inClient(a));
+    EXPECT_TRUE(sameRect(inClient(b), RECT{step, step, area.cx - step, area.cy - step}))
+        << str(inClient(b));
+    EXPECT_TRUE(sameRect(inClient(c), RECT{2 * step, 2 * step, area.cx, area.cy}))
+        << str(inClient(c));
     EXPECT_EQ(GetWindow(m_client, GW_CHILD), c);
     EXPECT_EQ(active(), c);
 }
 
-TEST_F(Mdi, TileSharesTheAreaAboveTheIcons)
-{
+TEST_F(Mdi, TileSharesTheAreaAboveTheIcons) {
     const SIZE area = clientSize();
     const int w = area.cx;
     const int h = area.cy;
@@ -502,21 +489,36 @@ TEST_F(Mdi, TileSharesTheAreaAboveTheIcons)
         const char* name;
         int windows;
         UINT how;
-        bool icon;  // one more window, minimised
+        bool icon;                   // one more window, minimised
         std::vector<RECT> expected;  // topmost window first
     };
     const Row rows[] = {
         {"one", 1, MDITILE_HORIZONTAL, false, {{0, 0, w, h}}},
         {"two horizontal", 2, MDITILE_HORIZONTAL, false, {{0, 0, w, h / 2}, {0, h / 2, w, h}}},
         {"two vertical", 2, MDITILE_VERTICAL, false, {{0, 0, w / 2, h}, {w / 2, 0, w, h}}},
-        {"three horizontal", 3, MDITILE_HORIZONTAL, false,
+        {"three horizontal",
+         3,
+         MDITILE_HORIZONTAL,
+         false,
          {{0, 0, w, h / 3}, {0, h / 3, w, 2 * h / 3}, {0, 2 * h / 3, w, h}}},
-        {"four horizontal", 4, MDITILE_HORIZONTAL, false,
+        {"four horizontal",
+         4,
+         MDITILE_HORIZONTAL,
+         false,
          {{0, 0, w / 2, h / 2}, {0, h / 2, w / 2, h}, {w / 2, 0, w, h / 2}, {w / 2, h / 2, w, h}}},
-        {"five horizontal: the second column one more", 5, MDITILE_HORIZONTAL, false,
-         {{0, 0, w / 2, h / 2}, {0, h / 2, w / 2, h}, {w / 2, 0, w, h / 3}, {w / 2, h / 3, w, 2 * (h) / 3},
+        {"five horizontal: the second column one more",
+         5,
+         MDITILE_HORIZONTAL,
+         false,
+         {{0, 0, w / 2, h / 2},
+          {0, h / 2, w / 2, h},
+          {w / 2, 0, w, h / 3},
+          {w / 2, h / 3, w, 2 * (h) / 3},
           {w / 2, 2 * h / 3, w, h}}},
-        {"two horizontal over an icon", 2, MDITILE_HORIZONTAL, true,
+        {"two horizontal over an icon",
+         2,
+         MDITILE_HORIZONTAL,
+         true,
          {{0, 0, w, (h - 64) / 2}, {0, (h - 64) / 2, w, h - 64}}},
     };
     for (const Row& row : rows) {
@@ -525,8 +527,7 @@ TEST_F(Mdi, TileSharesTheAreaAboveTheIcons)
             SendMessage(m_client, WM_MDIDESTROY, WPARAM(WORD(first)), 0);
         if (row.icon)
             create("icon", WS_MINIMIZE);
-        for (int i = 0; i < row.windows; ++i)
-            create(("W" + std::to_string(i)).c_str());
+        for (int i = 0; i < row.windows; ++i) create(("W" + std::to_string(i)).c_str());
         SendMessage(m_client, WM_MDITILE, row.how, 0);
         std::vector<HWND> order;
         for (HWND c = GetWindow(m_client, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
@@ -534,12 +535,12 @@ TEST_F(Mdi, TileSharesTheAreaAboveTheIcons)
                 order.push_back(c);
         ASSERT_EQ(order.size(), row.expected.size());
         for (size_t i = 0; i < order.size(); ++i)
-            EXPECT_TRUE(sameRect(inClient(order[i]), row.expected[i])) << i << ": " << str(inClient(order[i]));
+            EXPECT_TRUE(sameRect(inClient(order[i]), row.expected[i]))
+                << i << ": " << str(inClient(order[i]));
     }
 }
 
-TEST_F(Mdi, SetMenuMovesTheWindowListAndKeepsIt)
-{
+TEST_F(Mdi, SetMenuMovesTheWindowListAndKeepsIt) {
     HWND a = create("A");
     create("B");
     EXPECT_EQ(windowList(), (std::vector<std::string>{"&Cascade", "&Tile", "-", "&1 A", "*&2 B"}));
@@ -548,7 +549,8 @@ TEST_F(Mdi, SetMenuMovesTheWindowListAndKeepsIt)
     HMENU window2 = CreatePopupMenu();
     AppendMenu(window2, MF_STRING, 900, "&Arrange");
     AppendMenu(bar2, MF_POPUP, UINT(WORD(window2)), "&Windows");
-    HMENU replaced(LOWORD(SendMessage(m_client, WM_MDISETMENU, 0, MAKELPARAM(WORD(bar2), WORD(window2)))));
+    HMENU replaced(
+        LOWORD(SendMessage(m_client, WM_MDISETMENU, 0, MAKELPARAM(WORD(bar2), WORD(window2)))));
     EXPECT_EQ(replaced, m_bar);
     EXPECT_EQ(GetMenu(m_frame), bar2);
     EXPECT_EQ(windowList(m_windowMenu), (std::vector<std::string>{"&Cascade", "&Tile"}));
@@ -567,7 +569,8 @@ TEST_F(Mdi, SetMenuMovesTheWindowListAndKeepsIt)
     HMENU bar4 = CreateMenu();
     HMENU window4 = CreatePopupMenu();
     AppendMenu(bar4, MF_POPUP, UINT(WORD(window4)), "&Window");
-    replaced = HMENU(LOWORD(SendMessage(m_client, WM_MDISETMENU, 0, MAKELPARAM(WORD(bar4), WORD(window4)))));
+    replaced = HMENU(
+        LOWORD(SendMessage(m_client, WM_MDISETMENU, 0, MAKELPARAM(WORD(bar4), WORD(window4)))));
     EXPECT_EQ(replaced, bar3);
     DestroyMenu(replaced);
     EXPECT_EQ(windowList(window4), (std::vector<std::string>{"&1 A", "&2 B", "*&3 C"}));
@@ -575,8 +578,7 @@ TEST_F(Mdi, SetMenuMovesTheWindowListAndKeepsIt)
     EXPECT_EQ(SendMessage(m_client, WM_MDISETMENU, 0, MAKELPARAM(WORD(bar4), 0)), 0);
 }
 
-TEST_F(Mdi, ChoosingAWindowMenuEntryActivatesOrRestoresItsWindow)
-{
+TEST_F(Mdi, ChoosingAWindowMenuEntryActivatesOrRestoresItsWindow) {
     HWND a = create("A");
     HWND b = create("B");
     SendMessage(m_frame, WM_COMMAND, kFirstChild, 0);
@@ -593,8 +595,7 @@ TEST_F(Mdi, ChoosingAWindowMenuEntryActivatesOrRestoresItsWindow)
     EXPECT_EQ(active(), b);
 }
 
-TEST_F(Mdi, CtrlF6CyclesThroughEveryWindowAndCtrlF4ClosesTheActiveOne)
-{
+TEST_F(Mdi, CtrlF6CyclesThroughEveryWindowAndCtrlF4ClosesTheActiveOne) {
     struct App {
         HWND client;
         BOOL InitInstance() { return TRUE; }
@@ -627,8 +628,7 @@ TEST_F(Mdi, CtrlF6CyclesThroughEveryWindowAndCtrlF4ClosesTheActiveOne)
     EXPECT_EQ(documents().size(), 2u);
 }
 
-TEST_F(Mdi, AWindowRefusingCreationLeavesNothingBehind)
-{
+TEST_F(Mdi, AWindowRefusingCreationLeavesNothingBehind) {
     HWND a = create("A");
     m_activations.clear();
     EXPECT_EQ(create("refuse"), HWND());
@@ -641,8 +641,7 @@ TEST_F(Mdi, AWindowRefusingCreationLeavesNothingBehind)
     EXPECT_EQ(GetDlgCtrlID(b), int(kFirstChild + 1));
 }
 
-TEST_F(Mdi, AWindowDestroyedDirectlyIsLetGoOfAllTheSame)
-{
+TEST_F(Mdi, AWindowDestroyedDirectlyIsLetGoOfAllTheSame) {
     HWND a = create("A");
     HWND b = create("B");
     DestroyWindow(b);
@@ -651,8 +650,7 @@ TEST_F(Mdi, AWindowDestroyedDirectlyIsLetGoOfAllTheSame)
     EXPECT_EQ(windowList(), (std::vector<std::string>{"&Cascade", "&Tile", "-", "*&1 A"}));
 }
 
-TEST_F(Mdi, ClientFollowsTheFrameAndAMaximisedWindowFollowsTheClient)
-{
+TEST_F(Mdi, ClientFollowsTheFrameAndAMaximisedWindowFollowsTheClient) {
     HWND a = create("A", WS_MAXIMIZE);
     SetWindowPos(m_frame, HWND(), 0, 0, 500, 400, SWP_NOZORDER | SWP_NOMOVE);
     idle();
@@ -666,8 +664,7 @@ TEST_F(Mdi, ClientFollowsTheFrameAndAMaximisedWindowFollowsTheClient)
     EXPECT_EQ(rc.bottom, clientSize().cy);
 }
 
-TEST_F(Mdi, MovingAMaximisedWindowAwayAndBackGivesItTwoSizeChanges)
-{
+TEST_F(Mdi, MovingAMaximisedWindowAwayAndBackGivesItTwoSizeChanges) {
     // What a program does to make a document window lay itself out again.
     HWND a = create("A", WS_MAXIMIZE);
     RECT rc;
@@ -691,8 +688,7 @@ TEST_F(Mdi, MovingAMaximisedWindowAwayAndBackGivesItTwoSizeChanges)
 }
 
 // The maximised window's boxes in the frame's menu bar, on the screen.
-MdiBarBoxes barBoxesOnScreen(HWND frame)
-{
+MdiBarBoxes barBoxesOnScreen(HWND frame) {
     MdiBarBoxes boxes = mdiMenuBarBoxes(frame, layoutOfWindow(frame).menu);
     RECT window;
     GetWindowRect(frame, &window);
@@ -701,11 +697,12 @@ MdiBarBoxes barBoxesOnScreen(HWND frame)
     return boxes;
 }
 
-POINT middle(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+POINT middle(const RECT& r) {
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
 
 // Where item i of a menu shows once the menu is open with its top-left at `at`.
-POINT menuItemAt(HMENU menu, POINT at, int i)
-{
+POINT menuItemAt(HMENU menu, POINT at, int i) {
     ScreenMenuFont font;
     const PopupLayout l = layoutPopup(*findMenu(menu), font.font().height(), font.font().measure());
     const RECT& r = l.items[size_t(i)];
@@ -714,14 +711,14 @@ POINT menuItemAt(HMENU menu, POINT at, int i)
 
 constexpr int kCloseItem = 6;  // after Restore, Move, Size, Minimize, Maximize and a separator
 
-TEST_F(Mdi, MaximisedWindowsBoxesInTheFramesBarAnswerTheMouse)
-{
+TEST_F(Mdi, MaximisedWindowsBoxesInTheFramesBarAnswerTheMouse) {
     HWND a = create("A", WS_MAXIMIZE);
     MdiBarBoxes boxes = barBoxesOnScreen(m_frame);
     ASSERT_EQ(boxes.child, a);
     const POINT restoreFace{boxes.restoreBox.left + 3, boxes.restoreBox.top + 3};
     EXPECT_TRUE(testing::screenPixelIs(m_session, restoreFace, GetSysColor(COLOR_BTNFACE)));
-    EXPECT_TRUE(testing::screenPixelIs(m_session, POINT{boxes.sysBox.left + 4, boxes.sysBox.top + 6},
+    EXPECT_TRUE(testing::screenPixelIs(m_session,
+                                       POINT{boxes.sysBox.left + 4, boxes.sysBox.top + 6},
                                        GetSysColor(COLOR_WINDOWFRAME)));
 
     // A click on the restore box restores the window, and the boxes leave the bar.
@@ -769,8 +766,7 @@ TEST_F(Mdi, MaximisedWindowsBoxesInTheFramesBarAnswerTheMouse)
     EXPECT_EQ(GetCapture(), HWND());
 }
 
-TEST_F(Mdi, MaximisedWindowsSystemMenuIsTheBarsStopBeforeItsFirstItem)
-{
+TEST_F(Mdi, MaximisedWindowsSystemMenuIsTheBarsStopBeforeItsFirstItem) {
     enum class Ends { Maximised, Restored, Closed };
     struct Case {
         const char* name;
@@ -781,17 +777,22 @@ TEST_F(Mdi, MaximisedWindowsSystemMenuIsTheBarsStopBeforeItsFirstItem)
     };
     const Case cases[] = {
         {"left-from-the-first-popup", {"Alt+f", "Left", "c"}, {"file", "doc"}, Ends::Closed, {}},
-        {"right-comes-back", {"Alt+f", "Left", "Right", "Enter"}, {"file", "doc", "file"},
-         Ends::Maximised, {100}},
-        {"the-frames-menu-lies-beyond", {"Alt+f", "Left", "Left", "Escape", "Escape"},
-         {"file", "doc", "frame"}, Ends::Maximised, {}},
+        {"right-comes-back",
+         {"Alt+f", "Left", "Right", "Enter"},
+         {"file", "doc", "file"},
+         Ends::Maximised,
+         {100}},
+        {"the-frames-menu-lies-beyond",
+         {"Alt+f", "Left", "Left", "Escape", "Escape"},
+         {"file", "doc", "frame"},
+         Ends::Maximised,
+         {}},
         {"alt-left-down-restores", {"Alt", "Left", "Down", "r"}, {"doc"}, Ends::Restored, {}},
         {"alt-minus-opens-it", {"Alt+-", "c"}, {"doc"}, Ends::Closed, {}},
         {"alt-minus-escape-leaves", {"Alt+-", "Escape", "Escape"}, {"doc"}, Ends::Maximised, {}},
     };
     for (const Case& c : cases) {
-        for (HWND d : documents())
-            SendMessage(m_client, WM_MDIDESTROY, WPARAM(WORD(d)), 0);
+        for (HWND d : documents()) SendMessage(m_client, WM_MDIDESTROY, WPARAM(WORD(d)), 0);
         HWND a = create("A", WS_MAXIMIZE);
         const HMENU docMenu = GetSystemMenu(a, FALSE);
         const HMENU frameMenu = GetSystemMenu(m_frame, FALSE);
@@ -800,14 +801,13 @@ TEST_F(Mdi, MaximisedWindowsSystemMenuIsTheBarsStopBeforeItsFirstItem)
             if (message != WM_INITMENUPOPUP)
                 return;
             const HMENU m{WORD(wParam)};
-            opened.push_back(m == docMenu                  ? "doc"
-                             : m == frameMenu              ? "frame"
+            opened.push_back(m == docMenu                ? "doc"
+                             : m == frameMenu            ? "frame"
                              : m == GetSubMenu(m_bar, 0) ? "file"
-                                                           : "?");
+                                                         : "?");
         };
         m_frameCommands.clear();
-        for (const char* k : c.keys)
-            m_session.press(k);
+        for (const char* k : c.keys) m_session.press(k);
         idle();
         m_spy = nullptr;
         EXPECT_EQ(opened, c.opened) << c.name;
@@ -822,8 +822,7 @@ TEST_F(Mdi, MaximisedWindowsSystemMenuIsTheBarsStopBeforeItsFirstItem)
     }
 }
 
-TEST_F(Mdi, MaximisedWindowsSystemBoxIsInvertedWhileTheKeyboardHasIt)
-{
+TEST_F(Mdi, MaximisedWindowsSystemBoxIsInvertedWhileTheKeyboardHasIt) {
     HWND a = create("A", WS_MAXIMIZE);
     const RECT client = clientInWindow(m_frame);
     const RECT box = mdiMenuBarBoxes(m_frame, layoutOfWindow(m_frame).menu).sysBox;
@@ -845,8 +844,7 @@ TEST_F(Mdi, MaximisedWindowsSystemBoxIsInvertedWhileTheKeyboardHasIt)
     EXPECT_TRUE(IsZoomed(a));
 }
 
-TEST_F(Mdi, ARestoredWindowsMenuOpensUnderItsCaptionBoxByAltMinusOrAClick)
-{
+TEST_F(Mdi, ARestoredWindowsMenuOpensUnderItsCaptionBoxByAltMinusOrAClick) {
     HWND a = create("A", 0, {10, 10, 200, 150});
     HWND b = create("B", 0, {60, 40, 200, 150});
     ASSERT_EQ(active(), b);

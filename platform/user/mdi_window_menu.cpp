@@ -7,23 +7,20 @@ namespace platform::user {
 
 namespace {
 
-std::string titleOf(HWND hwnd)
-{
+std::string titleOf(HWND hwnd) {
     char text[256] = {};
     GetWindowText(hwnd, text, int(sizeof text));
     return text;
 }
 
 // "&1 title" for the first nine, so each has a key; the rest are numbered without one.
-std::string entryText(size_t index, HWND child)
-{
+std::string entryText(size_t index, HWND child) {
     return (index < 9 ? "&" : "") + std::to_string(index + 1) + " " + titleOf(child);
 }
 
 }  // namespace
 
-void mdiRemoveWindowMenuEntries(MdiClient& client)
-{
+void mdiRemoveWindowMenuEntries(MdiClient& client) {
     const HMENU menu = client.windowMenu;
     if (!IsMenu(menu)) {
         // The menu went with the frame menu that held it.
@@ -32,15 +29,15 @@ void mdiRemoveWindowMenuEntries(MdiClient& client)
         for (size_t i = 0; i < client.listed; ++i)
             DeleteMenu(menu, UINT(client.idFirstChild + i), MF_BYCOMMAND);
         const int count = GetMenuItemCount(menu);
-        if (client.separatorAdded && count > 0 && (GetMenuState(menu, UINT(count - 1), MF_BYPOSITION) & MF_SEPARATOR))
+        if (client.separatorAdded && count > 0 &&
+            (GetMenuState(menu, UINT(count - 1), MF_BYPOSITION) & MF_SEPARATOR))
             DeleteMenu(menu, UINT(count - 1), MF_BYPOSITION);
     }
     client.listed = 0;
     client.separatorAdded = false;
 }
 
-void mdiRefreshWindowMenu(MdiClient& client)
-{
+void mdiRefreshWindowMenu(MdiClient& client) {
     mdiRemoveWindowMenuEntries(client);
     const HMENU menu = client.windowMenu;
     if (!menu || client.children.empty())
@@ -52,21 +49,20 @@ void mdiRefreshWindowMenu(MdiClient& client)
     for (size_t i = 0; i < client.children.size(); ++i) {
         const HWND child = client.children[i].hwnd;
         const UINT checked = child == client.active ? MF_CHECKED : MF_UNCHECKED;
-        AppendMenu(menu, MF_STRING | checked, UINT(client.idFirstChild + i), entryText(i, child).c_str());
+        AppendMenu(menu, MF_STRING | checked, UINT(client.idFirstChild + i),
+                   entryText(i, child).c_str());
         client.listed = i + 1;
     }
 }
 
-std::string mdiFrameCaption(const MdiClient& client)
-{
+std::string mdiFrameCaption(const MdiClient& client) {
     const HWND active = client.active;
     if (!IsWindow(active) || !IsZoomed(active))
         return client.frameTitle;
     return client.frameTitle + " - " + titleOf(active);
 }
 
-void mdiRefreshMerge(MdiClient& client)
-{
+void mdiRefreshMerge(MdiClient& client) {
     if (!IsWindow(client.frame))
         return;
     const std::string caption = mdiFrameCaption(client);

@@ -14,11 +14,10 @@ using namespace platform::user;
 namespace {
 
 // What an item keeps of the flags it was given; the rest say how to find or change it.
-constexpr UINT kItemBits = kStateBits | MF_POPUP | MF_SEPARATOR | MF_MENUBREAK |
-                           MF_MENUBARBREAK | MF_HELP;
+constexpr UINT kItemBits =
+    kStateBits | MF_POPUP | MF_SEPARATOR | MF_MENUBREAK | MF_MENUBARBREAK | MF_HELP;
 
-bool holdsMenu(HMENU outer, HMENU inner, int depth = 0)
-{
+bool holdsMenu(HMENU outer, HMENU inner, int depth = 0) {
     if (outer == inner)
         return true;
     Menu* m = findMenu(outer);
@@ -31,8 +30,7 @@ bool holdsMenu(HMENU outer, HMENU inner, int depth = 0)
 }
 
 // The item the flags describe, for a menu that will hold it (a popup may not hold itself).
-std::optional<MenuEntry> makeEntry(HMENU into, UINT flags, UINT idOrPopup, LPCSTR text)
-{
+std::optional<MenuEntry> makeEntry(HMENU into, UINT flags, UINT idOrPopup, LPCSTR text) {
     // Bitmaps and owner-drawn items are not supported: say so rather than show a blank item.
     if (flags & (MF_BITMAP | MF_OWNERDRAW))
         return std::nullopt;
@@ -53,8 +51,7 @@ std::optional<MenuEntry> makeEntry(HMENU into, UINT flags, UINT idOrPopup, LPCST
     return e;
 }
 
-bool insertAt(HMENU menu, int pos, UINT flags, UINT idOrPopup, LPCSTR text)
-{
+bool insertAt(HMENU menu, int pos, UINT flags, UINT idOrPopup, LPCSTR text) {
     Menu* m = findMenu(menu);
     if (!m)
         return false;
@@ -66,8 +63,7 @@ bool insertAt(HMENU menu, int pos, UINT flags, UINT idOrPopup, LPCSTR text)
     return true;
 }
 
-BOOL takeOut(HMENU menu, UINT position, UINT flags, bool destroyPopup)
-{
+BOOL takeOut(HMENU menu, UINT position, UINT flags, bool destroyPopup) {
     std::optional<ItemRef> ref = findItem(menu, position, flags);
     Menu* holder = ref ? findMenu(ref->menu) : nullptr;
     if (!holder)
@@ -81,26 +77,29 @@ BOOL takeOut(HMENU menu, UINT position, UINT flags, bool destroyPopup)
 
 }  // namespace
 
-HMENU CreateMenu() { return addMenu(std::make_shared<Menu>()); }
+HMENU CreateMenu() {
+    return addMenu(std::make_shared<Menu>());
+}
 
-HMENU CreatePopupMenu()
-{
+HMENU CreatePopupMenu() {
     auto m = std::make_shared<Menu>();
     m->popup = true;
     return addMenu(std::move(m));
 }
 
-BOOL DestroyMenu(HMENU menu) { return destroyMenuTree(menu) ? TRUE : FALSE; }
+BOOL DestroyMenu(HMENU menu) {
+    return destroyMenuTree(menu) ? TRUE : FALSE;
+}
 
-BOOL IsMenu(HMENU menu) { return findMenu(menu) ? TRUE : FALSE; }
+BOOL IsMenu(HMENU menu) {
+    return findMenu(menu) ? TRUE : FALSE;
+}
 
-BOOL AppendMenu(HMENU menu, UINT flags, UINT idOrPopup, LPCSTR text)
-{
+BOOL AppendMenu(HMENU menu, UINT flags, UINT idOrPopup, LPCSTR text) {
     return insertAt(menu, -1, flags, idOrPopup, text) ? TRUE : FALSE;
 }
 
-BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT idOrPopup, LPCSTR text)
-{
+BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT idOrPopup, LPCSTR text) {
     if (!findMenu(menu))
         return FALSE;
     if (flags & MF_BYPOSITION) {
@@ -113,8 +112,7 @@ BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT idOrPopup, LPCSTR te
     return insertAt(ref->menu, ref->pos, flags, idOrPopup, text) ? TRUE : FALSE;
 }
 
-BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT idOrPopup, LPCSTR text)
-{
+BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT idOrPopup, LPCSTR text) {
     std::optional<ItemRef> ref = findItem(menu, position, flags);
     if (!ref)
         return FALSE;
@@ -129,12 +127,15 @@ BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT idOrPopup, LPCSTR te
     return TRUE;
 }
 
-BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) { return takeOut(menu, position, flags, true); }
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
+    return takeOut(menu, position, flags, true);
+}
 
-BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) { return takeOut(menu, position, flags, false); }
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) {
+    return takeOut(menu, position, flags, false);
+}
 
-int EnableMenuItem(HMENU menu, UINT idOrPosition, UINT flags)
-{
+int EnableMenuItem(HMENU menu, UINT idOrPosition, UINT flags) {
     std::optional<ItemRef> ref = findItem(menu, idOrPosition, flags);
     MenuEntry* e = ref ? ref->entry() : nullptr;
     if (!e)
@@ -145,8 +146,7 @@ int EnableMenuItem(HMENU menu, UINT idOrPosition, UINT flags)
     return previous;
 }
 
-int CheckMenuItem(HMENU menu, UINT idOrPosition, UINT flags)
-{
+int CheckMenuItem(HMENU menu, UINT idOrPosition, UINT flags) {
     std::optional<ItemRef> ref = findItem(menu, idOrPosition, flags);
     MenuEntry* e = ref ? ref->entry() : nullptr;
     if (!e)
@@ -156,8 +156,7 @@ int CheckMenuItem(HMENU menu, UINT idOrPosition, UINT flags)
     return previous;
 }
 
-UINT GetMenuState(HMENU menu, UINT idOrPosition, UINT flags)
-{
+UINT GetMenuState(HMENU menu, UINT idOrPosition, UINT flags) {
     std::optional<ItemRef> ref = findItem(menu, idOrPosition, flags);
     MenuEntry* e = ref ? ref->entry() : nullptr;
     if (!e)
@@ -170,14 +169,12 @@ UINT GetMenuState(HMENU menu, UINT idOrPosition, UINT flags)
     return e->flags;
 }
 
-int GetMenuItemCount(HMENU menu)
-{
+int GetMenuItemCount(HMENU menu) {
     Menu* m = findMenu(menu);
     return m ? int(m->items.size()) : -1;
 }
 
-UINT GetMenuItemID(HMENU menu, int pos)
-{
+UINT GetMenuItemID(HMENU menu, int pos) {
     Menu* m = findMenu(menu);
     if (!m || pos < 0 || size_t(pos) >= m->items.size())
         return UINT(-1);
@@ -187,8 +184,7 @@ UINT GetMenuItemID(HMENU menu, int pos)
     return e.isSeparator() ? 0 : e.id;
 }
 
-HMENU GetSubMenu(HMENU menu, int pos)
-{
+HMENU GetSubMenu(HMENU menu, int pos) {
     Menu* m = findMenu(menu);
     if (!m || pos < 0 || size_t(pos) >= m->items.size())
         return HMENU();
@@ -196,8 +192,7 @@ HMENU GetSubMenu(HMENU menu, int pos)
     return e.isPopup() && findMenu(e.popup) ? e.popup : HMENU();
 }
 
-int GetMenuString(HMENU menu, UINT idOrPosition, LPSTR buffer, int size, UINT flags)
-{
+int GetMenuString(HMENU menu, UINT idOrPosition, LPSTR buffer, int size, UINT flags) {
     std::optional<ItemRef> ref = findItem(menu, idOrPosition, flags);
     MenuEntry* e = ref ? ref->entry() : nullptr;
     if (!e || !buffer || size <= 0)
@@ -205,8 +200,7 @@ int GetMenuString(HMENU menu, UINT idOrPosition, LPSTR buffer, int size, UINT fl
     size_t n = std::min(e->text.size(), size_t(size - 1));
     // Never end on half of a UTF-8 character.
     if (n < e->text.size())
-        while (n > 0 && (static_cast<unsigned char>(e->text[n]) & 0xC0) == 0x80)
-            --n;
+        while (n > 0 && (static_cast<unsigned char>(e->text[n]) & 0xC0) == 0x80) --n;
     std::memcpy(buffer, e->text.data(), n);
     buffer[n] = '\0';
     return int(n);

@@ -32,8 +32,8 @@ int CheckMenuItem(HMENU menu, UINT idOrPosition, UINT flags);
 // The item's flags; for a popup, its item count in the high byte. -1 when there is no such item.
 UINT GetMenuState(HMENU menu, UINT idOrPosition, UINT flags);
 
-int GetMenuItemCount(HMENU menu);          // -1 for a bad handle
-UINT GetMenuItemID(HMENU menu, int pos);   // 0 for a separator, -1 for a popup or no item
+int GetMenuItemCount(HMENU menu);         // -1 for a bad handle
+UINT GetMenuItemID(HMENU menu, int pos);  // 0 for a separator, -1 for a popup or no item
 HMENU GetSubMenu(HMENU menu, int pos);
 // Copies the text (with its '&' and '\t'), bounded by size with the terminator; the length
 // copied, 0 when there is no such item.

@@ -18,16 +18,14 @@ namespace platform::user {
 
 namespace {
 
-std::unordered_map<WORD, MenuWindowState>& states()
-{
+std::unordered_map<WORD, MenuWindowState>& states() {
     static std::unordered_map<WORD, MenuWindowState> table;
     return table;
 }
 
 // Windows that went without telling us leave their state behind; it goes here, long before
 // their handle values can come back.
-void dropDeadStates()
-{
+void dropDeadStates() {
     auto& table = states();
     for (auto it = table.begin(); it != table.end();) {
         if (!liveWindow(HWND(it->first))) {
@@ -39,8 +37,7 @@ void dropDeadStates()
     }
 }
 
-HMENU standardSystemMenu(bool mdiChild)
-{
+HMENU standardSystemMenu(bool mdiChild) {
     HMENU m = CreatePopupMenu();
     if (Menu* menu = findMenu(m))
         menu->system = true;
@@ -62,8 +59,7 @@ HMENU standardSystemMenu(bool mdiChild)
 
 }  // namespace
 
-MenuWindowState* menuWindowState(HWND hwnd, bool create)
-{
+MenuWindowState* menuWindowState(HWND hwnd, bool create) {
     if (!liveWindow(hwnd))
         return nullptr;
     auto& table = states();
@@ -76,8 +72,7 @@ MenuWindowState* menuWindowState(HWND hwnd, bool create)
     return &table[WORD(hwnd)];
 }
 
-HMENU systemMenuFor(HWND hwnd)
-{
+HMENU systemMenuFor(HWND hwnd) {
     MenuWindowState* s = menuWindowState(hwnd, true);
     if (!s)
         return HMENU();
@@ -86,8 +81,7 @@ HMENU systemMenuFor(HWND hwnd)
     return s->systemMenu;
 }
 
-void refreshSystemMenu(HWND hwnd, HMENU menu)
-{
+void refreshSystemMenu(HWND hwnd, HMENU menu) {
     const DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
     const bool zoomed = IsZoomed(hwnd), iconic = IsIconic(hwnd);
     auto set = [&](UINT id, bool enabled) {
@@ -100,16 +94,14 @@ void refreshSystemMenu(HWND hwnd, HMENU menu)
     set(SC_MAXIMIZE, (style & WS_MAXIMIZEBOX) && !zoomed);
 }
 
-HMENU barMenuOf(HWND hwnd)
-{
+HMENU barMenuOf(HWND hwnd) {
     Window* w = liveWindow(hwnd);
     if (!w || w->isChild() || !findMenu(w->menu))
         return HMENU();
     return w->menu;
 }
 
-RECT menuBarScreenRect(HWND hwnd)
-{
+RECT menuBarScreenRect(HWND hwnd) {
     if (!barMenuOf(hwnd))
         return RECT{0, 0, 0, 0};
     // A maximised document window's boxes take the ends of the bar; the items lie between.
@@ -120,8 +112,7 @@ RECT menuBarScreenRect(HWND hwnd)
     return bar;
 }
 
-void repaintMenuBar(HWND hwnd)
-{
+void repaintMenuBar(HWND hwnd) {
     if (!barMenuOf(hwnd) || !IsWindowVisible(hwnd) || IsIconic(hwnd))
         return;
     RECT bar = layoutOfWindow(hwnd).menu;
@@ -134,8 +125,7 @@ void repaintMenuBar(HWND hwnd)
     ReleaseDC(hwnd, dc);
 }
 
-void menuWindowDestroyed(HWND hwnd)
-{
+void menuWindowDestroyed(HWND hwnd) {
     if (Window* w = findWindow(hwnd); w && !w->isChild() && w->menu) {
         destroyMenuTree(w->menu);
         w->menu = HMENU();
@@ -147,10 +137,11 @@ void menuWindowDestroyed(HWND hwnd)
     }
 }
 
-int menuBarHeightFor(HWND hwnd) { return barMenuOf(hwnd) ? metrics::kCyMenu : 0; }
+int menuBarHeightFor(HWND hwnd) {
+    return barMenuOf(hwnd) ? metrics::kCyMenu : 0;
+}
 
-void paintMenuBarFor(HWND hwnd, HDC dc, const RECT& rc)
-{
+void paintMenuBarFor(HWND hwnd, HDC dc, const RECT& rc) {
     HMENU bar = barMenuOf(hwnd);
     Menu* menu = findMenu(bar);
     if (!menu) {
@@ -182,14 +173,12 @@ void paintMenuBarFor(HWND hwnd, HDC dc, const RECT& rc)
 
 using namespace platform::user;
 
-HMENU GetMenu(HWND hwnd)
-{
+HMENU GetMenu(HWND hwnd) {
     Window* w = liveWindow(hwnd);
     return w && !w->isChild() ? w->menu : HMENU();
 }
 
-BOOL SetMenu(HWND hwnd, HMENU menu)
-{
+BOOL SetMenu(HWND hwnd, HMENU menu) {
     Window* w = liveWindow(hwnd);
     // Child windows have no menu bar: their menu slot is their identifier.
     if (!w || w->isChild() || (menu && !findMenu(menu)))
@@ -202,10 +191,11 @@ BOOL SetMenu(HWND hwnd, HMENU menu)
     return TRUE;
 }
 
-void DrawMenuBar(HWND hwnd) { repaintMenuBar(hwnd); }
+void DrawMenuBar(HWND hwnd) {
+    repaintMenuBar(hwnd);
+}
 
-HMENU GetSystemMenu(HWND hwnd, BOOL revert)
-{
+HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
     MenuWindowState* s = menuWindowState(hwnd, true);
     if (!s)
         return HMENU();

@@ -11,31 +11,31 @@ namespace platform::user {
 
 namespace {
 
-PopupState* stateOf(HWND hwnd) { return reinterpret_cast<PopupState*>(GetWindowLongPtr(hwnd, GWL_USERDATA)); }
+PopupState* stateOf(HWND hwnd) {
+    return reinterpret_cast<PopupState*>(GetWindowLongPtr(hwnd, GWL_USERDATA));
+}
 
-LRESULT popupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT popupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        PopupState* s = stateOf(hwnd);
-        if (Menu* m = s ? findMenu(s->menu) : nullptr)
-            drawPopupMenu(dc, *m, s->layout, s->selected);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;  // painting covers every pixel
-    case WM_MOUSEACTIVATE:
-        return MA_NOACTIVATE;
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            PopupState* s = stateOf(hwnd);
+            if (Menu* m = s ? findMenu(s->menu) : nullptr)
+                drawPopupMenu(dc, *m, s->layout, s->selected);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;  // painting covers every pixel
+        case WM_MOUSEACTIVATE:
+            return MA_NOACTIVATE;
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
-bool registerPopupClass()
-{
+bool registerPopupClass() {
     WNDCLASS wc{};
     if (GetClassInfo(HINSTANCE(), kPopupMenuClass, &wc))
         return true;
@@ -48,13 +48,11 @@ bool registerPopupClass()
 
 }  // namespace
 
-HWND createPopupWindow(HWND owner, PopupState* state, POINT topLeft)
-{
+HWND createPopupWindow(HWND owner, PopupState* state, POINT topLeft) {
     if (!registerPopupClass())
         return HWND();
     HWND top = owner;
-    while (top && (DWORD(GetWindowLong(top, GWL_STYLE)) & WS_CHILD))
-        top = GetParent(top);
+    while (top && (DWORD(GetWindowLong(top, GWL_STYLE)) & WS_CHILD)) top = GetParent(top);
     HWND h = CreateWindowEx(0, kPopupMenuClass, "", WS_POPUP, topLeft.x, topLeft.y,
                             state->layout.size.cx, state->layout.size.cy, top, HMENU(),
                             GetAppInstance(), nullptr);
@@ -63,8 +61,7 @@ HWND createPopupWindow(HWND owner, PopupState* state, POINT topLeft)
     return h;
 }
 
-void showPopupWindow(HWND popup)
-{
+void showPopupWindow(HWND popup) {
     SetWindowPos(popup, HWND_TOP, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     UpdateWindow(popup);

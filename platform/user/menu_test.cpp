@@ -19,8 +19,7 @@ struct SampleMenu {
     HMENU file = CreatePopupMenu();
     HMENU recent = CreatePopupMenu();
     HMENU edit = CreatePopupMenu();
-    SampleMenu()
-    {
+    SampleMenu() {
         AppendMenu(recent, MF_STRING, 110, "One");
         AppendMenu(recent, MF_STRING, 111, "Two");
         AppendMenu(file, MF_STRING, 100, "&Open\tCtrl+O");
@@ -35,23 +34,21 @@ struct SampleMenu {
     ~SampleMenu() { DestroyMenu(bar); }
 };
 
-std::string textOf(HMENU menu, UINT item, UINT flags)
-{
+std::string textOf(HMENU menu, UINT item, UINT flags) {
     char buf[64];
     int n = GetMenuString(menu, item, buf, sizeof buf, flags);
     return std::string(buf, size_t(n));
 }
 
-TEST(MenuData, StructureReadsBack)
-{
+TEST(MenuData, StructureReadsBack) {
     SampleMenu m;
     EXPECT_EQ(GetMenuItemCount(m.bar), 3);
     EXPECT_EQ(GetSubMenu(m.bar, 0), m.file);
     EXPECT_EQ(GetSubMenu(m.bar, 2), HMENU());
     EXPECT_EQ(GetSubMenu(m.bar, 7), HMENU());
     EXPECT_EQ(GetMenuItemID(m.file, 0), 100u);
-    EXPECT_EQ(GetMenuItemID(m.file, 1), 0u);         // separator
-    EXPECT_EQ(GetMenuItemID(m.file, 2), UINT(-1));   // popup
+    EXPECT_EQ(GetMenuItemID(m.file, 1), 0u);        // separator
+    EXPECT_EQ(GetMenuItemID(m.file, 2), UINT(-1));  // popup
     EXPECT_EQ(GetMenuItemID(m.file, 9), UINT(-1));
     EXPECT_EQ(textOf(m.file, 100, MF_BYCOMMAND), "&Open\tCtrl+O");
     EXPECT_EQ(textOf(m.bar, 111, MF_BYCOMMAND), "Two");  // found inside nested popups
@@ -60,8 +57,7 @@ TEST(MenuData, StructureReadsBack)
     EXPECT_EQ(GetMenuState(m.bar, 4242, MF_BYCOMMAND), UINT(-1));
 }
 
-TEST(MenuData, GetMenuStringIsBounded)
-{
+TEST(MenuData, GetMenuStringIsBounded) {
     HMENU m = CreatePopupMenu();
     AppendMenu(m, MF_STRING, 1, "abcdef");
     AppendMenu(m, MF_STRING, 2, "\xC3\xB1\xC3\xB1");  // two two-byte characters
@@ -75,8 +71,7 @@ TEST(MenuData, GetMenuStringIsBounded)
     DestroyMenu(m);
 }
 
-TEST(MenuData, EnableAndCheckReturnThePreviousState)
-{
+TEST(MenuData, EnableAndCheckReturnThePreviousState) {
     SampleMenu m;
     struct Case {
         const char* name;
@@ -88,16 +83,20 @@ TEST(MenuData, EnableAndCheckReturnThePreviousState)
     };
     // Applied in order to the same menu.
     const Case cases[] = {
-        {"gray-by-command-in-nested-popup", &SampleMenu::bar, 111, MF_BYCOMMAND | MF_GRAYED, 0, MF_GRAYED},
-        {"disable-same-item", &SampleMenu::bar, 111, MF_BYCOMMAND | MF_DISABLED, MF_GRAYED, MF_DISABLED},
+        {"gray-by-command-in-nested-popup", &SampleMenu::bar, 111, MF_BYCOMMAND | MF_GRAYED, 0,
+         MF_GRAYED},
+        {"disable-same-item", &SampleMenu::bar, 111, MF_BYCOMMAND | MF_DISABLED, MF_GRAYED,
+         MF_DISABLED},
         {"enable-clears-both", &SampleMenu::bar, 111, MF_BYCOMMAND | MF_ENABLED, MF_DISABLED, 0},
         {"gray-by-position", &SampleMenu::file, 3, MF_BYPOSITION | MF_GRAYED, 0, MF_GRAYED},
-        {"gray-popup-title", &SampleMenu::bar, 0, MF_BYPOSITION | MF_GRAYED | MF_DISABLED, 0, MF_POPUP | MF_GRAYED | MF_DISABLED},
+        {"gray-popup-title", &SampleMenu::bar, 0, MF_BYPOSITION | MF_GRAYED | MF_DISABLED, 0,
+         MF_POPUP | MF_GRAYED | MF_DISABLED},
     };
     for (const Case& c : cases) {
         HMENU target = m.*c.menu;
         EXPECT_EQ(EnableMenuItem(target, c.item, c.how), c.expectPrevious) << c.name;
-        EXPECT_EQ(GetMenuState(target, c.item, c.how & MF_BYPOSITION) & 0xFF, c.expectState) << c.name;
+        EXPECT_EQ(GetMenuState(target, c.item, c.how & MF_BYPOSITION) & 0xFF, c.expectState)
+            << c.name;
     }
     EXPECT_EQ(CheckMenuItem(m.bar, 200, MF_BYCOMMAND | MF_CHECKED), 0);
     EXPECT_EQ(CheckMenuItem(m.bar, 200, MF_BYCOMMAND | MF_UNCHECKED), MF_CHECKED);
@@ -112,8 +111,7 @@ TEST(MenuData, EnableAndCheckReturnThePreviousState)
     EXPECT_EQ(EnableMenuItem(m.file, 17, MF_BYPOSITION | MF_GRAYED), -1);
 }
 
-TEST(MenuData, InsertModifyDeleteRemove)
-{
+TEST(MenuData, InsertModifyDeleteRemove) {
     SampleMenu m;
     // Before a command found in a popup: the item goes into that popup.
     ASSERT_TRUE(InsertMenu(m.bar, 105, MF_BYCOMMAND, 104, "Print"));
@@ -146,8 +144,7 @@ TEST(MenuData, InsertModifyDeleteRemove)
     EXPECT_FALSE(DeleteMenu(m.bar, 100, MF_BYCOMMAND));
 }
 
-TEST(MenuData, BadInputFailsCleanly)
-{
+TEST(MenuData, BadInputFailsCleanly) {
     HMENU a = CreatePopupMenu();
     HMENU b = CreatePopupMenu();
     ASSERT_TRUE(AppendMenu(a, MF_POPUP, WORD(b), "b"));
@@ -172,8 +169,7 @@ TEST(MenuData, BadInputFailsCleanly)
     DestroyMenu(c);
 }
 
-TEST(MenuLabels, MnemonicsShortcutsAndKeys)
-{
+TEST(MenuLabels, MnemonicsShortcutsAndKeys) {
     struct Case {
         const char* name;
         const char* text;

@@ -16,41 +16,40 @@ namespace {
 
 bool g_tracking = false;
 
-bool inside(const RECT& r, POINT pt)
-{
+bool inside(const RECT& r, POINT pt) {
     return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;
 }
 
-bool isMouse(UINT m)
-{
-    return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCRBUTTONUP);
+bool isMouse(UINT m) {
+    return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
+           (m >= WM_NCMOUSEMOVE && m <= WM_NCRBUTTONUP);
 }
 
-bool isPress(UINT m)
-{
+bool isPress(UINT m) {
     switch (m) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
-    case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK: case WM_NCRBUTTONDOWN:
-        return true;
-    default:
-        return false;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONDBLCLK:
+        case WM_NCRBUTTONDOWN:
+            return true;
+        default:
+            return false;
     }
 }
 
-bool isRelease(UINT m)
-{
+bool isRelease(UINT m) {
     return m == WM_LBUTTONUP || m == WM_RBUTTONUP || m == WM_NCLBUTTONUP || m == WM_NCRBUTTONUP;
 }
 
-HWND topLevelOf(HWND hwnd)
-{
-    while (hwnd && (DWORD(GetWindowLong(hwnd, GWL_STYLE)) & WS_CHILD))
-        hwnd = GetParent(hwnd);
+HWND topLevelOf(HWND hwnd) {
+    while (hwnd && (DWORD(GetWindowLong(hwnd, GWL_STYLE)) & WS_CHILD)) hwnd = GetParent(hwnd);
     return hwnd;
 }
 
-const MenuEntry* entryAt(HMENU menu, int pos)
-{
+const MenuEntry* entryAt(HMENU menu, int pos) {
     Menu* m = findMenu(menu);
     if (!m || pos < 0 || size_t(pos) >= m->items.size())
         return nullptr;
@@ -60,16 +59,14 @@ const MenuEntry* entryAt(HMENU menu, int pos)
 }  // namespace
 
 MenuTracker::MenuTracker(HWND owner, bool ownerItself)
-    : m_owner(ownerItself ? owner : topLevelOf(owner))
-{
+    : m_owner(ownerItself ? owner : topLevelOf(owner)) {
     m_bar = barMenuOf(m_owner);
     if (DWORD(GetWindowLong(m_owner, GWL_STYLE)) & WS_SYSMENU)
         m_system = systemMenuFor(m_owner);
     findDocument();
 }
 
-void MenuTracker::findDocument()
-{
+void MenuTracker::findDocument() {
     m_doc = mdiMaximizedChild(m_owner);
     m_docSystem = HMENU();
     if (m_doc && (DWORD(GetWindowLong(m_doc, GWL_STYLE)) & WS_SYSMENU))
@@ -78,14 +75,17 @@ void MenuTracker::findDocument()
         m_doc = HWND();
 }
 
-MenuTracker::~MenuTracker() { closeFrom(0); }
+MenuTracker::~MenuTracker() {
+    closeFrom(0);
+}
 
-bool MenuTracker::active() { return g_tracking; }
+bool MenuTracker::active() {
+    return g_tracking;
+}
 
 // Bar slots ---------------------------------------------------------------------------------
 
-std::vector<int> MenuTracker::slots() const
-{
+std::vector<int> MenuTracker::slots() const {
     std::vector<int> order;
     if (m_popupOnly)
         return order;
@@ -101,8 +101,7 @@ std::vector<int> MenuTracker::slots() const
     return order;
 }
 
-RECT MenuTracker::slotRect(int slot) const
-{
+RECT MenuTracker::slotRect(int slot) const {
     RECT window;
     GetWindowRect(m_owner, &window);
     if (slot == kSystemSlot) {
@@ -129,8 +128,7 @@ RECT MenuTracker::slotRect(int slot) const
     return r;
 }
 
-int MenuTracker::slotAt(POINT screen) const
-{
+int MenuTracker::slotAt(POINT screen) const {
     if (m_popupOnly)
         return kNoSlot;
     for (int slot : slots())
@@ -139,8 +137,7 @@ int MenuTracker::slotAt(POINT screen) const
     return kNoSlot;
 }
 
-void MenuTracker::selectSlot(int slot)
-{
+void MenuTracker::selectSlot(int slot) {
     closeFrom(0);
     if (slot == m_barSel)
         return;
@@ -157,14 +154,12 @@ void MenuTracker::selectSlot(int slot)
         sendMenuSelect(m_bar, slot, false);
 }
 
-void MenuTracker::switchTo(int slot, bool selectFirst)
-{
+void MenuTracker::switchTo(int slot, bool selectFirst) {
     selectSlot(slot);
     openSlot(slot, selectFirst);
 }
 
-void MenuTracker::moveSlot(int step)
-{
+void MenuTracker::moveSlot(int step) {
     std::vector<int> order = slots();
     if (order.empty())
         return;
@@ -179,8 +174,7 @@ void MenuTracker::moveSlot(int step)
         openSlot(next, true);
 }
 
-bool MenuTracker::openSlot(int slot, bool selectFirst)
-{
+bool MenuTracker::openSlot(int slot, bool selectFirst) {
     if (slot == kSystemSlot) {
         if (!findMenu(m_system))
             return false;
@@ -202,9 +196,9 @@ bool MenuTracker::openSlot(int slot, bool selectFirst)
 // Popups ------------------------------------------------------------------------------------
 
 bool MenuTracker::openPopup(HMENU menu, int posInParent, bool system, const RECT& anchor,
-                            bool below, bool selectFirst, UINT align)
-{
-    SendMessage(m_owner, WM_INITMENUPOPUP, WPARAM(WORD(menu)), MAKELPARAM(posInParent, system ? 1 : 0));
+                            bool below, bool selectFirst, UINT align) {
+    SendMessage(m_owner, WM_INITMENUPOPUP, WPARAM(WORD(menu)),
+                MAKELPARAM(posInParent, system ? 1 : 0));
     Menu* m = findMenu(menu);
     if (!IsWindow(m_owner) || !m) {
         m_done = !IsWindow(m_owner);
@@ -250,8 +244,7 @@ bool MenuTracker::openPopup(HMENU menu, int posInParent, bool system, const RECT
     return true;
 }
 
-void MenuTracker::closeFrom(size_t level)
-{
+void MenuTracker::closeFrom(size_t level) {
     while (m_levels.size() > level) {
         HWND w = m_levels.back().window;
         // The window goes before its state: it may be painted up to the end.
@@ -261,8 +254,7 @@ void MenuTracker::closeFrom(size_t level)
     }
 }
 
-void MenuTracker::select(size_t level, int item)
-{
+void MenuTracker::select(size_t level, int item) {
     if (level >= m_levels.size())
         return;
     PopupState& s = *m_levels[level].state;
@@ -276,8 +268,7 @@ void MenuTracker::select(size_t level, int item)
         sendMenuSelect(s.menu, item, s.system);
 }
 
-int MenuTracker::levelAt(POINT screen) const
-{
+int MenuTracker::levelAt(POINT screen) const {
     for (size_t i = m_levels.size(); i-- > 0;) {
         RECT r;
         GetWindowRect(m_levels[i].window, &r);
@@ -287,23 +278,20 @@ int MenuTracker::levelAt(POINT screen) const
     return -1;
 }
 
-int MenuTracker::itemIn(size_t level, POINT screen) const
-{
+int MenuTracker::itemIn(size_t level, POINT screen) const {
     RECT r;
     GetWindowRect(m_levels[level].window, &r);
     return itemAt(m_levels[level].state->layout.items, POINT{screen.x - r.left, screen.y - r.top});
 }
 
-bool MenuTracker::levelsAlive() const
-{
+bool MenuTracker::levelsAlive() const {
     for (const Level& l : m_levels)
         if (!findMenu(l.state->menu) || !IsWindow(l.window))
             return false;
     return true;
 }
 
-void MenuTracker::openSubmenu(size_t level, int item, bool selectFirst)
-{
+void MenuTracker::openSubmenu(size_t level, int item, bool selectFirst) {
     const PopupState& s = *m_levels[level].state;
     const MenuEntry* e = entryAt(s.menu, item);
     if (!e || !e->isPopup() || !e->enabled() || size_t(item) >= s.layout.items.size())
@@ -317,8 +305,7 @@ void MenuTracker::openSubmenu(size_t level, int item, bool selectFirst)
     openPopup(e->popup, item, s.system, anchor, false, selectFirst);
 }
 
-void MenuTracker::activateItem(size_t level, int item)
-{
+void MenuTracker::activateItem(size_t level, int item) {
     if (level >= m_levels.size())
         return;
     const PopupState& s = *m_levels[level].state;
@@ -331,16 +318,14 @@ void MenuTracker::activateItem(size_t level, int item)
         choose(e->id, s.system);
 }
 
-void MenuTracker::choose(WORD id, bool system)
-{
+void MenuTracker::choose(WORD id, bool system) {
     // The document window's own system menu acts on that window, not on the frame.
     const bool doc = system && m_barSel == kDocSystemSlot && !m_popupOnly;
     m_choice = Choice{id, system, doc ? m_doc : m_owner};
     m_done = true;
 }
 
-void MenuTracker::sendMenuSelect(HMENU menu, int item, bool system)
-{
+void MenuTracker::sendMenuSelect(HMENU menu, int item, bool system) {
     const MenuEntry* e = entryAt(menu, item);
     UINT flags = (system ? MF_SYSMENU : 0) | (m_byMouse ? MF_MOUSESELECT : 0) | MF_HILITE;
     WPARAM what = WORD(menu);
@@ -355,8 +340,7 @@ void MenuTracker::sendMenuSelect(HMENU menu, int item, bool system)
 
 // Input -------------------------------------------------------------------------------------
 
-void MenuTracker::hover(size_t level, POINT screen)
-{
+void MenuTracker::hover(size_t level, POINT screen) {
     int item = itemIn(level, screen);
     if (item < 0)
         return;
@@ -374,8 +358,7 @@ void MenuTracker::hover(size_t level, POINT screen)
     }
 }
 
-void MenuTracker::onMouse(const MSG& msg)
-{
+void MenuTracker::onMouse(const MSG& msg) {
     const POINT pt = msg.pt;
     const UINT m = msg.message;
     m_byMouse = true;
@@ -446,8 +429,7 @@ void MenuTracker::onMouse(const MSG& msg)
     }
 }
 
-bool MenuTracker::onKeyDown(WPARAM vk)
-{
+bool MenuTracker::onKeyDown(WPARAM vk) {
     if (vk == VK_MENU) {
         m_altAlone = true;
         return true;
@@ -457,63 +439,62 @@ bool MenuTracker::onKeyDown(WPARAM vk)
     const bool popupOpen = !m_levels.empty();
     const size_t last = popupOpen ? m_levels.size() - 1 : 0;
     switch (vk) {
-    case VK_F10:
-        m_done = true;
-        break;
-    case VK_ESCAPE:
-        if (m_levels.size() > 1 || (popupOpen && !m_popupOnly && m_barSel != kNoSlot))
-            closeFrom(last);
-        else
+        case VK_F10:
             m_done = true;
-        break;
-    case VK_LEFT:
-        if (m_levels.size() > 1)
-            closeFrom(last);
-        else
-            moveSlot(-1);
-        break;
-    case VK_RIGHT:
-        if (popupOpen) {
-            const PopupState& s = *m_levels[last].state;
-            const MenuEntry* e = entryAt(s.menu, s.selected);
-            if (e && e->isPopup() && e->enabled()) {
-                openSubmenu(last, s.selected, true);
-                break;
+            break;
+        case VK_ESCAPE:
+            if (m_levels.size() > 1 || (popupOpen && !m_popupOnly && m_barSel != kNoSlot))
+                closeFrom(last);
+            else
+                m_done = true;
+            break;
+        case VK_LEFT:
+            if (m_levels.size() > 1)
+                closeFrom(last);
+            else
+                moveSlot(-1);
+            break;
+        case VK_RIGHT:
+            if (popupOpen) {
+                const PopupState& s = *m_levels[last].state;
+                const MenuEntry* e = entryAt(s.menu, s.selected);
+                if (e && e->isPopup() && e->enabled()) {
+                    openSubmenu(last, s.selected, true);
+                    break;
+                }
             }
-        }
-        moveSlot(1);
-        break;
-    case VK_UP:
-    case VK_DOWN:
-        if (popupOpen) {
-            const PopupState& s = *m_levels[last].state;
-            if (Menu* menu = findMenu(s.menu))
-                select(last, nextSelectable(*menu, s.selected, vk == VK_DOWN ? 1 : -1));
-        } else if (m_barSel != kNoSlot) {
-            openSlot(m_barSel, true);
-        }
-        break;
-    case VK_RETURN:
-        if (popupOpen) {
-            activateItem(last, m_levels[last].state->selected);
-        } else if (m_barSel != kNoSlot) {
-            const MenuEntry* e = m_barSel >= 0 ? entryAt(m_bar, m_barSel) : nullptr;
-            if (e && !(e->flags & MF_POPUP)) {
-                if (e->enabled())
-                    choose(e->id, false);
-            } else {
+            moveSlot(1);
+            break;
+        case VK_UP:
+        case VK_DOWN:
+            if (popupOpen) {
+                const PopupState& s = *m_levels[last].state;
+                if (Menu* menu = findMenu(s.menu))
+                    select(last, nextSelectable(*menu, s.selected, vk == VK_DOWN ? 1 : -1));
+            } else if (m_barSel != kNoSlot) {
                 openSlot(m_barSel, true);
             }
-        }
-        break;
-    default:
-        return false;
+            break;
+        case VK_RETURN:
+            if (popupOpen) {
+                activateItem(last, m_levels[last].state->selected);
+            } else if (m_barSel != kNoSlot) {
+                const MenuEntry* e = m_barSel >= 0 ? entryAt(m_bar, m_barSel) : nullptr;
+                if (e && !(e->flags & MF_POPUP)) {
+                    if (e->enabled())
+                        choose(e->id, false);
+                } else {
+                    openSlot(m_barSel, true);
+                }
+            }
+            break;
+        default:
+            return false;
     }
     return true;
 }
 
-void MenuTracker::onChar(UINT ch)
-{
+void MenuTracker::onChar(UINT ch) {
     if (ch < 0x20 || ch == 0x7F)
         return;  // Enter, Escape and the like were keys already
     m_byMouse = false;
@@ -565,8 +546,7 @@ void MenuTracker::onChar(UINT ch)
 
 // The loop ------------------------------------------------------------------------------------
 
-bool MenuTracker::begin(HMENU initMenu)
-{
+bool MenuTracker::begin(HMENU initMenu) {
     if (g_tracking || !IsWindow(m_owner) || !IsWindowEnabled(m_owner))
         return false;
     g_tracking = true;
@@ -582,8 +562,7 @@ bool MenuTracker::begin(HMENU initMenu)
     return true;
 }
 
-void MenuTracker::run()
-{
+void MenuTracker::run() {
     while (!m_done) {
         if (!IsWindow(m_owner) || !levelsAlive() || GetCapture() != m_owner)
             break;
@@ -596,34 +575,33 @@ void MenuTracker::run()
             break;
         }
         switch (msg.message) {
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            // Keys the menu uses leave no character behind; others may be mnemonics.
-            if (!onKeyDown(msg.wParam))
-                TranslateMessage(&msg);
-            break;
-        case WM_KEYUP:
-        case WM_SYSKEYUP:
-            if (msg.wParam == VK_MENU && m_altAlone)
-                m_done = true;
-            break;
-        case WM_CHAR:
-        case WM_SYSCHAR:
-            onChar(UINT(msg.wParam));
-            break;
-        default:
-            if (isMouse(msg.message))
-                onMouse(msg);
-            else
-                DispatchMessage(&msg);
-            break;
+            case WM_KEYDOWN:
+            case WM_SYSKEYDOWN:
+                // Keys the menu uses leave no character behind; others may be mnemonics.
+                if (!onKeyDown(msg.wParam))
+                    TranslateMessage(&msg);
+                break;
+            case WM_KEYUP:
+            case WM_SYSKEYUP:
+                if (msg.wParam == VK_MENU && m_altAlone)
+                    m_done = true;
+                break;
+            case WM_CHAR:
+            case WM_SYSCHAR:
+                onChar(UINT(msg.wParam));
+                break;
+            default:
+                if (isMouse(msg.message))
+                    onMouse(msg);
+                else
+                    DispatchMessage(&msg);
+                break;
         }
     }
     finish();
 }
 
-void MenuTracker::finish()
-{
+void MenuTracker::finish() {
     closeFrom(0);
     if (IsWindow(m_owner)) {
         m_barSel = kNoSlot;
@@ -639,12 +617,12 @@ void MenuTracker::finish()
     // Win16 sends the command after menu mode has ended, so its handler may open dialogs.
     if (m_choice && IsWindow(m_owner) && IsWindow(m_choice->target)) {
         LPARAM where = m_choice->system && m_byMouse ? MAKELPARAM(m_lastPoint.x, m_lastPoint.y) : 0;
-        SendMessage(m_choice->target, m_choice->system ? WM_SYSCOMMAND : WM_COMMAND, m_choice->id, where);
+        SendMessage(m_choice->target, m_choice->system ? WM_SYSCOMMAND : WM_COMMAND, m_choice->id,
+                    where);
     }
 }
 
-void MenuTracker::trackBarPress(POINT screen, bool systemBox)
-{
+void MenuTracker::trackBarPress(POINT screen, bool systemBox) {
     m_byMouse = true;
     m_lastPoint = screen;
     if (systemBox && !m_system)
@@ -659,8 +637,7 @@ void MenuTracker::trackBarPress(POINT screen, bool systemBox)
     run();
 }
 
-void MenuTracker::trackKeyboard(UINT ch)
-{
+void MenuTracker::trackKeyboard(UINT ch) {
     // Alt alone or F10 selects a bar item; without a bar there would be nothing to show that
     // menu mode had begun, and the next key would vanish into it.
     if ((ch == 0 && !m_bar) || (!m_bar && !m_system))
@@ -710,8 +687,7 @@ void MenuTracker::trackKeyboard(UINT ch)
     run();
 }
 
-void MenuTracker::trackDocumentSystemMenu()
-{
+void MenuTracker::trackDocumentSystemMenu() {
     if (!m_docSystem) {
         MessageBeep(0);
         return;
@@ -728,14 +704,14 @@ void MenuTracker::trackDocumentSystemMenu()
     run();
 }
 
-void MenuTracker::trackPopup(HMENU menu, POINT at, UINT align)
-{
+void MenuTracker::trackPopup(HMENU menu, POINT at, UINT align) {
     m_popupOnly = true;
     if (!findMenu(menu) || !begin(menu))
         return;
     Menu* m = findMenu(menu);
     m_byMouse = true;
-    m_buttonDown = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) || (GetAsyncKeyState(VK_RBUTTON) & 0x8000);
+    m_buttonDown =
+        (GetAsyncKeyState(VK_LBUTTON) & 0x8000) || (GetAsyncKeyState(VK_RBUTTON) & 0x8000);
     // The release of the button that asked for the menu leaves it open.
     m_keepOnFirstRelease = m_buttonDown;
     if (!m_done && m)
@@ -747,8 +723,7 @@ void MenuTracker::trackPopup(HMENU menu, POINT at, UINT align)
 
 // Entry points ----------------------------------------------------------------------------------
 
-void trackMenuBarFor(HWND hwnd, POINT screen)
-{
+void trackMenuBarFor(HWND hwnd, POINT screen) {
     if (MenuTracker::active() || !barMenuOf(hwnd))
         return;
     if (mdiMenuBarPress(hwnd, layoutOfWindow(hwnd).menu, screen))
@@ -756,16 +731,14 @@ void trackMenuBarFor(HWND hwnd, POINT screen)
     MenuTracker(hwnd).trackBarPress(screen, false);
 }
 
-void openSystemMenuFor(HWND hwnd, POINT screen)
-{
+void openSystemMenuFor(HWND hwnd, POINT screen) {
     if (MenuTracker::active())
         return;
     // A document window's box opens its own menu, not its frame's.
     MenuTracker(hwnd, true).trackBarPress(screen, true);
 }
 
-void openDocumentSystemMenu(HWND doc)
-{
+void openDocumentSystemMenu(HWND doc) {
     if (MenuTracker::active() || !IsWindow(doc))
         return;
     if (!(DWORD(GetWindowLong(doc, GWL_STYLE)) & WS_SYSMENU)) {
@@ -780,8 +753,7 @@ void openDocumentSystemMenu(HWND doc)
     MenuTracker(doc, true).trackKeyboard(' ');
 }
 
-void menuKeyboardEnter(HWND hwnd, UINT ch)
-{
+void menuKeyboardEnter(HWND hwnd, UINT ch) {
     if (MenuTracker::active() || !IsWindow(hwnd))
         return;
     MenuTracker(hwnd).trackKeyboard(ch);
@@ -791,8 +763,7 @@ void menuKeyboardEnter(HWND hwnd, UINT ch)
 
 using namespace platform::user;
 
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*)
-{
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
     if (!findMenu(menu) || !IsWindow(owner) || MenuTracker::active())
         return FALSE;
     MenuTracker(owner, true).trackPopup(menu, POINT{x, y}, flags);

@@ -33,21 +33,20 @@ struct Seen {
 std::vector<Seen> g_seen;
 std::function<void(HWND, UINT, WPARAM, LPARAM)> g_onMessage;
 
-LRESULT ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITMENU:
-    case WM_INITMENUPOPUP:
-    case WM_MENUSELECT:
-    case WM_COMMAND:
-    case WM_SYSCOMMAND:
-    case WM_CHAR:
-        g_seen.push_back(Seen{message, wParam, lParam});
-        if (g_onMessage)
-            g_onMessage(hwnd, message, wParam, lParam);
-        break;
-    default:
-        break;
+        case WM_INITMENU:
+        case WM_INITMENUPOPUP:
+        case WM_MENUSELECT:
+        case WM_COMMAND:
+        case WM_SYSCOMMAND:
+        case WM_CHAR:
+            g_seen.push_back(Seen{message, wParam, lParam});
+            if (g_onMessage)
+                g_onMessage(hwnd, message, wParam, lParam);
+            break;
+        default:
+            break;
     }
     if (message == WM_SYSCOMMAND && menuSysCommand(hwnd, wParam, lParam))
         return 0;
@@ -90,8 +89,7 @@ protected:
     HWND frame;
     HMENU bar;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         g_seen.clear();
         g_onMessage = nullptr;
         ASSERT_TRUE(RegisterResourceScript(kScript, sizeof kScript - 1, nullptr, 0, nullptr, 0));
@@ -114,38 +112,36 @@ protected:
     }
     void TearDown() override { g_onMessage = nullptr; }
 
-    std::vector<Seen> seen(UINT message) const
-    {
+    std::vector<Seen> seen(UINT message) const {
         std::vector<Seen> out;
         for (const Seen& s : g_seen)
             if (s.message == message)
                 out.push_back(s);
         return out;
     }
-    std::vector<WPARAM> commands() const
-    {
+    std::vector<WPARAM> commands() const {
         std::vector<WPARAM> out;
-        for (const Seen& s : seen(WM_COMMAND))
-            out.push_back(s.wParam);
+        for (const Seen& s : seen(WM_COMMAND)) out.push_back(s.wParam);
         return out;
     }
 
     // The middle of bar item i, on the screen.
-    POINT barItem(int i) const
-    {
+    POINT barItem(int i) const {
         RECT barRect = menuBarScreenRect(frame);
         ScreenMenuFont font;
-        BarLayout l = layoutBar(*findMenu(bar), barRect.right - barRect.left, font.font().measure());
+        BarLayout l =
+            layoutBar(*findMenu(bar), barRect.right - barRect.left, font.font().measure());
         RECT r = l.items[size_t(i)];
         return POINT{barRect.left + (r.left + r.right) / 2, barRect.top + (r.top + r.bottom) / 2};
     }
     // The middle of item i of the popup opened from bar item `from`, where it will appear.
-    POINT popupItem(int from, int i) const
-    {
+    POINT popupItem(int from, int i) const {
         RECT barRect = menuBarScreenRect(frame);
         ScreenMenuFont font;
-        BarLayout bl = layoutBar(*findMenu(bar), barRect.right - barRect.left, font.font().measure());
-        PopupLayout pl = layoutPopup(*findMenu(GetSubMenu(bar, from)), font.font().height(), font.font().measure());
+        BarLayout bl =
+            layoutBar(*findMenu(bar), barRect.right - barRect.left, font.font().measure());
+        PopupLayout pl = layoutPopup(*findMenu(GetSubMenu(bar, from)), font.font().height(),
+                                     font.font().measure());
         RECT r = pl.items[size_t(i)];
         return POINT{barRect.left + bl.items[size_t(from)].left + (r.left + r.right) / 2,
                      barRect.top + bl.items[size_t(from)].bottom + (r.top + r.bottom) / 2};
@@ -153,8 +149,7 @@ protected:
     static HWND openPopup() { return FindWindow(kPopupMenuClass, nullptr); }
 };
 
-TEST_F(MenuTrackTest, MouseOpensATitleAndChoosesAnItem)
-{
+TEST_F(MenuTrackTest, MouseOpensATitleAndChoosesAnItem) {
     std::vector<platform::SurfaceKind> kinds;
     RECT popupRect{};
     g_onMessage = [&](HWND, UINT m, WPARAM, LPARAM) {
@@ -186,8 +181,7 @@ TEST_F(MenuTrackTest, MouseOpensATitleAndChoosesAnItem)
     EXPECT_EQ(seen(WM_MENUSELECT).back().lParam, MAKELPARAM(0xFFFF, 0));
 }
 
-TEST_F(MenuTrackTest, DragFromTitleToItemAndReleaseElsewhere)
-{
+TEST_F(MenuTrackTest, DragFromTitleToItemAndReleaseElsewhere) {
     // Press on "Edit", drag onto "Copy", release: chosen.
     session.mouseDown(barItem(1));
     session.moveTo(popupItem(1, 0));
@@ -221,8 +215,7 @@ TEST_F(MenuTrackTest, DragFromTitleToItemAndReleaseElsewhere)
     EXPECT_EQ(GetCapture(), HWND());
 }
 
-TEST_F(MenuTrackTest, KeyboardWalksTheBarAndItsPopups)
-{
+TEST_F(MenuTrackTest, KeyboardWalksTheBarAndItsPopups) {
     struct Case {
         const char* name;
         std::vector<const char*> keys;
@@ -243,8 +236,7 @@ TEST_F(MenuTrackTest, KeyboardWalksTheBarAndItsPopups)
     };
     for (const Case& c : cases) {
         g_seen.clear();
-        for (const char* k : c.keys)
-            session.press(k);
+        for (const char* k : c.keys) session.press(k);
         ASSERT_TRUE(session.runUntilIdle()) << c.name;
         EXPECT_EQ(commands(), c.commands) << c.name;
         EXPECT_EQ(seen(WM_INITMENU).size(), 1u) << c.name;
@@ -255,8 +247,7 @@ TEST_F(MenuTrackTest, KeyboardWalksTheBarAndItsPopups)
     }
 }
 
-TEST_F(MenuTrackTest, StatesSetInInitMenuHoldBeforeThePopupShows)
-{
+TEST_F(MenuTrackTest, StatesSetInInitMenuHoldBeforeThePopupShows) {
     const COLORREF gray = GetSysColor(COLOR_GRAYTEXT);
     bool grayShown = false;
     g_onMessage = [&](HWND, UINT m, WPARAM wParam, LPARAM) {
@@ -266,22 +257,21 @@ TEST_F(MenuTrackTest, StatesSetInInitMenuHoldBeforeThePopupShows)
             // Undo's row as painted on the popup's surface.
             HWND p = openPopup();
             ScreenMenuFont font;
-            PopupLayout l = layoutPopup(*findMenu(GetSubMenu(bar, 1)), font.font().height(), font.font().measure());
+            PopupLayout l = layoutPopup(*findMenu(GetSubMenu(bar, 1)), font.font().height(),
+                                        font.font().measure());
             for (int x = l.labelX; x < l.labelX + 30; ++x)
                 for (int y = l.items[0].top; y < l.items[0].bottom; ++y)
                     grayShown |= session.backingPixel(p, POINT{x, y}) == gray;
         }
     };
     // Undo is selected first but cannot be chosen; Copy can.
-    for (const char* k : {"Alt+e", "Enter", "u", "Down", "Enter"})
-        session.press(k);
+    for (const char* k : {"Alt+e", "Enter", "u", "Down", "Enter"}) session.press(k);
     ASSERT_TRUE(session.runUntilIdle());
     EXPECT_EQ(commands(), std::vector<WPARAM>{201});
     EXPECT_TRUE(grayShown);
 }
 
-TEST_F(MenuTrackTest, PopupDrawsShortcutsRightAlignedAndCheckMarks)
-{
+TEST_F(MenuTrackTest, PopupDrawsShortcutsRightAlignedAndCheckMarks) {
     CheckMenuItem(bar, 201, MF_BYCOMMAND | MF_CHECKED);
     int rightmost[2] = {-1, -1};
     int checkPixels[2] = {0, 0};
@@ -320,8 +310,7 @@ TEST_F(MenuTrackTest, PopupDrawsShortcutsRightAlignedAndCheckMarks)
     EXPECT_GT(checkPixels[1], 5);
 }
 
-TEST_F(MenuTrackTest, BarIsDrawnInTheFrameWithTheSelectionInverted)
-{
+TEST_F(MenuTrackTest, BarIsDrawnInTheFrameWithTheSelectionInverted) {
     RECT barRect = menuBarScreenRect(frame);
     ASSERT_FALSE(IsRectEmpty(&barRect));
     EXPECT_EQ(barRect.bottom - barRect.top, GetSystemMetrics(SM_CYMENU));
@@ -329,8 +318,10 @@ TEST_F(MenuTrackTest, BarIsDrawnInTheFrameWithTheSelectionInverted)
     POINT origin{0, 0};
     ClientToScreen(frame, &origin);
     EXPECT_EQ(origin.y, barRect.bottom);
-    EXPECT_EQ(session.screenPixel(POINT{barRect.right - 3, barRect.top + 3}), GetSysColor(COLOR_MENU));
-    EXPECT_EQ(session.screenPixel(POINT{barRect.right - 3, barRect.bottom - 1}), GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(session.screenPixel(POINT{barRect.right - 3, barRect.top + 3}),
+              GetSysColor(COLOR_MENU));
+    EXPECT_EQ(session.screenPixel(POINT{barRect.right - 3, barRect.bottom - 1}),
+              GetSysColor(COLOR_WINDOWFRAME));
     // The mnemonic's underline under the "F" of "File".
     ScreenMenuFont font;
     POINT title = barItem(0);
@@ -342,7 +333,8 @@ TEST_F(MenuTrackTest, BarIsDrawnInTheFrameWithTheSelectionInverted)
     COLORREF selected = 0;
     g_onMessage = [&](HWND, UINT m, WPARAM, LPARAM) {
         if (m == WM_MENUSELECT && openPopup())
-            selected = session.backingPixel(frame, POINT{title.x - origin.x, barRect.top + 2 - origin.y});
+            selected =
+                session.backingPixel(frame, POINT{title.x - origin.x, barRect.top + 2 - origin.y});
     };
     session.press("Alt+f");
     session.press("Escape");
@@ -354,8 +346,7 @@ TEST_F(MenuTrackTest, BarIsDrawnInTheFrameWithTheSelectionInverted)
               GetSysColor(COLOR_MENU));
 }
 
-TEST_F(MenuTrackTest, SetMenuChangesTheFrameAndWindowsTakeTheirMenusAlong)
-{
+TEST_F(MenuTrackTest, SetMenuChangesTheFrameAndWindowsTakeTheirMenusAlong) {
     RECT before;
     GetClientRect(frame, &before);
     ASSERT_TRUE(SetMenu(frame, HMENU()));
@@ -381,8 +372,7 @@ TEST_F(MenuTrackTest, SetMenuChangesTheFrameAndWindowsTakeTheirMenusAlong)
     EXPECT_EQ(GetMenu(frame), HMENU());
 }
 
-TEST_F(MenuTrackTest, SystemMenuFromTheKeyboardSendsSystemCommands)
-{
+TEST_F(MenuTrackTest, SystemMenuFromTheKeyboardSendsSystemCommands) {
     ShowWindow(frame, SW_SHOWMAXIMIZED);
     ASSERT_TRUE(session.runUntilIdle());
     g_seen.clear();
@@ -398,8 +388,7 @@ TEST_F(MenuTrackTest, SystemMenuFromTheKeyboardSendsSystemCommands)
     EXPECT_EQ(HIWORD(seen(WM_INITMENUPOPUP)[0].lParam), 1);
 }
 
-TEST_F(MenuTrackTest, TrackPopupMenuChoosesOrCancels)
-{
+TEST_F(MenuTrackTest, TrackPopupMenuChoosesOrCancels) {
     HMENU popup = CreatePopupMenu();
     AppendMenu(popup, MF_STRING, 700, "&Seven");
     AppendMenu(popup, MF_STRING | MF_GRAYED, 701, "&Grayed");
@@ -432,8 +421,7 @@ struct AccelApp {
     BOOL PreTranslateMessage(MSG* msg) { return TranslateAccelerator(frame, accel, msg); }
 };
 
-TEST_F(MenuTrackTest, AcceleratorsSendCommandsOnlyForEnabledItems)
-{
+TEST_F(MenuTrackTest, AcceleratorsSendCommandsOnlyForEnabledItems) {
     HACCEL accel = LoadAccelerators(HINSTANCE(), "Keys");
     ASSERT_TRUE(accel);
     AccelApp app{frame, accel};
@@ -459,17 +447,14 @@ TEST_F(MenuTrackTest, AcceleratorsSendCommandsOnlyForEnabledItems)
         session.press(c.chord);
         ASSERT_TRUE(session.runUntilIdle()) << c.name;
         EXPECT_EQ(commands(), c.commands) << c.name;
-        for (const Seen& s : seen(WM_COMMAND))
-            EXPECT_EQ(s.lParam, MAKELPARAM(0, 1)) << c.name;
+        for (const Seen& s : seen(WM_COMMAND)) EXPECT_EQ(s.lParam, MAKELPARAM(0, 1)) << c.name;
         EXPECT_EQ(seen(WM_INITMENU).size(), c.initMenus) << c.name;
         // A matched key is consumed: its character never arrives.
-        for (const Seen& s : seen(WM_CHAR))
-            EXPECT_TRUE(s.wParam != 26 && s.wParam != 3) << c.name;
+        for (const Seen& s : seen(WM_CHAR)) EXPECT_TRUE(s.wParam != 26 && s.wParam != 3) << c.name;
     }
 }
 
-TEST(MenuIcons, SystemAndProgramIconsDraw)
-{
+TEST(MenuIcons, SystemAndProgramIconsDraw) {
     platform::testing::Session session;
     HICON hand = LoadIcon(HINSTANCE(), IDI_HAND);
     ASSERT_TRUE(hand);

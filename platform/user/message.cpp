@@ -35,21 +35,18 @@ struct Queue {
     UINT nextTimerId = 0x100;
 };
 
-Queue& queue()
-{
+Queue& queue() {
     static Queue q;
     return q;
 }
 
-bool inRange(UINT message, UINT filterMin, UINT filterMax)
-{
+bool inRange(UINT message, UINT filterMin, UINT filterMax) {
     if (filterMin == 0 && filterMax == 0)
         return true;
     return message >= filterMin && message <= filterMax;
 }
 
-bool matches(const MSG& m, HWND filter, UINT filterMin, UINT filterMax)
-{
+bool matches(const MSG& m, HWND filter, UINT filterMin, UINT filterMax) {
     if (!inRange(m.message, filterMin, filterMax))
         return false;
     if (!filter)
@@ -57,18 +54,18 @@ bool matches(const MSG& m, HWND filter, UINT filterMin, UINT filterMax)
     return m.hwnd == filter || IsChild(filter, m.hwnd);
 }
 
-bool dueBefore(uint32_t due, uint32_t now) { return int32_t(now - due) >= 0; }
+bool dueBefore(uint32_t due, uint32_t now) {
+    return int32_t(now - due) >= 0;
+}
 
-void stamp(MSG& m)
-{
+void stamp(MSG& m) {
     if (!m.time)
         m.time = tickNow();
     if (hasDriver() && m.pt.x == 0 && m.pt.y == 0)
         m.pt = driver().pointerPosition();
 }
 
-bool peekInternal(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove)
-{
+bool peekInternal(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove) {
     Queue& q = queue();
     takeDriverEvents(true);
 
@@ -126,8 +123,7 @@ bool peekInternal(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool re
     return false;
 }
 
-int waitTimeout()
-{
+int waitTimeout() {
     int t = msUntilNextTimer();
     int c = caretMsUntilBlink();
     if (t < 0)
@@ -139,16 +135,17 @@ int waitTimeout()
 
 }  // namespace
 
-uint32_t tickNow()
-{
+uint32_t tickNow() {
     using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<uint32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-KeyStateTable& currentKeyState() { return queue().keys; }
+KeyStateTable& currentKeyState() {
+    return queue().keys;
+}
 
-QueuedMessage* lastPendingMouseMove()
-{
+QueuedMessage* lastPendingMouseMove() {
     Queue& q = queue();
     if (q.input.empty())
         return nullptr;
@@ -156,15 +153,13 @@ QueuedMessage* lastPendingMouseMove()
     return !m.msg.hwnd && m.msg.message == WM_MOUSEMOVE ? &m : nullptr;
 }
 
-void postNext(const MSG& msg)
-{
+void postNext(const MSG& msg) {
     QueuedMessage m;
     m.msg = msg;
     queue().posted.push_front(std::move(m));
 }
 
-const std::string* retrievedKeyText(const MSG& msg)
-{
+const std::string* retrievedKeyText(const MSG& msg) {
     const MSG& k = queue().lastKey;
     if (k.message == msg.message && k.hwnd == msg.hwnd && k.wParam == msg.wParam &&
         k.lParam == msg.lParam && k.time == msg.time)
@@ -172,16 +167,16 @@ const std::string* retrievedKeyText(const MSG& msg)
     return nullptr;
 }
 
-void setCurrentMessage(const MSG& msg) { queue().current = msg; }
+void setCurrentMessage(const MSG& msg) {
+    queue().current = msg;
+}
 
-void postInput(QueuedMessage message)
-{
+void postInput(QueuedMessage message) {
     stamp(message.msg);
     queue().input.push_back(std::move(message));
 }
 
-bool takeDriverEvents(bool drainHost)
-{
+bool takeDriverEvents(bool drainHost) {
     Driver& d = driver();
     if (drainHost)
         d.pump();
@@ -194,8 +189,7 @@ bool takeDriverEvents(bool drainHost)
     return any;
 }
 
-bool takeDueTimer(HWND filter, UINT filterMin, UINT filterMax, MSG* out, bool remove)
-{
+bool takeDueTimer(HWND filter, UINT filterMin, UINT filterMax, MSG* out, bool remove) {
     if (!inRange(WM_TIMER, filterMin, filterMax))
         return false;
     Queue& q = queue();
@@ -217,8 +211,7 @@ bool takeDueTimer(HWND filter, UINT filterMin, UINT filterMax, MSG* out, bool re
     return true;
 }
 
-int msUntilNextTimer()
-{
+int msUntilNextTimer() {
     Queue& q = queue();
     if (q.timers.empty())
         return -1;
@@ -232,21 +225,19 @@ int msUntilNextTimer()
     return best;
 }
 
-void killTimersOf(HWND hwnd)
-{
+void killTimersOf(HWND hwnd) {
     auto& t = queue().timers;
-    t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == hwnd; }), t.end());
+    t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == hwnd; }),
+            t.end());
 }
 
-bool queueIdle()
-{
+bool queueIdle() {
     Queue& q = queue();
     takeDriverEvents(true);
     return q.posted.empty() && q.input.empty() && !findPaintTarget(HWND());
 }
 
-void resetQueue()
-{
+void resetQueue() {
     Queue& q = queue();
     q.posted.clear();
     q.input.clear();
@@ -260,11 +251,9 @@ void resetQueue()
 using namespace platform;
 using namespace platform::user;
 
-LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (WORD(hwnd) == 0xFFFF) {
-        for (HWND t : topLevels())
-            callWindowProc(t, message, wParam, lParam);
+        for (HWND t : topLevels()) callWindowProc(t, message, wParam, lParam);
         return 0;
     }
     if (!liveWindow(hwnd))
@@ -272,11 +261,9 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return callWindowProc(hwnd, message, wParam, lParam);
 }
 
-BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (WORD(hwnd) == 0xFFFF) {
-        for (HWND t : topLevels())
-            PostMessage(t, message, wParam, lParam);
+        for (HWND t : topLevels()) PostMessage(t, message, wParam, lParam);
         return TRUE;
     }
     if (hwnd && !liveWindow(hwnd))
@@ -291,15 +278,13 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
-void PostQuitMessage(int exitCode)
-{
+void PostQuitMessage(int exitCode) {
     QueuedMessage m;
     m.msg = MSG{HWND(), WM_QUIT, WPARAM(exitCode), 0, tickNow(), {0, 0}};
     queue().posted.push_back(std::move(m));
 }
 
-BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags)
-{
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
     MSG local{};
     MSG* out = msg ? msg : &local;
     bool found = peekInternal(out, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0);
@@ -310,8 +295,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
     return found ? TRUE : FALSE;
 }
 
-BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax)
-{
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     MSG local{};
     MSG* out = msg ? msg : &local;
     while (!peekInternal(out, hwnd, filterMin, filterMax, true)) {
@@ -322,8 +306,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax)
     return out->message != WM_QUIT;
 }
 
-BOOL WaitMessage()
-{
+BOOL WaitMessage() {
     MSG m;
     while (!peekInternal(&m, HWND(), 0, 0, false)) {
         presentAll();
@@ -333,8 +316,7 @@ BOOL WaitMessage()
     return TRUE;
 }
 
-LRESULT DispatchMessage(const MSG* msg)
-{
+LRESULT DispatchMessage(const MSG* msg) {
     if (!msg)
         return 0;
     LRESULT result = 0;
@@ -360,20 +342,24 @@ LRESULT DispatchMessage(const MSG* msg)
     return result;
 }
 
-DWORD GetMessageTime() { return queue().current.time; }
+DWORD GetMessageTime() {
+    return queue().current.time;
+}
 
-DWORD GetMessagePos()
-{
+DWORD GetMessagePos() {
     const POINT& pt = queue().current.pt;
     return DWORD(MAKELONG(WORD(short(pt.x)), WORD(short(pt.y))));
 }
 
-BOOL InSendMessage() { return FALSE; }
+BOOL InSendMessage() {
+    return FALSE;
+}
 
-DWORD GetTickCount() { return tickNow(); }
+DWORD GetTickCount() {
+    return tickNow();
+}
 
-UINT SetTimer(HWND hwnd, UINT id, UINT elapse, TIMERPROC proc)
-{
+UINT SetTimer(HWND hwnd, UINT id, UINT elapse, TIMERPROC proc) {
     if (hwnd && !liveWindow(hwnd))
         return 0;
     Queue& q = queue();
@@ -394,10 +380,10 @@ UINT SetTimer(HWND hwnd, UINT id, UINT elapse, TIMERPROC proc)
     return id ? id : 1;
 }
 
-BOOL KillTimer(HWND hwnd, UINT id)
-{
+BOOL KillTimer(HWND hwnd, UINT id) {
     auto& t = queue().timers;
-    auto it = std::find_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == hwnd && x.id == id; });
+    auto it = std::find_if(t.begin(), t.end(),
+                           [&](const Timer& x) { return x.hwnd == hwnd && x.id == id; });
     if (it == t.end())
         return FALSE;
     t.erase(it);

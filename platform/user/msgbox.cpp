@@ -20,15 +20,20 @@ struct ButtonSpec {
     const char* text;
 };
 
-std::vector<ButtonSpec> buttonsFor(UINT style)
-{
+std::vector<ButtonSpec> buttonsFor(UINT style) {
     switch (style & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
-    case MB_ABORTRETRYIGNORE: return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
-    case MB_YESNOCANCEL: return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
-    case MB_YESNO: return {{IDYES, "&Yes"}, {IDNO, "&No"}};
-    case MB_RETRYCANCEL: return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
-    default: return {{IDOK, "OK"}};
+        case MB_OKCANCEL:
+            return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+        case MB_ABORTRETRYIGNORE:
+            return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
+        case MB_YESNOCANCEL:
+            return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
+        case MB_YESNO:
+            return {{IDYES, "&Yes"}, {IDNO, "&No"}};
+        case MB_RETRYCANCEL:
+            return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
+        default:
+            return {{IDOK, "OK"}};
     }
 }
 
@@ -40,14 +45,13 @@ struct MessageBoxData {
     POINT iconAt{0, 0};
 };
 
-bool hasIcon(UINT style)
-{
+bool hasIcon(UINT style) {
     UINT icon = style & MB_ICONMASK;
-    return icon == MB_ICONHAND || icon == MB_ICONQUESTION || icon == MB_ICONEXCLAMATION || icon == MB_ICONASTERISK;
+    return icon == MB_ICONHAND || icon == MB_ICONQUESTION || icon == MB_ICONEXCLAMATION ||
+           icon == MB_ICONASTERISK;
 }
 
-void layOut(HWND box, MessageBoxData& data)
-{
+void layOut(HWND box, MessageBoxData& data) {
     std::shared_ptr<DialogState> st = dialogState(box);
     HDC dc = GetDC(box);
     HFONT old = selectControlFont(dc, st->font);
@@ -72,7 +76,8 @@ void layOut(HWND box, MessageBoxData& data)
     const int gap = 2 * c;
     const int n = int(data.buttons.size());
     const int rowWidth = n * buttonWidth + (n - 1) * gap;
-    const int clientWidth = std::max({textLeft + int(text.cx) + 2 * c, rowWidth + 4 * c, captionWidth});
+    const int clientWidth =
+        std::max({textLeft + int(text.cx) + 2 * c, rowWidth + 4 * c, captionWidth});
     int textTop = h;
     if (icon && text.cy < kMessageBoxIconSize)
         textTop = h + (kMessageBoxIconSize - text.cy) / 2;
@@ -81,9 +86,9 @@ void layOut(HWND box, MessageBoxData& data)
     const int clientHeight = buttonTop + buttonHeight + h * 3 / 4;
     data.iconAt = POINT{2 * c, h};
 
-    HWND label = CreateWindowEx(0, "STATIC", data.text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-                                textLeft, textTop, text.cx + 1, text.cy, box, HMENU(WORD(0xFFFF)),
-                                GetAppInstance(), nullptr);
+    HWND label = CreateWindowEx(
+        0, "STATIC", data.text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, textLeft,
+        textTop, text.cx + 1, text.cy, box, HMENU(WORD(0xFFFF)), GetAppInstance(), nullptr);
     SendMessage(label, WM_SETFONT, WPARAM(WORD(st->font)), FALSE);
 
     const int defaultIndex = std::min(int((data.style & MB_DEFMASK) >> 8), n - 1);
@@ -92,8 +97,9 @@ void layOut(HWND box, MessageBoxData& data)
     for (int i = 0; i < n; ++i) {
         DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |
                       (i == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        HWND b = CreateWindowEx(0, "BUTTON", data.buttons[size_t(i)].text, style, x, buttonTop, buttonWidth,
-                                buttonHeight, box, HMENU(WORD(data.buttons[size_t(i)].id)), GetAppInstance(), nullptr);
+        HWND b = CreateWindowEx(0, "BUTTON", data.buttons[size_t(i)].text, style, x, buttonTop,
+                                buttonWidth, buttonHeight, box,
+                                HMENU(WORD(data.buttons[size_t(i)].id)), GetAppInstance(), nullptr);
         SendMessage(b, WM_SETFONT, WPARAM(WORD(st->font)), FALSE);
         if (i == defaultIndex)
             defaultButton = b;
@@ -113,7 +119,8 @@ void layOut(HWND box, MessageBoxData& data)
         GetWindowRect(data.owner, &around);
     int left = around.left + ((around.right - around.left) - width) / 2;
     int top = around.top + ((around.bottom - around.top) - height) / 2;
-    left = std::clamp(left, int(screen.left), std::max(int(screen.left), int(screen.right) - width));
+    left =
+        std::clamp(left, int(screen.left), std::max(int(screen.left), int(screen.right) - width));
     top = std::clamp(top, int(screen.top), std::max(int(screen.top), int(screen.bottom) - height));
     SetWindowPos(box, HWND(), left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 
@@ -123,42 +130,41 @@ void layOut(HWND box, MessageBoxData& data)
 
 constexpr const char* kDataProp = "platform.messagebox";
 
-BOOL messageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
-{
+BOOL messageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* data = reinterpret_cast<MessageBoxData*>(GetProp(box, kDataProp));
     switch (message) {
-    case WM_INITDIALOG:
-        data = reinterpret_cast<MessageBoxData*>(lParam);
-        SetProp(box, kDataProp, lParam);
-        layOut(box, *data);
-        return FALSE;  // the focus is on the default button already
-    case WM_PAINT: {
-        if (!data || !hasIcon(data->style))
-            return FALSE;
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(box, &ps);
-        if (dc)
-            drawMessageBoxIcon(dc, data->iconAt.x, data->iconAt.y, data->style);
-        EndPaint(box, &ps);
-        return TRUE;
-    }
-    case WM_COMMAND: {
-        if (!data)
-            return FALSE;
-        const int id = int(LOWORD(wParam));
-        const bool known = std::any_of(data->buttons.begin(), data->buttons.end(),
-                                       [id](const ButtonSpec& b) { return b.id == id; });
-        if (known) {
-            EndDialog(box, id);
-        } else if (id == IDCANCEL && data->buttons.size() == 1) {
-            // Escape and the close command answer a box that has only OK with OK; a box without
-            // a cancelling button cannot be escaped from.
-            EndDialog(box, data->buttons.front().id);
+        case WM_INITDIALOG:
+            data = reinterpret_cast<MessageBoxData*>(lParam);
+            SetProp(box, kDataProp, lParam);
+            layOut(box, *data);
+            return FALSE;  // the focus is on the default button already
+        case WM_PAINT: {
+            if (!data || !hasIcon(data->style))
+                return FALSE;
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(box, &ps);
+            if (dc)
+                drawMessageBoxIcon(dc, data->iconAt.x, data->iconAt.y, data->style);
+            EndPaint(box, &ps);
+            return TRUE;
         }
-        return TRUE;
-    }
-    default:
-        return FALSE;
+        case WM_COMMAND: {
+            if (!data)
+                return FALSE;
+            const int id = int(LOWORD(wParam));
+            const bool known = std::any_of(data->buttons.begin(), data->buttons.end(),
+                                           [id](const ButtonSpec& b) { return b.id == id; });
+            if (known) {
+                EndDialog(box, id);
+            } else if (id == IDCANCEL && data->buttons.size() == 1) {
+                // Escape and the close command answer a box that has only OK with OK; a box without
+                // a cancelling button cannot be escaped from.
+                EndDialog(box, data->buttons.front().id);
+            }
+            return TRUE;
+        }
+        default:
+            return FALSE;
     }
 }
 
@@ -168,8 +174,7 @@ BOOL messageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
 
 using namespace platform::user;
 
-int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
-{
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     if (owner && !IsWindow(owner))
         owner = HWND();
     MessageBoxData data;
@@ -181,7 +186,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
     platform::DialogTemplate t;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE;
     t.caption = caption ? caption : "Error";
-    HWND box = createDialogFromTemplate(t, owner, messageBoxProc, reinterpret_cast<LPARAM>(&data), false);
+    HWND box =
+        createDialogFromTemplate(t, owner, messageBoxProc, reinterpret_cast<LPARAM>(&data), false);
     if (!box)
         return 0;
     MessageBeep(style & MB_ICONMASK);

@@ -8,8 +8,8 @@ namespace {
 class MessageBoxTest : public ::testing::Test, public DialogFixture {
 protected:
     // Shows a box; answer(step, box) acts on it each time its loop is idle.
-    int show(HWND owner, const char* text, UINT style, const std::function<void(int, HWND)>& answer)
-    {
+    int show(HWND owner, const char* text, UINT style,
+             const std::function<void(int, HWND)>& answer) {
         int count = 0;
         setModalIdleHandler([&](HWND box) {
             if (++count > 20) {
@@ -23,8 +23,7 @@ protected:
         setModalIdleHandler(nullptr);
         return r;
     }
-    int answerWithKeys(UINT style, std::vector<std::string> keys)
-    {
+    int answerWithKeys(UINT style, std::vector<std::string> keys) {
         return show(HWND(), "Question", style, [&](int step, HWND box) {
             if (size_t(step) <= keys.size())
                 session.press(keys[size_t(step) - 1]);
@@ -32,8 +31,7 @@ protected:
                 EndDialog(box, -3);
         });
     }
-    static HWND buttonWithText(HWND box, const std::string& text)
-    {
+    static HWND buttonWithText(HWND box, const std::string& text) {
         for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
             if (textOf(c) == text)
                 return c;
@@ -41,8 +39,7 @@ protected:
     }
 };
 
-TEST_F(MessageBoxTest, KeysAnswerAsTheButtonsSay)
-{
+TEST_F(MessageBoxTest, KeysAnswerAsTheButtonsSay) {
     struct Case {
         const char* name;
         UINT style;
@@ -68,9 +65,9 @@ TEST_F(MessageBoxTest, KeysAnswerAsTheButtonsSay)
     }
 }
 
-TEST_F(MessageBoxTest, ClickingAButtonAnswersWithIt)
-{
-    for (auto [label, id] : {std::pair{"&Yes", IDYES}, std::pair{"&No", IDNO}, std::pair{"Cancel", IDCANCEL}}) {
+TEST_F(MessageBoxTest, ClickingAButtonAnswersWithIt) {
+    for (auto [label, id] :
+         {std::pair{"&Yes", IDYES}, std::pair{"&No", IDNO}, std::pair{"Cancel", IDCANCEL}}) {
         SCOPED_TRACE(label);
         int r = show(HWND(), "Save?", MB_YESNOCANCEL | MB_ICONQUESTION, [&](int step, HWND box) {
             if (step == 1)
@@ -82,8 +79,7 @@ TEST_F(MessageBoxTest, ClickingAButtonAnswersWithIt)
     }
 }
 
-TEST_F(MessageBoxTest, TheBoxFitsItsLinesAndTheOwnerIsDisabledMeanwhile)
-{
+TEST_F(MessageBoxTest, TheBoxFitsItsLinesAndTheOwnerIsDisabledMeanwhile) {
     HWND owner = makeOwner(100, 100, 600, 500);
     auto measure = [&](const char* text, UINT style, BOOL* ownerEnabled) {
         RECT rc{};
@@ -101,7 +97,8 @@ TEST_F(MessageBoxTest, TheBoxFitsItsLinesAndTheOwnerIsDisabledMeanwhile)
     BOOL enabledDuring = TRUE;
     RECT one = measure("File error:", MB_OK, &enabledDuring);
     RECT three = measure("File error:\n/tmp/x.bin\nThe disk is full", MB_OK, nullptr);
-    RECT wide = measure("A much longer line of text that needs a wider box than the others", MB_OK, nullptr);
+    RECT wide = measure("A much longer line of text that needs a wider box than the others", MB_OK,
+                        nullptr);
     EXPECT_FALSE(enabledDuring);
     EXPECT_TRUE(IsWindowEnabled(owner));
     const int lineGrowth = (three.bottom - three.top) - (one.bottom - one.top);
@@ -114,16 +111,14 @@ TEST_F(MessageBoxTest, TheBoxFitsItsLinesAndTheOwnerIsDisabledMeanwhile)
     EXPECT_NEAR((one.top + one.bottom) / 2, (o.top + o.bottom) / 2, 1);
 }
 
-TEST_F(MessageBoxTest, WorksWithoutAnyWindowAndBeepsWithItsIcon)
-{
+TEST_F(MessageBoxTest, WorksWithoutAnyWindowAndBeepsWithItsIcon) {
     session.host().clearBeeps();
     EXPECT_EQ(answerWithKeys(MB_ICONEXCLAMATION, {"Enter"}), IDOK);
     ASSERT_FALSE(session.beeps().empty());
     EXPECT_EQ(session.beeps().front(), UINT(MB_ICONEXCLAMATION));
 }
 
-TEST_F(MessageBoxTest, TheTextIsShownAsGivenWithItsAmpersands)
-{
+TEST_F(MessageBoxTest, TheTextIsShownAsGivenWithItsAmpersands) {
     std::string shown;
     show(HWND(), "R&D.bin\nline two", MB_OK, [&](int, HWND box) {
         for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))

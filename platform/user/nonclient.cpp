@@ -17,7 +17,8 @@ bool inside(const RECT& rc, POINT pt) {
 }  // namespace
 
 LRESULT defNcCalcSize(HWND hwnd, NCCALCSIZE_PARAMS* params) {
-    if (!params) return 0;
+    if (!params)
+        return 0;
     RECT& rc = params->rgrc[0];
     const NcLayout l = layoutOfWindow(hwnd, rc.right - rc.left, rc.bottom - rc.top);
     RECT client = l.client;
@@ -33,8 +34,10 @@ LRESULT defNcHitTest(HWND hwnd, POINT screen) {
     if (!inside(RECT{0, 0, window.right - window.left, window.bottom - window.top}, pt))
         return HTNOWHERE;
     // The window's own idea of its client area wins over the standard frame's.
-    if (inside(clientInWindow(hwnd), pt)) return HTCLIENT;
-    if (IsIconic(hwnd)) return HTCAPTION;
+    if (inside(clientInWindow(hwnd), pt))
+        return HTCLIENT;
+    if (IsIconic(hwnd))
+        return HTCAPTION;
     const int code = hitTestLayout(layoutOfWindow(hwnd), pt);
     return code == HTCLIENT ? HTNOWHERE : code;
 }
@@ -52,17 +55,28 @@ LRESULT defNcActivate(HWND hwnd, BOOL active) {
 
 LRESULT defSysCommand(HWND hwnd, WPARAM command, LPARAM) {
     switch (command & 0xFFF0) {
-    case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
-    case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
-    case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-    case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
-    // FIXME: SC_MOVE and SC_SIZE from the keyboard. SC_KEYMENU and SC_MOUSEMENU are the menu
-    // module's, which DefWindowProc asks first.
-    default: break;
+        case SC_MINIMIZE:
+            ShowWindow(hwnd, SW_MINIMIZE);
+            break;
+        case SC_MAXIMIZE:
+            ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+            break;
+        case SC_RESTORE:
+            ShowWindow(hwnd, SW_RESTORE);
+            break;
+        case SC_CLOSE:
+            SendMessage(hwnd, WM_CLOSE, 0, 0);
+            break;
+        // FIXME: SC_MOVE and SC_SIZE from the keyboard. SC_KEYMENU and SC_MOUSEMENU are the menu
+        // module's, which DefWindowProc asks first.
+        default:
+            break;
     }
     return 0;
 }
 
-void nonClientWindowDestroyed(HWND hwnd) { dropNcState(hwnd); }
+void nonClientWindowDestroyed(HWND hwnd) {
+    dropNcState(hwnd);
+}
 
 }  // namespace platform::user

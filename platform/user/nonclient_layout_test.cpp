@@ -53,7 +53,8 @@ TEST(NonClientLayout, ClientRectForEachStyle) {
         {"view-with-bar", input(WS_CHILD | WS_VISIBLE | WS_VSCROLL), {0, 0, 183, 150}},
         {"view-bar-hidden", hiddenBar, {0, 0, 200, 150}},
         {"overlapped-with-bar", input(WS_OVERLAPPEDWINDOW | WS_VSCROLL), {4, 23, 180, 146}},
-        {"border-both-bars", input(WS_CHILD | WS_BORDER | WS_VSCROLL | WS_HSCROLL),
+        {"border-both-bars",
+         input(WS_CHILD | WS_BORDER | WS_VSCROLL | WS_HSCROLL),
          {1, 1, 183, 133}},
         {"menu-bar", menu, {4, 41, 196, 146}},
         {"iconic", iconic, {0, 0, 200, 150}},
@@ -62,7 +63,8 @@ TEST(NonClientLayout, ClientRectForEachStyle) {
 }
 
 TEST(NonClientLayout, ClientNeverTurnsInsideOutInATinyWindow) {
-    const NcLayout l = computeNcLayout(input(WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL, 10, 12));
+    const NcLayout l =
+        computeNcLayout(input(WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL, 10, 12));
     EXPECT_LE(l.client.left, l.client.right);
     EXPECT_LE(l.client.top, l.client.bottom);
     EXPECT_LE(l.vScroll.top, l.vScroll.bottom);

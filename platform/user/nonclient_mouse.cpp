@@ -19,31 +19,37 @@ namespace {
 
 using namespace metrics;
 
-bool isChild(HWND hwnd) { return (DWORD(GetWindowLong(hwnd, GWL_STYLE)) & WS_CHILD) != 0; }
+bool isChild(HWND hwnd) {
+    return (DWORD(GetWindowLong(hwnd, GWL_STYLE)) & WS_CHILD) != 0;
+}
 
 // Places the window at a rectangle given in screen coordinates.
 void placeWindow(HWND hwnd, const RECT& screen, UINT flags) {
     POINT topLeft{screen.left, screen.top};
-    if (isChild(hwnd)) ScreenToClient(GetParent(hwnd), &topLeft);
+    if (isChild(hwnd))
+        ScreenToClient(GetParent(hwnd), &topLeft);
     SetWindowPos(hwnd, HWND(), topLeft.x, topLeft.y, screen.right - screen.left,
                  screen.bottom - screen.top, flags | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void trackMove(HWND hwnd, POINT start) {
-    if (IsZoomed(hwnd)) return;
+    if (IsZoomed(hwnd))
+        return;
     RECT original;
     GetWindowRect(hwnd, &original);
     RECT last = original;
     auto moveTo = [&](POINT pt) {
         RECT rc = original;
         OffsetRect(&rc, pt.x - start.x, pt.y - start.y);
-        if (EqualRect(&rc, &last) || !IsWindow(hwnd)) return;
+        if (EqualRect(&rc, &last) || !IsWindow(hwnd))
+            return;
         last = rc;
         placeWindow(hwnd, rc, SWP_NOSIZE);
     };
     POINT end;
     const TrackEnd how = runTrackingLoop(hwnd, {moveTo, {}}, end);
-    if (!IsWindow(hwnd)) return;
+    if (!IsWindow(hwnd))
+        return;
     if (how == TrackEnd::Released) {
         moveTo(end);
     } else if (!EqualRect(&last, &original)) {
@@ -51,11 +57,15 @@ void trackMove(HWND hwnd, POINT start) {
     }
 }
 
-bool sizesLeft(int hit) { return hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT; }
+bool sizesLeft(int hit) {
+    return hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT;
+}
 bool sizesRight(int hit) {
     return hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT || hit == HTGROWBOX;
 }
-bool sizesTop(int hit) { return hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT; }
+bool sizesTop(int hit) {
+    return hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT;
+}
 bool sizesBottom(int hit) {
     return hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT || hit == HTGROWBOX;
 }
@@ -83,11 +93,13 @@ TrackLimits trackLimits(HWND hwnd) {
 }
 
 void trackSize(HWND hwnd, int hit, POINT start) {
-    if (IsZoomed(hwnd) || IsIconic(hwnd)) return;
+    if (IsZoomed(hwnd) || IsIconic(hwnd))
+        return;
     RECT original;
     GetWindowRect(hwnd, &original);
     const TrackLimits limits = trackLimits(hwnd);
-    if (!IsWindow(hwnd)) return;
+    if (!IsWindow(hwnd))
+        return;
     RECT last = original;
     auto sizeTo = [&](POINT pt) {
         const int dx = pt.x - start.x;
@@ -105,13 +117,15 @@ void trackSize(HWND hwnd, int hit, POINT start) {
         if (sizesBottom(hit))
             rc.bottom = std::clamp(original.bottom + dy, rc.top + limits.minSize.y,
                                    rc.top + limits.maxSize.y);
-        if (EqualRect(&rc, &last) || !IsWindow(hwnd)) return;
+        if (EqualRect(&rc, &last) || !IsWindow(hwnd))
+            return;
         last = rc;
         placeWindow(hwnd, rc, 0);
     };
     POINT end;
     const TrackEnd how = runTrackingLoop(hwnd, {sizeTo, {}}, end);
-    if (!IsWindow(hwnd)) return;
+    if (!IsWindow(hwnd))
+        return;
     if (how == TrackEnd::Released) {
         sizeTo(end);
     } else if (!EqualRect(&last, &original)) {
@@ -130,7 +144,8 @@ RECT boxOnScreen(HWND hwnd, int box) {
 
 void setPressedBox(HWND hwnd, int box) {
     NcState& state = ncState(hwnd);
-    if (state.pressedBox == box) return;
+    if (state.pressedBox == box)
+        return;
     state.pressedBox = box;
     paintCaption(hwnd);
 }
@@ -140,40 +155,59 @@ void setPressedBox(HWND hwnd, int box) {
 void trackBox(HWND hwnd, int box) {
     setPressedBox(hwnd, box);
     auto follow = [&](POINT pt) {
-        if (!IsWindow(hwnd)) return;
+        if (!IsWindow(hwnd))
+            return;
         const RECT rc = boxOnScreen(hwnd, box);
         setPressedBox(hwnd, PtInRect(&rc, pt) ? box : HTNOWHERE);
     };
     POINT end;
     const TrackEnd how = runTrackingLoop(hwnd, {follow, {}}, end);
-    if (!IsWindow(hwnd)) return;
+    if (!IsWindow(hwnd))
+        return;
     setPressedBox(hwnd, HTNOWHERE);
     const RECT rc = boxOnScreen(hwnd, box);
-    if (how != TrackEnd::Released || !PtInRect(&rc, end)) return;
+    if (how != TrackEnd::Released || !PtInRect(&rc, end))
+        return;
     WPARAM command = SC_MINIMIZE;
-    if (box == HTMAXBUTTON) command = IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE;
+    if (box == HTMAXBUTTON)
+        command = IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE;
     SendMessage(hwnd, WM_SYSCOMMAND, command, MAKELPARAM(end.x, end.y));
 }
 
 LRESULT buttonDown(HWND hwnd, int hit, POINT screen) {
     switch (hit) {
-    case HTCAPTION: trackMove(hwnd, screen); break;
-    case HTLEFT:
-    case HTRIGHT:
-    case HTTOP:
-    case HTBOTTOM:
-    case HTTOPLEFT:
-    case HTTOPRIGHT:
-    case HTBOTTOMLEFT:
-    case HTBOTTOMRIGHT:
-    case HTGROWBOX: trackSize(hwnd, hit, screen); break;
-    case HTMINBUTTON:
-    case HTMAXBUTTON: trackBox(hwnd, hit); break;
-    case HTVSCROLL: trackScrollBar(hwnd, SB_VERT, screen); break;
-    case HTHSCROLL: trackScrollBar(hwnd, SB_HORZ, screen); break;
-    case HTSYSMENU: openSystemMenu(hwnd, screen); break;
-    case HTMENU: trackMenuBar(hwnd, screen); break;
-    default: break;
+        case HTCAPTION:
+            trackMove(hwnd, screen);
+            break;
+        case HTLEFT:
+        case HTRIGHT:
+        case HTTOP:
+        case HTBOTTOM:
+        case HTTOPLEFT:
+        case HTTOPRIGHT:
+        case HTBOTTOMLEFT:
+        case HTBOTTOMRIGHT:
+        case HTGROWBOX:
+            trackSize(hwnd, hit, screen);
+            break;
+        case HTMINBUTTON:
+        case HTMAXBUTTON:
+            trackBox(hwnd, hit);
+            break;
+        case HTVSCROLL:
+            trackScrollBar(hwnd, SB_VERT, screen);
+            break;
+        case HTHSCROLL:
+            trackScrollBar(hwnd, SB_HORZ, screen);
+            break;
+        case HTSYSMENU:
+            openSystemMenu(hwnd, screen);
+            break;
+        case HTMENU:
+            trackMenuBar(hwnd, screen);
+            break;
+        default:
+            break;
     }
     return 0;
 }
@@ -181,34 +215,39 @@ LRESULT buttonDown(HWND hwnd, int hit, POINT screen) {
 LRESULT doubleClick(HWND hwnd, int hit, POINT screen) {
     const DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
     switch (hit) {
-    case HTCAPTION:
-        if (style & WS_MAXIMIZEBOX)
-            SendMessage(hwnd, WM_SYSCOMMAND,
-                        IsZoomed(hwnd) || IsIconic(hwnd) ? SC_RESTORE : SC_MAXIMIZE,
-                        MAKELPARAM(screen.x, screen.y));
-        return 0;
-    case HTSYSMENU:
-        SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(screen.x, screen.y));
-        return 0;
-    case HTVSCROLL:
-    case HTHSCROLL:
-    case HTMINBUTTON:
-    case HTMAXBUTTON:
-        // Quick clicks on a bar or a box each count as a press.
-        return buttonDown(hwnd, hit, screen);
-    default: return 0;
+        case HTCAPTION:
+            if (style & WS_MAXIMIZEBOX)
+                SendMessage(hwnd, WM_SYSCOMMAND,
+                            IsZoomed(hwnd) || IsIconic(hwnd) ? SC_RESTORE : SC_MAXIMIZE,
+                            MAKELPARAM(screen.x, screen.y));
+            return 0;
+        case HTSYSMENU:
+            SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(screen.x, screen.y));
+            return 0;
+        case HTVSCROLL:
+        case HTHSCROLL:
+        case HTMINBUTTON:
+        case HTMAXBUTTON:
+            // Quick clicks on a bar or a box each count as a press.
+            return buttonDown(hwnd, hit, screen);
+        default:
+            return 0;
     }
 }
 
 }  // namespace
 
 LRESULT defNcMouse(HWND hwnd, UINT message, WPARAM hitTest, POINT screen) {
-    if (!IsWindow(hwnd)) return 0;
+    if (!IsWindow(hwnd))
+        return 0;
     const int hit = int(hitTest);
     switch (message) {
-    case WM_NCLBUTTONDOWN: return buttonDown(hwnd, hit, screen);
-    case WM_NCLBUTTONDBLCLK: return doubleClick(hwnd, hit, screen);
-    default: return 0;
+        case WM_NCLBUTTONDOWN:
+            return buttonDown(hwnd, hit, screen);
+        case WM_NCLBUTTONDBLCLK:
+            return doubleClick(hwnd, hit, screen);
+        default:
+            return 0;
     }
 }
 

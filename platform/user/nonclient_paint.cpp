@@ -24,13 +24,15 @@ using namespace metrics;
 class FrameDc {
 public:
     explicit FrameDc(HWND hwnd) : m_hwnd(hwnd), m_dc(GetWindowDC(hwnd)) {
-        if (!m_dc) return;
+        if (!m_dc)
+            return;
         const RECT client = clientInWindow(hwnd);
         if (client.right > client.left && client.bottom > client.top)
             ExcludeClipRect(m_dc, client.left, client.top, client.right, client.bottom);
     }
     ~FrameDc() {
-        if (m_dc) ReleaseDC(m_hwnd, m_dc);
+        if (m_dc)
+            ReleaseDC(m_hwnd, m_dc);
     }
     FrameDc(const FrameDc&) = delete;
     FrameDc& operator=(const FrameDc&) = delete;
@@ -41,7 +43,9 @@ private:
     HDC m_dc;
 };
 
-bool isEmpty(const RECT& rc) { return rc.right <= rc.left || rc.bottom <= rc.top; }
+bool isEmpty(const RECT& rc) {
+    return rc.right <= rc.left || rc.bottom <= rc.top;
+}
 
 RECT inset(RECT rc, int d) {
     InflateRect(&rc, -d, -d);
@@ -55,7 +59,8 @@ void drawBorders(HDC dc, const NcLayout& l, bool active) {
         frameSolid(dc, all, outline);
         return;
     }
-    if (l.frame != FrameKind::Sizing && l.frame != FrameKind::Dialog) return;
+    if (l.frame != FrameKind::Sizing && l.frame != FrameKind::Dialog)
+        return;
     const int e = l.edge;
     const int w = l.width;
     const int h = l.height;
@@ -68,7 +73,8 @@ void drawBorders(HDC dc, const NcLayout& l, bool active) {
     fillSolid(dc, RECT{w - e + 1, e - 1, w - 1, h - e + 1}, band);
     frameSolid(dc, all, outline);
     frameSolid(dc, inset(all, e - 1), outline);
-    if (l.frame != FrameKind::Sizing) return;
+    if (l.frame != FrameKind::Sizing)
+        return;
     // Notches across the border mark where a drag starts sizing two edges at once.
     const int nx[2] = {kCornerZone - 1, w - kCornerZone};
     const int ny[2] = {kCornerZone - 1, h - kCornerZone};
@@ -89,7 +95,8 @@ void drawSysMenuBox(HDC dc, const RECT& box) {
     const int barH = 4;
     const int x = box.left + (box.right - box.left - barW - 1) / 2;
     const int y = box.top + (box.bottom - box.top - barH - 1) / 2;
-    if (barW <= 2) return;
+    if (barW <= 2)
+        return;
     const RECT bar{x, y, x + barW, y + barH};
     fillSolid(dc, RECT{x + 1, y + 1, x + barW + 1, y + barH + 1}, GetSysColor(COLOR_BTNSHADOW));
     fillSolid(dc, bar, GetSysColor(COLOR_BTNHIGHLIGHT));
@@ -99,7 +106,8 @@ void drawSysMenuBox(HDC dc, const RECT& box) {
 void drawCaptionBox(HDC dc, const RECT& box, bool pressed, int kind, bool zoomed) {
     drawButtonBox(dc, box, pressed);
     RECT glyph = box;
-    if (pressed) OffsetRect(&glyph, 1, 1);
+    if (pressed)
+        OffsetRect(&glyph, 1, 1);
     const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
     if (kind == HTMINBUTTON) {
         drawArrowGlyph(dc, glyph, Arrow::Down, 4, ink);
@@ -117,11 +125,13 @@ void drawCaptionBox(HDC dc, const RECT& box, bool pressed, int kind, bool zoomed
 }
 
 void drawTitle(HDC dc, HWND hwnd, const RECT& title, bool active) {
-    if (isEmpty(title)) return;
+    if (isEmpty(title))
+        return;
     char text[256] = {};
     GetWindowText(hwnd, text, int(sizeof text));
     const int n = int(strnlen(text, sizeof text));
-    if (n == 0) return;
+    if (n == 0)
+        return;
     const HGDIOBJ oldFont = SelectObject(dc, GetStockObject(SYSTEM_FONT));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
@@ -136,7 +146,8 @@ void drawTitle(HDC dc, HWND hwnd, const RECT& title, bool active) {
 }
 
 void drawCaption(HDC dc, HWND hwnd, const NcLayout& l, bool active, int pressedBox) {
-    if (!l.caption) return;
+    if (!l.caption)
+        return;
     const COLORREF outline = GetSysColor(COLOR_WINDOWFRAME);
     const RECT& bar = l.captionBar;
     fillSolid(dc, RECT{bar.left, l.captionLineY, bar.right, l.captionLineY + 1}, outline);
@@ -159,19 +170,23 @@ void drawCaption(HDC dc, HWND hwnd, const NcLayout& l, bool active, int pressedB
 }
 
 void drawArrowButton(HDC dc, const RECT& rc, Arrow dir, bool pressed) {
-    if (isEmpty(rc)) return;
+    if (isEmpty(rc))
+        return;
     frameSolid(dc, rc, GetSysColor(COLOR_WINDOWFRAME));
     const RECT face = inset(rc, 1);
-    if (isEmpty(face)) return;
+    if (isEmpty(face))
+        return;
     drawButtonBox(dc, face, pressed);
     RECT glyph = face;
-    if (pressed) OffsetRect(&glyph, 1, 1);
+    if (pressed)
+        OffsetRect(&glyph, 1, 1);
     const int side = std::min(face.right - face.left, face.bottom - face.top);
     drawArrowGlyph(dc, glyph, dir, std::clamp(side / 4, 1, 4), GetSysColor(COLOR_BTNTEXT));
 }
 
 void drawScrollBar(HDC dc, const RECT& barRect, bool vertical, const ScrollBarState& s) {
-    if (isEmpty(barRect)) return;
+    if (isEmpty(barRect))
+        return;
     const ScrollBarLayout sl =
         computeScrollBarLayout(barRect, vertical, s.minPos, s.maxPos, s.pos, s.thumbAt);
     const COLORREF outline = GetSysColor(COLOR_WINDOWFRAME);
@@ -187,8 +202,10 @@ void drawScrollBar(HDC dc, const RECT& barRect, bool vertical, const ScrollBarSt
     const COLORREF track = GetSysColor(COLOR_SCROLLBAR);
     fillSolid(dc, shaft, track);
     // A page area being held shows inverted, as the pressed part of the shaft.
-    if (s.pressed == ScrollPart::PageUp) fillSolid(dc, sl.pageUp, track ^ 0xFFFFFF);
-    if (s.pressed == ScrollPart::PageDown) fillSolid(dc, sl.pageDown, track ^ 0xFFFFFF);
+    if (s.pressed == ScrollPart::PageUp)
+        fillSolid(dc, sl.pageUp, track ^ 0xFFFFFF);
+    if (s.pressed == ScrollPart::PageDown)
+        fillSolid(dc, sl.pageDown, track ^ 0xFFFFFF);
     drawArrowButton(dc, sl.lineUp, vertical ? Arrow::Up : Arrow::Left,
                     s.pressed == ScrollPart::LineUp);
     drawArrowButton(dc, sl.lineDown, vertical ? Arrow::Down : Arrow::Right,
@@ -202,37 +219,48 @@ void drawScrollBar(HDC dc, const RECT& barRect, bool vertical, const ScrollBarSt
 }  // namespace
 
 void paintScrollBar(HWND hwnd, int bar) {
-    if (!scrollBarShown(hwnd, bar) || IsIconic(hwnd)) return;
+    if (!scrollBarShown(hwnd, bar) || IsIconic(hwnd))
+        return;
     const NcLayout l = layoutOfWindow(hwnd);
     FrameDc frame(hwnd);
-    if (!frame.dc()) return;
+    if (!frame.dc())
+        return;
     const ScrollBarState& s = ncState(hwnd).bars[bar];
     drawScrollBar(frame.dc(), bar == SB_VERT ? l.vScroll : l.hScroll, bar == SB_VERT, s);
 }
 
 void paintCaption(HWND hwnd) {
-    if (IsIconic(hwnd)) return;
+    if (IsIconic(hwnd))
+        return;
     const NcLayout l = layoutOfWindow(hwnd);
-    if (!l.caption) return;
+    if (!l.caption)
+        return;
     FrameDc frame(hwnd);
-    if (!frame.dc()) return;
+    if (!frame.dc())
+        return;
     drawCaption(frame.dc(), hwnd, l, captionActive(hwnd), ncState(hwnd).pressedBox);
 }
 
 void defNcPaint(HWND hwnd) {
-    if (!IsWindow(hwnd) || IsIconic(hwnd)) return;
+    if (!IsWindow(hwnd) || IsIconic(hwnd))
+        return;
     const NcLayout l = layoutOfWindow(hwnd);
     FrameDc frame(hwnd);
     HDC dc = frame.dc();
-    if (!dc) return;
+    if (!dc)
+        return;
     const bool active = captionActive(hwnd);
     const NcState& state = ncState(hwnd);
     drawBorders(dc, l, active);
     drawCaption(dc, hwnd, l, active, state.pressedBox);
-    if (!isEmpty(l.menu)) paintMenuBar(hwnd, dc, l.menu);
-    if (!isEmpty(l.vScroll)) drawScrollBar(dc, l.vScroll, true, state.bars[SB_VERT]);
-    if (!isEmpty(l.hScroll)) drawScrollBar(dc, l.hScroll, false, state.bars[SB_HORZ]);
-    if (!isEmpty(l.sizeBox)) fillSolid(dc, l.sizeBox, GetSysColor(COLOR_BTNFACE));
+    if (!isEmpty(l.menu))
+        paintMenuBar(hwnd, dc, l.menu);
+    if (!isEmpty(l.vScroll))
+        drawScrollBar(dc, l.vScroll, true, state.bars[SB_VERT]);
+    if (!isEmpty(l.hScroll))
+        drawScrollBar(dc, l.hScroll, false, state.bars[SB_HORZ]);
+    if (!isEmpty(l.sizeBox))
+        fillSolid(dc, l.sizeBox, GetSysColor(COLOR_BTNFACE));
 }
 
 }  // namespace platform::user

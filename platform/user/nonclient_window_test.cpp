@@ -48,7 +48,8 @@ protected:
 
     void TearDown() override {
         for (HWND h : m_windows)
-            if (IsWindow(h)) DestroyWindow(h);
+            if (IsWindow(h))
+                DestroyWindow(h);
         pump();
         resetQueue();
         UnregisterClass("NcTest", GetAppInstance());
@@ -62,13 +63,13 @@ protected:
             self->m_log.push_back({message, wParam, short(LOWORD(lParam)), short(HIWORD(lParam))});
         if (self && self->m_hook) {
             LRESULT result = 0;
-            if (self->m_hook(hwnd, message, wParam, lParam, result)) return result;
+            if (self->m_hook(hwnd, message, wParam, lParam, result))
+                return result;
         }
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
 
-    HWND create(DWORD style, int x, int y, int w, int h, HWND parent = HWND(),
-                LPCSTR title = "") {
+    HWND create(DWORD style, int x, int y, int w, int h, HWND parent = HWND(), LPCSTR title = "") {
         HWND hwnd = CreateWindow("NcTest", title, style, x, y, w, h, parent, HMENU(),
                                  GetAppInstance(), nullptr);
         m_windows.push_back(hwnd);
@@ -117,7 +118,8 @@ protected:
     std::vector<Logged> scrolls() const {
         std::vector<Logged> out;
         for (const Logged& l : m_log)
-            if (l.message == WM_VSCROLL) out.push_back(l);
+            if (l.message == WM_VSCROLL)
+                out.push_back(l);
         return out;
     }
 
@@ -167,7 +169,8 @@ TEST_F(NonClientWindow, WindowWithItsOwnFrameGetsNoneOfTheStandardOne) {
     const COLORREF own = RGB(10, 200, 30);
     m_hook = [&](HWND hwnd, UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
         const DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
-        if ((style & (WS_CHILD | WS_BORDER)) != (WS_CHILD | WS_BORDER)) return false;
+        if ((style & (WS_CHILD | WS_BORDER)) != (WS_CHILD | WS_BORDER))
+            return false;
         if (message == WM_NCCALCSIZE) {
             RECT* rc = reinterpret_cast<RECT*>(lParam);
             InflateRect(rc, -16, -3);
@@ -265,9 +268,12 @@ TEST_F(NonClientWindow, ThumbDragTracksThePointerAndReportsItsEnd) {
     // pile up in the queue arrive as one.
     int tracks = 0;
     m_hook = [&](HWND, UINT message, WPARAM wParam, LPARAM, LRESULT&) {
-        if (message != WM_VSCROLL || wParam != SB_THUMBTRACK) return false;
-        if (++tracks == 1) m_driver->hostMotion(onScreen(m_view, {x, grabY + 90}), 0);
-        if (tracks == 2) release(onScreen(m_view, {x, grabY + 90}));
+        if (message != WM_VSCROLL || wParam != SB_THUMBTRACK)
+            return false;
+        if (++tracks == 1)
+            m_driver->hostMotion(onScreen(m_view, {x, grabY + 90}), 0);
+        if (tracks == 2)
+            release(onScreen(m_view, {x, grabY + 90}));
         return false;
     };
     m_log.clear();
@@ -292,11 +298,13 @@ TEST_F(NonClientWindow, HeldArrowRepeatsUntilReleased) {
     SetScrollRange(m_view, SB_VERT, 0, 100, TRUE);
     pump();
     const ScrollBarLayout bar = viewBar();
-    const POINT arrow = onScreen(m_view, {(bar.bar.left + bar.bar.right) / 2, bar.lineDown.top + 5});
+    const POINT arrow =
+        onScreen(m_view, {(bar.bar.left + bar.bar.right) / 2, bar.lineDown.top + 5});
     int lineDowns = 0;
     m_hook = [&](HWND, UINT message, WPARAM wParam, LPARAM, LRESULT&) {
         // The user lets go after the fourth step: the count, not the clock, decides.
-        if (message == WM_VSCROLL && wParam == SB_LINEDOWN && ++lineDowns == 4) release(arrow);
+        if (message == WM_VSCROLL && wParam == SB_LINEDOWN && ++lineDowns == 4)
+            release(arrow);
         return false;
     };
     m_log.clear();

@@ -17,32 +17,27 @@ namespace platform::user {
 namespace {
 
 // Open DCs on backing stores, with their top-level (null for the screen's).
-std::map<WORD, HWND>& openDCs()
-{
+std::map<WORD, HWND>& openDCs() {
     static std::map<WORD, HWND> dcs;
     return dcs;
 }
 
-void unite(Region& into, const Region& other)
-{
+void unite(Region& into, const Region& other) {
     pixman_region32_union(into.get(), into.get(), const_cast<pixman_region32_t*>(other.get()));
 }
 
-void subtract(Region& from, const Region& other)
-{
+void subtract(Region& from, const Region& other) {
     pixman_region32_subtract(from.get(), from.get(), const_cast<pixman_region32_t*>(other.get()));
 }
 
-void sendNcPaint(HWND h)
-{
+void sendNcPaint(HWND h) {
     if (Window* w = liveWindow(h)) {
         w->ncDirty = false;
         callWindowProc(h, WM_NCPAINT, 1, 0);
     }
 }
 
-void sendPaint(HWND h)
-{
+void sendPaint(HWND h) {
     Window* w = liveWindow(h);
     if (!w)
         return;
@@ -54,8 +49,7 @@ void sendPaint(HWND h)
     }
 }
 
-HWND firstNeedingPaint(Window& w)
-{
+HWND firstNeedingPaint(Window& w) {
     if (!w.visible() || (isTopLevel(w) && w.iconic))
         return HWND();
     if (needsPaint(w))
@@ -67,19 +61,18 @@ HWND firstNeedingPaint(Window& w)
     return HWND();
 }
 
-SurfaceKind kindOf(const Window& w)
-{
+SurfaceKind kindOf(const Window& w) {
     if ((w.style & WS_POPUP) && !(w.style & WS_CAPTION) && !(w.style & WS_THICKFRAME) && w.owner)
         return SurfaceKind::PopupMenu;
-    if ((w.exStyle & 0x1L /* WS_EX_DLGMODALFRAME */) ||
-        ((w.style & WS_CAPTION) == WS_DLGFRAME) || ((w.style & WS_POPUP) && w.owner))
+    if ((w.exStyle & 0x1L /* WS_EX_DLGMODALFRAME */) || ((w.style & WS_CAPTION) == WS_DLGFRAME) ||
+        ((w.style & WS_POPUP) && w.owner))
         return SurfaceKind::Dialog;
     return SurfaceKind::Frame;
 }
 
-cairo_surface_t* newBacking(int width, int height)
-{
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, width), std::max(1, height));
+cairo_surface_t* newBacking(int width, int height) {
+    cairo_surface_t* s =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, width), std::max(1, height));
     cairo_t* cr = cairo_create(s);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
@@ -88,8 +81,7 @@ cairo_surface_t* newBacking(int width, int height)
 }
 
 // Moves the pixels of dst's source (dst less the offset) onto dst.
-void copyPixels(cairo_surface_t* surface, const Region& dst, int dx, int dy)
-{
+void copyPixels(cairo_surface_t* surface, const Region& dst, int dx, int dy) {
     RECT b = dst.box();
     int bw = b.right - b.left, bh = b.bottom - b.top;
     if (bw <= 0 || bh <= 0)
@@ -102,9 +94,11 @@ void copyPixels(cairo_surface_t* surface, const Region& dst, int dx, int dy)
     cairo_destroy(c);
     cairo_t* d = cairo_create(surface);
     int n = 0;
-    const pixman_box32_t* boxes = pixman_region32_rectangles(const_cast<pixman_region32_t*>(dst.get()), &n);
+    const pixman_box32_t* boxes =
+        pixman_region32_rectangles(const_cast<pixman_region32_t*>(dst.get()), &n);
     for (int i = 0; i < n; ++i)
-        cairo_rectangle(d, boxes[i].x1, boxes[i].y1, boxes[i].x2 - boxes[i].x1, boxes[i].y2 - boxes[i].y1);
+        cairo_rectangle(d, boxes[i].x1, boxes[i].y1, boxes[i].x2 - boxes[i].x1,
+                        boxes[i].y2 - boxes[i].y1);
     cairo_clip(d);
     cairo_set_operator(d, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(d, tmp, b.left, b.top);
@@ -113,8 +107,7 @@ void copyPixels(cairo_surface_t* surface, const Region& dst, int dx, int dy)
     cairo_surface_destroy(tmp);
 }
 
-Region regionOf(HRGN rgn)
-{
+Region regionOf(HRGN rgn) {
     if (auto* r = gdi::findObject<gdi::RegionObject>(WORD(rgn)))
         return r->region;
     return Region();
@@ -122,8 +115,7 @@ Region regionOf(HRGN rgn)
 
 }  // namespace
 
-Region visibleRegion(const Window& w, bool clientOnly)
-{
+Region visibleRegion(const Window& w, bool clientOnly) {
     if (w.hwnd == core().desktop || !isVisibleChain(w))
         return Region();
     Region r(clientOnly ? clientRectInSurface(w) : windowRectInSurface(w));
@@ -149,8 +141,7 @@ Region visibleRegion(const Window& w, bool clientOnly)
     return r;
 }
 
-void invalidateClient(Window& w, const Region& area, bool erase)
-{
+void invalidateClient(Window& w, const Region& area, bool erase) {
     Region r(area);
     r.intersectRect(clientRect(w));
     if (r.empty())
@@ -170,8 +161,7 @@ void invalidateClient(Window& w, const Region& area, bool erase)
     }
 }
 
-void invalidateWindowArea(Window& w, const Region& area, bool erase)
-{
+void invalidateWindowArea(Window& w, const Region& area, bool erase) {
     Region r(area);
     r.intersectRect(RECT{0, 0, w.width(), w.height()});
     if (r.empty())
@@ -186,8 +176,7 @@ void invalidateWindowArea(Window& w, const Region& area, bool erase)
     invalidateClient(w, inside, erase);
 }
 
-void exposeInParent(Window& parent, const RECT& rc, HWND except)
-{
+void exposeInParent(Window& parent, const RECT& rc, HWND except) {
     Region area(rc);
     invalidateClient(parent, area, true);
     if (!(parent.style & WS_CLIPCHILDREN))
@@ -202,10 +191,11 @@ void exposeInParent(Window& parent, const RECT& rc, HWND except)
     }
 }
 
-bool needsPaint(const Window& w) { return isVisibleChain(w) && (!w.update.empty() || w.ncDirty); }
+bool needsPaint(const Window& w) {
+    return isVisibleChain(w) && (!w.update.empty() || w.ncDirty);
+}
 
-HWND findPaintTarget(HWND filter)
-{
+HWND findPaintTarget(HWND filter) {
     if (filter) {
         Window* w = liveWindow(filter);
         return w && isVisibleChain(*w) ? firstNeedingPaint(*w) : HWND();
@@ -217,8 +207,7 @@ HWND findPaintTarget(HWND filter)
     return HWND();
 }
 
-void paintNow(Window& w)
-{
+void paintNow(Window& w) {
     std::vector<HWND> order;
     collectSubtree(w, order);
     for (HWND h : order) {
@@ -233,16 +222,14 @@ void paintNow(Window& w)
     }
 }
 
-void addDamage(Window& top, const RECT& rc)
-{
+void addDamage(Window& top, const RECT& rc) {
     if (!top.top || rc.right <= rc.left || rc.bottom <= rc.top)
         return;
     pixman_region32_union_rect(top.top->damage.get(), top.top->damage.get(), rc.left, rc.top,
                                unsigned(rc.right - rc.left), unsigned(rc.bottom - rc.top));
 }
 
-void presentAll()
-{
+void presentAll() {
     if (!hasDriver())
         return;
     for (HWND t : topLevels()) {
@@ -261,8 +248,7 @@ void presentAll()
     }
 }
 
-HDC makeWindowDC(Window& w, bool clientOnly, const Region* extraClip)
-{
+HDC makeWindowDC(Window& w, bool clientOnly, const Region* extraClip) {
     Window* top = topLevelOf(w);
     if (!top || !top->top || !top->top->backing)
         return HDC();
@@ -289,8 +275,7 @@ HDC makeWindowDC(Window& w, bool clientOnly, const Region* extraClip)
     return dc;
 }
 
-HDC makeScreenDC()
-{
+HDC makeScreenDC() {
     static cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 16, 16);
     gdi::DcTarget target;
     target.surface = scratch;
@@ -302,8 +287,7 @@ HDC makeScreenDC()
     return dc;
 }
 
-bool releaseWindowDC(HDC dc)
-{
+bool releaseWindowDC(HDC dc) {
     auto it = openDCs().find(WORD(dc));
     if (it == openDCs().end())
         return false;
@@ -315,8 +299,7 @@ bool releaseWindowDC(HDC dc)
     return true;
 }
 
-void createBackingStore(Window& w)
-{
+void createBackingStore(Window& w) {
     w.top = std::make_unique<TopLevel>();
     w.top->backing = newBacking(w.width(), w.height());
     SurfaceDesc desc;
@@ -334,9 +317,11 @@ void createBackingStore(Window& w)
             image.argb.reserve(p.pixels.size());
             for (uint32_t px : p.pixels) {
                 const uint32_t a = px >> 24;
-                auto un = [a](uint32_t c) { return a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0; };
-                image.argb.push_back((a << 24) | (un((px >> 16) & 0xFF) << 16) | (un((px >> 8) & 0xFF) << 8) |
-                                     un(px & 0xFF));
+                auto un = [a](uint32_t c) {
+                    return a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0;
+                };
+                image.argb.push_back((a << 24) | (un((px >> 16) & 0xFF) << 16) |
+                                     (un((px >> 8) & 0xFF) << 8) | un(px & 0xFF));
             }
             images.push_back(std::move(image));
         }
@@ -344,8 +329,7 @@ void createBackingStore(Window& w)
     }
 }
 
-void resizeBackingStore(Window& w)
-{
+void resizeBackingStore(Window& w) {
     if (!w.top)
         return;
     cairo_surface_t* old = w.top->backing;
@@ -371,8 +355,7 @@ void resizeBackingStore(Window& w)
 using namespace platform;
 using namespace platform::user;
 
-HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
-{
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     Window* w = liveWindow(hwnd);
     if (!w || !paint)
         return HDC();
@@ -411,14 +394,12 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
     return dc;
 }
 
-void EndPaint(HWND, const PAINTSTRUCT* paint)
-{
+void EndPaint(HWND, const PAINTSTRUCT* paint) {
     if (paint && paint->hdc)
         releaseWindowDC(paint->hdc);
 }
 
-void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
-{
+void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     if (!hwnd) {
         for (HWND t : topLevels())
             if (Window* w = liveWindow(t))
@@ -431,16 +412,14 @@ void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
     invalidateClient(*w, rect ? Region(*rect) : Region(clientRect(*w)), erase != FALSE);
 }
 
-void InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase)
-{
+void InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
     Window* w = liveWindow(hwnd);
     if (!w)
         return;
     invalidateClient(*w, rgn ? regionOf(rgn) : Region(clientRect(*w)), erase != FALSE);
 }
 
-void ValidateRect(HWND hwnd, const RECT* rect)
-{
+void ValidateRect(HWND hwnd, const RECT* rect) {
     Window* w = liveWindow(hwnd);
     if (!w)
         return;
@@ -453,8 +432,7 @@ void ValidateRect(HWND hwnd, const RECT* rect)
     w->erase.subtractRect(*rect);
 }
 
-void ValidateRgn(HWND hwnd, HRGN rgn)
-{
+void ValidateRgn(HWND hwnd, HRGN rgn) {
     Window* w = liveWindow(hwnd);
     if (!w)
         return;
@@ -467,14 +445,12 @@ void ValidateRgn(HWND hwnd, HRGN rgn)
     subtract(w->erase, r);
 }
 
-void UpdateWindow(HWND hwnd)
-{
+void UpdateWindow(HWND hwnd) {
     if (Window* w = liveWindow(hwnd))
         paintNow(*w);
 }
 
-BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase)
-{
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
     Window* w = liveWindow(hwnd);
     if (!w)
         return FALSE;
@@ -495,8 +471,7 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase)
     return box.right > box.left && box.bottom > box.top;
 }
 
-int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase)
-{
+int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
     Window* w = liveWindow(hwnd);
     auto* target = gdi::findObject<gdi::RegionObject>(WORD(rgn));
     if (!w || !target)
@@ -508,8 +483,7 @@ int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase)
     return kind;
 }
 
-void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT* clipRect)
-{
+void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT* clipRect) {
     Window* w = liveWindow(hwnd);
     if (!w || (dx == 0 && dy == 0))
         return;
@@ -540,7 +514,8 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT*
     movable.intersect(visible);
     Region landed(movable);
     landed.translate(dx, dy);
-    landed.intersect(Region(RECT{clip.left + o.x, clip.top + o.y, clip.right + o.x, clip.bottom + o.y}));
+    landed.intersect(
+        Region(RECT{clip.left + o.x, clip.top + o.y, clip.right + o.x, clip.bottom + o.y}));
     landed.intersect(visible);
 
     caretSuspend(*top);
@@ -572,8 +547,7 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT*
     invalidateClient(*w, strip, true);
 }
 
-BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags)
-{
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
     Window* w = liveWindow(hwnd);
     if (!w)
         return FALSE;
@@ -597,26 +571,25 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags)
     return TRUE;
 }
 
-HDC GetDC(HWND hwnd)
-{
+HDC GetDC(HWND hwnd) {
     if (!hwnd)
         return makeScreenDC();
     Window* w = liveWindow(hwnd);
     return w ? makeWindowDC(*w, true, nullptr) : HDC();
 }
 
-HDC GetWindowDC(HWND hwnd)
-{
+HDC GetWindowDC(HWND hwnd) {
     if (!hwnd)
         return makeScreenDC();
     Window* w = liveWindow(hwnd);
     return w ? makeWindowDC(*w, false, nullptr) : HDC();
 }
 
-int ReleaseDC(HWND, HDC dc) { return releaseWindowDC(dc) ? 1 : 0; }
+int ReleaseDC(HWND, HDC dc) {
+    return releaseWindowDC(dc) ? 1 : 0;
+}
 
-BOOL LockWindowUpdate(HWND)
-{
+BOOL LockWindowUpdate(HWND) {
     // FIXME: locking a window's drawing is not supported; callers are told it failed.
     return FALSE;
 }

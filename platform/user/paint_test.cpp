@@ -9,8 +9,7 @@ class PaintTest : public ::testing::Test, public Fixture {
 protected:
     // Paints the client area in horizontal bands of 10 pixels, each its own colour.
     static COLORREF band(int y) { return RGB((y / 10) * 20 % 256, 100, 200 - (y / 10) * 10); }
-    void paintBands()
-    {
+    void paintBands() {
         recorder().handler = [](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
             if (m != WM_PAINT)
                 return std::nullopt;
@@ -30,8 +29,7 @@ protected:
     }
 };
 
-TEST_F(PaintTest, EraseOnlyWhereAskedFor)
-{
+TEST_F(PaintTest, EraseOnlyWhereAskedFor) {
     HWND top = frame();
     HWND view = child(top, {0, 0, 200, 100});
     ASSERT_TRUE(session.runUntilIdle());
@@ -82,8 +80,7 @@ TEST_F(PaintTest, EraseOnlyWhereAskedFor)
     EXPECT_EQ(paintRect.bottom, 60);
 }
 
-TEST_F(PaintTest, ClassBrushOfASystemColourFillsTheBackground)
-{
+TEST_F(PaintTest, ClassBrushOfASystemColourFillsTheBackground) {
     registerRecordingClass("Face", 0, COLOR_BTNFACE + 1);
     HWND top = frame();
     HWND panel = child(top, {0, 0, 50, 50}, WS_CHILD | WS_VISIBLE, "Face");
@@ -92,8 +89,7 @@ TEST_F(PaintTest, ClassBrushOfASystemColourFillsTheBackground)
     EXPECT_TRUE(platform::testing::pixelIs(session, top, {60, 60}, RGB(255, 255, 255)));
 }
 
-TEST_F(PaintTest, UpdateWindowPaintsAtOnce)
-{
+TEST_F(PaintTest, UpdateWindowPaintsAtOnce) {
     HWND top = frame();
     ASSERT_TRUE(session.runUntilIdle());
     recorder().log.clear();
@@ -117,8 +113,7 @@ TEST_F(PaintTest, UpdateWindowPaintsAtOnce)
     EXPECT_TRUE(recorder().of(WM_PAINT, top).empty());
 }
 
-TEST_F(PaintTest, PaintComesAfterPostedMessages)
-{
+TEST_F(PaintTest, PaintComesAfterPostedMessages) {
     HWND top = frame();
     ASSERT_TRUE(session.runUntilIdle());
     InvalidateRect(top, nullptr, FALSE);
@@ -136,8 +131,7 @@ TEST_F(PaintTest, PaintComesAfterPostedMessages)
     EXPECT_EQ(msg.wParam, 3u);
 }
 
-TEST_F(PaintTest, HandlerThatNeverPaintsDoesNotLoop)
-{
+TEST_F(PaintTest, HandlerThatNeverPaintsDoesNotLoop) {
     recorder().handler = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         return m == WM_PAINT ? std::optional<LRESULT>(0) : std::nullopt;
     };
@@ -145,8 +139,7 @@ TEST_F(PaintTest, HandlerThatNeverPaintsDoesNotLoop)
     EXPECT_TRUE(session.runUntilIdle(1000));
 }
 
-TEST_F(PaintTest, ScrollWindowMovesPixelsAndInvalidatesOnlyTheStrip)
-{
+TEST_F(PaintTest, ScrollWindowMovesPixelsAndInvalidatesOnlyTheStrip) {
     HWND top = frame(0, 0, 300, 300, WS_POPUP | WS_VISIBLE);
     paintBands();
     ASSERT_TRUE(session.runUntilIdle());
@@ -172,13 +165,13 @@ TEST_F(PaintTest, ScrollWindowMovesPixelsAndInvalidatesOnlyTheStrip)
     recorder().log.clear();
     ASSERT_TRUE(session.runUntilIdle());
     // The strip is erased and repainted; what lies outside is not painted again.
-    EXPECT_THAT(recorder().only({WM_ERASEBKGND, WM_PAINT}, top), ElementsAre(WM_PAINT, WM_ERASEBKGND));
+    EXPECT_THAT(recorder().only({WM_ERASEBKGND, WM_PAINT}, top),
+                ElementsAre(WM_PAINT, WM_ERASEBKGND));
     EXPECT_TRUE(platform::testing::pixelIs(session, top, {150, 45}, band(65)));
     EXPECT_TRUE(platform::testing::pixelIs(session, top, {150, 185}, band(185)));
 }
 
-TEST_F(PaintTest, ScrolledBitsLandOutsideTheScrollRectangleWithoutAClip)
-{
+TEST_F(PaintTest, ScrolledBitsLandOutsideTheScrollRectangleWithoutAClip) {
     // Scrolling up by 20 the rectangle that starts 20 below the top, as a view does that
     // leaves out what would leave the window: the bits land from the top, and only the strip
     // at the bottom of the rectangle is left to repaint.
@@ -206,8 +199,7 @@ TEST_F(PaintTest, ScrolledBitsLandOutsideTheScrollRectangleWithoutAClip)
     ASSERT_TRUE(session.runUntilIdle());
 }
 
-TEST_F(PaintTest, ChildrenUnderAnInvalidParentRepaintUnlessClipped)
-{
+TEST_F(PaintTest, ChildrenUnderAnInvalidParentRepaintUnlessClipped) {
     for (bool clip : {false, true}) {
         SCOPED_TRACE(clip ? "WS_CLIPCHILDREN" : "default");
         HWND top = frame(0, 0, 300, 300, WS_POPUP | WS_VISIBLE | (clip ? WS_CLIPCHILDREN : 0));
@@ -225,8 +217,7 @@ TEST_F(PaintTest, ChildrenUnderAnInvalidParentRepaintUnlessClipped)
     }
 }
 
-TEST_F(PaintTest, ScreenDcAnswersTheScreensMetrics)
-{
+TEST_F(PaintTest, ScreenDcAnswersTheScreensMetrics) {
     platform::testing::SessionOptions o;
     o.dpi = 120;
     o.screen = SIZE{800, 600};
@@ -241,51 +232,50 @@ TEST_F(PaintTest, ScreenDcAnswersTheScreensMetrics)
 
 // A window that computes its own frame and paints it through a window DC: 16 pixels left
 // and right, 4 at the top, 3 at the bottom, a button-face band with a line along its top.
-LRESULT statusProc(HWND h, UINT m, WPARAM w, LPARAM l)
-{
+LRESULT statusProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     switch (m) {
-    case WM_NCCALCSIZE: {
-        RECT& rc = reinterpret_cast<NCCALCSIZE_PARAMS*>(l)->rgrc[0];
-        InflateRect(&rc, -16, -3);
-        rc.top += 1;
-        return 0;
-    }
-    case WM_NCPAINT: {
-        HDC dc = GetWindowDC(h);
-        RECT rc;
-        GetWindowRect(h, &rc);
-        int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
-        HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-        HBRUSH old = SelectObject(dc, face);
-        PatBlt(dc, 0, 1, cx, 3, PATCOPY);
-        PatBlt(dc, 0, cy - 3, cx, 3, PATCOPY);
-        PatBlt(dc, 0, 3, 16, cy - 3, PATCOPY);
-        PatBlt(dc, cx - 16, 3, 16, cy - 3, PATCOPY);
-        SelectObject(dc, old);
-        HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWFRAME));
-        HPEN oldPen = SelectObject(dc, pen);
-        MoveTo(dc, 0, 0);
-        LineTo(dc, cx, 0);
-        SelectObject(dc, oldPen);
-        DeleteObject(pen);
-        DeleteObject(face);
-        ReleaseDC(h, dc);
-        return 0;
-    }
-    default: return DefWindowProc(h, m, w, l);
+        case WM_NCCALCSIZE: {
+            RECT& rc = reinterpret_cast<NCCALCSIZE_PARAMS*>(l)->rgrc[0];
+            InflateRect(&rc, -16, -3);
+            rc.top += 1;
+            return 0;
+        }
+        case WM_NCPAINT: {
+            HDC dc = GetWindowDC(h);
+            RECT rc;
+            GetWindowRect(h, &rc);
+            int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+            HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+            HBRUSH old = SelectObject(dc, face);
+            PatBlt(dc, 0, 1, cx, 3, PATCOPY);
+            PatBlt(dc, 0, cy - 3, cx, 3, PATCOPY);
+            PatBlt(dc, 0, 3, 16, cy - 3, PATCOPY);
+            PatBlt(dc, cx - 16, 3, 16, cy - 3, PATCOPY);
+            SelectObject(dc, old);
+            HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWFRAME));
+            HPEN oldPen = SelectObject(dc, pen);
+            MoveTo(dc, 0, 0);
+            LineTo(dc, cx, 0);
+            SelectObject(dc, oldPen);
+            DeleteObject(pen);
+            DeleteObject(face);
+            ReleaseDC(h, dc);
+            return 0;
+        }
+        default:
+            return DefWindowProc(h, m, w, l);
     }
 }
 
-TEST_F(PaintTest, WindowPaintingItsOwnFrame)
-{
+TEST_F(PaintTest, WindowPaintingItsOwnFrame) {
     WNDCLASS wc{};
     wc.lpfnWndProc = statusProc;
     wc.hbrBackground = HBRUSH(WORD(COLOR_WINDOW + 1));
     wc.lpszClassName = "OwnFrame";
     ASSERT_TRUE(RegisterClass(&wc));
     HWND top = frame(0, 0, 400, 300, WS_POPUP | WS_VISIBLE);
-    HWND status = CreateWindow("OwnFrame", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 200, 300, 24, top,
-                               HMENU(), HINSTANCE(), nullptr);
+    HWND status = CreateWindow("OwnFrame", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 200, 300, 24,
+                               top, HMENU(), HINSTANCE(), nullptr);
     ASSERT_TRUE(session.runUntilIdle());
 
     RECT client;
@@ -301,7 +291,8 @@ TEST_F(PaintTest, WindowPaintingItsOwnFrame)
     POINT at = session.onScreenWindow(status, {150, 0});
     EXPECT_TRUE(platform::testing::screenPixelIs(session, at, RGB(0, 0, 0)));  // the top line
     for (POINT p : {POINT{150, 2}, POINT{5, 12}, POINT{295, 12}, POINT{150, 22}})
-        EXPECT_TRUE(platform::testing::screenPixelIs(session, session.onScreenWindow(status, p), face))
+        EXPECT_TRUE(
+            platform::testing::screenPixelIs(session, session.onScreenWindow(status, p), face))
             << p.x << "," << p.y;
     // The client area is the class background, not the border the style would draw.
     EXPECT_TRUE(platform::testing::pixelIs(session, status, {0, 0}, RGB(255, 255, 255)));

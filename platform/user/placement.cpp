@@ -17,19 +17,16 @@ namespace platform::user {
 
 namespace {
 
-bool sameSize(const RECT& a, const RECT& b)
-{
+bool sameSize(const RECT& a, const RECT& b) {
     return a.right - a.left == b.right - b.left && a.bottom - a.top == b.bottom - b.top;
 }
 
-WPARAM sizeKind(const Window& w)
-{
+WPARAM sizeKind(const Window& w) {
     return w.iconic ? SIZE_MINIMIZED : w.zoomed ? SIZE_MAXIMIZED : SIZE_RESTORED;
 }
 
 // Moves the window in its parent's list; true when the order changed.
-bool restack(Window& w, HWND after)
-{
+bool restack(Window& w, HWND after) {
     Window* p = parentOf(w);
     if (!p)
         return false;
@@ -48,8 +45,7 @@ bool restack(Window& w, HWND after)
 }
 
 // The part of the new client area that still shows what it showed before.
-void invalidateAfterResize(Window& w, const RECT& oldClient)
-{
+void invalidateAfterResize(Window& w, const RECT& oldClient) {
     const UINT cs = w.cls->wc.style;
     const bool widthChanged = oldClient.right - oldClient.left != w.client.right - w.client.left;
     const bool heightChanged = oldClient.bottom - oldClient.top != w.client.bottom - w.client.top;
@@ -64,8 +60,7 @@ void invalidateAfterResize(Window& w, const RECT& oldClient)
     invalidateWindowArea(w, stale, true);
 }
 
-void moveFocusOutOf(Window& w)
-{
+void moveFocusOutOf(Window& w) {
     Window* f = liveWindow(core().focus);
     if (f && isDescendant(w, *f))
         SetFocus(w.isChild() ? w.parent : HWND());
@@ -73,8 +68,7 @@ void moveFocusOutOf(Window& w)
 
 }  // namespace
 
-void setVisible(Window& w, bool show)
-{
+void setVisible(Window& w, bool show) {
     if (w.visible() == show)
         return;
     HWND h = w.hwnd;
@@ -100,8 +94,7 @@ void setVisible(Window& w, bool show)
     }
 }
 
-BOOL setWindowPos(Window& w, HWND after, int x, int y, int cx, int cy, UINT flags)
-{
+BOOL setWindowPos(Window& w, HWND after, int x, int y, int cx, int cy, UINT flags) {
     HWND h = w.hwnd;
     RECT old = w.rect;
     RECT oldClient = w.client;
@@ -182,8 +175,7 @@ BOOL setWindowPos(Window& w, HWND after, int x, int y, int cx, int cy, UINT flag
 
 namespace {
 
-RECT maximizedRect(const Window& w)
-{
+RECT maximizedRect(const Window& w) {
     RECT area = w.isChild() && parentOf(w) ? clientRect(*parentOf(w)) : desktopWindow().rect;
     // The sizing border lies outside the area, as Win16 maximises.
     if (w.style & WS_THICKFRAME) {
@@ -193,22 +185,19 @@ RECT maximizedRect(const Window& w)
     return area;
 }
 
-void rememberNormal(Window& w)
-{
+void rememberNormal(Window& w) {
     if (!w.zoomed && !w.iconic) {
         w.normal = w.rect;
         w.hasNormal = true;
     }
 }
 
-void place(Window& w, const RECT& rc)
-{
+void place(Window& w, const RECT& rc) {
     setWindowPos(w, HWND(), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-void maximize(Window& w)
-{
+void maximize(Window& w) {
     if (w.zoomed)
         return;
     rememberNormal(w);
@@ -224,8 +213,7 @@ void maximize(Window& w)
     place(w, maximizedRect(w));
 }
 
-void minimize(Window& w)
-{
+void minimize(Window& w) {
     if (w.iconic)
         return;
     rememberNormal(w);
@@ -253,8 +241,7 @@ void minimize(Window& w)
     place(*wp, RECT{area.left, area.bottom - cy, area.left + cx, area.bottom});
 }
 
-void restore(Window& w)
-{
+void restore(Window& w) {
     if (!w.zoomed && !w.iconic)
         return;
     const bool wasIconic = w.iconic;
@@ -278,14 +265,12 @@ void restore(Window& w)
 using namespace platform;
 using namespace platform::user;
 
-BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
-{
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     Window* w = liveWindow(hwnd);
     return w ? setWindowPos(*w, insertAfter, x, y, cx, cy, flags) : FALSE;
 }
 
-BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
-{
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     return SetWindowPos(hwnd, HWND(), x, y, width, height,
                         SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
@@ -299,16 +284,14 @@ struct DeferredPos {
     UINT flags;
 };
 
-std::map<WORD, std::vector<DeferredPos>>& deferred()
-{
+std::map<WORD, std::vector<DeferredPos>>& deferred() {
     static std::map<WORD, std::vector<DeferredPos>> d;
     return d;
 }
 
 }  // namespace
 
-HDWP BeginDeferWindowPos(int)
-{
+HDWP BeginDeferWindowPos(int) {
     static WORD next = 0;
     do {
         next = WORD(next + 1 ? next + 1 : 1);
@@ -317,8 +300,8 @@ HDWP BeginDeferWindowPos(int)
     return HDWP(next);
 }
 
-HDWP DeferWindowPos(HDWP dwp, HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
-{
+HDWP DeferWindowPos(HDWP dwp, HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
+                    UINT flags) {
     auto it = deferred().find(WORD(dwp));
     if (it == deferred().end() || !IsWindow(hwnd))
         return HDWP();
@@ -326,20 +309,17 @@ HDWP DeferWindowPos(HDWP dwp, HWND hwnd, HWND insertAfter, int x, int y, int cx,
     return dwp;
 }
 
-BOOL EndDeferWindowPos(HDWP dwp)
-{
+BOOL EndDeferWindowPos(HDWP dwp) {
     auto it = deferred().find(WORD(dwp));
     if (it == deferred().end())
         return FALSE;
     std::vector<DeferredPos> list = std::move(it->second);
     deferred().erase(it);
-    for (const DeferredPos& p : list)
-        SetWindowPos(p.hwnd, p.after, p.x, p.y, p.cx, p.cy, p.flags);
+    for (const DeferredPos& p : list) SetWindowPos(p.hwnd, p.after, p.x, p.y, p.cx, p.cy, p.flags);
     return TRUE;
 }
 
-BOOL ShowWindow(HWND hwnd, int command)
-{
+BOOL ShowWindow(HWND hwnd, int command) {
     Window* w = liveWindow(hwnd);
     if (!w)
         return FALSE;
@@ -347,17 +327,33 @@ BOOL ShowWindow(HWND hwnd, int command)
     bool show = true;
     bool activate = !w->isChild();
     switch (command) {
-    case SW_HIDE: show = false; break;
-    case SW_SHOWNORMAL:
-    case SW_RESTORE: restore(*w); break;
-    case SW_SHOWNOACTIVATE: restore(*w); activate = false; break;
-    case SW_SHOW: break;
-    case SW_SHOWNA: activate = false; break;
-    case SW_SHOWMAXIMIZED: maximize(*w); break;
-    case SW_MINIMIZE:
-    case SW_SHOWMINIMIZED:
-    case SW_SHOWMINNOACTIVE: minimize(*w); activate = false; break;
-    default: return was;
+        case SW_HIDE:
+            show = false;
+            break;
+        case SW_SHOWNORMAL:
+        case SW_RESTORE:
+            restore(*w);
+            break;
+        case SW_SHOWNOACTIVATE:
+            restore(*w);
+            activate = false;
+            break;
+        case SW_SHOW:
+            break;
+        case SW_SHOWNA:
+            activate = false;
+            break;
+        case SW_SHOWMAXIMIZED:
+            maximize(*w);
+            break;
+        case SW_MINIMIZE:
+        case SW_SHOWMINIMIZED:
+        case SW_SHOWMINNOACTIVE:
+            minimize(*w);
+            activate = false;
+            break;
+        default:
+            return was;
     }
     w = liveWindow(hwnd);
     if (!w)
@@ -376,8 +372,7 @@ BOOL ShowWindow(HWND hwnd, int command)
     return was;
 }
 
-BOOL IsWindowVisible(HWND hwnd)
-{
+BOOL IsWindowVisible(HWND hwnd) {
     Window* w = liveWindow(hwnd);
     if (!w)
         return FALSE;
@@ -387,20 +382,17 @@ BOOL IsWindowVisible(HWND hwnd)
     return TRUE;
 }
 
-BOOL IsZoomed(HWND hwnd)
-{
+BOOL IsZoomed(HWND hwnd) {
     Window* w = liveWindow(hwnd);
     return w && w->zoomed;
 }
 
-BOOL IsIconic(HWND hwnd)
-{
+BOOL IsIconic(HWND hwnd) {
     Window* w = liveWindow(hwnd);
     return w && w->iconic;
 }
 
-BOOL EnableWindow(HWND hwnd, BOOL enable)
-{
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
     Window* w = liveWindow(hwnd);
     if (!w)
         return FALSE;
@@ -420,14 +412,12 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
     return wasDisabled;
 }
 
-BOOL IsWindowEnabled(HWND hwnd)
-{
+BOOL IsWindowEnabled(HWND hwnd) {
     Window* w = liveWindow(hwnd);
     return w && !(w->style & WS_DISABLED);
 }
 
-void GetWindowRect(HWND hwnd, RECT* rect)
-{
+void GetWindowRect(HWND hwnd, RECT* rect) {
     if (!rect)
         return;
     if (hwnd == core().desktop) {
@@ -449,8 +439,7 @@ void GetWindowRect(HWND hwnd, RECT* rect)
     *rect = RECT{tl.x, tl.y, tl.x + w->width(), tl.y + w->height()};
 }
 
-void GetClientRect(HWND hwnd, RECT* rect)
-{
+void GetClientRect(HWND hwnd, RECT* rect) {
     if (!rect)
         return;
     if (hwnd == core().desktop) {
@@ -461,15 +450,13 @@ void GetClientRect(HWND hwnd, RECT* rect)
     *rect = w ? clientRect(*w) : RECT{0, 0, 0, 0};
 }
 
-void ClientToScreen(HWND hwnd, POINT* point)
-{
+void ClientToScreen(HWND hwnd, POINT* point) {
     Window* w = liveWindow(hwnd);
     if (w && point)
         *point = clientToScreen(*w, *point);
 }
 
-void ScreenToClient(HWND hwnd, POINT* point)
-{
+void ScreenToClient(HWND hwnd, POINT* point) {
     Window* w = liveWindow(hwnd);
     if (!w || !point)
         return;
@@ -478,8 +465,7 @@ void ScreenToClient(HWND hwnd, POINT* point)
     point->y -= o.y;
 }
 
-void MapWindowPoints(HWND from, HWND to, POINT* points, UINT count)
-{
+void MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
     if (!points)
         return;
     POINT a{0, 0}, b{0, 0};
@@ -493,15 +479,14 @@ void MapWindowPoints(HWND from, HWND to, POINT* points, UINT count)
     }
 }
 
-BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
-{
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
     Window* w = liveWindow(hwnd);
     if (!w || !placement)
         return FALSE;
     placement->length = sizeof(WINDOWPLACEMENT);
     placement->flags = 0;
-    placement->showCmd = w->iconic   ? SW_SHOWMINIMIZED
-                         : w->zoomed ? SW_SHOWMAXIMIZED
+    placement->showCmd = w->iconic      ? SW_SHOWMINIMIZED
+                         : w->zoomed    ? SW_SHOWMAXIMIZED
                          : w->visible() ? SW_SHOWNORMAL
                                         : SW_HIDE;
     placement->ptMinPosition = POINT{-1, -1};
@@ -510,8 +495,7 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
     return TRUE;
 }
 
-BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement)
-{
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
     Window* w = liveWindow(hwnd);
     if (!w || !placement)
         return FALSE;
@@ -527,13 +511,11 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement)
     return TRUE;
 }
 
-BOOL BringWindowToTop(HWND hwnd)
-{
+BOOL BringWindowToTop(HWND hwnd) {
     return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
-void AdjustWindowRect(RECT* rect, DWORD style, BOOL menu)
-{
+void AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) {
     if (!rect)
         return;
     NcInput in;

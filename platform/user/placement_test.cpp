@@ -5,16 +5,14 @@ namespace {
 
 class PlacementTest : public ::testing::Test, public Fixture {
 protected:
-    static RECT rectOf(HWND h)
-    {
+    static RECT rectOf(HWND h) {
         RECT rc;
         GetWindowRect(h, &rc);
         return rc;
     }
 };
 
-TEST_F(PlacementTest, SetWindowPosFlagsAndSizeMessages)
-{
+TEST_F(PlacementTest, SetWindowPosFlagsAndSizeMessages) {
     HWND top = frame(50, 60, 400, 300);
     HWND kid = child(top, {10, 20, 110, 70});
     recorder().log.clear();
@@ -38,7 +36,8 @@ TEST_F(PlacementTest, SetWindowPosFlagsAndSizeMessages)
     EXPECT_EQ(LOWORD(moves[0].lParam), 30);
 
     recorder().log.clear();
-    SetWindowPos(kid, HWND(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    SetWindowPos(kid, HWND(), 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
     EXPECT_EQ(recorder().of(WM_NCCALCSIZE, kid).size(), 1u);
 
     SetWindowPos(kid, HWND(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW);
@@ -54,8 +53,7 @@ TEST_F(PlacementTest, SetWindowPosFlagsAndSizeMessages)
     EXPECT_EQ(rectOf(kid).right - rectOf(kid).left, 30);
 }
 
-TEST_F(PlacementTest, MaximiseMinimiseRestore)
-{
+TEST_F(PlacementTest, MaximiseMinimiseRestore) {
     HWND top = frame(50, 60, 400, 300);
     recorder().log.clear();
     ShowWindow(top, SW_SHOWMAXIMIZED);
@@ -87,8 +85,7 @@ TEST_F(PlacementTest, MaximiseMinimiseRestore)
     EXPECT_EQ(rc.bottom, 360);
 }
 
-TEST_F(PlacementTest, CoordinateMappingThroughNestedChildren)
-{
+TEST_F(PlacementTest, CoordinateMappingThroughNestedChildren) {
     HWND top = frame(100, 100, 400, 300, WS_POPUP | WS_VISIBLE);
     HWND a = child(top, {10, 20, 200, 200});
     HWND b = child(a, {5, 7, 50, 50});
@@ -106,21 +103,21 @@ TEST_F(PlacementTest, CoordinateMappingThroughNestedChildren)
     EXPECT_EQ(ChildWindowFromPoint(top, POINT{16, 28}), a);
 }
 
-TEST_F(PlacementTest, SystemColoursAndTheirChange)
-{
+TEST_F(PlacementTest, SystemColoursAndTheirChange) {
     struct Row {
         int index;
         COLORREF value;
     };
-    const Row rows[] = {{COLOR_WINDOW, RGB(255, 255, 255)},     {COLOR_BTNFACE, RGB(192, 192, 192)},
-                        {COLOR_HIGHLIGHT, RGB(0, 0, 128)},      {COLOR_ACTIVECAPTION, RGB(0, 0, 128)},
-                        {COLOR_WINDOWTEXT, RGB(0, 0, 0)},       {COLOR_BTNSHADOW, RGB(128, 128, 128)},
-                        {COLOR_HIGHLIGHTTEXT, RGB(255, 255, 255)}, {COLOR_BTNTEXT, RGB(0, 0, 0)}};
-    for (const Row& r : rows)
-        EXPECT_EQ(GetSysColor(r.index), r.value) << "index " << r.index;
+    const Row rows[] = {
+        {COLOR_WINDOW, RGB(255, 255, 255)},        {COLOR_BTNFACE, RGB(192, 192, 192)},
+        {COLOR_HIGHLIGHT, RGB(0, 0, 128)},         {COLOR_ACTIVECAPTION, RGB(0, 0, 128)},
+        {COLOR_WINDOWTEXT, RGB(0, 0, 0)},          {COLOR_BTNSHADOW, RGB(128, 128, 128)},
+        {COLOR_HIGHLIGHTTEXT, RGB(255, 255, 255)}, {COLOR_BTNTEXT, RGB(0, 0, 0)}};
+    for (const Row& r : rows) EXPECT_EQ(GetSysColor(r.index), r.value) << "index " << r.index;
 
     registerRecordingClass("Face", 0, COLOR_BTNFACE + 1);
-    HWND top = CreateWindow("Face", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, HWND(), HMENU(), HINSTANCE(), nullptr);
+    HWND top = CreateWindow("Face", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, HWND(), HMENU(),
+                            HINSTANCE(), nullptr);
     ASSERT_TRUE(session.runUntilIdle());
     recorder().log.clear();
     int index = COLOR_BTNFACE;

@@ -15,7 +15,9 @@ using platform::user::ScrollBarState;
 
 namespace {
 
-bool isWindowBar(int bar) { return bar == SB_VERT || bar == SB_HORZ; }
+bool isWindowBar(int bar) {
+    return bar == SB_VERT || bar == SB_HORZ;
+}
 
 // A bar that appears or goes changes the client area: the window recomputes its frame and
 // hears about the new size.
@@ -36,7 +38,8 @@ bool setShown(HWND hwnd, int bar, bool show) {
 }  // namespace
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
-    if (!IsWindow(hwnd) || !isWindowBar(bar)) return 0;
+    if (!IsWindow(hwnd) || !isWindowBar(bar))
+        return 0;
     ScrollBarState& s = ncState(hwnd).bars[bar];
     const int previous = s.pos;
     s.pos = std::clamp(pos, s.minPos, s.maxPos);
@@ -47,14 +50,17 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
 }
 
 int GetScrollPos(HWND hwnd, int bar) {
-    if (!IsWindow(hwnd) || !isWindowBar(bar)) return 0;
+    if (!IsWindow(hwnd) || !isWindowBar(bar))
+        return 0;
     const platform::user::NcState* state = platform::user::findNcState(hwnd);
     return state ? state->bars[bar].pos : 0;
 }
 
 void SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw) {
-    if (!IsWindow(hwnd) || !isWindowBar(bar)) return;
-    if (minPos > maxPos) std::swap(minPos, maxPos);
+    if (!IsWindow(hwnd) || !isWindowBar(bar))
+        return;
+    if (minPos > maxPos)
+        std::swap(minPos, maxPos);
     ScrollBarState& s = ncState(hwnd).bars[bar];
     s.minPos = minPos;
     s.maxPos = maxPos;
@@ -79,14 +85,20 @@ void GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos) {
             hi = s.maxPos;
         }
     }
-    if (minPos) *minPos = lo;
-    if (maxPos) *maxPos = hi;
+    if (minPos)
+        *minPos = lo;
+    if (maxPos)
+        *maxPos = hi;
 }
 
 void ShowScrollBar(HWND hwnd, int bar, BOOL show) {
-    if (!IsWindow(hwnd)) return;
+    if (!IsWindow(hwnd))
+        return;
     bool changed = false;
-    if (bar == SB_VERT || bar == SB_BOTH) changed |= setShown(hwnd, SB_VERT, show != FALSE);
-    if (bar == SB_HORZ || bar == SB_BOTH) changed |= setShown(hwnd, SB_HORZ, show != FALSE);
-    if (changed) frameChanged(hwnd);
+    if (bar == SB_VERT || bar == SB_BOTH)
+        changed |= setShown(hwnd, SB_VERT, show != FALSE);
+    if (bar == SB_HORZ || bar == SB_BOTH)
+        changed |= setShown(hwnd, SB_HORZ, show != FALSE);
+    if (changed)
+        frameChanged(hwnd);
 }

@@ -49,7 +49,8 @@ private:
     ScrollBarLayout layout(int thumbAt = -1) const {
         const ScrollBarState fallback;
         const ScrollBarState* s = state();
-        if (!s) s = &fallback;
+        if (!s)
+            s = &fallback;
         return computeScrollBarLayout(barRect(), m_vertical, s->minPos, s->maxPos, s->pos, thumbAt);
     }
 
@@ -61,7 +62,8 @@ private:
 
     void show(ScrollPart pressed, int thumbAt) {
         ScrollBarState* s = state();
-        if (!s || (s->pressed == pressed && s->thumbAt == thumbAt)) return;
+        if (!s || (s->pressed == pressed && s->thumbAt == thumbAt))
+            return;
         s->pressed = pressed;
         s->thumbAt = thumbAt;
         paintScrollBar(m_hwnd, m_bar);
@@ -69,11 +71,16 @@ private:
 
     static int codeOf(ScrollPart part) {
         switch (part) {
-        case ScrollPart::LineUp: return SB_LINEUP;
-        case ScrollPart::LineDown: return SB_LINEDOWN;
-        case ScrollPart::PageUp: return SB_PAGEUP;
-        case ScrollPart::PageDown: return SB_PAGEDOWN;
-        default: return SB_ENDSCROLL;
+            case ScrollPart::LineUp:
+                return SB_LINEUP;
+            case ScrollPart::LineDown:
+                return SB_LINEDOWN;
+            case ScrollPart::PageUp:
+                return SB_PAGEUP;
+            case ScrollPart::PageDown:
+                return SB_PAGEDOWN;
+            default:
+                return SB_ENDSCROLL;
         }
     }
 
@@ -82,10 +89,13 @@ private:
     void trackRepeat(ScrollPart part, POINT screen) {
         const int code = codeOf(part);
         POINT pointer = screen;
-        auto under = [&] { return scrollPartAt(layout(), screenToWindow(m_hwnd, pointer)) == part; };
+        auto under = [&] {
+            return scrollPartAt(layout(), screenToWindow(m_hwnd, pointer)) == part;
+        };
         show(part, -1);
         send(code, 0);
-        if (!IsWindow(m_hwnd)) return;
+        if (!IsWindow(m_hwnd))
+            return;
         show(under() ? part : ScrollPart::None, -1);
         SetTimer(m_hwnd, kTrackTimerId, kFirstRepeatMs, nullptr);
         bool first = true;
@@ -99,13 +109,16 @@ private:
                 first = false;
                 SetTimer(m_hwnd, kTrackTimerId, kRepeatMs, nullptr);
             }
-            if (!under()) return;
+            if (!under())
+                return;
             send(code, 0);
-            if (IsWindow(m_hwnd)) show(under() ? part : ScrollPart::None, -1);
+            if (IsWindow(m_hwnd))
+                show(under() ? part : ScrollPart::None, -1);
         };
         POINT end;
         runTrackingLoop(m_hwnd, callbacks, end);
-        if (!IsWindow(m_hwnd)) return;
+        if (!IsWindow(m_hwnd))
+            return;
         KillTimer(m_hwnd, kTrackTimerId);
         show(ScrollPart::None, -1);
         send(SB_ENDSCROLL, 0);
@@ -113,7 +126,8 @@ private:
 
     void trackThumb(const ScrollBarLayout& start, POINT grabbed) {
         const ScrollBarState* s = state();
-        if (!s) return;
+        if (!s)
+            return;
         const int minPos = s->minPos;
         const int maxPos = s->maxPos;
         const int original = s->pos;
@@ -123,7 +137,8 @@ private:
         show(ScrollPart::Thumb, thumbEdge);
         TrackCallbacks callbacks;
         callbacks.move = [&](POINT screen) {
-            if (!IsWindow(m_hwnd)) return;
+            if (!IsWindow(m_hwnd))
+                return;
             const POINT pt = screenToWindow(m_hwnd, screen);
             const RECT bar = barRect();
             const int across = m_vertical ? pt.x : pt.y;
@@ -146,14 +161,16 @@ private:
         };
         POINT end;
         const TrackEnd how = runTrackingLoop(m_hwnd, callbacks, end);
-        if (!IsWindow(m_hwnd)) return;
+        if (!IsWindow(m_hwnd))
+            return;
         show(ScrollPart::None, -1);
         if (how == TrackEnd::Released) {
             send(SB_THUMBPOSITION, tracked);
         } else if (tracked != original) {
             send(SB_THUMBTRACK, original);  // an abandoned drag takes the view back
         }
-        if (IsWindow(m_hwnd)) paintScrollBar(m_hwnd, m_bar);
+        if (IsWindow(m_hwnd))
+            paintScrollBar(m_hwnd, m_bar);
         send(SB_ENDSCROLL, 0);
     }
 
@@ -165,7 +182,8 @@ private:
 }  // namespace
 
 void trackScrollBar(HWND hwnd, int bar, POINT screen) {
-    if (!scrollBarShown(hwnd, bar)) return;
+    if (!scrollBarShown(hwnd, bar))
+        return;
     BarTracker(hwnd, bar).run(screen);
 }
 

@@ -8,10 +8,8 @@ namespace platform::user {
 
 void resetSystemColors();
 
-void resetWindowSystem()
-{
-    for (HWND t : topLevels())
-        DestroyWindow(t);
+void resetWindowSystem() {
+    for (HWND t : topLevels()) DestroyWindow(t);
     DestroyCaret();
     Core& c = core();
     c.focus = HWND();

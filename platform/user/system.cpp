@@ -37,8 +37,7 @@ constexpr std::array<COLORREF, 21> kDefaultColors = {
     RGB(255, 255, 255),  // COLOR_BTNHIGHLIGHT
 };
 
-std::array<COLORREF, 21>& colors()
-{
+std::array<COLORREF, 21>& colors() {
     static std::array<COLORREF, 21> c = kDefaultColors;
     return c;
 }
@@ -49,10 +48,10 @@ struct StockCursor {
 };
 
 constexpr StockCursor kCursors[] = {
-    {32512, CursorShape::Arrow},   {32513, CursorShape::IBeam},    {32514, CursorShape::Wait},
-    {32515, CursorShape::Cross},   {32516, CursorShape::UpArrow},  {32640, CursorShape::Size},
-    {32641, CursorShape::Arrow},   {32642, CursorShape::SizeNWSE}, {32643, CursorShape::SizeNESW},
-    {32644, CursorShape::SizeWE},  {32645, CursorShape::SizeNS},
+    {32512, CursorShape::Arrow},  {32513, CursorShape::IBeam},    {32514, CursorShape::Wait},
+    {32515, CursorShape::Cross},  {32516, CursorShape::UpArrow},  {32640, CursorShape::Size},
+    {32641, CursorShape::Arrow},  {32642, CursorShape::SizeNWSE}, {32643, CursorShape::SizeNESW},
+    {32644, CursorShape::SizeWE}, {32645, CursorShape::SizeNS},
 };
 
 struct CursorState {
@@ -60,22 +59,19 @@ struct CursorState {
     int showCount = 0;
 };
 
-CursorState& cursorState()
-{
+CursorState& cursorState() {
     static CursorState s;
     return s;
 }
 
-CursorShape shapeOf(HCURSOR h)
-{
+CursorShape shapeOf(HCURSOR h) {
     for (const StockCursor& c : kCursors)
         if (c.id == WORD(h))
             return c.shape;
     return CursorShape::Arrow;
 }
 
-void applyCursor()
-{
+void applyCursor() {
     // Before anything is on a screen (a file opened by a command-line tool or a test) there is
     // no pointer to change; the driver starts with the arrow.
     if (!hasDriver())
@@ -86,36 +82,34 @@ void applyCursor()
 
 }  // namespace
 
-void resetSystemColors() { colors() = kDefaultColors; }
+void resetSystemColors() {
+    colors() = kDefaultColors;
+}
 
 }  // namespace platform::user
 
 using namespace platform;
 using namespace platform::user;
 
-COLORREF GetSysColor(int index)
-{
+COLORREF GetSysColor(int index) {
     if (index < 0 || size_t(index) >= colors().size())
         return 0;
     return colors()[size_t(index)];
 }
 
-void SetSysColors(int count, const int* indexes, const COLORREF* values)
-{
+void SetSysColors(int count, const int* indexes, const COLORREF* values) {
     if (count <= 0 || !indexes || !values)
         return;
     for (int i = 0; i < count; ++i)
         if (indexes[i] >= 0 && size_t(indexes[i]) < colors().size())
             colors()[size_t(indexes[i])] = values[i];
-    for (HWND t : topLevels())
-        SendMessage(t, WM_SYSCOLORCHANGE, 0, 0);
+    for (HWND t : topLevels()) SendMessage(t, WM_SYSCOLORCHANGE, 0, 0);
     for (HWND h : core().windows.all())
         if (Window* w = liveWindow(h))
             invalidateWindowArea(*w, Region(RECT{0, 0, w->width(), w->height()}), true);
 }
 
-HCURSOR LoadCursor(HINSTANCE, LPCSTR name)
-{
+HCURSOR LoadCursor(HINSTANCE, LPCSTR name) {
     if (!IS_INTRESOURCE(name))
         return HCURSOR();  // the program's resources hold no cursors
     WORD id = WORD(uintptr_t(name));
@@ -125,8 +119,7 @@ HCURSOR LoadCursor(HINSTANCE, LPCSTR name)
     return HCURSOR();
 }
 
-HCURSOR SetCursor(HCURSOR cursor)
-{
+HCURSOR SetCursor(HCURSOR cursor) {
     CursorState& s = cursorState();
     HCURSOR old = s.current;
     s.current = cursor;
@@ -135,14 +128,17 @@ HCURSOR SetCursor(HCURSOR cursor)
     return old;
 }
 
-HCURSOR GetCursor() { return cursorState().current; }
+HCURSOR GetCursor() {
+    return cursorState().current;
+}
 
-int ShowCursor(BOOL show)
-{
+int ShowCursor(BOOL show) {
     CursorState& s = cursorState();
     s.showCount += show ? 1 : -1;
     applyCursor();
     return s.showCount;
 }
 
-void MessageBeep(UINT type) { driver().beep(type); }
+void MessageBeep(UINT type) {
+    driver().beep(type);
+}

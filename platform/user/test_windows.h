@@ -27,16 +27,15 @@ struct Recorder {
     std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)> handler;
 
     // The messages of the list, in order, for one window (or all windows when hwnd is null).
-    std::vector<UINT> only(std::initializer_list<UINT> wanted, HWND hwnd = HWND()) const
-    {
+    std::vector<UINT> only(std::initializer_list<UINT> wanted, HWND hwnd = HWND()) const {
         std::vector<UINT> out;
         for (const Logged& l : log)
-            if ((!hwnd || l.hwnd == hwnd) && std::find(wanted.begin(), wanted.end(), l.message) != wanted.end())
+            if ((!hwnd || l.hwnd == hwnd) &&
+                std::find(wanted.begin(), wanted.end(), l.message) != wanted.end())
                 out.push_back(l.message);
         return out;
     }
-    std::vector<Logged> of(UINT message, HWND hwnd = HWND()) const
-    {
+    std::vector<Logged> of(UINT message, HWND hwnd = HWND()) const {
         std::vector<Logged> out;
         for (const Logged& l : log)
             if (l.message == message && (!hwnd || l.hwnd == hwnd))
@@ -45,14 +44,12 @@ struct Recorder {
     }
 };
 
-inline Recorder& recorder()
-{
+inline Recorder& recorder() {
     static Recorder r;
     return r;
 }
 
-inline LRESULT recordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+inline LRESULT recordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     recorder().log.push_back(Logged{hwnd, message, wParam, lParam});
     if (recorder().handler)
         if (std::optional<LRESULT> r = recorder().handler(hwnd, message, wParam, lParam))
@@ -60,8 +57,7 @@ inline LRESULT recordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-inline void registerRecordingClass(LPCSTR name, UINT style = 0, int background = COLOR_WINDOW + 1)
-{
+inline void registerRecordingClass(LPCSTR name, UINT style = 0, int background = COLOR_WINDOW + 1) {
     WNDCLASS wc{};
     wc.style = style;
     wc.lpfnWndProc = recordingProc;
@@ -74,22 +70,22 @@ inline void registerRecordingClass(LPCSTR name, UINT style = 0, int background =
 // A session with the recording classes "Rec" and "RecDbl" (double clicks) registered.
 struct Fixture {
     testing::Session session;
-    Fixture()
-    {
+    Fixture() {
         recorder() = Recorder{};
         registerRecordingClass("Rec");
         registerRecordingClass("RecDbl", CS_DBLCLKS);
     }
     ~Fixture() { recorder() = Recorder{}; }
 
-    HWND frame(int x = 100, int y = 100, int cx = 400, int cy = 300, DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE)
-    {
-        return CreateWindow("Rec", "Frame", style, x, y, cx, cy, HWND(), HMENU(), HINSTANCE(), nullptr);
+    HWND frame(int x = 100, int y = 100, int cx = 400, int cy = 300,
+               DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE) {
+        return CreateWindow("Rec", "Frame", style, x, y, cx, cy, HWND(), HMENU(), HINSTANCE(),
+                            nullptr);
     }
-    HWND child(HWND parent, RECT rc, DWORD style = WS_CHILD | WS_VISIBLE, LPCSTR cls = "Rec", WORD id = 1)
-    {
-        return CreateWindow(cls, "", style, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, parent,
-                            HMENU(id), HINSTANCE(), nullptr);
+    HWND child(HWND parent, RECT rc, DWORD style = WS_CHILD | WS_VISIBLE, LPCSTR cls = "Rec",
+               WORD id = 1) {
+        return CreateWindow(cls, "", style, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                            parent, HMENU(id), HINSTANCE(), nullptr);
     }
 };
 

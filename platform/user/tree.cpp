@@ -15,14 +15,12 @@ using namespace platform::user;
 
 namespace {
 
-bool contains(const RECT& rc, POINT pt)
-{
+bool contains(const RECT& rc, POINT pt) {
     return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
 }
 
 // The deepest visible, enabled-or-not window under a point in w's client coordinates.
-Window* childAt(Window& w, POINT pt)
-{
+Window* childAt(Window& w, POINT pt) {
     for (HWND c : w.children) {
         Window* cw = findWindow(c);
         if (!cw || !cw->visible() || !contains(cw->rect, pt))
@@ -38,8 +36,7 @@ Window* childAt(Window& w, POINT pt)
 
 }  // namespace
 
-HWND GetParent(HWND hwnd)
-{
+HWND GetParent(HWND hwnd) {
     Window* w = liveWindow(hwnd);
     if (!w)
         return HWND();
@@ -49,8 +46,7 @@ HWND GetParent(HWND hwnd)
     return (w->style & WS_POPUP) ? w->owner : HWND();
 }
 
-HWND SetParent(HWND hwnd, HWND parent)
-{
+HWND SetParent(HWND hwnd, HWND parent) {
     Window* w = liveWindow(hwnd);
     Window* p = parent ? liveWindow(parent) : &desktopWindow();
     if (!w || !p || isDescendant(*w, *p) || !w->isChild())
@@ -61,7 +57,8 @@ HWND SetParent(HWND hwnd, HWND parent)
         if (Window* op = parentOf(*w))
             exposeInParent(*op, w->rect, hwnd);
     if (Window* op = parentOf(*w))
-        op->children.erase(std::remove(op->children.begin(), op->children.end(), hwnd), op->children.end());
+        op->children.erase(std::remove(op->children.begin(), op->children.end(), hwnd),
+                           op->children.end());
     p->children.insert(p->children.begin(), hwnd);
     w->parent = p->hwnd;
     if (shown)
@@ -69,8 +66,7 @@ HWND SetParent(HWND hwnd, HWND parent)
     return old;
 }
 
-HWND GetWindow(HWND hwnd, UINT relation)
-{
+HWND GetWindow(HWND hwnd, UINT relation) {
     Window* w = liveWindow(hwnd);
     if (!w && hwnd == core().desktop && relation == GW_CHILD)
         w = &desktopWindow();
@@ -88,42 +84,44 @@ HWND GetWindow(HWND hwnd, UINT relation)
     if (it == sibs.end())
         return HWND();
     switch (relation) {
-    case GW_HWNDFIRST: return sibs.front();
-    case GW_HWNDLAST: return sibs.back();
-    case GW_HWNDNEXT: return it + 1 == sibs.end() ? HWND() : *(it + 1);
-    case GW_HWNDPREV: return it == sibs.begin() ? HWND() : *(it - 1);
-    default: return HWND();
+        case GW_HWNDFIRST:
+            return sibs.front();
+        case GW_HWNDLAST:
+            return sibs.back();
+        case GW_HWNDNEXT:
+            return it + 1 == sibs.end() ? HWND() : *(it + 1);
+        case GW_HWNDPREV:
+            return it == sibs.begin() ? HWND() : *(it - 1);
+        default:
+            return HWND();
     }
 }
 
-HWND GetNextWindow(HWND hwnd, UINT relation)
-{
+HWND GetNextWindow(HWND hwnd, UINT relation) {
     if (relation != GW_HWNDNEXT && relation != GW_HWNDPREV)
         return HWND();
     return GetWindow(hwnd, relation);
 }
 
-HWND GetTopWindow(HWND hwnd)
-{
+HWND GetTopWindow(HWND hwnd) {
     Window* w = hwnd ? liveWindow(hwnd) : &desktopWindow();
     if (!w)
         return HWND();
     return w->children.empty() ? HWND() : w->children.front();
 }
 
-HWND GetDesktopWindow()
-{
+HWND GetDesktopWindow() {
     desktopWindow();
     return core().desktop;
 }
 
-HWND FindWindow(LPCSTR className, LPCSTR windowName)
-{
+HWND FindWindow(LPCSTR className, LPCSTR windowName) {
     for (HWND t : topLevels()) {
         Window* w = liveWindow(t);
         if (!w || w->destroying)
             continue;
-        if (className && !IS_INTRESOURCE(className) && strcasecmp(w->cls->name.c_str(), className) != 0)
+        if (className && !IS_INTRESOURCE(className) &&
+            strcasecmp(w->cls->name.c_str(), className) != 0)
             continue;
         if (windowName && w->text != windowName)
             continue;
@@ -132,8 +130,7 @@ HWND FindWindow(LPCSTR className, LPCSTR windowName)
     return HWND();
 }
 
-HWND WindowFromPoint(POINT point)
-{
+HWND WindowFromPoint(POINT point) {
     for (HWND t : topLevels()) {
         Window* w = liveWindow(t);
         if (!w || !w->visible() || w->iconic || !contains(w->rect, point))
@@ -145,8 +142,7 @@ HWND WindowFromPoint(POINT point)
     return HWND();
 }
 
-HWND ChildWindowFromPoint(HWND parent, POINT point)
-{
+HWND ChildWindowFromPoint(HWND parent, POINT point) {
     Window* p = liveWindow(parent);
     if (!p)
         return HWND();
@@ -162,8 +158,7 @@ HWND ChildWindowFromPoint(HWND parent, POINT point)
 
 namespace {
 
-BOOL enumChildren(HWND parent, WNDENUMPROC proc, LPARAM lParam)
-{
+BOOL enumChildren(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
     Window* p = liveWindow(parent);
     if (!p)
         return TRUE;
@@ -181,8 +176,7 @@ BOOL enumChildren(HWND parent, WNDENUMPROC proc, LPARAM lParam)
 
 }  // namespace
 
-BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam)
-{
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
     if (!proc)
         return FALSE;
     enumChildren(parent, proc, lParam);

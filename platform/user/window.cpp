@@ -18,16 +18,13 @@ namespace platform::user {
 
 namespace {
 
-std::string lower(LPCSTR s)
-{
+std::string lower(LPCSTR s) {
     std::string out = s ? s : "";
-    for (char& c : out)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
-std::shared_ptr<WindowClass> findClass(LPCSTR name)
-{
+std::shared_ptr<WindowClass> findClass(LPCSTR name) {
     if (!name || IS_INTRESOURCE(name))
         return nullptr;
     auto it = core().classes.find(lower(name));
@@ -36,22 +33,20 @@ std::shared_ptr<WindowClass> findClass(LPCSTR name)
 
 // Places the window in its parent's list: top-levels on top, children at the bottom, which
 // makes a dialog's tab order the order its controls were created in.
-void link(Window& w, Window& parent)
-{
+void link(Window& w, Window& parent) {
     if (w.isChild())
         parent.children.push_back(w.hwnd);
     else
         parent.children.insert(parent.children.begin(), w.hwnd);
 }
 
-void unlink(Window& w)
-{
+void unlink(Window& w) {
     if (Window* p = parentOf(w))
-        p->children.erase(std::remove(p->children.begin(), p->children.end(), w.hwnd), p->children.end());
+        p->children.erase(std::remove(p->children.begin(), p->children.end(), w.hwnd),
+                          p->children.end());
 }
 
-RECT defaultRect(int x, int y, int cx, int cy, bool child)
-{
+RECT defaultRect(int x, int y, int cx, int cy, bool child) {
     if (child) {
         if (x == CW_USEDEFAULT)
             x = y = 0;
@@ -59,8 +54,9 @@ RECT defaultRect(int x, int y, int cx, int cy, bool child)
             cx = cy = 0;
         return RECT{x, y, x + cx, y + cy};
     }
-    SIZE screen = desktopWindow().rect.right > 0 ? SIZE{desktopWindow().rect.right, desktopWindow().rect.bottom}
-                                                 : SIZE{1024, 768};
+    SIZE screen = desktopWindow().rect.right > 0
+                      ? SIZE{desktopWindow().rect.right, desktopWindow().rect.bottom}
+                      : SIZE{1024, 768};
     if (x == CW_USEDEFAULT) {
         int n = core().defaultPosCount++ % 8;
         x = 24 + n * 24;
@@ -76,8 +72,7 @@ RECT defaultRect(int x, int y, int cx, int cy, bool child)
 }  // namespace
 
 // Sends WM_NCCALCSIZE and takes the answer as the client area.
-void recalcClientArea(Window& w)
-{
+void recalcClientArea(Window& w) {
     NCCALCSIZE_PARAMS params{};
     WINDOWPOS pos{w.hwnd, HWND(), w.rect.left, w.rect.top, w.width(), w.height(), 0};
     params.rgrc[0] = w.rect;
@@ -101,20 +96,17 @@ void recalcClientArea(Window& w)
 namespace {
 
 // Children first: the order of WM_NCDESTROY.
-void sendNcDestroy(HWND h)
-{
+void sendNcDestroy(HWND h) {
     Window* w = findWindow(h);
     if (!w)
         return;
     std::vector<HWND> kids = w->children;
-    for (HWND c : kids)
-        sendNcDestroy(c);
+    for (HWND c : kids) sendNcDestroy(c);
     callWindowProc(h, WM_NCDESTROY, 0, 0);
 }
 
 // Parent first: the order of WM_DESTROY.
-void sendDestroy(HWND h)
-{
+void sendDestroy(HWND h) {
     if (!findWindow(h))
         return;
     callWindowProc(h, WM_DESTROY, 0, 0);
@@ -122,18 +114,15 @@ void sendDestroy(HWND h)
     if (!w)
         return;
     std::vector<HWND> kids = w->children;
-    for (HWND c : kids)
-        sendDestroy(c);
+    for (HWND c : kids) sendDestroy(c);
 }
 
-void freeSubtree(HWND h)
-{
+void freeSubtree(HWND h) {
     WindowPtr w = shareWindow(h);
     if (!w)
         return;
     std::vector<HWND> kids = w->children;
-    for (HWND c : kids)
-        freeSubtree(c);
+    for (HWND c : kids) freeSubtree(c);
     killTimersOf(h);
     caretWindowDestroyed(h);
     nonClientWindowDestroyed(h);
@@ -145,8 +134,7 @@ void freeSubtree(HWND h)
 
 }  // namespace
 
-void destroyWindowTree(HWND hwnd)
-{
+void destroyWindowTree(HWND hwnd) {
     WindowPtr w = shareWindow(hwnd);
     if (!w || w->destroying || hwnd == core().desktop)
         return;
@@ -184,8 +172,7 @@ void destroyWindowTree(HWND hwnd)
 using namespace platform;
 using namespace platform::user;
 
-BOOL RegisterClass(const WNDCLASS* wndClass)
-{
+BOOL RegisterClass(const WNDCLASS* wndClass) {
     if (!wndClass || !wndClass->lpszClassName || IS_INTRESOURCE(wndClass->lpszClassName) ||
         !wndClass->lpfnWndProc)
         return FALSE;
@@ -198,14 +185,14 @@ BOOL RegisterClass(const WNDCLASS* wndClass)
     if (wndClass->lpszMenuName && !IS_INTRESOURCE(wndClass->lpszMenuName))
         cls->menuName = wndClass->lpszMenuName;
     cls->wc.lpszClassName = cls->name.c_str();
-    cls->wc.lpszMenuName = IS_INTRESOURCE(wndClass->lpszMenuName) ? wndClass->lpszMenuName
-                                                                   : (cls->menuName.empty() ? nullptr : cls->menuName.c_str());
+    cls->wc.lpszMenuName = IS_INTRESOURCE(wndClass->lpszMenuName)
+                               ? wndClass->lpszMenuName
+                               : (cls->menuName.empty() ? nullptr : cls->menuName.c_str());
     core().classes[key] = cls;
     return TRUE;
 }
 
-BOOL UnregisterClass(LPCSTR className, HINSTANCE)
-{
+BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
     if (!className || IS_INTRESOURCE(className))
         return FALSE;
     std::string key = lower(className);
@@ -219,8 +206,7 @@ BOOL UnregisterClass(LPCSTR className, HINSTANCE)
     return TRUE;
 }
 
-BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASS* wndClass)
-{
+BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASS* wndClass) {
     auto cls = findClass(className);
     if (!cls || !wndClass)
         return FALSE;
@@ -229,16 +215,14 @@ BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASS* wndClass)
 }
 
 HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                  int height, HWND parent, HMENU menuOrId, HINSTANCE instance, void* param)
-{
+                  int height, HWND parent, HMENU menuOrId, HINSTANCE instance, void* param) {
     return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menuOrId,
                           instance, param);
 }
 
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
-                    int y, int width, int height, HWND parent, HMENU menuOrId,
-                    HINSTANCE instance, void* param)
-{
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
+                    void* param) {
     auto cls = findClass(className);
     if (!cls)
         return HWND();
@@ -322,7 +306,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         return HWND();
     RECT c = clientRect(*w);
     callWindowProc(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
-    callWindowProc(h, WM_MOVE, 0, MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
+    callWindowProc(h, WM_MOVE, 0,
+                   MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
     if (!findWindow(h) || w->destroying)
         return HWND();
     if (child && !(exStyle & 0x00000004L /* WS_EX_NOPARENTNOTIFY */))
@@ -338,8 +323,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     return findWindow(h) ? h : HWND();
 }
 
-BOOL DestroyWindow(HWND hwnd)
-{
+BOOL DestroyWindow(HWND hwnd) {
     Window* w = liveWindow(hwnd);
     if (!w || w->destroying)
         return FALSE;
@@ -347,10 +331,11 @@ BOOL DestroyWindow(HWND hwnd)
     return TRUE;
 }
 
-BOOL IsWindow(HWND hwnd) { return liveWindow(hwnd) != nullptr; }
+BOOL IsWindow(HWND hwnd) {
+    return liveWindow(hwnd) != nullptr;
+}
 
-BOOL IsChild(HWND parent, HWND hwnd)
-{
+BOOL IsChild(HWND parent, HWND hwnd) {
     Window* p = liveWindow(parent);
     Window* w = liveWindow(hwnd);
     if (!p || !w || p == w)
@@ -361,73 +346,81 @@ BOOL IsChild(HWND parent, HWND hwnd)
     return FALSE;
 }
 
-LONG GetWindowLong(HWND hwnd, int index)
-{
+LONG GetWindowLong(HWND hwnd, int index) {
     return LONG(GetWindowLongPtr(hwnd, index));
 }
 
-LPARAM GetWindowLongPtr(HWND hwnd, int index)
-{
+LPARAM GetWindowLongPtr(HWND hwnd, int index) {
     Window* w = liveWindow(hwnd);
     if (!w)
         return 0;
     switch (index) {
-    case GWL_WNDPROC: return reinterpret_cast<LPARAM>(w->proc);
-    case GWL_STYLE: return LONG(w->style);
-    case GWL_EXSTYLE: return LONG(w->exStyle);
-    case GWL_USERDATA: return w->userData;
-    case GWW_ID: return w->id;
-    case GWW_HWNDPARENT: return WORD(w->isChild() ? w->parent : w->owner);
-    case GWW_HINSTANCE: return 0;
-    default:
-        if (index >= 0 && size_t(index) + 4 <= w->extra.size()) {
-            LONG v;
-            std::memcpy(&v, &w->extra[index], 4);
-            return v;
-        }
-        return 0;
+        case GWL_WNDPROC:
+            return reinterpret_cast<LPARAM>(w->proc);
+        case GWL_STYLE:
+            return LONG(w->style);
+        case GWL_EXSTYLE:
+            return LONG(w->exStyle);
+        case GWL_USERDATA:
+            return w->userData;
+        case GWW_ID:
+            return w->id;
+        case GWW_HWNDPARENT:
+            return WORD(w->isChild() ? w->parent : w->owner);
+        case GWW_HINSTANCE:
+            return 0;
+        default:
+            if (index >= 0 && size_t(index) + 4 <= w->extra.size()) {
+                LONG v;
+                std::memcpy(&v, &w->extra[index], 4);
+                return v;
+            }
+            return 0;
     }
 }
 
-LONG SetWindowLong(HWND hwnd, int index, LONG value)
-{
+LONG SetWindowLong(HWND hwnd, int index, LONG value) {
     if (index == GWL_WNDPROC || index == GWL_USERDATA)
         return LONG(SetWindowLongPtr(hwnd, index, value));
     return LONG(SetWindowLongPtr(hwnd, index, value));
 }
 
-LPARAM SetWindowLongPtr(HWND hwnd, int index, LPARAM value)
-{
+LPARAM SetWindowLongPtr(HWND hwnd, int index, LPARAM value) {
     Window* w = liveWindow(hwnd);
     if (!w)
         return 0;
     LPARAM old = GetWindowLongPtr(hwnd, index);
     switch (index) {
-    case GWL_WNDPROC:
-        if (value)
-            w->proc = reinterpret_cast<WNDPROC>(value);
-        break;
-    case GWL_STYLE: {
-        // Visibility and disabling change through ShowWindow and EnableWindow only.
-        const DWORD keep = WS_VISIBLE | WS_DISABLED | WS_CHILD;
-        w->style = (w->style & keep) | (DWORD(LONG(value)) & ~keep);
-        break;
-    }
-    case GWL_EXSTYLE: w->exStyle = DWORD(LONG(value)); break;
-    case GWL_USERDATA: w->userData = value; break;
-    case GWW_ID: w->id = WORD(value); break;
-    default:
-        if (index >= 0 && size_t(index) + 4 <= w->extra.size()) {
-            LONG v = LONG(value);
-            std::memcpy(&w->extra[index], &v, 4);
+        case GWL_WNDPROC:
+            if (value)
+                w->proc = reinterpret_cast<WNDPROC>(value);
+            break;
+        case GWL_STYLE: {
+            // Visibility and disabling change through ShowWindow and EnableWindow only.
+            const DWORD keep = WS_VISIBLE | WS_DISABLED | WS_CHILD;
+            w->style = (w->style & keep) | (DWORD(LONG(value)) & ~keep);
+            break;
         }
-        break;
+        case GWL_EXSTYLE:
+            w->exStyle = DWORD(LONG(value));
+            break;
+        case GWL_USERDATA:
+            w->userData = value;
+            break;
+        case GWW_ID:
+            w->id = WORD(value);
+            break;
+        default:
+            if (index >= 0 && size_t(index) + 4 <= w->extra.size()) {
+                LONG v = LONG(value);
+                std::memcpy(&w->extra[index], &v, 4);
+            }
+            break;
     }
     return old;
 }
 
-WORD GetWindowWord(HWND hwnd, int index)
-{
+WORD GetWindowWord(HWND hwnd, int index) {
     Window* w = liveWindow(hwnd);
     if (!w)
         return 0;
@@ -440,8 +433,7 @@ WORD GetWindowWord(HWND hwnd, int index)
     return v;
 }
 
-WORD SetWindowWord(HWND hwnd, int index, WORD value)
-{
+WORD SetWindowWord(HWND hwnd, int index, WORD value) {
     Window* w = liveWindow(hwnd);
     if (!w)
         return 0;
@@ -453,28 +445,30 @@ WORD SetWindowWord(HWND hwnd, int index, WORD value)
     return old;
 }
 
-WORD GetClassWord(HWND hwnd, int index)
-{
+WORD GetClassWord(HWND hwnd, int index) {
     Window* w = liveWindow(hwnd);
     if (!w)
         return 0;
     switch (index) {
-    case GCW_HBRBACKGROUND: return WORD(w->cls->wc.hbrBackground);
-    case GCW_HCURSOR: return WORD(w->cls->wc.hCursor);
-    case GCW_HICON: return WORD(w->cls->wc.hIcon);
-    case GCW_STYLE: return WORD(w->cls->wc.style);
-    default: return 0;
+        case GCW_HBRBACKGROUND:
+            return WORD(w->cls->wc.hbrBackground);
+        case GCW_HCURSOR:
+            return WORD(w->cls->wc.hCursor);
+        case GCW_HICON:
+            return WORD(w->cls->wc.hIcon);
+        case GCW_STYLE:
+            return WORD(w->cls->wc.style);
+        default:
+            return 0;
     }
 }
 
-int GetDlgCtrlID(HWND hwnd)
-{
+int GetDlgCtrlID(HWND hwnd) {
     Window* w = liveWindow(hwnd);
     return w && w->isChild() ? w->id : 0;
 }
 
-int GetClassName(HWND hwnd, LPSTR buffer, int size)
-{
+int GetClassName(HWND hwnd, LPSTR buffer, int size) {
     Window* w = liveWindow(hwnd);
     if (!w || !buffer || size <= 0)
         return 0;
@@ -484,14 +478,12 @@ int GetClassName(HWND hwnd, LPSTR buffer, int size)
     return n;
 }
 
-LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     // A subclass passing a message on: exceptions go on to the dispatch that sent it.
     return proc ? proc(hwnd, message, wParam, lParam) : 0;
 }
 
-int GetWindowText(HWND hwnd, LPSTR buffer, int size)
-{
+int GetWindowText(HWND hwnd, LPSTR buffer, int size) {
     if (!buffer || size <= 0 || !liveWindow(hwnd))
         return 0;
     buffer[0] = 0;
@@ -500,15 +492,15 @@ int GetWindowText(HWND hwnd, LPSTR buffer, int size)
     return int(std::clamp<LRESULT>(n, 0, size - 1));
 }
 
-void SetWindowText(HWND hwnd, LPCSTR text)
-{
+void SetWindowText(HWND hwnd, LPCSTR text) {
     SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : ""));
 }
 
-int GetWindowTextLength(HWND hwnd) { return int(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0)); }
+int GetWindowTextLength(HWND hwnd) {
+    return int(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
+}
 
-BOOL SetProp(HWND hwnd, LPCSTR name, LPARAM value)
-{
+BOOL SetProp(HWND hwnd, LPCSTR name, LPARAM value) {
     Window* w = liveWindow(hwnd);
     if (!w || !name)
         return FALSE;
@@ -516,8 +508,7 @@ BOOL SetProp(HWND hwnd, LPCSTR name, LPARAM value)
     return TRUE;
 }
 
-LPARAM GetProp(HWND hwnd, LPCSTR name)
-{
+LPARAM GetProp(HWND hwnd, LPCSTR name) {
     Window* w = liveWindow(hwnd);
     if (!w || !name)
         return 0;
@@ -525,8 +516,7 @@ LPARAM GetProp(HWND hwnd, LPCSTR name)
     return it == w->props.end() ? 0 : it->second;
 }
 
-LPARAM RemoveProp(HWND hwnd, LPCSTR name)
-{
+LPARAM RemoveProp(HWND hwnd, LPCSTR name) {
     Window* w = liveWindow(hwnd);
     if (!w || !name)
         return 0;
@@ -538,4 +528,6 @@ LPARAM RemoveProp(HWND hwnd, LPCSTR name)
     return v;
 }
 
-HINSTANCE GetAppInstance() { return HINSTANCE(WORD(1)); }
+HINSTANCE GetAppInstance() {
+    return HINSTANCE(WORD(1));
+}

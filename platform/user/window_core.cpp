@@ -8,16 +8,14 @@
 
 namespace platform::user {
 
-TopLevel::~TopLevel()
-{
+TopLevel::~TopLevel() {
     if (backing)
         cairo_surface_destroy(backing);
     if (surface && hasDriver())
         driver().destroySurface(surface);
 }
 
-HWND WindowTable::add(WindowPtr w)
-{
+HWND WindowTable::add(WindowPtr w) {
     size_t slot;
     const size_t capacity = 0x10000u - kBase;
     if (m_freed.size() > kReuseDelay || (m_slots.size() >= capacity && !m_freed.empty())) {
@@ -35,24 +33,21 @@ HWND WindowTable::add(WindowPtr w)
     return h;
 }
 
-Window* WindowTable::find(HWND h) const
-{
+Window* WindowTable::find(HWND h) const {
     WORD v = WORD(h);
     if (v < kBase || size_t(v - kBase) >= m_slots.size())
         return nullptr;
     return m_slots[v - kBase].get();
 }
 
-WindowPtr WindowTable::share(HWND h) const
-{
+WindowPtr WindowTable::share(HWND h) const {
     WORD v = WORD(h);
     if (v < kBase || size_t(v - kBase) >= m_slots.size())
         return nullptr;
     return m_slots[v - kBase];
 }
 
-void WindowTable::remove(HWND h)
-{
+void WindowTable::remove(HWND h) {
     WORD v = WORD(h);
     if (v < kBase || size_t(v - kBase) >= m_slots.size() || !m_slots[v - kBase])
         return;
@@ -60,8 +55,7 @@ void WindowTable::remove(HWND h)
     m_freed.push_back(v - kBase);
 }
 
-std::vector<HWND> WindowTable::all() const
-{
+std::vector<HWND> WindowTable::all() const {
     std::vector<HWND> out;
     for (size_t i = 0; i < m_slots.size(); ++i)
         if (m_slots[i])
@@ -69,8 +63,7 @@ std::vector<HWND> WindowTable::all() const
     return out;
 }
 
-Core& core()
-{
+Core& core() {
     static Core* c = [] {
         Core* made = new Core;
         auto desk = std::make_shared<Window>();
@@ -81,8 +74,7 @@ Core& core()
     return *c;
 }
 
-Window& desktopWindow()
-{
+Window& desktopWindow() {
     Window& d = *findWindow(core().desktop);
     // The screen may change with the driver (tests install their own).
     SIZE screen = hasDriver() ? driver().screenSize() : SIZE{1024, 768};
@@ -91,12 +83,15 @@ Window& desktopWindow()
     return d;
 }
 
-bool isTopLevel(const Window& w) { return w.parent == core().desktop; }
+bool isTopLevel(const Window& w) {
+    return w.parent == core().desktop;
+}
 
-Window* parentOf(const Window& w) { return w.parent ? findWindow(w.parent) : nullptr; }
+Window* parentOf(const Window& w) {
+    return w.parent ? findWindow(w.parent) : nullptr;
+}
 
-Window* topLevelOf(Window& w)
-{
+Window* topLevelOf(Window& w) {
     Window* c = &w;
     while (c && !isTopLevel(*c)) {
         Window* p = parentOf(*c);
@@ -107,8 +102,7 @@ Window* topLevelOf(Window& w)
     return c;
 }
 
-bool isVisibleChain(const Window& w)
-{
+bool isVisibleChain(const Window& w) {
     // An iconic child shows as its icon; an iconic top-level is not on the screen at all, and
     // nothing inside an iconic window is.
     for (const Window* c = &w; c && c->hwnd != core().desktop; c = parentOf(*c)) {
@@ -120,24 +114,21 @@ bool isVisibleChain(const Window& w)
     return true;
 }
 
-bool isEnabledChain(const Window& w)
-{
+bool isEnabledChain(const Window& w) {
     for (const Window* c = &w; c && c->hwnd != core().desktop; c = parentOf(*c))
         if (c->style & WS_DISABLED)
             return false;
     return true;
 }
 
-bool isDescendant(const Window& ancestor, const Window& w)
-{
+bool isDescendant(const Window& ancestor, const Window& w) {
     for (const Window* c = &w; c; c = parentOf(*c))
         if (c == &ancestor)
             return true;
     return false;
 }
 
-POINT windowOrigin(const Window& w)
-{
+POINT windowOrigin(const Window& w) {
     POINT pt{0, 0};
     for (const Window* c = &w; c && !isTopLevel(*c);) {
         const Window* p = parentOf(*c);
@@ -150,14 +141,12 @@ POINT windowOrigin(const Window& w)
     return pt;
 }
 
-POINT clientOrigin(const Window& w)
-{
+POINT clientOrigin(const Window& w) {
     POINT pt = windowOrigin(w);
     return POINT{pt.x + w.client.left, pt.y + w.client.top};
 }
 
-POINT clientToScreen(const Window& w, POINT pt)
-{
+POINT clientToScreen(const Window& w, POINT pt) {
     if (w.hwnd == core().desktop)
         return pt;
     POINT o = clientOrigin(w);
@@ -166,26 +155,23 @@ POINT clientToScreen(const Window& w, POINT pt)
     return POINT{pt.x + o.x + base.x, pt.y + o.y + base.y};
 }
 
-RECT windowRectInSurface(const Window& w)
-{
+RECT windowRectInSurface(const Window& w) {
     POINT o = windowOrigin(w);
     return RECT{o.x, o.y, o.x + w.width(), o.y + w.height()};
 }
 
-RECT clientRectInSurface(const Window& w)
-{
+RECT clientRectInSurface(const Window& w) {
     POINT o = windowOrigin(w);
-    return RECT{o.x + w.client.left, o.y + w.client.top, o.x + w.client.right, o.y + w.client.bottom};
+    return RECT{o.x + w.client.left, o.y + w.client.top, o.x + w.client.right,
+                o.y + w.client.bottom};
 }
 
-RECT clientRect(const Window& w)
-{
+RECT clientRect(const Window& w) {
     return RECT{0, 0, std::max(0, int(w.client.right - w.client.left)),
                 std::max(0, int(w.client.bottom - w.client.top))};
 }
 
-LRESULT callWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT callWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowPtr keep = shareWindow(hwnd);  // alive through the call, even if destroyed in it
     if (!keep || !keep->proc || hwnd == core().desktop)
         return 0;
@@ -199,10 +185,11 @@ LRESULT callWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-std::vector<HWND> topLevels() { return desktopWindow().children; }
+std::vector<HWND> topLevels() {
+    return desktopWindow().children;
+}
 
-void collectSubtree(const Window& w, std::vector<HWND>& out)
-{
+void collectSubtree(const Window& w, std::vector<HWND>& out) {
     out.push_back(w.hwnd);
     for (HWND c : w.children)
         if (Window* cw = findWindow(c))

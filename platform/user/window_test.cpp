@@ -11,14 +11,14 @@ using ::testing::ElementsAre;
 
 class WindowTest : public ::testing::Test, public Fixture {};
 
-TEST_F(WindowTest, CreationSendsItsMessagesInOrder)
-{
+TEST_F(WindowTest, CreationSendsItsMessagesInOrder) {
     HWND h = frame();
     ASSERT_TRUE(h);
-    EXPECT_THAT(recorder().only({WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE,
-                                 WM_SHOWWINDOW},
+    EXPECT_THAT(recorder().only({WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE,
+                                 WM_MOVE, WM_SHOWWINDOW},
                                 h),
-                ElementsAre(WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW));
+                ElementsAre(WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE,
+                            WM_MOVE, WM_SHOWWINDOW));
     // WM_SIZE carries the client area's size in the lParam halves.
     RECT rc;
     GetClientRect(h, &rc);
@@ -31,8 +31,7 @@ TEST_F(WindowTest, CreationSendsItsMessagesInOrder)
     EXPECT_EQ(GetActiveWindow(), h);
 }
 
-TEST_F(WindowTest, CreateRefusedByMinusOneDestroysTheWindow)
-{
+TEST_F(WindowTest, CreateRefusedByMinusOneDestroysTheWindow) {
     HWND seen;
     recorder().handler = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (m == WM_CREATE) {
@@ -48,8 +47,7 @@ TEST_F(WindowTest, CreateRefusedByMinusOneDestroysTheWindow)
                 ElementsAre(WM_CREATE, WM_DESTROY, WM_NCDESTROY));
 }
 
-TEST_F(WindowTest, ThrowingHandlerEndsOnlyItsMessage)
-{
+TEST_F(WindowTest, ThrowingHandlerEndsOnlyItsMessage) {
     recorder().handler = [](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
         if (m == WM_USER)
             throw std::runtime_error("handler failed");
@@ -75,8 +73,7 @@ TEST_F(WindowTest, ThrowingHandlerEndsOnlyItsMessage)
     EXPECT_FALSE(frame());
 }
 
-TEST_F(WindowTest, DestructionOrderAndStaleHandles)
-{
+TEST_F(WindowTest, DestructionOrderAndStaleHandles) {
     HWND top = frame();
     HWND child = Fixture::child(top, {0, 0, 100, 100});
     HWND grandchild = Fixture::child(child, {0, 0, 50, 50});
@@ -90,7 +87,7 @@ TEST_F(WindowTest, DestructionOrderAndStaleHandles)
         if (l.message == WM_DESTROY || l.message == WM_NCDESTROY)
             order.emplace_back(l.hwnd, l.message);
     std::vector<std::pair<HWND, UINT>> expected = {
-        {top, WM_DESTROY},           {child, WM_DESTROY},   {grandchild, WM_DESTROY},
+        {top, WM_DESTROY},          {child, WM_DESTROY},   {grandchild, WM_DESTROY},
         {grandchild, WM_NCDESTROY}, {child, WM_NCDESTROY}, {top, WM_NCDESTROY}};
     EXPECT_EQ(order, expected);
     // The focus was taken away before the window went.
@@ -109,8 +106,7 @@ TEST_F(WindowTest, DestructionOrderAndStaleHandles)
     EXPECT_FALSE(GetActiveWindow());
 }
 
-TEST_F(WindowTest, WindowDestroyedInsideItsOwnHandler)
-{
+TEST_F(WindowTest, WindowDestroyedInsideItsOwnHandler) {
     HWND top = frame();
     HWND button = child(top, {10, 10, 60, 30});
     recorder().handler = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
@@ -130,14 +126,14 @@ TEST_F(WindowTest, WindowDestroyedInsideItsOwnHandler)
     EXPECT_TRUE(session.runUntilIdle());
 }
 
-TEST_F(WindowTest, TreeRelations)
-{
+TEST_F(WindowTest, TreeRelations) {
     HWND top = frame();
     HWND a = child(top, {0, 0, 10, 10}, WS_CHILD | WS_VISIBLE, "Rec", 1);
     HWND b = child(top, {0, 0, 10, 10}, WS_CHILD | WS_VISIBLE, "Rec", 2);
     HWND c = child(top, {0, 0, 10, 10}, WS_CHILD | WS_VISIBLE, "Rec", 3);
     HWND inner = child(b, {0, 0, 5, 5});
-    HWND popup = CreateWindow("Rec", "Popup", WS_POPUP | WS_CAPTION, 0, 0, 50, 50, top, HMENU(), HINSTANCE(), nullptr);
+    HWND popup = CreateWindow("Rec", "Popup", WS_POPUP | WS_CAPTION, 0, 0, 50, 50, top, HMENU(),
+                              HINSTANCE(), nullptr);
 
     // Children keep the order they were created in (a dialog's tab order).
     EXPECT_EQ(GetWindow(top, GW_CHILD), a);
@@ -160,8 +156,7 @@ TEST_F(WindowTest, TreeRelations)
     EXPECT_FALSE(IsWindow(popup));
 }
 
-TEST_F(WindowTest, HandlesAreNotReusedSoon)
-{
+TEST_F(WindowTest, HandlesAreNotReusedSoon) {
     std::set<WORD> seen;
     for (int i = 0; i < 200; ++i) {
         HWND h = frame(0, 0, 50, 50, WS_OVERLAPPED);
@@ -171,8 +166,7 @@ TEST_F(WindowTest, HandlesAreNotReusedSoon)
     }
 }
 
-TEST_F(WindowTest, WindowTextIsBoundedAndReachesTheHost)
-{
+TEST_F(WindowTest, WindowTextIsBoundedAndReachesTheHost) {
     HWND h = frame();
     SetWindowText(h, "Hello");
     char buf[4];
@@ -185,15 +179,15 @@ TEST_F(WindowTest, WindowTextIsBoundedAndReachesTheHost)
     EXPECT_EQ(one[0], 0);
 }
 
-TEST_F(WindowTest, PropsAndExtraBytes)
-{
+TEST_F(WindowTest, PropsAndExtraBytes) {
     WNDCLASS wc{};
     wc.lpfnWndProc = recordingProc;
     wc.cbWndExtra = 8;
     wc.lpszClassName = "Extra";
     ASSERT_TRUE(RegisterClass(&wc));
     EXPECT_FALSE(RegisterClass(&wc));  // once per name
-    HWND h = CreateWindow("extra", "", WS_OVERLAPPED, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    HWND h = CreateWindow("extra", "", WS_OVERLAPPED, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(),
+                          nullptr);
     ASSERT_TRUE(h);  // class names compare without case
     SetWindowLong(h, 4, 0x12345678);
     EXPECT_EQ(GetWindowLong(h, 4), 0x12345678);

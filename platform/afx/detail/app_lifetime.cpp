@@ -14,8 +14,12 @@ struct ExitGuard {
 
 }  // namespace
 
-void notePlatformInUse() { static ExitGuard guard; }
+void notePlatformInUse() {
+    static ExitGuard guard;
+}
 
-bool platformAlive() { return !g_exiting; }
+bool platformAlive() {
+    return !g_exiting;
+}
 
 }  // namespace platform::afx

@@ -17,8 +17,7 @@ namespace platform::commdlg {
 
 using namespace platform::user;
 
-std::vector<Filter> parseFilter(LPCSTR filter)
-{
+std::vector<Filter> parseFilter(LPCSTR filter) {
     std::vector<Filter> out;
     if (!filter)
         return out;
@@ -36,8 +35,7 @@ std::vector<Filter> parseFilter(LPCSTR filter)
     return out;
 }
 
-Typed interpretTyped(std::string_view typed, const std::string& dir)
-{
+Typed interpretTyped(std::string_view typed, const std::string& dir) {
     Typed t;
     if (typed.empty())
         return t;
@@ -55,21 +53,20 @@ Typed interpretTyped(std::string_view typed, const std::string& dir)
     if (named && hasWildcards(name)) {
         t.kind = TypedKind::Pattern;
         t.pattern = name;
-        t.path = typed.find('/') == std::string_view::npos ? absolutePath(".", dir) : parentDirectory(t.path);
+        t.path = typed.find('/') == std::string_view::npos ? absolutePath(".", dir)
+                                                           : parentDirectory(t.path);
         return t;
     }
     t.kind = named ? TypedKind::File : TypedKind::Directory;
     return t;
 }
 
-UINT fileOffsetOf(std::string_view path)
-{
+UINT fileOffsetOf(std::string_view path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string_view::npos ? 0 : UINT(slash + 1);
 }
 
-UINT extensionOffsetOf(std::string_view path)
-{
+UINT extensionOffsetOf(std::string_view path) {
     const size_t name = fileOffsetOf(path);
     const size_t dot = path.find_last_of('.');
     if (dot == std::string_view::npos || dot <= name)
@@ -77,9 +74,8 @@ UINT extensionOffsetOf(std::string_view path)
     return UINT(dot + 1);
 }
 
-BOOL fillResult(OPENFILENAME& ofn, const std::string& path, bool readOnlyChecked, bool readOnlyShown,
-                int filterIndex)
-{
+BOOL fillResult(OPENFILENAME& ofn, const std::string& path, bool readOnlyChecked,
+                bool readOnlyShown, int filterIndex) {
     if (!ofn.lpstrFile || ofn.nMaxFile < path.size() + 1) {
         if (ofn.lpstrFile && ofn.nMaxFile >= 2) {
             const WORD needed = WORD(std::min<size_t>(path.size() + 1, 0xFFFF));
@@ -116,8 +112,7 @@ BOOL fillResult(OPENFILENAME& ofn, const std::string& path, bool readOnlyChecked
     return TRUE;
 }
 
-std::string& lastDialogDirectory()
-{
+std::string& lastDialogDirectory() {
     static std::string s_dir;
     return s_dir;
 }

@@ -44,8 +44,8 @@ UINT extensionOffsetOf(std::string_view path);
 
 // Writes the chosen path and its parts into ofn; FALSE (FNERR_BUFFERTOOSMALL, the needed size in
 // the first two bytes of lpstrFile) when the path does not fit.
-BOOL fillResult(OPENFILENAME& ofn, const std::string& path, bool readOnlyChecked, bool readOnlyShown,
-                int filterIndex);
+BOOL fillResult(OPENFILENAME& ofn, const std::string& path, bool readOnlyChecked,
+                bool readOnlyShown, int filterIndex);
 
 // The directory the dialog opens in when the caller names none: where the last one was closed.
 std::string& lastDialogDirectory();

@@ -9,17 +9,18 @@ namespace platform {
 
 namespace {
 
-bool contains(const RECT& rc, POINT pt)
-{
+bool contains(const RECT& rc, POINT pt) {
     return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
 }
 
-int buttonVk(MouseButton b)
-{
+int buttonVk(MouseButton b) {
     switch (b) {
-    case MouseButton::Left: return 0x01;
-    case MouseButton::Right: return 0x02;
-    case MouseButton::Middle: return 0x04;
+        case MouseButton::Left:
+            return 0x01;
+        case MouseButton::Right:
+            return 0x02;
+        case MouseButton::Middle:
+            return 0x04;
     }
     return 0;
 }
@@ -28,33 +29,29 @@ int buttonVk(MouseButton b)
 
 HeadlessDriver::HeadlessDriver(const HeadlessOptions& options) : m_options(options) {}
 
-HeadlessDriver::~HeadlessDriver()
-{
+HeadlessDriver::~HeadlessDriver() {
     for (auto& [id, s] : m_surfaces)
         if (s.presented)
             cairo_surface_destroy(s.presented);
 }
 
-uint32_t HeadlessDriver::now() const
-{
+uint32_t HeadlessDriver::now() const {
     using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<uint32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-HeadlessDriver::Surface* HeadlessDriver::find(SurfaceId id)
-{
+HeadlessDriver::Surface* HeadlessDriver::find(SurfaceId id) {
     auto it = m_surfaces.find(id);
     return it == m_surfaces.end() ? nullptr : &it->second;
 }
 
-const HeadlessDriver::SurfaceInfo* HeadlessDriver::surface(SurfaceId id) const
-{
+const HeadlessDriver::SurfaceInfo* HeadlessDriver::surface(SurfaceId id) const {
     auto it = m_surfaces.find(id);
     return it == m_surfaces.end() ? nullptr : &it->second.info;
 }
 
-void HeadlessDriver::resizePresented(Surface& s)
-{
+void HeadlessDriver::resizePresented(Surface& s) {
     const RECT& rc = s.info.desc.rect;
     int w = std::max(1, int(rc.right - rc.left));
     int h = std::max(1, int(rc.bottom - rc.top));
@@ -74,8 +71,7 @@ void HeadlessDriver::resizePresented(Surface& s)
     s.presented = next;
 }
 
-SurfaceId HeadlessDriver::createSurface(const SurfaceDesc& desc)
-{
+SurfaceId HeadlessDriver::createSurface(const SurfaceDesc& desc) {
     SurfaceId id = m_nextId++;
     Surface& s = m_surfaces[id];
     s.info.desc = desc;
@@ -84,8 +80,7 @@ SurfaceId HeadlessDriver::createSurface(const SurfaceDesc& desc)
     return id;
 }
 
-void HeadlessDriver::destroySurface(SurfaceId id)
-{
+void HeadlessDriver::destroySurface(SurfaceId id) {
     Surface* s = find(id);
     if (!s)
         return;
@@ -105,16 +100,14 @@ void HeadlessDriver::destroySurface(SurfaceId id)
     m_arrived.erase(std::remove_if(m_arrived.begin(), m_arrived.end(), gone), m_arrived.end());
 }
 
-void HeadlessDriver::setSurfaceRect(SurfaceId id, const RECT& screen)
-{
+void HeadlessDriver::setSurfaceRect(SurfaceId id, const RECT& screen) {
     if (Surface* s = find(id)) {
         s->info.desc.rect = screen;
         resizePresented(*s);
     }
 }
 
-void HeadlessDriver::showSurface(SurfaceId id, bool show)
-{
+void HeadlessDriver::showSurface(SurfaceId id, bool show) {
     if (Surface* s = find(id)) {
         s->info.shown = show;
         if (!show && m_focus == id)
@@ -122,8 +115,7 @@ void HeadlessDriver::showSurface(SurfaceId id, bool show)
     }
 }
 
-void HeadlessDriver::raiseSurface(SurfaceId id)
-{
+void HeadlessDriver::raiseSurface(SurfaceId id) {
     if (!find(id))
         return;
     m_zorder.erase(std::remove(m_zorder.begin(), m_zorder.end(), id), m_zorder.end());
@@ -131,22 +123,20 @@ void HeadlessDriver::raiseSurface(SurfaceId id)
     m_focus = id;
 }
 
-void HeadlessDriver::setSurfaceTitle(SurfaceId id, const std::string& utf8)
-{
+void HeadlessDriver::setSurfaceTitle(SurfaceId id, const std::string& utf8) {
     if (Surface* s = find(id))
         s->info.desc.title = utf8;
 }
 
-void HeadlessDriver::setSurfaceState(SurfaceId id, bool maximized, bool minimized)
-{
+void HeadlessDriver::setSurfaceState(SurfaceId id, bool maximized, bool minimized) {
     if (Surface* s = find(id)) {
         s->info.maximized = maximized;
         s->info.minimized = minimized;
     }
 }
 
-void HeadlessDriver::present(SurfaceId id, cairo_surface_t* backing, const RECT* rects, size_t count)
-{
+void HeadlessDriver::present(SurfaceId id, cairo_surface_t* backing, const RECT* rects,
+                             size_t count) {
     Surface* s = find(id);
     if (!s || !backing)
         return;
@@ -163,29 +153,29 @@ void HeadlessDriver::present(SurfaceId id, cairo_surface_t* backing, const RECT*
     cairo_destroy(cr);
 }
 
-void HeadlessDriver::pump()
-{
+void HeadlessDriver::pump() {
     while (!m_host.empty()) {
         Event e = std::move(m_host.front());
         m_host.pop_front();
         switch (e.type) {
-        case EventType::Key:
-            asyncKeys().record(e.vk, e.down);
-            break;
-        case EventType::Button:
-            asyncKeys().record(buttonVk(e.button), e.down);
-            [[fallthrough]];
-        case EventType::Motion:
-        case EventType::Wheel:
-        case EventType::Drop:
-            if (const Surface* s = find(e.surface))
-                m_pointer = POINT{s->info.desc.rect.left + e.pos.x, s->info.desc.rect.top + e.pos.y};
-            break;
-        case EventType::FocusIn:
-            m_focus = e.surface;
-            break;
-        default:
-            break;
+            case EventType::Key:
+                asyncKeys().record(e.vk, e.down);
+                break;
+            case EventType::Button:
+                asyncKeys().record(buttonVk(e.button), e.down);
+                [[fallthrough]];
+            case EventType::Motion:
+            case EventType::Wheel:
+            case EventType::Drop:
+                if (const Surface* s = find(e.surface))
+                    m_pointer =
+                        POINT{s->info.desc.rect.left + e.pos.x, s->info.desc.rect.top + e.pos.y};
+                break;
+            case EventType::FocusIn:
+                m_focus = e.surface;
+                break;
+            default:
+                break;
         }
         if (e.time == 0)
             e.time = now();
@@ -193,8 +183,7 @@ void HeadlessDriver::pump()
     }
 }
 
-bool HeadlessDriver::nextEvent(Event& event)
-{
+bool HeadlessDriver::nextEvent(Event& event) {
     if (m_arrived.empty())
         return false;
     event = std::move(m_arrived.front());
@@ -202,8 +191,7 @@ bool HeadlessDriver::nextEvent(Event& event)
     return true;
 }
 
-void HeadlessDriver::wait(int timeoutMs)
-{
+void HeadlessDriver::wait(int timeoutMs) {
     // Nothing else can send input while this thread waits, so a wait without a timeout
     // would never end: it returns at once instead.
     if (m_woken || !m_host.empty() || !m_arrived.empty() || timeoutMs <= 0) {
@@ -213,14 +201,12 @@ void HeadlessDriver::wait(int timeoutMs)
     std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
 }
 
-void HeadlessDriver::setPointerPosition(POINT screen)
-{
+void HeadlessDriver::setPointerPosition(POINT screen) {
     m_pointer = screen;
     m_hostPointer = screen;
 }
 
-SurfaceId HeadlessDriver::surfaceAt(POINT screen) const
-{
+SurfaceId HeadlessDriver::surfaceAt(POINT screen) const {
     for (auto it = m_zorder.rbegin(); it != m_zorder.rend(); ++it) {
         const Surface& s = m_surfaces.at(*it);
         if (s.info.shown && !s.info.minimized && contains(s.info.desc.rect, screen))
@@ -229,8 +215,7 @@ SurfaceId HeadlessDriver::surfaceAt(POINT screen) const
     return 0;
 }
 
-void HeadlessDriver::queuePointer(Event e, POINT screen, bool buttonEvent)
-{
+void HeadlessDriver::queuePointer(Event e, POINT screen, bool buttonEvent) {
     SurfaceId target = m_grab ? m_grab : m_implicitGrab ? m_implicitGrab : surfaceAt(screen);
     if (buttonEvent && e.down && m_buttonsDown++ == 0 && !m_grab)
         m_implicitGrab = target;
@@ -248,8 +233,7 @@ void HeadlessDriver::queuePointer(Event e, POINT screen, bool buttonEvent)
     m_host.push_back(std::move(e));
 }
 
-void HeadlessDriver::hostKey(int vk, bool down, const std::string& text, unsigned modifiers)
-{
+void HeadlessDriver::hostKey(int vk, bool down, const std::string& text, unsigned modifiers) {
     Event e;
     e.type = EventType::Key;
     e.vk = vk;
@@ -260,16 +244,14 @@ void HeadlessDriver::hostKey(int vk, bool down, const std::string& text, unsigne
     m_host.push_back(std::move(e));
 }
 
-void HeadlessDriver::hostMotion(POINT screen, unsigned modifiers)
-{
+void HeadlessDriver::hostMotion(POINT screen, unsigned modifiers) {
     Event e;
     e.type = EventType::Motion;
     e.modifiers = modifiers;
     queuePointer(std::move(e), screen, false);
 }
 
-void HeadlessDriver::hostButton(POINT screen, MouseButton button, bool down, unsigned modifiers)
-{
+void HeadlessDriver::hostButton(POINT screen, MouseButton button, bool down, unsigned modifiers) {
     Event e;
     e.type = EventType::Button;
     e.button = button;
@@ -278,8 +260,7 @@ void HeadlessDriver::hostButton(POINT screen, MouseButton button, bool down, uns
     queuePointer(std::move(e), screen, true);
 }
 
-void HeadlessDriver::hostWheel(POINT screen, int delta, unsigned modifiers)
-{
+void HeadlessDriver::hostWheel(POINT screen, int delta, unsigned modifiers) {
     Event e;
     e.type = EventType::Wheel;
     e.wheelDelta = delta;
@@ -287,24 +268,21 @@ void HeadlessDriver::hostWheel(POINT screen, int delta, unsigned modifiers)
     queuePointer(std::move(e), screen, false);
 }
 
-void HeadlessDriver::hostClose(SurfaceId surface)
-{
+void HeadlessDriver::hostClose(SurfaceId surface) {
     Event e;
     e.type = EventType::Close;
     e.surface = surface;
     m_host.push_back(std::move(e));
 }
 
-void HeadlessDriver::hostFocus(SurfaceId surface, bool in)
-{
+void HeadlessDriver::hostFocus(SurfaceId surface, bool in) {
     Event e;
     e.type = in ? EventType::FocusIn : EventType::FocusOut;
     e.surface = surface;
     m_host.push_back(std::move(e));
 }
 
-void HeadlessDriver::hostDrop(POINT screen, std::vector<std::string> paths)
-{
+void HeadlessDriver::hostDrop(POINT screen, std::vector<std::string> paths) {
     Event e;
     e.type = EventType::Drop;
     e.paths = std::move(paths);
@@ -317,37 +295,32 @@ void HeadlessDriver::hostDrop(POINT screen, std::vector<std::string> paths)
     m_host.push_back(std::move(e));
 }
 
-void HeadlessDriver::clipboardClaim(const std::vector<std::string>& mimeTypes, ClipboardProvider provider)
-{
+void HeadlessDriver::clipboardClaim(const std::vector<std::string>& mimeTypes,
+                                    ClipboardProvider provider) {
     m_clipTypes = mimeTypes;
     m_clipProvider = std::move(provider);
     m_foreignClipboard.clear();
 }
 
-void HeadlessDriver::clipboardRelease()
-{
+void HeadlessDriver::clipboardRelease() {
     m_clipTypes.clear();
     m_clipProvider = nullptr;
 }
 
-void HeadlessDriver::hostClipboard(std::map<std::string, std::vector<uint8_t>> contents)
-{
+void HeadlessDriver::hostClipboard(std::map<std::string, std::vector<uint8_t>> contents) {
     clipboardRelease();
     m_foreignClipboard = std::move(contents);
 }
 
-std::vector<std::string> HeadlessDriver::clipboardTypes()
-{
+std::vector<std::string> HeadlessDriver::clipboardTypes() {
     if (m_clipProvider)
         return m_clipTypes;
     std::vector<std::string> types;
-    for (const auto& [mime, bytes] : m_foreignClipboard)
-        types.push_back(mime);
+    for (const auto& [mime, bytes] : m_foreignClipboard) types.push_back(mime);
     return types;
 }
 
-std::optional<std::vector<uint8_t>> HeadlessDriver::clipboardRead(const std::string& mime)
-{
+std::optional<std::vector<uint8_t>> HeadlessDriver::clipboardRead(const std::string& mime) {
     if (m_clipProvider)
         return m_clipProvider(mime);
     auto it = m_foreignClipboard.find(mime);
@@ -356,10 +329,11 @@ std::optional<std::vector<uint8_t>> HeadlessDriver::clipboardRead(const std::str
     return it->second;
 }
 
-std::vector<SurfaceId> HeadlessDriver::surfacesInZOrder() const { return m_zorder; }
+std::vector<SurfaceId> HeadlessDriver::surfacesInZOrder() const {
+    return m_zorder;
+}
 
-cairo_surface_t* HeadlessDriver::screenImage() const
-{
+cairo_surface_t* HeadlessDriver::screenImage() const {
     cairo_surface_t* image =
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, m_options.screen.cx, m_options.screen.cy);
     cairo_t* cr = cairo_create(image);
@@ -378,8 +352,7 @@ cairo_surface_t* HeadlessDriver::screenImage() const
     return image;
 }
 
-COLORREF HeadlessDriver::screenPixel(POINT pt) const
-{
+COLORREF HeadlessDriver::screenPixel(POINT pt) const {
     if (pt.x < 0 || pt.y < 0 || pt.x >= m_options.screen.cx || pt.y >= m_options.screen.cy)
         return 0;
     for (auto it = m_zorder.rbegin(); it != m_zorder.rend(); ++it) {
@@ -391,7 +364,8 @@ COLORREF HeadlessDriver::screenPixel(POINT pt) const
         const unsigned char* data = cairo_image_surface_get_data(s.presented);
         int stride = cairo_image_surface_get_stride(s.presented);
         int x = pt.x - rc.left, y = pt.y - rc.top;
-        if (x >= cairo_image_surface_get_width(s.presented) || y >= cairo_image_surface_get_height(s.presented))
+        if (x >= cairo_image_surface_get_width(s.presented) ||
+            y >= cairo_image_surface_get_height(s.presented))
             continue;
         uint32_t px = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
         return RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF);

@@ -11,24 +11,24 @@ namespace platform::x11test {
 namespace {
 
 const std::string kPrivate = "application/x-byteloom-binary-data";
-const std::vector<std::string> kTextTypes = {"UTF8_STRING", "text/plain;charset=utf-8", "STRING", "TEXT"};
+const std::vector<std::string> kTextTypes = {"UTF8_STRING", "text/plain;charset=utf-8", "STRING",
+                                             "TEXT"};
 
-std::string randomBytes(size_t n, unsigned seed)
-{
+std::string randomBytes(size_t n, unsigned seed) {
     std::mt19937 random(seed);
     std::string s(n, '\0');
-    for (char& c : s)
-        c = char(random() & 0xFF);
+    for (char& c : s) c = char(random() & 0xFF);
     return s;
 }
 
-std::vector<uint8_t> bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> bytes(const std::string& s) {
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 class ClipboardTest : public X11DriverTest {
 protected:
     // Claims the clipboard with a private block and its text, as the platform clipboard does.
-    void claim(const std::string& binary, const std::string& text)
-    {
+    void claim(const std::string& binary, const std::string& text) {
         std::vector<std::string> types = kTextTypes;
         types.insert(types.begin(), kPrivate);
         m_driver->clipboardClaim(types, [binary, text, this](const std::string& mime) {
@@ -37,22 +37,22 @@ protected:
         });
         ASSERT_TRUE(m_driver->ownsClipboard());
     }
-    std::string xclipOut(const std::string& target)
-    {
-        XvfbSession::Result r =
-            m_xvfb->run({"xclip", "-o", "-selection", "clipboard", "-t", target}, {}, pumping(), 30000);
+    std::string xclipOut(const std::string& target) {
+        XvfbSession::Result r = m_xvfb->run(
+            {"xclip", "-o", "-selection", "clipboard", "-t", target}, {}, pumping(), 30000);
         EXPECT_EQ(r.status, 0) << "xclip -o -t " << target;
         return r.output;
     }
     // xclip -i owning the clipboard until it is stopped.
-    ChildProcess xclipIn(const std::string& target, const std::string& data)
-    {
-        ChildProcess child = m_xvfb->spawn({"xclip", "-i", "-quiet", "-selection", "clipboard", "-t", target}, data);
+    ChildProcess xclipIn(const std::string& target, const std::string& data) {
+        ChildProcess child =
+            m_xvfb->spawn({"xclip", "-i", "-quiet", "-selection", "clipboard", "-t", target}, data);
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline) {
             m_driver->pump();
             std::vector<std::string> types = m_driver->clipboardTypes();
-            if (!m_driver->ownsClipboard() && std::find(types.begin(), types.end(), target) != types.end())
+            if (!m_driver->ownsClipboard() &&
+                std::find(types.begin(), types.end(), target) != types.end())
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -61,8 +61,7 @@ protected:
     int m_rendered = 0;
 };
 
-TEST_F(ClipboardTest, OtherProgramsReadOurTextAndPrivateBlock)
-{
+TEST_F(ClipboardTest, OtherProgramsReadOurTextAndPrivateBlock) {
     REQUIRE_TOOLS("xclip");
     const std::string binary("\x04\x00\x00\x00\x00\xFF\x0A\x00", 8);
     claim(binary, "caf\xC3\xA9 au lait");
@@ -82,8 +81,7 @@ TEST_F(ClipboardTest, OtherProgramsReadOurTextAndPrivateBlock)
     EXPECT_EQ(m_driver->clipboardRead("image/png"), std::nullopt);
 }
 
-TEST_F(ClipboardTest, LargeBlockGoesOutInIncrPieces)
-{
+TEST_F(ClipboardTest, LargeBlockGoesOutInIncrPieces) {
     REQUIRE_TOOLS("xclip");
     const std::string big = randomBytes(5 * 1024 * 1024 + 17, 9);
     claim(big, "t");
@@ -93,8 +91,7 @@ TEST_F(ClipboardTest, LargeBlockGoesOutInIncrPieces)
     EXPECT_EQ(m_driver->clipboardIncrTransfers(), 1u);
 }
 
-TEST_F(ClipboardTest, WeReadWhatXclipOwnsAndLoseOurs)
-{
+TEST_F(ClipboardTest, WeReadWhatXclipOwnsAndLoseOurs) {
     REQUIRE_TOOLS("xclip");
     bool lost = false;
     m_driver->setClipboardLostHandler([&lost] { lost = true; });
@@ -113,8 +110,7 @@ TEST_F(ClipboardTest, WeReadWhatXclipOwnsAndLoseOurs)
     EXPECT_EQ(m_driver->clipboardRead(kPrivate), bytes(binary));
 }
 
-TEST_F(ClipboardTest, WeReadXclipsLargeBlockInIncrPieces)
-{
+TEST_F(ClipboardTest, WeReadXclipsLargeBlockInIncrPieces) {
     REQUIRE_TOOLS("xclip");
     const std::string big = randomBytes(5 * 1024 * 1024 + 3, 4);
     ChildProcess owner = xclipIn(kPrivate, big);
@@ -124,8 +120,7 @@ TEST_F(ClipboardTest, WeReadXclipsLargeBlockInIncrPieces)
     EXPECT_TRUE(*got == bytes(big));
 }
 
-TEST_F(ClipboardTest, OwnerThatNeverAnswersCostsABoundedWait)
-{
+TEST_F(ClipboardTest, OwnerThatNeverAnswersCostsABoundedWait) {
     m_peer->takeClipboardSilently();
     m_driver->setClipboardTimeout(std::chrono::milliseconds(500));
     auto start = std::chrono::steady_clock::now();
@@ -139,14 +134,14 @@ TEST_F(ClipboardTest, OwnerThatNeverAnswersCostsABoundedWait)
     EXPECT_EQ(m_driver->clipboardRead("UTF8_STRING"), bytes("b"));
 }
 
-TEST_F(ClipboardTest, ReleasedClipboardIsNoLongerOffered)
-{
+TEST_F(ClipboardTest, ReleasedClipboardIsNoLongerOffered) {
     REQUIRE_TOOLS("xclip");
     claim("a", "b");
     m_driver->clipboardRelease();
     EXPECT_FALSE(m_driver->ownsClipboard());
     EXPECT_TRUE(m_driver->clipboardTypes().empty());
-    XvfbSession::Result r = m_xvfb->run({"xclip", "-o", "-selection", "clipboard"}, {}, pumping(), 10000);
+    XvfbSession::Result r =
+        m_xvfb->run({"xclip", "-o", "-selection", "clipboard"}, {}, pumping(), 10000);
     EXPECT_NE(r.status, 0);
 }
 

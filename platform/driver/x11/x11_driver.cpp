@@ -18,12 +18,11 @@ namespace platform {
 
 namespace {
 
-constexpr long kSurfaceEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                                PointerMotionMask | ExposureMask | StructureNotifyMask | FocusChangeMask |
-                                PropertyChangeMask;
+constexpr long kSurfaceEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                                ButtonReleaseMask | PointerMotionMask | ExposureMask |
+                                StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
 
-void openInputMethod(X11Driver::State& s)
-{
+void openInputMethod(X11Driver::State& s) {
     // The input method binds to LC_CTYPE when it opens; the rest of the process keeps its
     // locale, so character classification elsewhere does not change with the user's.
     std::string previous = std::setlocale(LC_CTYPE, nullptr);
@@ -39,8 +38,7 @@ void openInputMethod(X11Driver::State& s)
 
 }  // namespace
 
-int x11::dpiFromResources(const char* resources)
-{
+int x11::dpiFromResources(const char* resources) {
     if (!resources)
         return 0;
     std::string_view text(resources);
@@ -61,8 +59,7 @@ int x11::dpiFromResources(const char* resources)
     return 0;
 }
 
-Cursor X11Driver::State::cursorFor(CursorShape shape)
-{
+Cursor X11Driver::State::cursorFor(CursorShape shape) {
     auto it = cursors.find(shape);
     if (it != cursors.end())
         return it->second;
@@ -76,17 +73,38 @@ Cursor X11Driver::State::cursorFor(CursorShape shape)
     } else {
         unsigned glyph = XC_left_ptr;
         switch (shape) {
-        case CursorShape::Arrow: glyph = XC_left_ptr; break;
-        case CursorShape::IBeam: glyph = XC_xterm; break;
-        case CursorShape::Wait: glyph = XC_watch; break;
-        case CursorShape::Cross: glyph = XC_crosshair; break;
-        case CursorShape::UpArrow: glyph = XC_sb_up_arrow; break;
-        case CursorShape::Size: glyph = XC_fleur; break;
-        case CursorShape::SizeNWSE: glyph = XC_bottom_right_corner; break;
-        case CursorShape::SizeNESW: glyph = XC_bottom_left_corner; break;
-        case CursorShape::SizeWE: glyph = XC_sb_h_double_arrow; break;
-        case CursorShape::SizeNS: glyph = XC_sb_v_double_arrow; break;
-        case CursorShape::Hidden: break;
+            case CursorShape::Arrow:
+                glyph = XC_left_ptr;
+                break;
+            case CursorShape::IBeam:
+                glyph = XC_xterm;
+                break;
+            case CursorShape::Wait:
+                glyph = XC_watch;
+                break;
+            case CursorShape::Cross:
+                glyph = XC_crosshair;
+                break;
+            case CursorShape::UpArrow:
+                glyph = XC_sb_up_arrow;
+                break;
+            case CursorShape::Size:
+                glyph = XC_fleur;
+                break;
+            case CursorShape::SizeNWSE:
+                glyph = XC_bottom_right_corner;
+                break;
+            case CursorShape::SizeNESW:
+                glyph = XC_bottom_left_corner;
+                break;
+            case CursorShape::SizeWE:
+                glyph = XC_sb_h_double_arrow;
+                break;
+            case CursorShape::SizeNS:
+                glyph = XC_sb_v_double_arrow;
+                break;
+            case CursorShape::Hidden:
+                break;
         }
         cursor = XCreateFontCursor(d, glyph);
     }
@@ -94,8 +112,7 @@ Cursor X11Driver::State::cursorFor(CursorShape shape)
     return cursor;
 }
 
-std::unique_ptr<X11Driver> X11Driver::open(const char* displayName, std::string* error)
-{
+std::unique_ptr<X11Driver> X11Driver::open(const char* displayName, std::string* error) {
     auto fail = [&](std::string reason) {
         if (error)
             *error = std::move(reason);
@@ -118,8 +135,8 @@ std::unique_ptr<X11Driver> X11Driver::open(const char* displayName, std::string*
     // would need a conversion on every present.
     if (s->visual->c_class != TrueColor || s->depth < 24 || s->visual->red_mask != 0xFF0000 ||
         s->visual->green_mask != 0x00FF00 || s->visual->blue_mask != 0x0000FF)
-        return fail("the X display's default visual is not 24-bit true colour (depth " + std::to_string(s->depth) +
-                    "); start the X server with a 24-bit screen");
+        return fail("the X display's default visual is not 24-bit true colour (depth " +
+                    std::to_string(s->depth) + "); start the X server with a 24-bit screen");
     s->atoms = std::make_unique<x11::Atoms>(s->d);
     s->gc = XCreateGC(s->d, s->root, 0, nullptr);
     int major = 0, minor = 0;
@@ -140,8 +157,10 @@ std::unique_ptr<X11Driver> X11Driver::open(const char* displayName, std::string*
 
     XSetWindowAttributes attrs{};
     attrs.event_mask = PropertyChangeMask;
-    s->hidden = XCreateWindow(s->d, s->root, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attrs);
-    s->clipboard = std::make_unique<x11::SelectionOwner>(s->d, *s->atoms, s->hidden, s->atoms->clipboard);
+    s->hidden = XCreateWindow(s->d, s->root, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                              CWEventMask, &attrs);
+    s->clipboard =
+        std::make_unique<x11::SelectionOwner>(s->d, *s->atoms, s->hidden, s->atoms->clipboard);
     s->xdnd = std::make_unique<x11::XdndTarget>(s->d, *s->atoms);
 
     int fds[2];
@@ -155,8 +174,7 @@ std::unique_ptr<X11Driver> X11Driver::open(const char* displayName, std::string*
 
 X11Driver::X11Driver(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 
-X11Driver::~X11Driver()
-{
+X11Driver::~X11Driver() {
     State& s = *m_state;
     for (auto& [id, surface] : s.surfaces) {
         surface.image.reset();
@@ -168,8 +186,7 @@ X11Driver::~X11Driver()
     s.surfaces.clear();
     s.clipboard->release();
     s.clipboard.reset();
-    for (auto& [shape, cursor] : s.cursors)
-        XFreeCursor(s.d, cursor);
+    for (auto& [shape, cursor] : s.cursors) XFreeCursor(s.d, cursor);
     if (s.im)
         XCloseIM(s.im);
     XDestroyWindow(s.d, s.hidden);
@@ -180,10 +197,11 @@ X11Driver::~X11Driver()
     close(s.wakeWrite);
 }
 
-std::unique_ptr<Driver> createX11Driver(std::string* error) { return X11Driver::open(nullptr, error); }
+std::unique_ptr<Driver> createX11Driver(std::string* error) {
+    return X11Driver::open(nullptr, error);
+}
 
-SurfaceId X11Driver::createSurface(const SurfaceDesc& desc)
-{
+SurfaceId X11Driver::createSurface(const SurfaceDesc& desc) {
     State& s = *m_state;
     const x11::Atoms& a = *s.atoms;
     int width = std::max(1, int(desc.rect.right - desc.rect.left));
@@ -197,10 +215,10 @@ SurfaceId X11Driver::createSurface(const SurfaceDesc& desc)
     attrs.event_mask = kSurfaceEvents;
     attrs.override_redirect = desc.kind == SurfaceKind::PopupMenu ? True : False;
     attrs.cursor = s.cursorFor(s.cursor);
-    Window w = XCreateWindow(s.d, s.root, desc.rect.left, desc.rect.top, unsigned(width), unsigned(height), 0,
-                             s.depth, InputOutput, s.visual,
-                             CWBackPixmap | CWBorderPixel | CWColormap | CWBitGravity | CWEventMask |
-                                 CWOverrideRedirect | CWCursor,
+    Window w = XCreateWindow(s.d, s.root, desc.rect.left, desc.rect.top, unsigned(width),
+                             unsigned(height), 0, s.depth, InputOutput, s.visual,
+                             CWBackPixmap | CWBorderPixel | CWColormap | CWBitGravity |
+                                 CWEventMask | CWOverrideRedirect | CWCursor,
                              &attrs);
 
     XClassHint classHint{const_cast<char*>("byteloom"), const_cast<char*>("Byteloom")};
@@ -218,7 +236,8 @@ SurfaceId X11Driver::createSurface(const SurfaceDesc& desc)
     Atom protocols[] = {a.wmDeleteWindow, a.netWmPing};
     XSetWMProtocols(s.d, w, protocols, 2);
     long pid = long(getpid());
-    XChangeProperty(s.d, w, a.netWmPid, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
+    XChangeProperty(s.d, w, a.netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&pid), 1);
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) == 0)
         XChangeProperty(s.d, w, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
@@ -226,8 +245,8 @@ SurfaceId X11Driver::createSurface(const SurfaceDesc& desc)
     Atom type = desc.kind == SurfaceKind::Dialog      ? a.netWmWindowTypeDialog
                 : desc.kind == SurfaceKind::PopupMenu ? a.netWmWindowTypePopupMenu
                                                       : a.netWmWindowTypeNormal;
-    XChangeProperty(s.d, w, a.netWmWindowType, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&type),
-                    1);
+    XChangeProperty(s.d, w, a.netWmWindowType, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&type), 1);
     if (desc.kind != SurfaceKind::PopupMenu) {
         // The platform draws its own caption and frame; a window manager's would be a second.
         long motif[5] = {2 /* decorations field valid */, 0, 0, 0, 0};
@@ -245,18 +264,18 @@ SurfaceId X11Driver::createSurface(const SurfaceDesc& desc)
     surface.id = id;
     surface.window = w;
     surface.kind = desc.kind;
-    surface.rect = RECT{desc.rect.left, desc.rect.top, desc.rect.left + width, desc.rect.top + height};
+    surface.rect =
+        RECT{desc.rect.left, desc.rect.top, desc.rect.left + width, desc.rect.top + height};
     if (s.im)
-        surface.ic = XCreateIC(s.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, w,
-                               XNFocusWindow, w, nullptr);
+        surface.ic = XCreateIC(s.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                               XNClientWindow, w, XNFocusWindow, w, nullptr);
     s.byWindow[w] = id;
     setSurfaceTitle(id, desc.title);
     XFlush(s.d);
     return id;
 }
 
-void X11Driver::destroySurface(SurfaceId id)
-{
+void X11Driver::destroySurface(SurfaceId id) {
     State& s = *m_state;
     auto it = s.surfaces.find(id);
     if (it == s.surfaces.end())
@@ -278,8 +297,7 @@ void X11Driver::destroySurface(SurfaceId id)
     XFlush(s.d);
 }
 
-void X11Driver::setSurfaceRect(SurfaceId id, const RECT& rc)
-{
+void X11Driver::setSurfaceRect(SurfaceId id, const RECT& rc) {
     State& s = *m_state;
     X11Surface* surface = s.find(id);
     if (!surface)
@@ -290,8 +308,7 @@ void X11Driver::setSurfaceRect(SurfaceId id, const RECT& rc)
     XFlush(s.d);
 }
 
-void X11Driver::showSurface(SurfaceId id, bool show)
-{
+void X11Driver::showSurface(SurfaceId id, bool show) {
     State& s = *m_state;
     X11Surface* surface = s.find(id);
     if (!surface || surface->mapped == show)
@@ -309,8 +326,7 @@ void X11Driver::showSurface(SurfaceId id, bool show)
     XFlush(s.d);
 }
 
-void X11Driver::raiseSurface(SurfaceId id)
-{
+void X11Driver::raiseSurface(SurfaceId id) {
     State& s = *m_state;
     X11Surface* surface = s.find(id);
     if (!surface)
@@ -332,14 +348,14 @@ void X11Driver::raiseSurface(SurfaceId id)
     XFlush(s.d);
 }
 
-void X11Driver::setSurfaceTitle(SurfaceId id, const std::string& utf8)
-{
+void X11Driver::setSurfaceTitle(SurfaceId id, const std::string& utf8) {
     State& s = *m_state;
     X11Surface* surface = s.find(id);
     if (!surface)
         return;
-    XChangeProperty(s.d, surface->window, s.atoms->netWmName, s.atoms->utf8String, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(utf8.data()), int(utf8.size()));
+    XChangeProperty(s.d, surface->window, s.atoms->netWmName, s.atoms->utf8String, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(utf8.data()),
+                    int(utf8.size()));
     // WM_NAME for older tools: Latin-1 where the title allows, compound text otherwise.
     char* list[] = {const_cast<char*>(utf8.c_str())};
     XTextProperty text{};
@@ -350,8 +366,7 @@ void X11Driver::setSurfaceTitle(SurfaceId id, const std::string& utf8)
     XFlush(s.d);
 }
 
-void X11Driver::setSurfaceState(SurfaceId id, bool maximized, bool minimized)
-{
+void X11Driver::setSurfaceState(SurfaceId id, bool maximized, bool minimized) {
     State& s = *m_state;
     X11Surface* surface = s.find(id);
     if (!surface)
@@ -387,15 +402,15 @@ void X11Driver::setSurfaceState(SurfaceId id, bool maximized, bool minimized)
     XFlush(s.d);
 }
 
-void X11Driver::setSurfaceIcon(SurfaceId id, const std::vector<IconImage>& images)
-{
+void X11Driver::setSurfaceIcon(SurfaceId id, const std::vector<IconImage>& images) {
     State& s = *m_state;
     X11Surface* surface = s.find(id);
     if (!surface)
         return;
     std::vector<long> data;  // format-32 items are C longs
     for (const IconImage& image : images) {
-        if (image.width <= 0 || image.height <= 0 || image.argb.size() != size_t(image.width) * size_t(image.height))
+        if (image.width <= 0 || image.height <= 0 ||
+            image.argb.size() != size_t(image.width) * size_t(image.height))
             continue;
         data.push_back(image.width);
         data.push_back(image.height);
@@ -409,8 +424,7 @@ void X11Driver::setSurfaceIcon(SurfaceId id, const std::vector<IconImage>& image
     XFlush(s.d);
 }
 
-POINT X11Driver::pointerPosition()
-{
+POINT X11Driver::pointerPosition() {
     State& s = *m_state;
     Window root = None, child = None;
     int rootX = 0, rootY = 0, x = 0, y = 0;
@@ -419,15 +433,13 @@ POINT X11Driver::pointerPosition()
     return POINT{rootX, rootY};
 }
 
-void X11Driver::setPointerPosition(POINT pt)
-{
+void X11Driver::setPointerPosition(POINT pt) {
     State& s = *m_state;
     XWarpPointer(s.d, None, s.root, 0, 0, 0, 0, pt.x, pt.y);
     XFlush(s.d);
 }
 
-void X11Driver::setCursor(CursorShape shape)
-{
+void X11Driver::setCursor(CursorShape shape) {
     State& s = *m_state;
     if (shape == s.cursor)
         return;
@@ -437,12 +449,12 @@ void X11Driver::setCursor(CursorShape shape)
         if (!surface.destroyed)
             XDefineCursor(s.d, surface.window, cursor);
     if (s.grab)
-        XChangeActivePointerGrab(s.d, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, cursor, CurrentTime);
+        XChangeActivePointerGrab(s.d, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                                 cursor, CurrentTime);
     XFlush(s.d);
 }
 
-void X11Driver::setGrab(SurfaceId id)
-{
+void X11Driver::setGrab(SurfaceId id) {
     State& s = *m_state;
     X11Surface* surface = id ? s.find(id) : nullptr;
     if (!surface) {
@@ -454,34 +466,38 @@ void X11Driver::setGrab(SurfaceId id)
     }
     // owner_events: over our own windows events go there as usual; everywhere else, to the
     // grabbing surface. Either way pump reports them to the grabbing surface.
-    XGrabPointer(s.d, surface->window, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+    XGrabPointer(s.d, surface->window, True,
+                 ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
                  GrabModeAsync, None, s.cursorFor(s.cursor), CurrentTime);
     s.grab = id;
     XFlush(s.d);
 }
 
-void X11Driver::beep(UINT)
-{
+void X11Driver::beep(UINT) {
     XBell(m_state->d, 0);
     XFlush(m_state->d);
 }
 
-SIZE X11Driver::screenSize()
-{
+SIZE X11Driver::screenSize() {
     State& s = *m_state;
     return SIZE{DisplayWidth(s.d, s.screen), DisplayHeight(s.d, s.screen)};
 }
 
-int X11Driver::dpi() { return m_state->dpi; }
+int X11Driver::dpi() {
+    return m_state->dpi;
+}
 
-unsigned long X11Driver::nativeWindow(SurfaceId id) const
-{
+unsigned long X11Driver::nativeWindow(SurfaceId id) const {
     X11Surface* surface = m_state->find(id);
     return surface ? surface->window : 0;
 }
 
-bool X11Driver::usesSharedMemory() const { return m_state->shm; }
+bool X11Driver::usesSharedMemory() const {
+    return m_state->shm;
+}
 
-unsigned long X11Driver::protocolErrors() const { return x11::ErrorLog::total(m_state->d); }
+unsigned long X11Driver::protocolErrors() const {
+    return x11::ErrorLog::total(m_state->d);
+}
 
 }  // namespace platform

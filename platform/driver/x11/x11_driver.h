@@ -28,7 +28,8 @@ public:
     void raiseSurface(SurfaceId surface) override;
     void setSurfaceTitle(SurfaceId surface, const std::string& utf8) override;
     void setSurfaceState(SurfaceId surface, bool maximized, bool minimized) override;
-    void present(SurfaceId surface, cairo_surface_t* backing, const RECT* rects, size_t count) override;
+    void present(SurfaceId surface, cairo_surface_t* backing, const RECT* rects,
+                 size_t count) override;
 
     void pump() override;
     bool nextEvent(Event& event) override;
@@ -43,7 +44,8 @@ public:
     SIZE screenSize() override;
     int dpi() override;
 
-    void clipboardClaim(const std::vector<std::string>& mimeTypes, ClipboardProvider provider) override;
+    void clipboardClaim(const std::vector<std::string>& mimeTypes,
+                        ClipboardProvider provider) override;
     void clipboardRelease() override;
     std::vector<std::string> clipboardTypes() override;
     std::optional<std::vector<uint8_t>> clipboardRead(const std::string& mime) override;

@@ -14,39 +14,47 @@ namespace {
 // What arrives from another program is bounded: beyond this the read is refused.
 constexpr size_t kMaxClipboardBytes = size_t(1) << 30;
 
-bool isMetaTarget(const x11::Atoms& a, Atom atom)
-{
-    return atom == a.targets || atom == a.timestamp || atom == a.multiple || atom == a.saveTargets ||
-           atom == a.deleteTarget || atom == a.insertSelection || atom == a.insertProperty;
+bool isMetaTarget(const x11::Atoms& a, Atom atom) {
+    return atom == a.targets || atom == a.timestamp || atom == a.multiple ||
+           atom == a.saveTargets || atom == a.deleteTarget || atom == a.insertSelection ||
+           atom == a.insertProperty;
 }
 
 }  // namespace
 
-void X11Driver::clipboardClaim(const std::vector<std::string>& mimeTypes, ClipboardProvider provider)
-{
+void X11Driver::clipboardClaim(const std::vector<std::string>& mimeTypes,
+                               ClipboardProvider provider) {
     State& s = *m_state;
     s.clipboard->claim(mimeTypes, std::move(provider));
     XFlush(s.d);
 }
 
-void X11Driver::clipboardRelease()
-{
+void X11Driver::clipboardRelease() {
     m_state->clipboard->release();
     XFlush(m_state->d);
 }
 
-size_t X11Driver::clipboardIncrTransfers() const { return m_state->clipboard->transfersStarted(); }
+size_t X11Driver::clipboardIncrTransfers() const {
+    return m_state->clipboard->transfersStarted();
+}
 
-bool X11Driver::ownsClipboard() const { return m_state->clipboard->owns(); }
+bool X11Driver::ownsClipboard() const {
+    return m_state->clipboard->owns();
+}
 
-void X11Driver::setClipboardLostHandler(std::function<void()> handler) { m_state->clipboardLost = std::move(handler); }
+void X11Driver::setClipboardLostHandler(std::function<void()> handler) {
+    m_state->clipboardLost = std::move(handler);
+}
 
-void X11Driver::setClipboardTimeout(std::chrono::milliseconds timeout) { m_state->clipboardTimeout = timeout; }
+void X11Driver::setClipboardTimeout(std::chrono::milliseconds timeout) {
+    m_state->clipboardTimeout = timeout;
+}
 
-void X11Driver::setClipboardIncrThreshold(size_t bytes) { m_state->clipboard->setIncrThreshold(bytes); }
+void X11Driver::setClipboardIncrThreshold(size_t bytes) {
+    m_state->clipboard->setIncrThreshold(bytes);
+}
 
-std::vector<std::string> X11Driver::clipboardTypes()
-{
+std::vector<std::string> X11Driver::clipboardTypes() {
     State& s = *m_state;
     if (s.clipboard->owns())
         return s.clipboard->types();
@@ -54,8 +62,8 @@ std::vector<std::string> X11Driver::clipboardTypes()
         return {};
     x11::SelectionData data;
     Time now = x11::serverTime(s.d, s.hidden, s.atoms->timestampProperty);
-    if (x11::readSelection(s.d, *s.atoms, s.hidden, s.atoms->clipboard, s.atoms->targets, now, s.clipboardTimeout,
-                           64 * 1024, &data) != x11::ReadStatus::Ok)
+    if (x11::readSelection(s.d, *s.atoms, s.hidden, s.atoms->clipboard, s.atoms->targets, now,
+                           s.clipboardTimeout, 64 * 1024, &data) != x11::ReadStatus::Ok)
         return {};
     x11::Property list{data.type, data.format, std::move(data.bytes)};
     std::vector<std::string> types;
@@ -69,8 +77,7 @@ std::vector<std::string> X11Driver::clipboardTypes()
     return types;
 }
 
-std::optional<std::vector<uint8_t>> X11Driver::clipboardRead(const std::string& mime)
-{
+std::optional<std::vector<uint8_t>> X11Driver::clipboardRead(const std::string& mime) {
     State& s = *m_state;
     if (s.clipboard->owns())
         return s.clipboard->render(mime);

@@ -18,19 +18,17 @@ namespace {
 
 constexpr int kVkLButton = 0x01, kVkRButton = 0x02, kVkMButton = 0x04, kVkDelete = 0x2E;
 
-void push(X11Driver::State& s, Event event)
-{
+void push(X11Driver::State& s, Event event) {
     // Motion is a position, not a history: one pending motion per surface is enough.
-    if (event.type == EventType::Motion && !s.events.empty() && s.events.back().type == EventType::Motion &&
-        s.events.back().surface == event.surface) {
+    if (event.type == EventType::Motion && !s.events.empty() &&
+        s.events.back().type == EventType::Motion && s.events.back().surface == event.surface) {
         s.events.back() = std::move(event);
         return;
     }
     s.events.push_back(std::move(event));
 }
 
-std::string latin1ToUtf8(const char* text, int length)
-{
+std::string latin1ToUtf8(const char* text, int length) {
     std::string out;
     for (int i = 0; i < length; ++i) {
         auto c = static_cast<unsigned char>(text[i]);
@@ -44,8 +42,7 @@ std::string latin1ToUtf8(const char* text, int length)
     return out;
 }
 
-void keyEvent(X11Driver& driver, X11Driver::State& s, XKeyEvent& key)
-{
+void keyEvent(X11Driver& driver, X11Driver::State& s, XKeyEvent& key) {
     X11Surface* surface = s.byXWindow(key.window);
     const bool down = key.type == KeyPress;
     KeySym keysym = NoSymbol;
@@ -94,8 +91,8 @@ void keyEvent(X11Driver& driver, X11Driver::State& s, XKeyEvent& key)
 }
 
 // Pointer events go to the grabbing surface, wherever the pointer is, in its coordinates.
-X11Surface* pointerTarget(X11Driver::State& s, Window window, int rootX, int rootY, int x, int y, POINT* pos)
-{
+X11Surface* pointerTarget(X11Driver::State& s, Window window, int rootX, int rootY, int x, int y,
+                          POINT* pos) {
     if (s.grab)
         if (X11Surface* grab = s.find(s.grab)) {
             *pos = POINT{rootX - grab->rect.left, rootY - grab->rect.top};
@@ -105,24 +102,30 @@ X11Surface* pointerTarget(X11Driver::State& s, Window window, int rootX, int roo
     return s.byXWindow(window);
 }
 
-void buttonEvent(X11Driver& driver, X11Driver::State& s, const XButtonEvent& b)
-{
+void buttonEvent(X11Driver& driver, X11Driver::State& s, const XButtonEvent& b) {
     Event e;
     X11Surface* surface = pointerTarget(s, b.window, b.x_root, b.y_root, b.x, b.y, &e.pos);
     const bool down = b.type == ButtonPress;
     int vk = 0;
     switch (b.button) {
-    case Button1: e.button = MouseButton::Left, vk = kVkLButton; break;
-    case Button2: e.button = MouseButton::Middle, vk = kVkMButton; break;
-    case Button3: e.button = MouseButton::Right, vk = kVkRButton; break;
-    case Button4:
-    case Button5:
-        if (!down || !surface)
+        case Button1:
+            e.button = MouseButton::Left, vk = kVkLButton;
+            break;
+        case Button2:
+            e.button = MouseButton::Middle, vk = kVkMButton;
+            break;
+        case Button3:
+            e.button = MouseButton::Right, vk = kVkRButton;
+            break;
+        case Button4:
+        case Button5:
+            if (!down || !surface)
+                return;
+            e.type = EventType::Wheel;
+            e.wheelDelta = b.button == Button4 ? 120 : -120;
+            break;
+        default:
             return;
-        e.type = EventType::Wheel;
-        e.wheelDelta = b.button == Button4 ? 120 : -120;
-        break;
-    default: return;
     }
     if (vk) {
         driver.asyncKeys().record(vk, down);
@@ -137,12 +140,12 @@ void buttonEvent(X11Driver& driver, X11Driver::State& s, const XButtonEvent& b)
     push(s, std::move(e));
 }
 
-void readWindowState(X11Driver::State& s, X11Surface& surface, bool* maximized, bool* minimized)
-{
+void readWindowState(X11Driver::State& s, X11Surface& surface, bool* maximized, bool* minimized) {
     const x11::Atoms& a = *s.atoms;
     x11::Property state;
     bool vert = false, horz = false, hidden = false;
-    if (x11::readProperty(s.d, surface.window, a.netWmState, false, 4096, &state) == x11::PropertyRead::Ok)
+    if (x11::readProperty(s.d, surface.window, a.netWmState, false, 4096, &state) ==
+        x11::PropertyRead::Ok)
         for (uint32_t atom : x11::items32(state)) {
             vert |= atom == a.netWmStateMaxVert;
             horz |= atom == a.netWmStateMaxHorz;
@@ -150,7 +153,8 @@ void readWindowState(X11Driver::State& s, X11Surface& surface, bool* maximized, 
         }
     x11::Property wmState;
     bool iconic = false;
-    if (x11::readProperty(s.d, surface.window, a.wmState, false, 64, &wmState) == x11::PropertyRead::Ok) {
+    if (x11::readProperty(s.d, surface.window, a.wmState, false, 64, &wmState) ==
+        x11::PropertyRead::Ok) {
         std::vector<uint32_t> items = x11::items32(wmState);
         iconic = !items.empty() && items[0] == IconicState;
     }
@@ -158,8 +162,7 @@ void readWindowState(X11Driver::State& s, X11Surface& surface, bool* maximized, 
     *minimized = hidden || iconic;
 }
 
-void reportConfigure(X11Driver::State& s, X11Surface& surface, bool force)
-{
+void reportConfigure(X11Driver::State& s, X11Surface& surface, bool force) {
     Window child = None;
     int rootX = 0, rootY = 0;
     Window root = None;
@@ -185,8 +188,7 @@ void reportConfigure(X11Driver::State& s, X11Surface& surface, bool force)
     push(s, std::move(e));
 }
 
-void clientMessage(X11Driver::State& s, XClientMessageEvent& m)
-{
+void clientMessage(X11Driver::State& s, XClientMessageEvent& m) {
     const x11::Atoms& a = *s.atoms;
     X11Surface* surface = s.byXWindow(m.window);
     if (m.message_type == a.wmProtocols && surface) {
@@ -199,7 +201,8 @@ void clientMessage(X11Driver::State& s, XClientMessageEvent& m)
             XEvent reply{};
             reply.xclient = m;
             reply.xclient.window = s.root;
-            XSendEvent(s.d, s.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &reply);
+            XSendEvent(s.d, s.root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+                       &reply);
         }
         return;
     }
@@ -213,7 +216,8 @@ void clientMessage(X11Driver::State& s, XClientMessageEvent& m)
         e.surface = target->id;
         Window child = None;
         int x = 0, y = 0;
-        XTranslateCoordinates(s.d, s.root, target->window, drop->rootX, drop->rootY, &x, &y, &child);
+        XTranslateCoordinates(s.d, s.root, target->window, drop->rootX, drop->rootY, &x, &y,
+                              &child);
         e.pos = POINT{x, y};
         e.paths = std::move(drop->paths);
         push(s, std::move(e));
@@ -222,8 +226,7 @@ void clientMessage(X11Driver::State& s, XClientMessageEvent& m)
 
 }  // namespace
 
-void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event)
-{
+void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event) {
     if (XFilterEvent(&event, None))
         return;
     bool lost = false;
@@ -240,116 +243,120 @@ void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event)
         return;
     }
     switch (event.type) {
-    case KeyPress:
-    case KeyRelease:
-        s.lastTime = event.xkey.time;
-        keyEvent(driver, s, event.xkey);
-        break;
-    case ButtonPress:
-    case ButtonRelease:
-        s.lastTime = event.xbutton.time;
-        buttonEvent(driver, s, event.xbutton);
-        break;
-    case MotionNotify: {
-        s.lastTime = event.xmotion.time;
-        const XMotionEvent& m = event.xmotion;
-        Event e;
-        e.type = EventType::Motion;
-        X11Surface* surface = pointerTarget(s, m.window, m.x_root, m.y_root, m.x, m.y, &e.pos);
-        if (!surface)
+        case KeyPress:
+        case KeyRelease:
+            s.lastTime = event.xkey.time;
+            keyEvent(driver, s, event.xkey);
             break;
-        e.surface = surface->id;
-        e.modifiers = x11::modifiersFromState(m.state, s.masks);
-        e.time = uint32_t(m.time);
-        push(s, std::move(e));
-        break;
-    }
-    case x11::kExposeEvent: {
-        X11Surface* surface = s.byXWindow(event.xexpose.window);
-        if (!surface)
+        case ButtonPress:
+        case ButtonRelease:
+            s.lastTime = event.xbutton.time;
+            buttonEvent(driver, s, event.xbutton);
             break;
-        const XExposeEvent& x = event.xexpose;
-        if (surface->image && surface->presented) {
-            surface->image->put(surface->window, s.gc, x.x, x.y, x.width, x.height);
+        case MotionNotify: {
+            s.lastTime = event.xmotion.time;
+            const XMotionEvent& m = event.xmotion;
+            Event e;
+            e.type = EventType::Motion;
+            X11Surface* surface = pointerTarget(s, m.window, m.x_root, m.y_root, m.x, m.y, &e.pos);
+            if (!surface)
+                break;
+            e.surface = surface->id;
+            e.modifiers = x11::modifiersFromState(m.state, s.masks);
+            e.time = uint32_t(m.time);
+            push(s, std::move(e));
             break;
         }
-        Event e;
-        e.type = EventType::Expose;
-        e.surface = surface->id;
-        e.rect = RECT{x.x, x.y, x.x + x.width, x.y + x.height};
-        push(s, std::move(e));
-        break;
-    }
-    case ConfigureNotify:
-        if (X11Surface* surface = s.byXWindow(event.xconfigure.window))
-            reportConfigure(s, *surface, false);
-        break;
-    case PropertyNotify: {
-        X11Surface* surface = s.byXWindow(event.xproperty.window);
-        s.lastTime = event.xproperty.time;
-        if (!surface || (event.xproperty.atom != s.atoms->netWmState && event.xproperty.atom != s.atoms->wmState))
+        case x11::kExposeEvent: {
+            X11Surface* surface = s.byXWindow(event.xexpose.window);
+            if (!surface)
+                break;
+            const XExposeEvent& x = event.xexpose;
+            if (surface->image && surface->presented) {
+                surface->image->put(surface->window, s.gc, x.x, x.y, x.width, x.height);
+                break;
+            }
+            Event e;
+            e.type = EventType::Expose;
+            e.surface = surface->id;
+            e.rect = RECT{x.x, x.y, x.x + x.width, x.y + x.height};
+            push(s, std::move(e));
             break;
-        bool maximized = false, minimized = false;
-        readWindowState(s, *surface, &maximized, &minimized);
-        if (maximized != surface->maximized || minimized != surface->minimized) {
-            surface->maximized = maximized;
-            surface->minimized = minimized;
-            reportConfigure(s, *surface, true);
         }
-        break;
-    }
-    case x11::kFocusInEvent:
-    case x11::kFocusOutEvent: {
-        const XFocusChangeEvent& f = event.xfocus;
-        X11Surface* surface = s.byXWindow(f.window);
-        // Keyboard grabs (a window manager's Alt+Tab) and moves inside the window are not
-        // changes of focus.
-        if (!surface || f.mode == NotifyGrab || f.mode == NotifyUngrab || f.detail == NotifyInferior ||
-            f.detail == NotifyPointerRoot || f.detail == NotifyDetailNone)
+        case ConfigureNotify:
+            if (X11Surface* surface = s.byXWindow(event.xconfigure.window))
+                reportConfigure(s, *surface, false);
             break;
-        if (surface->ic) {
-            if (event.type == x11::kFocusInEvent)
-                XSetICFocus(surface->ic);
-            else
-                XUnsetICFocus(surface->ic);
+        case PropertyNotify: {
+            X11Surface* surface = s.byXWindow(event.xproperty.window);
+            s.lastTime = event.xproperty.time;
+            if (!surface || (event.xproperty.atom != s.atoms->netWmState &&
+                             event.xproperty.atom != s.atoms->wmState))
+                break;
+            bool maximized = false, minimized = false;
+            readWindowState(s, *surface, &maximized, &minimized);
+            if (maximized != surface->maximized || minimized != surface->minimized) {
+                surface->maximized = maximized;
+                surface->minimized = minimized;
+                reportConfigure(s, *surface, true);
+            }
+            break;
         }
-        Event e;
-        e.type = event.type == x11::kFocusInEvent ? EventType::FocusIn : EventType::FocusOut;
-        e.surface = surface->id;
-        push(s, std::move(e));
-        break;
-    }
-    case DestroyNotify: {
-        X11Surface* surface = s.byXWindow(event.xdestroywindow.window);
-        if (!surface || event.xdestroywindow.window != event.xdestroywindow.event)
+        case x11::kFocusInEvent:
+        case x11::kFocusOutEvent: {
+            const XFocusChangeEvent& f = event.xfocus;
+            X11Surface* surface = s.byXWindow(f.window);
+            // Keyboard grabs (a window manager's Alt+Tab) and moves inside the window are not
+            // changes of focus.
+            if (!surface || f.mode == NotifyGrab || f.mode == NotifyUngrab ||
+                f.detail == NotifyInferior || f.detail == NotifyPointerRoot ||
+                f.detail == NotifyDetailNone)
+                break;
+            if (surface->ic) {
+                if (event.type == x11::kFocusInEvent)
+                    XSetICFocus(surface->ic);
+                else
+                    XUnsetICFocus(surface->ic);
+            }
+            Event e;
+            e.type = event.type == x11::kFocusInEvent ? EventType::FocusIn : EventType::FocusOut;
+            e.surface = surface->id;
+            push(s, std::move(e));
             break;
-        // Another client destroyed it. The surface stays known so that later calls are quiet
-        // no-ops, and the core is asked to close the window it belonged to.
-        surface->image.reset();
-        if (surface->ic)
-            XDestroyIC(surface->ic);
-        surface->ic = nullptr;
-        surface->destroyed = true;
-        s.byWindow.erase(surface->window);
-        if (s.grab == surface->id)
-            s.grab = 0;
-        Event e;
-        e.type = EventType::Close;
-        e.surface = surface->id;
-        push(s, std::move(e));
-        break;
-    }
-    case ClientMessage: clientMessage(s, event.xclient); break;
-    case MappingNotify:
-        XRefreshKeyboardMapping(&event.xmapping);
-        s.masks = x11::findModifierMasks(s.d);
-        break;
-    default: break;
+        }
+        case DestroyNotify: {
+            X11Surface* surface = s.byXWindow(event.xdestroywindow.window);
+            if (!surface || event.xdestroywindow.window != event.xdestroywindow.event)
+                break;
+            // Another client destroyed it. The surface stays known so that later calls are quiet
+            // no-ops, and the core is asked to close the window it belonged to.
+            surface->image.reset();
+            if (surface->ic)
+                XDestroyIC(surface->ic);
+            surface->ic = nullptr;
+            surface->destroyed = true;
+            s.byWindow.erase(surface->window);
+            if (s.grab == surface->id)
+                s.grab = 0;
+            Event e;
+            e.type = EventType::Close;
+            e.surface = surface->id;
+            push(s, std::move(e));
+            break;
+        }
+        case ClientMessage:
+            clientMessage(s, event.xclient);
+            break;
+        case MappingNotify:
+            XRefreshKeyboardMapping(&event.xmapping);
+            s.masks = x11::findModifierMasks(s.d);
+            break;
+        default:
+            break;
     }
 }
 
-void X11Driver::pump()
-{
+void X11Driver::pump() {
     State& s = *m_state;
     // The common case, nothing sent: one non-blocking look at the socket, no round trip.
     while (XEventsQueued(s.d, QueuedAfterReading) > 0) {
@@ -361,8 +368,7 @@ void X11Driver::pump()
         s.clipboard->expire(x11::Clock::now());
 }
 
-bool X11Driver::nextEvent(Event& event)
-{
+bool X11Driver::nextEvent(Event& event) {
     State& s = *m_state;
     if (s.events.empty())
         return false;
@@ -371,17 +377,18 @@ bool X11Driver::nextEvent(Event& event)
     return true;
 }
 
-void X11Driver::wait(int timeoutMs)
-{
+void X11Driver::wait(int timeoutMs) {
     State& s = *m_state;
     auto deadline = x11::Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
     for (;;) {
         if (!s.events.empty() || XEventsQueued(s.d, QueuedAfterFlush) > 0)
             return;
-        int timeout = timeoutMs < 0 ? -1
-                                    : int(std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                                     deadline - x11::Clock::now())
-                                                                     .count()));
+        int timeout =
+            timeoutMs < 0
+                ? -1
+                : int(std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 deadline - x11::Clock::now())
+                                                 .count()));
         // Stalled INCR requestors are dropped on time even when nothing else happens.
         if (s.clipboard->transfersInProgress() && (timeout < 0 || timeout > 1000))
             timeout = 1000;
@@ -402,8 +409,7 @@ void X11Driver::wait(int timeoutMs)
     }
 }
 
-void X11Driver::wake()
-{
+void X11Driver::wake() {
     char byte = 1;
     // A full pipe already holds a wake-up.
     [[maybe_unused]] ssize_t n = write(m_state->wakeWrite, &byte, 1);

@@ -7,8 +7,7 @@
 
 namespace platform {
 
-void X11Driver::present(SurfaceId id, cairo_surface_t* backing, const RECT* rects, size_t count)
-{
+void X11Driver::present(SurfaceId id, cairo_surface_t* backing, const RECT* rects, size_t count) {
     State& s = *m_state;
     X11Surface* surface = s.find(id);
     if (!surface || !backing || cairo_surface_get_type(backing) != CAIRO_SURFACE_TYPE_IMAGE)
@@ -28,11 +27,11 @@ void X11Driver::present(SurfaceId id, cairo_surface_t* backing, const RECT* rect
     }
     cairo_surface_flush(backing);
     for (size_t i = 0; i < count; ++i)
-        surface->image->copyFrom(backing, rects[i].left, rects[i].top, rects[i].right - rects[i].left,
-                                 rects[i].bottom - rects[i].top);
+        surface->image->copyFrom(backing, rects[i].left, rects[i].top,
+                                 rects[i].right - rects[i].left, rects[i].bottom - rects[i].top);
     for (size_t i = 0; i < count; ++i)
-        surface->image->put(surface->window, s.gc, rects[i].left, rects[i].top, rects[i].right - rects[i].left,
-                            rects[i].bottom - rects[i].top);
+        surface->image->put(surface->window, s.gc, rects[i].left, rects[i].top,
+                            rects[i].right - rects[i].left, rects[i].bottom - rects[i].top);
     surface->presented = true;
     XFlush(s.d);
 }

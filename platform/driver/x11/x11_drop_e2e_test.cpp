@@ -5,8 +5,7 @@
 namespace platform::x11test {
 namespace {
 
-TEST_F(X11DriverTest, DroppedFilesArriveAsPathsAtSurfacePosition)
-{
+TEST_F(X11DriverTest, DroppedFilesArriveAsPathsAtSurfacePosition) {
     SurfaceId id = showFrame("drop", RECT{200, 100, 500, 300});
     unsigned long window = m_driver->nativeWindow(id);
     X11Peer::DropResult result;
@@ -29,8 +28,7 @@ TEST_F(X11DriverTest, DroppedFilesArriveAsPathsAtSurfacePosition)
     EXPECT_TRUE(result.succeeded);
 }
 
-TEST_F(X11DriverTest, DropWithoutLocalFilesIsRefused)
-{
+TEST_F(X11DriverTest, DropWithoutLocalFilesIsRefused) {
     SurfaceId id = showFrame("drop", RECT{0, 0, 300, 200});
     unsigned long window = m_driver->nativeWindow(id);
     X11Peer::DropResult result;

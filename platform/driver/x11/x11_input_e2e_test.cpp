@@ -14,7 +14,9 @@ struct KeyCase {
     unsigned modifiers;  // kModNumLock is compared only when asked for here
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const KeyCase kKeyCases[] = {
     {"ctrl_c", "ctrl+c", 'C', "\x03", kModControl},
@@ -32,10 +34,10 @@ const KeyCase kKeyCases[] = {
     {"keypad_digit", "KP_1", 0x61, "1", kModNumLock},
 };
 
-class KeyTest : public X11DriverTest, public testing::WithParamInterface<std::tuple<KeyCase, bool>> {};
+class KeyTest : public X11DriverTest,
+                public testing::WithParamInterface<std::tuple<KeyCase, bool>> {};
 
-TEST_P(KeyTest, KeyArrivesWithCodeTextAndModifiers)
-{
+TEST_P(KeyTest, KeyArrivesWithCodeTextAndModifiers) {
     REQUIRE_TOOLS("xdotool");
     const auto& [c, sendEvent] = GetParam();
     SurfaceId id = showFrame("keys", RECT{10, 10, 210, 110});
@@ -43,36 +45,43 @@ TEST_P(KeyTest, KeyArrivesWithCodeTextAndModifiers)
     ASSERT_NE(window, 0u);
     std::string wid = std::to_string(window);
     if (sendEvent) {
-        ASSERT_EQ(m_xvfb->run({"xdotool", "key", "--window", wid, c.keys}, {}, pumping()).status, 0);
+        ASSERT_EQ(m_xvfb->run({"xdotool", "key", "--window", wid, c.keys}, {}, pumping()).status,
+                  0);
     } else {
         ASSERT_EQ(m_xvfb->run({"xdotool", "windowfocus", "--sync", wid}, {}, pumping()).status, 0);
         ASSERT_EQ(m_xvfb->run({"xdotool", "key", c.keys}, {}, pumping()).status, 0);
     }
     Event e;
     int vk = c.vk;
-    ASSERT_TRUE(waitFor([vk](const Event& ev) { return ev.type == EventType::Key && ev.down && ev.vk == vk; }, &e))
+    ASSERT_TRUE(waitFor(
+        [vk](const Event& ev) { return ev.type == EventType::Key && ev.down && ev.vk == vk; }, &e))
         << c.name;
     EXPECT_EQ(e.surface, id);
     EXPECT_EQ(e.text, c.text) << c.name;
     unsigned mask = kModShift | kModControl | kModAlt | (c.modifiers & kModNumLock);
     EXPECT_EQ(e.modifiers & mask, c.modifiers) << c.name;
     Event up;
-    EXPECT_TRUE(waitFor([vk](const Event& ev) { return ev.type == EventType::Key && !ev.down && ev.vk == vk; }, &up));
+    EXPECT_TRUE(waitFor(
+        [vk](const Event& ev) { return ev.type == EventType::Key && !ev.down && ev.vk == vk; },
+        &up));
     EXPECT_TRUE(up.text.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyTest, testing::Combine(testing::ValuesIn(kKeyCases), testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Keys, KeyTest,
+                         testing::Combine(testing::ValuesIn(kKeyCases), testing::Bool()),
                          [](const testing::TestParamInfo<std::tuple<KeyCase, bool>>& info) {
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) ? "_sendevent" : "_xtest");
                          });
 
-TEST_F(X11DriverTest, ModifierKeysArriveAsKeysOfTheirOwn)
-{
+TEST_F(X11DriverTest, ModifierKeysArriveAsKeysOfTheirOwn) {
     REQUIRE_TOOLS("xdotool");
     showFrame("mods", RECT{10, 10, 210, 110});
     unsigned long window = viewable("mods");
-    ASSERT_EQ(m_xvfb->run({"xdotool", "windowfocus", "--sync", std::to_string(window)}, {}, pumping()).status, 0);
+    ASSERT_EQ(
+        m_xvfb->run({"xdotool", "windowfocus", "--sync", std::to_string(window)}, {}, pumping())
+            .status,
+        0);
     ASSERT_EQ(m_xvfb->run({"xdotool", "key", "ctrl+shift+Home"}, {}, pumping()).status, 0);
     std::vector<int> downs;
     waitFor(
@@ -85,16 +94,17 @@ TEST_F(X11DriverTest, ModifierKeysArriveAsKeysOfTheirOwn)
     EXPECT_EQ(downs, (std::vector<int>{0x11, 0x10, 0x24}));
 }
 
-TEST_F(X11DriverTest, PointerInputArrivesInSurfaceCoordinates)
-{
+TEST_F(X11DriverTest, PointerInputArrivesInSurfaceCoordinates) {
     REQUIRE_TOOLS("xdotool");
     SurfaceId id = showFrame("pointer", RECT{100, 50, 400, 250});
     unsigned long window = viewable("pointer");
     ASSERT_NE(window, 0u);
     std::string wid = std::to_string(window);
-    ASSERT_EQ(m_xvfb->run({"xdotool", "mousemove", "--sync", "130", "90"}, {}, pumping()).status, 0);
+    ASSERT_EQ(m_xvfb->run({"xdotool", "mousemove", "--sync", "130", "90"}, {}, pumping()).status,
+              0);
     Event e;
-    ASSERT_TRUE(waitFor([](const Event& ev) { return ev.type == EventType::Motion && ev.pos.x == 30; }, &e));
+    ASSERT_TRUE(waitFor(
+        [](const Event& ev) { return ev.type == EventType::Motion && ev.pos.x == 30; }, &e));
     EXPECT_EQ(e.surface, id);
     EXPECT_EQ(e.pos.y, 40);
 
@@ -118,7 +128,8 @@ TEST_F(X11DriverTest, PointerInputArrivesInSurfaceCoordinates)
         if (c.type == EventType::Button) {
             EXPECT_TRUE(e.down);
             EXPECT_EQ(e.button, c.which) << c.button;
-            ASSERT_TRUE(waitFor([](const Event& ev) { return ev.type == EventType::Button && !ev.down; }, &e));
+            ASSERT_TRUE(waitFor(
+                [](const Event& ev) { return ev.type == EventType::Button && !ev.down; }, &e));
             EXPECT_EQ(e.button, c.which);
         } else {
             EXPECT_EQ(e.wheelDelta, c.wheel) << c.button;
@@ -126,18 +137,22 @@ TEST_F(X11DriverTest, PointerInputArrivesInSurfaceCoordinates)
     }
 
     // A shift-click carries the modifier; the button's own state is in the async keys.
-    ASSERT_EQ(m_xvfb->run({"xdotool", "keydown", "shift", "mousedown", "1"}, {}, pumping()).status, 0);
-    ASSERT_TRUE(waitFor([](const Event& ev) { return ev.type == EventType::Button && ev.down; }, &e));
+    ASSERT_EQ(m_xvfb->run({"xdotool", "keydown", "shift", "mousedown", "1"}, {}, pumping()).status,
+              0);
+    ASSERT_TRUE(
+        waitFor([](const Event& ev) { return ev.type == EventType::Button && ev.down; }, &e));
     EXPECT_EQ(e.modifiers & kModShift, unsigned(kModShift));
     EXPECT_TRUE(m_driver->asyncKeys().down(0x01));
     ASSERT_EQ(m_xvfb->run({"xdotool", "mouseup", "1", "keyup", "shift"}, {}, pumping()).status, 0);
-    ASSERT_TRUE(waitFor([](const Event& ev) { return ev.type == EventType::Button && !ev.down; }, &e));
+    ASSERT_TRUE(
+        waitFor([](const Event& ev) { return ev.type == EventType::Button && !ev.down; }, &e));
     EXPECT_FALSE(m_driver->asyncKeys().down(0x01));
 
     // Under a grab, motion outside the window still comes to it, in its coordinates.
     m_driver->setGrab(id);
     ASSERT_EQ(m_xvfb->run({"xdotool", "mousemove", "--sync", "20", "10"}, {}, pumping()).status, 0);
-    ASSERT_TRUE(waitFor([](const Event& ev) { return ev.type == EventType::Motion && ev.pos.x == -80; }, &e));
+    ASSERT_TRUE(waitFor(
+        [](const Event& ev) { return ev.type == EventType::Motion && ev.pos.x == -80; }, &e));
     EXPECT_EQ(e.surface, id);
     EXPECT_EQ(e.pos.y, -40);
     m_driver->setGrab(0);
@@ -146,8 +161,7 @@ TEST_F(X11DriverTest, PointerInputArrivesInSurfaceCoordinates)
     EXPECT_EQ(m_driver->pointerPosition().y, 200);
 }
 
-TEST_F(X11DriverTest, KeyPressedWhileEventsAreNotReadShowsInAsyncState)
-{
+TEST_F(X11DriverTest, KeyPressedWhileEventsAreNotReadShowsInAsyncState) {
     REQUIRE_TOOLS("xdotool");
     showFrame("scan", RECT{10, 10, 210, 110});
     unsigned long window = viewable("scan");
@@ -168,11 +182,11 @@ TEST_F(X11DriverTest, KeyPressedWhileEventsAreNotReadShowsInAsyncState)
     EXPECT_EQ(m_driver->asyncKeys().query(kEscape), 0);
     // The events themselves are still there for the message loop afterwards.
     Event e;
-    EXPECT_TRUE(waitFor([](const Event& ev) { return ev.type == EventType::Key && ev.vk == 0x1B && ev.down; }, &e));
+    EXPECT_TRUE(waitFor(
+        [](const Event& ev) { return ev.type == EventType::Key && ev.vk == 0x1B && ev.down; }, &e));
 }
 
-TEST_F(X11DriverTest, WakeEndsAWaitAndTimeoutsAreKept)
-{
+TEST_F(X11DriverTest, WakeEndsAWaitAndTimeoutsAreKept) {
     auto start = std::chrono::steady_clock::now();
     m_driver->wait(150);
     auto waited = std::chrono::steady_clock::now() - start;

@@ -27,8 +27,7 @@ struct Fixture {
     cairo_surface_t* backing = nullptr;
 };
 
-Fixture& fixture(bool shm)
-{
+Fixture& fixture(bool shm) {
     static Fixture fixtures[2];
     Fixture& f = fixtures[shm ? 1 : 0];
     if (f.driver)
@@ -59,8 +58,7 @@ Fixture& fixture(bool shm)
 }
 
 // Bytes this process has handed to write(2) and send(2): what went to the X server.
-long long bytesWritten()
-{
+long long bytesWritten() {
     std::ifstream io("/proc/self/io");
     std::string key;
     long long value = 0;
@@ -70,8 +68,7 @@ long long bytesWritten()
     return -1;
 }
 
-void present(benchmark::State& state, bool shm, RECT rect)
-{
+void present(benchmark::State& state, bool shm, RECT rect) {
     Fixture& f = fixture(shm);
     if (!f.driver || f.driver->usesSharedMemory() != shm) {
         state.SkipWithError("no X11 driver with the wanted transport");
@@ -85,36 +82,40 @@ void present(benchmark::State& state, bool shm, RECT rect)
     long long after = bytesWritten();
     state.counters["bytes_per_present"] =
         benchmark::Counter(double(after - before) / double(state.iterations()));
-    state.counters["presents_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["presents_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_FullFrame_Shm(benchmark::State& state) { present(state, true, RECT{0, 0, 800, 600}); }
-void BM_FullFrame_PutImage(benchmark::State& state) { present(state, false, RECT{0, 0, 800, 600}); }
-void BM_ScrollStrip_Shm(benchmark::State& state) { present(state, true, RECT{0, 584, 800, 600}); }
-void BM_ScrollStrip_PutImage(benchmark::State& state) { present(state, false, RECT{0, 584, 800, 600}); }
+void BM_FullFrame_Shm(benchmark::State& state) {
+    present(state, true, RECT{0, 0, 800, 600});
+}
+void BM_FullFrame_PutImage(benchmark::State& state) {
+    present(state, false, RECT{0, 0, 800, 600});
+}
+void BM_ScrollStrip_Shm(benchmark::State& state) {
+    present(state, true, RECT{0, 584, 800, 600});
+}
+void BM_ScrollStrip_PutImage(benchmark::State& state) {
+    present(state, false, RECT{0, 584, 800, 600});
+}
 
 // A round trip alone, the part of every present above that is not presenting.
-void BM_RoundTripOnly(benchmark::State& state)
-{
+void BM_RoundTripOnly(benchmark::State& state) {
     Fixture& f = fixture(true);
-    for (auto _ : state)
-        f.driver->pointerPosition();
+    for (auto _ : state) f.driver->pointerPosition();
 }
 
-void BM_PumpNothingPending(benchmark::State& state)
-{
+void BM_PumpNothingPending(benchmark::State& state) {
     Fixture& f = fixture(true);
     f.driver->pump();
     platform::Event e;
     while (f.driver->nextEvent(e)) {
     }
-    for (auto _ : state)
-        f.driver->pump();
+    for (auto _ : state) f.driver->pump();
 }
 
 // Baseline: one poll() of a socket with nothing to read.
-void BM_PollBaseline(benchmark::State& state)
-{
+void BM_PollBaseline(benchmark::State& state) {
     int fds[2];
     if (pipe(fds) != 0) {
         state.SkipWithError("pipe");
@@ -139,8 +140,7 @@ BENCHMARK(BM_PollBaseline);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::string error;
     g_xvfb = platform::x11test::XvfbSession::start(&error);
     if (!g_xvfb) {

@@ -10,10 +10,12 @@
 namespace platform::x11test {
 namespace {
 
-uint32_t patternPixel(int x, int y, int salt) { return uint32_t((x * 7 + salt) & 0xFF) << 16 | uint32_t((y * 13) & 0xFF) << 8 | uint32_t((x ^ y) & 0xFF); }
+uint32_t patternPixel(int x, int y, int salt) {
+    return uint32_t((x * 7 + salt) & 0xFF) << 16 | uint32_t((y * 13) & 0xFF) << 8 |
+           uint32_t((x ^ y) & 0xFF);
+}
 
-void fill(cairo_surface_t* surface, int salt)
-{
+void fill(cairo_surface_t* surface, int salt) {
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
@@ -23,17 +25,20 @@ void fill(cairo_surface_t* surface, int salt)
     cairo_surface_mark_dirty(surface);
 }
 
-TEST_F(X11DriverTest, FrameCarriesTitleClassProtocolsAndPid)
-{
+TEST_F(X11DriverTest, FrameCarriesTitleClassProtocolsAndPid) {
     REQUIRE_TOOLS("xdotool", "xprop");
     SurfaceId id = showFrame("Byteloom \xE2\x80\x93 dump.bin", RECT{40, 30, 340, 230});
     unsigned long found = findWindowByName(*m_xvfb, "Byteloom", pumping());
     ASSERT_EQ(found, m_driver->nativeWindow(id));
     std::string props = m_xvfb->run({"xprop", "-id", std::to_string(found)}).output;
-    EXPECT_NE(props.find("WM_CLASS(STRING) = \"byteloom\", \"Byteloom\""), std::string::npos) << props;
-    EXPECT_NE(props.find("_NET_WM_NAME(UTF8_STRING) = \"Byteloom \xE2\x80\x93 dump.bin\""), std::string::npos) << props;
+    EXPECT_NE(props.find("WM_CLASS(STRING) = \"byteloom\", \"Byteloom\""), std::string::npos)
+        << props;
+    EXPECT_NE(props.find("_NET_WM_NAME(UTF8_STRING) = \"Byteloom \xE2\x80\x93 dump.bin\""),
+              std::string::npos)
+        << props;
     EXPECT_NE(props.find("WM_DELETE_WINDOW"), std::string::npos) << props;
-    EXPECT_NE(props.find("_NET_WM_PID(CARDINAL) = " + std::to_string(getpid())), std::string::npos) << props;
+    EXPECT_NE(props.find("_NET_WM_PID(CARDINAL) = " + std::to_string(getpid())), std::string::npos)
+        << props;
     EXPECT_NE(props.find("_NET_WM_WINDOW_TYPE_NORMAL"), std::string::npos) << props;
     EXPECT_NE(props.find("XdndAware(ATOM)"), std::string::npos) << props;
 
@@ -43,18 +48,19 @@ TEST_F(X11DriverTest, FrameCarriesTitleClassProtocolsAndPid)
     dialog.rect = RECT{60, 60, 200, 160};
     dialog.title = "Find";
     SurfaceId dialogId = m_driver->createSurface(dialog);
-    std::string dialogProps = m_xvfb->run({"xprop", "-id", std::to_string(m_driver->nativeWindow(dialogId))}).output;
+    std::string dialogProps =
+        m_xvfb->run({"xprop", "-id", std::to_string(m_driver->nativeWindow(dialogId))}).output;
     char owner[32];
     std::snprintf(owner, sizeof owner, "0x%lx", found);
-    EXPECT_NE(dialogProps.find(std::string("WM_TRANSIENT_FOR(WINDOW): window id # ") + owner), std::string::npos)
+    EXPECT_NE(dialogProps.find(std::string("WM_TRANSIENT_FOR(WINDOW): window id # ") + owner),
+              std::string::npos)
         << dialogProps;
     EXPECT_NE(dialogProps.find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << dialogProps;
 }
 
 class PresentTest : public X11DriverTest, public testing::WithParamInterface<bool> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (!GetParam())
             setenv("BYTELOOM_X11_NO_SHM", "1", 1);
         else
@@ -64,8 +70,7 @@ protected:
     }
 };
 
-TEST_P(PresentTest, PixelsReadBackExactlyAndSurviveExposure)
-{
+TEST_P(PresentTest, PixelsReadBackExactlyAndSurviveExposure) {
     REQUIRE_TOOLS("xdotool");
     ASSERT_EQ(m_driver->usesSharedMemory(), GetParam());
     const int w = 300, h = 200;
@@ -90,8 +95,7 @@ TEST_P(PresentTest, PixelsReadBackExactlyAndSurviveExposure)
     m_driver->present(id, backing, &all, 1);
     std::vector<uint32_t> expected;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            expected.push_back(patternPixel(x, y, 0));
+        for (int x = 0; x < w; ++x) expected.push_back(patternPixel(x, y, 0));
     EXPECT_EQ(readBack(expected), expected);
 
     // Only the damaged rectangles change.
@@ -115,10 +119,11 @@ TEST_P(PresentTest, PixelsReadBackExactlyAndSurviveExposure)
 }
 
 INSTANTIATE_TEST_SUITE_P(Transport, PresentTest, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "shm" : "plain"; });
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "shm" : "plain";
+                         });
 
-TEST_F(X11DriverTest, ResizedSurfacePresentsAtItsNewSize)
-{
+TEST_F(X11DriverTest, ResizedSurfacePresentsAtItsNewSize) {
     SurfaceId id = showFrame("resize", RECT{0, 0, 100, 100});
     m_driver->setSurfaceRect(id, RECT{50, 60, 450, 360});
     cairo_surface_t* backing = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 400, 300);
@@ -142,8 +147,7 @@ TEST_F(X11DriverTest, ResizedSurfacePresentsAtItsNewSize)
     cairo_surface_destroy(backing);
 }
 
-TEST_F(X11DriverTest, WindowManagerCloseRequestArrivesAsClose)
-{
+TEST_F(X11DriverTest, WindowManagerCloseRequestArrivesAsClose) {
     SurfaceId id = showFrame("closing", RECT{0, 0, 200, 100});
     m_peer->requestClose(m_driver->nativeWindow(id));
     Event e;
@@ -151,8 +155,7 @@ TEST_F(X11DriverTest, WindowManagerCloseRequestArrivesAsClose)
     EXPECT_EQ(e.surface, id);
 }
 
-TEST_F(X11DriverTest, WindowDestroyedFromOutsideIsClosedAndHarmless)
-{
+TEST_F(X11DriverTest, WindowDestroyedFromOutsideIsClosedAndHarmless) {
     SurfaceId id = showFrame("victim", RECT{0, 0, 200, 100});
     cairo_surface_t* backing = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 200, 100);
     RECT all{0, 0, 200, 100};
@@ -188,8 +191,7 @@ TEST_F(X11DriverTest, WindowDestroyedFromOutsideIsClosedAndHarmless)
     cairo_surface_destroy(backing);
 }
 
-TEST_F(X11DriverTest, MaximisedStateGoesToTheWindowManagerAndComesBack)
-{
+TEST_F(X11DriverTest, MaximisedStateGoesToTheWindowManagerAndComesBack) {
     SurfaceDesc desc;
     desc.rect = RECT{0, 0, 200, 100};
     desc.title = "state";
@@ -205,7 +207,8 @@ TEST_F(X11DriverTest, MaximisedStateGoesToTheWindowManagerAndComesBack)
         if (states.empty())
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(states, (std::vector<std::string>{"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}));
+    EXPECT_EQ(states, (std::vector<std::string>{"_NET_WM_STATE_MAXIMIZED_VERT",
+                                                "_NET_WM_STATE_MAXIMIZED_HORZ"}));
     m_driver->showSurface(id, true);
     waitFor([](const Event&) { return false; }, nullptr, 100);
     // A window manager restores it: the core hears of it through Configure.

@@ -16,7 +16,8 @@ namespace platform::gdi {
 struct DcTarget {
     cairo_surface_t* surface = nullptr;  // backing store (not owned; outlives the DC)
     POINT origin{0, 0};                  // logical (0,0) of the DC, in surface pixels
-    pixman_region32_t* clip = nullptr;   // in surface pixels; copied by createDC; null = whole surface
+    pixman_region32_t* clip =
+        nullptr;  // in surface pixels; copied by createDC; null = whole surface
     int dpi = 96;
     // Called with each drawn area, in surface pixels, already clipped. May be empty.
     std::function<void(const RECT&)> onDamage;

@@ -41,7 +41,9 @@ private:
     int m_fd;
 };
 
-bool absolute(const char* path) { return path && path[0] == '/'; }
+bool absolute(const char* path) {
+    return path && path[0] == '/';
+}
 
 std::string directoryOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -136,8 +138,8 @@ bool replaceFile(const std::string& path, const std::string& bytes, mode_t mode)
     if (out.get() < 0) {
         return false;
     }
-    bool ok = writeAll(out.get(), bytes) && ::fchmod(out.get(), mode) == 0 &&
-              ::fsync(out.get()) == 0;
+    bool ok =
+        writeAll(out.get(), bytes) && ::fchmod(out.get(), mode) == 0 && ::fsync(out.get()) == 0;
     ok = out.close() && ok;
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
@@ -201,8 +203,7 @@ std::optional<std::string> readProfileFile(const std::string& path) {
     // Non-blocking so that a FIFO in the file's place cannot hang the reader.
     Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
-        return errno == ENOENT ? std::optional<std::string>(std::string())
-                               : std::nullopt;
+        return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
     }
     struct stat st;
     std::string bytes;

@@ -5,7 +5,9 @@ namespace platform {
 namespace {
 
 // A stray CR (one not before LF) counts as a blank, so it never ends up inside a value.
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) {
@@ -17,7 +19,9 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+char foldAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
 
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
@@ -31,7 +35,9 @@ bool sameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+bool hasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
 
 bool writableSection(std::string_view section) {
     return !hasLineBreak(section) && section.find(']') == std::string_view::npos;
@@ -44,7 +50,9 @@ bool writableKey(std::string_view key) {
 
 }  // namespace
 
-ProfileText::ProfileText(std::string bytes) : m_bytes(std::move(bytes)) { parse(); }
+ProfileText::ProfileText(std::string bytes) : m_bytes(std::move(bytes)) {
+    parse();
+}
 
 void ProfileText::parse() {
     m_lines.clear();
@@ -153,8 +161,7 @@ void ProfileText::replace(size_t begin, size_t end, std::string_view text) {
     parse();
 }
 
-bool ProfileText::setValue(std::string_view section, std::string_view key,
-                           std::string_view value) {
+bool ProfileText::setValue(std::string_view section, std::string_view key, std::string_view value) {
     section = trim(section);
     key = trim(key);
     if (!writableSection(section) || !writableKey(key) || hasLineBreak(value)) {

@@ -74,8 +74,8 @@ void putField(Output& out, const Spec& spec, const char* text, size_t length) {
 
 // Digits as C's printf lays them out: precision is the least count of digits, and the zero
 // flag pads to the width after the sign or prefix unless a precision or '-' is given.
-void putNumber(Output& out, const Spec& spec, unsigned long magnitude, bool negative,
-               unsigned base, bool upper) {
+void putNumber(Output& out, const Spec& spec, unsigned long magnitude, bool negative, unsigned base,
+               bool upper) {
     char digits[24];
     size_t nDigits = 0;
     const char* alphabet = upper ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -151,44 +151,44 @@ size_t formatBounded(char* buffer, size_t size, const char* format, FormatArgs& 
             ++p;
         }
         switch (*p) {
-        case '%':
-            out.put('%');
-            break;
-        case 'd':
-        case 'i': {
-            long v = spec.isLong ? args.nextLong() : args.nextInt();
-            unsigned long magnitude = v < 0 ? 0ul - static_cast<unsigned long>(v)
-                                            : static_cast<unsigned long>(v);
-            putNumber(out, spec, magnitude, v < 0, 10, false);
-            break;
-        }
-        case 'u':
-        case 'x':
-        case 'X': {
-            unsigned long v = spec.isLong ? static_cast<unsigned long>(args.nextLong())
-                                          : static_cast<unsigned int>(args.nextInt());
-            putNumber(out, spec, v, false, *p == 'u' ? 10 : 16, *p == 'X');
-            break;
-        }
-        case 'c': {
-            char c = static_cast<char>(args.nextInt());
-            putField(out, spec, &c, 1);
-            break;
-        }
-        case 's': {
-            const char* s = args.nextString();
-            if (!s) {
-                s = "(null)";
+            case '%':
+                out.put('%');
+                break;
+            case 'd':
+            case 'i': {
+                long v = spec.isLong ? args.nextLong() : args.nextInt();
+                unsigned long magnitude =
+                    v < 0 ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+                putNumber(out, spec, magnitude, v < 0, 10, false);
+                break;
             }
-            size_t length = spec.hasPrecision ? strnlen(s, spec.precision) : std::strlen(s);
-            putField(out, spec, s, length);
-            break;
-        }
-        default:
-            // Not a conversion: the text stands as written and takes no argument. A lone '%'
-            // at the end is kept too.
-            out.put(start, static_cast<size_t>(p - start));
-            continue;
+            case 'u':
+            case 'x':
+            case 'X': {
+                unsigned long v = spec.isLong ? static_cast<unsigned long>(args.nextLong())
+                                              : static_cast<unsigned int>(args.nextInt());
+                putNumber(out, spec, v, false, *p == 'u' ? 10 : 16, *p == 'X');
+                break;
+            }
+            case 'c': {
+                char c = static_cast<char>(args.nextInt());
+                putField(out, spec, &c, 1);
+                break;
+            }
+            case 's': {
+                const char* s = args.nextString();
+                if (!s) {
+                    s = "(null)";
+                }
+                size_t length = spec.hasPrecision ? strnlen(s, spec.precision) : std::strlen(s);
+                putField(out, spec, s, length);
+                break;
+            }
+            default:
+                // Not a conversion: the text stands as written and takes no argument. A lone '%'
+                // at the end is kept too.
+                out.put(start, static_cast<size_t>(p - start));
+                continue;
         }
         ++p;
     }

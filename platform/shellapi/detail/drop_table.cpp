@@ -11,8 +11,7 @@ namespace platform::shell {
 
 namespace {
 
-gdi::HandleTable<Drop>& table()
-{
+gdi::HandleTable<Drop>& table() {
     // Drop handles start clear of small numbers, so a WORD that is not a drop rarely names one.
     static gdi::HandleTable<Drop> drops(0x0100);
     return drops;
@@ -20,8 +19,7 @@ gdi::HandleTable<Drop>& table()
 
 }  // namespace
 
-HDROP makeDrop(Drop drop)
-{
+HDROP makeDrop(Drop drop) {
     try {
         return HDROP(table().add(std::make_shared<Drop>(std::move(drop))));
     } catch (const std::bad_alloc&) {
@@ -29,8 +27,12 @@ HDROP makeDrop(Drop drop)
     }
 }
 
-const Drop* findDrop(HDROP handle) { return table().find(WORD(handle)); }
+const Drop* findDrop(HDROP handle) {
+    return table().find(WORD(handle));
+}
 
-bool freeDrop(HDROP handle) { return table().remove(WORD(handle)); }
+bool freeDrop(HDROP handle) {
+    return table().remove(WORD(handle));
+}
 
 }  // namespace platform::shell

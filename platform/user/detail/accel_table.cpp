@@ -5,16 +5,17 @@
 
 namespace platform::user {
 
-gdi::HandleTable<AccelTable>& accelTable()
-{
+gdi::HandleTable<AccelTable>& accelTable() {
     static gdi::HandleTable<AccelTable> table(0x100);
     return table;
 }
 
-AccelTable* findAccelTable(HACCEL accel) { return accelTable().find(WORD(accel)); }
+AccelTable* findAccelTable(HACCEL accel) {
+    return accelTable().find(WORD(accel));
+}
 
-std::optional<AccelEntry> matchAccelerator(const std::vector<AccelEntry>& entries, const AccelKey& key)
-{
+std::optional<AccelEntry> matchAccelerator(const std::vector<AccelEntry>& entries,
+                                           const AccelKey& key) {
     const bool keyDown = key.message == WM_KEYDOWN || key.message == WM_SYSKEYDOWN;
     const bool character = key.message == WM_CHAR || key.message == WM_SYSCHAR;
     if (!keyDown && !character)

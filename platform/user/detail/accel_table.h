@@ -32,6 +32,7 @@ struct AccelKey {
 // The first entry the key matches. Virtual-key entries match key-downs with exactly their
 // Shift, Ctrl and Alt; character entries match the character, through WM_SYSCHAR when they
 // ask for Alt and WM_CHAR otherwise. Lock keys never take part.
-std::optional<AccelEntry> matchAccelerator(const std::vector<AccelEntry>& entries, const AccelKey& key);
+std::optional<AccelEntry> matchAccelerator(const std::vector<AccelEntry>& entries,
+                                           const AccelKey& key);
 
 }  // namespace platform::user

@@ -9,16 +9,16 @@ namespace {
 
 constexpr size_t kMaxRegistered = 0x10000 - kFirstRegisteredFormat;
 
-std::vector<std::string>& registry()
-{
+std::vector<std::string>& registry() {
     static std::vector<std::string> names;
     return names;
 }
 
-char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
+char foldAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
 
-bool equalNoCase(const std::string& a, const std::string& b)
-{
+bool equalNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -27,14 +27,12 @@ bool equalNoCase(const std::string& a, const std::string& b)
     return true;
 }
 
-bool isMimeNameChar(char c)
-{
+bool isMimeNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' || c == '#' || c == '$' ||
            c == '&' || c == '-' || c == '^' || c == '_' || c == '.' || c == '+';
 }
 
-std::string normalizedMime(const std::string& mime)
-{
+std::string normalizedMime(const std::string& mime) {
     std::string out;
     for (char c : mime)
         if (c != ' ' && c != '\t')
@@ -44,8 +42,7 @@ std::string normalizedMime(const std::string& mime)
 
 }  // namespace
 
-UINT registerClipboardFormat(const char* name)
-{
+UINT registerClipboardFormat(const char* name) {
     if (!name || !*name)
         return 0;
     std::string wanted = name;
@@ -59,24 +56,21 @@ UINT registerClipboardFormat(const char* name)
     return UINT(kFirstRegisteredFormat + names.size() - 1);
 }
 
-std::optional<std::string> clipboardFormatName(UINT format)
-{
+std::optional<std::string> clipboardFormatName(UINT format) {
     const std::vector<std::string>& names = registry();
     if (format < kFirstRegisteredFormat || format - kFirstRegisteredFormat >= names.size())
         return std::nullopt;
     return names[format - kFirstRegisteredFormat];
 }
 
-std::vector<UINT> registeredClipboardFormats()
-{
+std::vector<UINT> registeredClipboardFormats() {
     std::vector<UINT> formats;
     for (size_t i = 0; i < registry().size(); ++i)
         formats.push_back(UINT(kFirstRegisteredFormat + i));
     return formats;
 }
 
-std::string mimeTypeForFormatName(const std::string& name)
-{
+std::string mimeTypeForFormatName(const std::string& name) {
     std::string mime = "application/x-";
     for (char c : name) {
         c = foldAscii(c);
@@ -85,8 +79,7 @@ std::string mimeTypeForFormatName(const std::string& name)
     return mime;
 }
 
-std::vector<std::string> hostTypesForFormat(UINT format)
-{
+std::vector<std::string> hostTypesForFormat(UINT format) {
     if (format == CF_TEXT)
         return {"UTF8_STRING", "text/plain;charset=utf-8", "STRING", "TEXT"};
     if (std::optional<std::string> name = clipboardFormatName(format))
@@ -94,16 +87,14 @@ std::vector<std::string> hostTypesForFormat(UINT format)
     return {};
 }
 
-const std::vector<std::string>& hostTextTypes()
-{
+const std::vector<std::string>& hostTextTypes() {
     // TEXT leaves the encoding to its owner; it comes last and is taken as UTF-8.
     static const std::vector<std::string> types = {"UTF8_STRING", "text/plain;charset=utf-8",
                                                    "text/plain", "STRING", "TEXT"};
     return types;
 }
 
-std::optional<std::string> canonicalHostTextType(const std::string& mime)
-{
+std::optional<std::string> canonicalHostTextType(const std::string& mime) {
     std::string n = normalizedMime(mime);
     for (const std::string& type : hostTextTypes())
         if (n == normalizedMime(type))
@@ -111,6 +102,8 @@ std::optional<std::string> canonicalHostTextType(const std::string& mime)
     return std::nullopt;
 }
 
-bool isHostTextType(const std::string& mime) { return canonicalHostTextType(mime).has_value(); }
+bool isHostTextType(const std::string& mime) {
+    return canonicalHostTextType(mime).has_value();
+}
 
 }  // namespace platform::user

@@ -10,12 +10,14 @@ namespace platform::user {
 
 namespace {
 
-bool isLatin1(const std::string& textType) { return textType == "STRING"; }
+bool isLatin1(const std::string& textType) {
+    return textType == "STRING";
+}
 
 }  // namespace
 
-std::vector<uint8_t> textBlockFromHost(const std::string& textType, const uint8_t* data, size_t size)
-{
+std::vector<uint8_t> textBlockFromHost(const std::string& textType, const uint8_t* data,
+                                       size_t size) {
     std::vector<uint8_t> block;
     if (!isLatin1(textType)) {
         block.reserve(size + 1);
@@ -36,8 +38,8 @@ std::vector<uint8_t> textBlockFromHost(const std::string& textType, const uint8_
     return block;
 }
 
-std::vector<uint8_t> hostTextFromBlock(const std::string& textType, const uint8_t* data, size_t size)
-{
+std::vector<uint8_t> hostTextFromBlock(const std::string& textType, const uint8_t* data,
+                                       size_t size) {
     size_t length = size_t(std::find(data, data + size, uint8_t(0)) - data);
     if (!isLatin1(textType))
         return std::vector<uint8_t>(data, data + length);

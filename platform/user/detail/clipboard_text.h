@@ -15,11 +15,13 @@ namespace platform::user {
 // What the host sent for a text target becomes the block: the bytes as they came (Latin-1
 // converted to UTF-8 for STRING) and one zero after them, even when they hold a zero of their
 // own, so the block always ends in one. A zero inside the data ends the string there.
-std::vector<uint8_t> textBlockFromHost(const std::string& textType, const uint8_t* data, size_t size);
+std::vector<uint8_t> textBlockFromHost(const std::string& textType, const uint8_t* data,
+                                       size_t size);
 
 // A block becomes what is served for a text target: the bytes up to its first zero, or all of
 // them when it has none. For STRING (Latin-1) every character above U+00FF and every malformed
 // sequence becomes '?'.
-std::vector<uint8_t> hostTextFromBlock(const std::string& textType, const uint8_t* data, size_t size);
+std::vector<uint8_t> hostTextFromBlock(const std::string& textType, const uint8_t* data,
+                                       size_t size);
 
 }  // namespace platform::user

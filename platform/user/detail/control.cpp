@@ -14,14 +14,12 @@ namespace platform::user {
 
 namespace {
 
-std::unordered_map<WORD, HWND>& notifyTargets()
-{
+std::unordered_map<WORD, HWND>& notifyTargets() {
     static std::unordered_map<WORD, HWND> s_targets;
     return s_targets;
 }
 
-void registerOne(LPCSTR name, WNDPROC proc, UINT style, HCURSOR cursor, int background)
-{
+void registerOne(LPCSTR name, WNDPROC proc, UINT style, HCURSOR cursor, int background) {
     WNDCLASS existing;
     if (GetClassInfo(HINSTANCE(), name, &existing))
         return;
@@ -34,8 +32,7 @@ void registerOne(LPCSTR name, WNDPROC proc, UINT style, HCURSOR cursor, int back
     RegisterClass(&wc);
 }
 
-void releaseTracking(HWND hwnd, ControlCommon& common)
-{
+void releaseTracking(HWND hwnd, ControlCommon& common) {
     common.tracking = false;
     common.pressed = false;
     if (GetCapture() == hwnd)
@@ -44,8 +41,7 @@ void releaseTracking(HWND hwnd, ControlCommon& common)
 
 }  // namespace
 
-void ensureControlClasses()
-{
+void ensureControlClasses() {
     // Checked each time: a test session's reset forgets every class.
     HCURSOR arrow = LoadCursor(HINSTANCE(), IDC_ARROW);
     registerOne("STATIC", staticProc, 0, arrow, -1);
@@ -57,177 +53,175 @@ void ensureControlClasses()
 }
 
 ControlResult updateControl(HWND hwnd, ControlCommon& common, unsigned traits, UINT message,
-                            WPARAM wParam, LPARAM lParam)
-{
+                            WPARAM wParam, LPARAM lParam) {
     ControlResult r;
     const bool clickable = (traits & kClickable) != 0;
     switch (message) {
-    case WM_NCCREATE:
-        if (traits & kKeepsText) {
-            const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-            common.text = cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName) ? cs->lpszName : "";
-        }
-        break;
-    case WM_SETTEXT:
-        if (traits & kKeepsText) {
-            const char* text = reinterpret_cast<const char*>(lParam);
-            common.text = text ? text : "";
-            // The core keeps its own copy, which tests and title bars read.
-            DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_NCCREATE:
+            if (traits & kKeepsText) {
+                const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+                common.text =
+                    cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName) ? cs->lpszName : "";
+            }
+            break;
+        case WM_SETTEXT:
+            if (traits & kKeepsText) {
+                const char* text = reinterpret_cast<const char*>(lParam);
+                common.text = text ? text : "";
+                // The core keeps its own copy, which tests and title bars read.
+                DefWindowProc(hwnd, message, wParam, lParam);
+                r.handled = true;
+                r.result = TRUE;
+                r.action = ControlAction::Redraw;
+            }
+            break;
+        case WM_GETTEXT:
+            if (traits & kKeepsText) {
+                char* buffer = reinterpret_cast<char*>(lParam);
+                int size = int(wParam);
+                r.handled = true;
+                if (buffer && size > 0) {
+                    size_t n = std::min(common.text.size(), size_t(size - 1));
+                    std::memcpy(buffer, common.text.data(), n);
+                    buffer[n] = 0;
+                    r.result = LRESULT(n);
+                }
+            }
+            break;
+        case WM_GETTEXTLENGTH:
+            if (traits & kKeepsText) {
+                r.handled = true;
+                r.result = LRESULT(common.text.size());
+            }
+            break;
+        case WM_SETFONT:
+            common.font = HFONT(WORD(wParam));
+            r.handled = true;
+            if (LOWORD(lParam))
+                r.action = ControlAction::Redraw;
+            break;
+        case WM_ERASEBKGND:
+            // Each control paints in WM_PAINT alone; erasing first would only flicker.
             r.handled = true;
             r.result = TRUE;
-            r.action = ControlAction::Redraw;
-        }
-        break;
-    case WM_GETTEXT:
-        if (traits & kKeepsText) {
-            char* buffer = reinterpret_cast<char*>(lParam);
-            int size = int(wParam);
-            r.handled = true;
-            if (buffer && size > 0) {
-                size_t n = std::min(common.text.size(), size_t(size - 1));
-                std::memcpy(buffer, common.text.data(), n);
-                buffer[n] = 0;
-                r.result = LRESULT(n);
-            }
-        }
-        break;
-    case WM_GETTEXTLENGTH:
-        if (traits & kKeepsText) {
-            r.handled = true;
-            r.result = LRESULT(common.text.size());
-        }
-        break;
-    case WM_SETFONT:
-        common.font = HFONT(WORD(wParam));
-        r.handled = true;
-        if (LOWORD(lParam))
-            r.action = ControlAction::Redraw;
-        break;
-    case WM_ERASEBKGND:
-        // Each control paints in WM_PAINT alone; erasing first would only flicker.
-        r.handled = true;
-        r.result = TRUE;
-        break;
-    case WM_GETFONT:
-        r.handled = true;
-        r.result = LRESULT(WORD(common.font));
-        break;
-    case WM_SETFOCUS:
-        common.focused = true;
-        updateDefaultButton(hwnd);
-        r.action = ControlAction::Redraw;
-        break;
-    case WM_KILLFOCUS:
-        common.focused = false;
-        if (common.spaceDown) {
-            common.spaceDown = false;
-            common.pressed = common.tracking;
-        }
-        r.action = ControlAction::Redraw;
-        break;
-    case WM_ENABLE:
-        if (!wParam) {
-            releaseTracking(hwnd, common);
-            common.spaceDown = false;
-        }
-        r.action = ControlAction::Redraw;
-        break;
-    case WM_CANCELMODE:
-        if (common.tracking) {
-            releaseTracking(hwnd, common);
-            r.action = ControlAction::Redraw;
-        }
-        break;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        if (!clickable)
             break;
-        r.handled = true;
-        if (traits & kTakesFocus)
-            SetFocus(hwnd);
-        if (!IsWindow(hwnd))
-            return r;
-        SetCapture(hwnd);
-        common.tracking = true;
-        common.pressed = true;
-        r.action = ControlAction::Redraw;
-        break;
-    case WM_MOUSEMOVE:
-        if (!clickable || !common.tracking)
+        case WM_GETFONT:
+            r.handled = true;
+            r.result = LRESULT(WORD(common.font));
             break;
-        r.handled = true;
-        if (GetCapture() != hwnd) {
-            // Someone else took the mouse: the press is over without a click.
-            releaseTracking(hwnd, common);
+        case WM_SETFOCUS:
+            common.focused = true;
+            updateDefaultButton(hwnd);
             r.action = ControlAction::Redraw;
-        } else {
-            RECT rc;
-            GetClientRect(hwnd, &rc);
-            POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
-            bool inside = PtInRect(&rc, pt) || common.spaceDown;
-            if (inside != common.pressed) {
-                common.pressed = inside;
-                r.action = ControlAction::Redraw;
-            }
-        }
-        break;
-    case WM_LBUTTONUP:
-        if (!clickable || !common.tracking)
             break;
-        r.handled = true;
-        {
-            RECT rc;
-            GetClientRect(hwnd, &rc);
-            POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
-            const bool inside = PtInRect(&rc, pt) != FALSE;
-            releaseTracking(hwnd, common);
-            common.pressed = common.spaceDown;
-            r.action = inside && !common.spaceDown ? ControlAction::Click : ControlAction::Redraw;
-        }
-        break;
-    case WM_KEYDOWN:
-        if (clickable && wParam == VK_SPACE) {
-            r.handled = true;
-            if (!common.spaceDown && !common.tracking) {
-                common.spaceDown = true;
-                common.pressed = true;
-                r.action = ControlAction::Redraw;
-            }
-        }
-        break;
-    case WM_KEYUP:
-        if (clickable && wParam == VK_SPACE) {
-            r.handled = true;
+        case WM_KILLFOCUS:
+            common.focused = false;
             if (common.spaceDown) {
                 common.spaceDown = false;
-                common.pressed = false;
-                r.action = ControlAction::Click;
+                common.pressed = common.tracking;
             }
-        }
-        break;
-    case WM_CHAR:
-        // The space that a press types is the press itself, not a character for anyone.
-        if (clickable && wParam == ' ')
+            r.action = ControlAction::Redraw;
+            break;
+        case WM_ENABLE:
+            if (!wParam) {
+                releaseTracking(hwnd, common);
+                common.spaceDown = false;
+            }
+            r.action = ControlAction::Redraw;
+            break;
+        case WM_CANCELMODE:
+            if (common.tracking) {
+                releaseTracking(hwnd, common);
+                r.action = ControlAction::Redraw;
+            }
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            if (!clickable)
+                break;
             r.handled = true;
-        break;
-    default:
-        break;
+            if (traits & kTakesFocus)
+                SetFocus(hwnd);
+            if (!IsWindow(hwnd))
+                return r;
+            SetCapture(hwnd);
+            common.tracking = true;
+            common.pressed = true;
+            r.action = ControlAction::Redraw;
+            break;
+        case WM_MOUSEMOVE:
+            if (!clickable || !common.tracking)
+                break;
+            r.handled = true;
+            if (GetCapture() != hwnd) {
+                // Someone else took the mouse: the press is over without a click.
+                releaseTracking(hwnd, common);
+                r.action = ControlAction::Redraw;
+            } else {
+                RECT rc;
+                GetClientRect(hwnd, &rc);
+                POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
+                bool inside = PtInRect(&rc, pt) || common.spaceDown;
+                if (inside != common.pressed) {
+                    common.pressed = inside;
+                    r.action = ControlAction::Redraw;
+                }
+            }
+            break;
+        case WM_LBUTTONUP:
+            if (!clickable || !common.tracking)
+                break;
+            r.handled = true;
+            {
+                RECT rc;
+                GetClientRect(hwnd, &rc);
+                POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
+                const bool inside = PtInRect(&rc, pt) != FALSE;
+                releaseTracking(hwnd, common);
+                common.pressed = common.spaceDown;
+                r.action =
+                    inside && !common.spaceDown ? ControlAction::Click : ControlAction::Redraw;
+            }
+            break;
+        case WM_KEYDOWN:
+            if (clickable && wParam == VK_SPACE) {
+                r.handled = true;
+                if (!common.spaceDown && !common.tracking) {
+                    common.spaceDown = true;
+                    common.pressed = true;
+                    r.action = ControlAction::Redraw;
+                }
+            }
+            break;
+        case WM_KEYUP:
+            if (clickable && wParam == VK_SPACE) {
+                r.handled = true;
+                if (common.spaceDown) {
+                    common.spaceDown = false;
+                    common.pressed = false;
+                    r.action = ControlAction::Click;
+                }
+            }
+            break;
+        case WM_CHAR:
+            // The space that a press types is the press itself, not a character for anyone.
+            if (clickable && wParam == ' ')
+                r.handled = true;
+            break;
+        default:
+            break;
     }
     return r;
 }
 
-void notifyParent(HWND control, WORD code)
-{
+void notifyParent(HWND control, WORD code) {
     HWND target = notifyTarget(control);
     if (!target)
         return;
-    SendMessage(target, WM_COMMAND, WPARAM(GetDlgCtrlID(control)),
-                MAKELPARAM(WORD(control), code));
+    SendMessage(target, WM_COMMAND, WPARAM(GetDlgCtrlID(control)), MAKELPARAM(WORD(control), code));
 }
 
-HWND notifyTarget(HWND control)
-{
+HWND notifyTarget(HWND control) {
     auto it = notifyTargets().find(WORD(control));
     if (it != notifyTargets().end()) {
         if (IsWindow(it->second))
@@ -237,16 +231,14 @@ HWND notifyTarget(HWND control)
     return GetParent(control);
 }
 
-void setNotifyTarget(HWND control, HWND target)
-{
+void setNotifyTarget(HWND control, HWND target) {
     if (target)
         notifyTargets()[WORD(control)] = target;
     else
         notifyTargets().erase(WORD(control));
 }
 
-void updateDefaultButton(HWND focus)
-{
+void updateDefaultButton(HWND focus) {
     HWND dialog = GetParent(focus);
     if (!dialog || !isDialogWindow(dialog))
         return;
@@ -273,8 +265,7 @@ void updateDefaultButton(HWND focus)
     }
 }
 
-std::vector<HWND> groupOf(HWND control)
-{
+std::vector<HWND> groupOf(HWND control) {
     std::vector<HWND> group;
     HWND parent = GetParent(control);
     if (!parent)
@@ -286,11 +277,9 @@ std::vector<HWND> groupOf(HWND control)
     if (at == children.end())
         return group;
     auto first = at;
-    while (first != children.begin() && !(GetWindowLong(*first, GWL_STYLE) & WS_GROUP))
-        --first;
+    while (first != children.begin() && !(GetWindowLong(*first, GWL_STYLE) & WS_GROUP)) --first;
     auto last = at + 1;
-    while (last != children.end() && !(GetWindowLong(*last, GWL_STYLE) & WS_GROUP))
-        ++last;
+    while (last != children.end() && !(GetWindowLong(*last, GWL_STYLE) & WS_GROUP)) ++last;
     group.assign(first, last);
     return group;
 }

@@ -30,13 +30,11 @@ LRESULT comboBoxProc(HWND, UINT, WPARAM, LPARAM);
 template <class T>
 class ControlStore {
 public:
-    std::shared_ptr<T> get(HWND hwnd) const
-    {
+    std::shared_ptr<T> get(HWND hwnd) const {
         auto it = m_records.find(WORD(hwnd));
         return it == m_records.end() ? nullptr : it->second;
     }
-    std::shared_ptr<T> create(HWND hwnd)
-    {
+    std::shared_ptr<T> create(HWND hwnd) {
         auto record = std::make_shared<T>();
         m_records[WORD(hwnd)] = record;
         return record;
@@ -48,8 +46,7 @@ private:
 };
 
 template <class T>
-ControlStore<T>& controlStore()
-{
+ControlStore<T>& controlStore() {
     static ControlStore<T> s_store;
     return s_store;
 }
@@ -60,19 +57,18 @@ ControlStore<T>& controlStore()
 // and destroyed(HWND) to let go of what else it holds for the window.
 template <class T>
 LRESULT withControlRecord(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                          LRESULT (*handle)(HWND, std::shared_ptr<T>, UINT, WPARAM, LPARAM))
-{
+                          LRESULT (*handle)(HWND, std::shared_ptr<T>, UINT, WPARAM, LPARAM)) {
     ControlStore<T>& store = controlStore<T>();
     if (message == WM_NCCREATE) {
         std::shared_ptr<T> record = store.create(hwnd);
-        if constexpr (requires(T& t, const CREATESTRUCT* cs) { t.created(cs); })
+        if constexpr (requires(T & t, const CREATESTRUCT* cs) { t.created(cs); })
             record->created(reinterpret_cast<const CREATESTRUCT*>(lParam));
     }
     std::shared_ptr<T> record = store.get(hwnd);
     if (!record)
         return DefWindowProc(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
-        if constexpr (requires(T& t, HWND h) { t.destroyed(h); })
+        if constexpr (requires(T & t, HWND h) { t.destroyed(h); })
             record->destroyed(hwnd);
         store.destroy(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
@@ -82,8 +78,8 @@ LRESULT withControlRecord(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
 
 // The state every control keeps for the shared rules.
 struct ControlCommon {
-    std::string text;      // for controls that keep their text here (static, button)
-    HFONT font;            // from WM_SETFONT; null draws with the system font
+    std::string text;  // for controls that keep their text here (static, button)
+    HFONT font;        // from WM_SETFONT; null draws with the system font
     bool focused = false;
     bool tracking = false;  // the left button went down on the control and is still held
     bool pressed = false;   // shown pushed: tracking with the pointer inside, or Space held
@@ -91,9 +87,9 @@ struct ControlCommon {
 };
 
 enum ControlTraits : unsigned {
-    kKeepsText = 1,    // WM_SETTEXT/WM_GETTEXT answered from ControlCommon::text
-    kClickable = 2,    // pressed by the left button or Space, clicked on release inside
-    kTakesFocus = 4,   // a press moves the focus to it
+    kKeepsText = 1,   // WM_SETTEXT/WM_GETTEXT answered from ControlCommon::text
+    kClickable = 2,   // pressed by the left button or Space, clicked on release inside
+    kTakesFocus = 4,  // a press moves the focus to it
 };
 
 enum class ControlAction { None, Redraw, Click };

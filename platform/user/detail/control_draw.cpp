@@ -19,8 +19,7 @@ struct CachedBrush {
 
 }  // namespace
 
-HBRUSH sysColorBrush(int index)
-{
+HBRUSH sysColorBrush(int index) {
     static std::map<int, CachedBrush> s_brushes;
     CachedBrush& b = s_brushes[index];
     COLORREF now = GetSysColor(index);
@@ -33,8 +32,7 @@ HBRUSH sysColorBrush(int index)
     return b.brush;
 }
 
-HBRUSH defaultControlBrush(HDC dc, int ctlType)
-{
+HBRUSH defaultControlBrush(HDC dc, int ctlType) {
     if (ctlType == CTLCOLOR_SCROLLBAR) {
         SetBkColor(dc, GetSysColor(COLOR_SCROLLBAR));
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -45,8 +43,7 @@ HBRUSH defaultControlBrush(HDC dc, int ctlType)
     return sysColorBrush(COLOR_WINDOW);
 }
 
-HBRUSH controlBrush(HWND control, HDC dc, int ctlType)
-{
+HBRUSH controlBrush(HWND control, HDC dc, int ctlType) {
     if (HWND parent = GetParent(control)) {
         LRESULT r = SendMessage(parent, WM_CTLCOLOR, WPARAM(WORD(dc)),
                                 MAKELPARAM(WORD(control), WORD(ctlType)));
@@ -56,16 +53,14 @@ HBRUSH controlBrush(HWND control, HDC dc, int ctlType)
     return defaultControlBrush(dc, ctlType);
 }
 
-HFONT selectControlFont(HDC dc, HFONT font)
-{
+HFONT selectControlFont(HDC dc, HFONT font) {
     if (!font)
         font = HFONT(WORD(GetStockObject(SYSTEM_FONT)));
     return SelectObject(dc, font);
 }
 
 ControlPaint::ControlPaint(HWND hwnd, HFONT font, int ctlType)
-    : m_hwnd(hwnd), m_dc(BeginPaint(hwnd, &m_ps))
-{
+    : m_hwnd(hwnd), m_dc(BeginPaint(hwnd, &m_ps)) {
     if (!m_dc)
         return;
     GetClientRect(hwnd, &m_client);
@@ -74,48 +69,41 @@ ControlPaint::ControlPaint(HWND hwnd, HFONT font, int ctlType)
     m_oldFont = selectControlFont(m_dc, font);
 }
 
-ControlPaint::~ControlPaint()
-{
+ControlPaint::~ControlPaint() {
     if (!m_dc)
         return;
     SelectObject(m_dc, m_oldFont);
     EndPaint(m_hwnd, &m_ps);
 }
 
-MeasureDc::MeasureDc(HWND hwnd, HFONT font) : m_hwnd(hwnd), m_dc(GetDC(hwnd))
-{
+MeasureDc::MeasureDc(HWND hwnd, HFONT font) : m_hwnd(hwnd), m_dc(GetDC(hwnd)) {
     if (m_dc)
         m_old = selectControlFont(m_dc, font);
 }
 
-MeasureDc::~MeasureDc()
-{
+MeasureDc::~MeasureDc() {
     if (m_dc) {
         SelectObject(m_dc, m_old);
         ReleaseDC(m_hwnd, m_dc);
     }
 }
 
-int controlLineHeight(HWND hwnd, HFONT font)
-{
+int controlLineHeight(HWND hwnd, HFONT font) {
     MeasureDc m(hwnd, font);
     return m.dc() ? lineHeight(m.dc()) : 16;
 }
 
-COLORREF controlTextColor(HWND control, int normalColorIndex)
-{
+COLORREF controlTextColor(HWND control, int normalColorIndex) {
     return GetSysColor(IsWindowEnabled(control) ? normalColorIndex : COLOR_GRAYTEXT);
 }
 
-void fillWithColor(HDC dc, const RECT& rect, COLORREF color)
-{
+void fillWithColor(HDC dc, const RECT& rect, COLORREF color) {
     HBRUSH b = CreateSolidBrush(color);
     FillRect(dc, &rect, b);
     DeleteObject(b);
 }
 
-void frameWithColor(HDC dc, const RECT& rect, COLORREF color, int thickness)
-{
+void frameWithColor(HDC dc, const RECT& rect, COLORREF color, int thickness) {
     RECT r = rect;
     for (int i = 0; i < thickness && r.right > r.left && r.bottom > r.top; ++i) {
         fillWithColor(dc, RECT{r.left, r.top, r.right, r.top + 1}, color);
@@ -126,8 +114,7 @@ void frameWithColor(HDC dc, const RECT& rect, COLORREF color, int thickness)
     }
 }
 
-void drawFocusRect(HDC dc, const RECT& rect)
-{
+void drawFocusRect(HDC dc, const RECT& rect) {
     // Every other pixel, inverted, so it shows on any background and a second call removes it.
     for (int x = rect.left; x < rect.right; ++x) {
         if ((x - rect.left) % 2 == 0) {
@@ -149,8 +136,7 @@ void drawFocusRect(HDC dc, const RECT& rect)
     }
 }
 
-RECT drawPushButton(HDC dc, const RECT& rect, bool pushed, bool isDefault)
-{
+RECT drawPushButton(HDC dc, const RECT& rect, bool pushed, bool isDefault) {
     const COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
     const int border = isDefault ? 2 : 1;
     RECT r = rect;
@@ -179,8 +165,7 @@ RECT drawPushButton(HDC dc, const RECT& rect, bool pushed, bool isDefault)
     return r;
 }
 
-void drawCheckBox(HDC dc, int x, int y, int size, UINT check, bool pushed)
-{
+void drawCheckBox(HDC dc, int x, int y, int size, UINT check, bool pushed) {
     RECT box{x, y, x + size, y + size};
     const COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
     frameWithColor(dc, box, frame);
@@ -202,8 +187,7 @@ void drawCheckBox(HDC dc, int x, int y, int size, UINT check, bool pushed)
     }
 }
 
-void drawRadioButton(HDC dc, int x, int y, int size, bool checked, bool pushed)
-{
+void drawRadioButton(HDC dc, int x, int y, int size, bool checked, bool pushed) {
     const COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
     HPEN pen = CreatePen(PS_SOLID, 1, frame);
     HBRUSH face = CreateSolidBrush(pushed ? GetSysColor(COLOR_BTNFACE) : GetSysColor(COLOR_WINDOW));

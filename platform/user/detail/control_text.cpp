@@ -9,11 +9,12 @@ namespace platform::user {
 
 namespace {
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 // The length of the well-formed sequence at pos, or 1 for a malformed byte.
-size_t sequenceLength(std::string_view text, size_t pos)
-{
+size_t sequenceLength(std::string_view text, size_t pos) {
     const auto c = static_cast<unsigned char>(text[pos]);
     size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
     if (pos + n > text.size())
@@ -26,15 +27,13 @@ size_t sequenceLength(std::string_view text, size_t pos)
 
 }  // namespace
 
-size_t nextCharStart(std::string_view text, size_t pos)
-{
+size_t nextCharStart(std::string_view text, size_t pos) {
     if (pos >= text.size())
         return text.size();
     return pos + sequenceLength(text, pos);
 }
 
-size_t previousCharStart(std::string_view text, size_t pos)
-{
+size_t previousCharStart(std::string_view text, size_t pos) {
     pos = std::min(pos, text.size());
     if (pos == 0)
         return 0;
@@ -47,8 +46,7 @@ size_t previousCharStart(std::string_view text, size_t pos)
     return pos - 1;
 }
 
-size_t charStartAtOrBefore(std::string_view text, size_t pos)
-{
+size_t charStartAtOrBefore(std::string_view text, size_t pos) {
     if (pos >= text.size())
         return text.size();
     size_t at = 0;
@@ -61,8 +59,7 @@ size_t charStartAtOrBefore(std::string_view text, size_t pos)
     return text.size();
 }
 
-char32_t decodeCharAt(std::string_view text, size_t pos)
-{
+char32_t decodeCharAt(std::string_view text, size_t pos) {
     if (pos >= text.size())
         return 0;
     size_t n = sequenceLength(text, pos);
@@ -75,8 +72,7 @@ char32_t decodeCharAt(std::string_view text, size_t pos)
     return cp;
 }
 
-std::string encodeChar(char32_t cp)
-{
+std::string encodeChar(char32_t cp) {
     std::string out;
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
         cp = 0xFFFD;
@@ -98,22 +94,19 @@ std::string encodeChar(char32_t cp)
     return out;
 }
 
-char32_t foldCase(char32_t cp)
-{
+char32_t foldCase(char32_t cp) {
     if ((cp >= 'A' && cp <= 'Z') || (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7))
         return cp + 0x20;
     return cp;
 }
 
-char32_t upperCase(char32_t cp)
-{
+char32_t upperCase(char32_t cp) {
     if ((cp >= 'a' && cp <= 'z') || (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7))
         return cp - 0x20;
     return cp;
 }
 
-PrefixedText parsePrefix(std::string_view text)
-{
+PrefixedText parsePrefix(std::string_view text) {
     PrefixedText out;
     out.shown.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -132,16 +125,14 @@ PrefixedText parsePrefix(std::string_view text)
     return out;
 }
 
-char32_t mnemonicOf(std::string_view text)
-{
+char32_t mnemonicOf(std::string_view text) {
     PrefixedText p = parsePrefix(text);
     if (p.underline == std::string::npos || p.underline >= p.shown.size())
         return 0;
     return foldCase(decodeCharAt(p.shown, p.underline));
 }
 
-int textWidth(HDC dc, std::string_view text)
-{
+int textWidth(HDC dc, std::string_view text) {
     if (text.empty())
         return 0;
     SIZE size{0, 0};
@@ -149,16 +140,14 @@ int textWidth(HDC dc, std::string_view text)
     return size.cx;
 }
 
-int lineHeight(HDC dc)
-{
+int lineHeight(HDC dc) {
     TEXTMETRIC tm{};
     if (!GetTextMetrics(dc, &tm))
         return 16;
     return tm.tmHeight;
 }
 
-std::vector<TextLine> layOutLines(HDC dc, std::string_view shown, int width, unsigned flags)
-{
+std::vector<TextLine> layOutLines(HDC dc, std::string_view shown, int width, unsigned flags) {
     std::vector<TextLine> lines;
     size_t start = 0;
     while (true) {
@@ -174,10 +163,8 @@ std::vector<TextLine> layOutLines(HDC dc, std::string_view shown, int width, uns
                 size_t scan = lineStart;
                 while (scan < paragraphEnd) {
                     size_t wordEnd = scan;
-                    while (wordEnd < paragraphEnd && shown[wordEnd] == ' ')
-                        ++wordEnd;
-                    while (wordEnd < paragraphEnd && shown[wordEnd] != ' ')
-                        ++wordEnd;
+                    while (wordEnd < paragraphEnd && shown[wordEnd] == ' ') ++wordEnd;
+                    while (wordEnd < paragraphEnd && shown[wordEnd] != ' ') ++wordEnd;
                     if (lineEnd > lineStart &&
                         textWidth(dc, shown.substr(lineStart, wordEnd - lineStart)) > width)
                         break;
@@ -186,8 +173,7 @@ std::vector<TextLine> layOutLines(HDC dc, std::string_view shown, int width, uns
                 }
                 lines.push_back(TextLine{lineStart, lineEnd - lineStart});
                 size_t next = lineEnd;
-                while (next < paragraphEnd && shown[next] == ' ')
-                    ++next;
+                while (next < paragraphEnd && shown[next] == ' ') ++next;
                 if (next >= paragraphEnd)
                     break;
                 lineStart = next;
@@ -200,19 +186,18 @@ std::vector<TextLine> layOutLines(HDC dc, std::string_view shown, int width, uns
     return lines;
 }
 
-SIZE measureText(HDC dc, std::string_view text, int maxWidth, unsigned flags)
-{
+SIZE measureText(HDC dc, std::string_view text, int maxWidth, unsigned flags) {
     std::string shown = (flags & kTextNoPrefix) ? std::string(text) : parsePrefix(text).shown;
     std::vector<TextLine> lines = layOutLines(dc, shown, maxWidth, flags);
     SIZE size{0, 0};
     for (const TextLine& l : lines)
-        size.cx = std::max(size.cx, textWidth(dc, std::string_view(shown).substr(l.start, l.length)));
+        size.cx =
+            std::max(size.cx, textWidth(dc, std::string_view(shown).substr(l.start, l.length)));
     size.cy = int(lines.size()) * lineHeight(dc);
     return size;
 }
 
-void drawText(HDC dc, const RECT& rect, std::string_view text, unsigned flags)
-{
+void drawText(HDC dc, const RECT& rect, std::string_view text, unsigned flags) {
     PrefixedText p;
     if (flags & kTextNoPrefix)
         p.shown = std::string(text);

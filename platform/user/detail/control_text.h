@@ -21,8 +21,8 @@ char32_t foldCase(char32_t cp);
 char32_t upperCase(char32_t cp);
 
 struct PrefixedText {
-    std::string shown;                         // the text with the '&' marks taken out
-    size_t underline = std::string::npos;      // byte offset in shown of the mnemonic character
+    std::string shown;                     // the text with the '&' marks taken out
+    size_t underline = std::string::npos;  // byte offset in shown of the mnemonic character
 };
 // "&&" shows one '&'; the last single '&' marks the character after it.
 PrefixedText parsePrefix(std::string_view text);

@@ -20,10 +20,11 @@ namespace platform::user {
 
 namespace {
 
-char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+char foldAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+}
 
-bool matchOne(std::string_view name, std::string_view pattern)
-{
+bool matchOne(std::string_view name, std::string_view pattern) {
     // Iterative matching with one backtrack point for the last '*'.
     size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
     while (n < name.size()) {
@@ -43,13 +44,11 @@ bool matchOne(std::string_view name, std::string_view pattern)
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
+    while (p < pattern.size() && pattern[p] == '*') ++p;
     return p == pattern.size();
 }
 
-bool lessByName(const DirEntry& a, const DirEntry& b)
-{
+bool lessByName(const DirEntry& a, const DirEntry& b) {
     const size_t n = std::min(a.name.size(), b.name.size());
     for (size_t i = 0; i < n; ++i) {
         char x = foldAscii(a.name[i]);
@@ -62,24 +61,21 @@ bool lessByName(const DirEntry& a, const DirEntry& b)
     return a.name < b.name;
 }
 
-std::map<WORD, std::string>& listDirectories()
-{
+std::map<WORD, std::string>& listDirectories() {
     static std::map<WORD, std::string> s_dirs;
     return s_dirs;
 }
 
 }  // namespace
 
-bool matchesPattern(std::string_view name, std::string_view patterns)
-{
+bool matchesPattern(std::string_view name, std::string_view patterns) {
     size_t start = 0;
     while (start <= patterns.size()) {
         size_t end = patterns.find(';', start);
-        std::string_view one = patterns.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        while (!one.empty() && one.front() == ' ')
-            one.remove_prefix(1);
-        while (!one.empty() && one.back() == ' ')
-            one.remove_suffix(1);
+        std::string_view one = patterns.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        while (!one.empty() && one.front() == ' ') one.remove_prefix(1);
+        while (!one.empty() && one.back() == ' ') one.remove_suffix(1);
         if (one == "*.*" || one == "*")
             return true;
         if (!one.empty() && matchOne(name, one))
@@ -91,11 +87,12 @@ bool matchesPattern(std::string_view name, std::string_view patterns)
     return false;
 }
 
-bool hasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+bool hasWildcards(std::string_view text) {
+    return text.find_first_of("*?") != std::string_view::npos;
+}
 
-std::optional<std::vector<DirEntry>> listDirectory(const std::string& dir, std::string_view patterns,
-                                                   UINT attributes)
-{
+std::optional<std::vector<DirEntry>> listDirectory(const std::string& dir,
+                                                   std::string_view patterns, UINT attributes) {
     std::unique_ptr<DIR, int (*)(DIR*)> handle(opendir(dir.empty() ? "." : dir.c_str()), closedir);
     if (!handle)
         return std::nullopt;
@@ -103,7 +100,8 @@ std::optional<std::vector<DirEntry>> listDirectory(const std::string& dir, std::
     std::vector<DirEntry> dirs;
     const bool exclusive = (attributes & DDL_EXCLUSIVE) != 0;
     const bool wantDirs = (attributes & DDL_DIRECTORY) != 0;
-    const bool wantFiles = !exclusive || (attributes & (DDL_READONLY | DDL_ARCHIVE | DDL_HIDDEN | DDL_SYSTEM));
+    const bool wantFiles =
+        !exclusive || (attributes & (DDL_READONLY | DDL_ARCHIVE | DDL_HIDDEN | DDL_SYSTEM));
     const std::string prefix = dir.empty() ? std::string() : (dir.back() == '/' ? dir : dir + "/");
     while (dirent* e = readdir(handle.get())) {
         std::string name = e->d_name;
@@ -121,7 +119,8 @@ std::optional<std::vector<DirEntry>> listDirectory(const std::string& dir, std::
         }
         if (!wantFiles || !matchesPattern(name, patterns))
             continue;
-        if (exclusive && (attributes & DDL_READONLY) && !(attributes & (DDL_ARCHIVE | DDL_HIDDEN | DDL_SYSTEM)) &&
+        if (exclusive && (attributes & DDL_READONLY) &&
+            !(attributes & (DDL_ARCHIVE | DDL_HIDDEN | DDL_SYSTEM)) &&
             access(full.c_str(), W_OK) == 0)
             continue;
         files.push_back(DirEntry{name, false});
@@ -138,19 +137,16 @@ std::optional<std::vector<DirEntry>> listDirectory(const std::string& dir, std::
     return out;
 }
 
-std::string dirEntryText(const DirEntry& entry)
-{
+std::string dirEntryText(const DirEntry& entry) {
     return entry.directory ? "[" + entry.name + "]" : entry.name;
 }
 
-std::string currentDirectory()
-{
+std::string currentDirectory() {
     std::unique_ptr<char, void (*)(void*)> cwd(getcwd(nullptr, 0), std::free);
     return cwd ? std::string(cwd.get()) : std::string("/");
 }
 
-std::string absolutePath(std::string_view typed, const std::string& base)
-{
+std::string absolutePath(std::string_view typed, const std::string& base) {
     std::string path;
     if (!typed.empty() && typed[0] == '~' && (typed.size() == 1 || typed[1] == '/')) {
         const char* home = std::getenv("HOME");
@@ -164,7 +160,8 @@ std::string absolutePath(std::string_view typed, const std::string& base)
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find('/', start);
-        std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string part =
+            path.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (part == "..") {
             if (!parts.empty())
                 parts.pop_back();
@@ -176,47 +173,40 @@ std::string absolutePath(std::string_view typed, const std::string& base)
         start = end + 1;
     }
     std::string out;
-    for (const std::string& p : parts)
-        out += "/" + p;
+    for (const std::string& p : parts) out += "/" + p;
     return out.empty() ? "/" : out;
 }
 
-std::string parentDirectory(const std::string& absolute)
-{
+std::string parentDirectory(const std::string& absolute) {
     size_t slash = absolute.find_last_of('/');
     if (slash == std::string::npos || slash == 0)
         return "/";
     return absolute.substr(0, slash);
 }
 
-std::string fileNamePart(std::string_view path)
-{
+std::string fileNamePart(std::string_view path) {
     size_t slash = path.find_last_of('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-bool isDirectory(const std::string& path)
-{
+bool isDirectory(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool pathExists(const std::string& path)
-{
+bool pathExists(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
 }
 
-std::string listDirectoryOf(HWND list)
-{
+std::string listDirectoryOf(HWND list) {
     auto it = listDirectories().find(WORD(list));
     if (it != listDirectories().end() && IsWindow(list))
         return it->second;
     return currentDirectory();
 }
 
-void setListDirectoryOf(HWND list, const std::string& dir)
-{
+void setListDirectoryOf(HWND list, const std::string& dir) {
     if (dir.empty())
         listDirectories().erase(WORD(list));
     else

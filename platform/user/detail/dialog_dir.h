@@ -26,8 +26,8 @@ bool hasWildcards(std::string_view text);
 // The entries of dir: files that match patterns (unless DDL_EXCLUSIVE leaves them out), then,
 // with DDL_DIRECTORY, ".." (except at the root) and the subdirectories, each group sorted by
 // name. Names starting with '.' only with DDL_HIDDEN. Nothing when dir cannot be read.
-std::optional<std::vector<DirEntry>> listDirectory(const std::string& dir, std::string_view patterns,
-                                                   UINT attributes);
+std::optional<std::vector<DirEntry>> listDirectory(const std::string& dir,
+                                                   std::string_view patterns, UINT attributes);
 // How an entry shows in a list: "[name]" for a directory.
 std::string dirEntryText(const DirEntry& entry);
 

@@ -8,8 +8,7 @@
 namespace platform::user {
 namespace {
 
-TEST(DialogDirTest, PatternsMatchAsWin16Wildcards)
-{
+TEST(DialogDirTest, PatternsMatchAsWin16Wildcards) {
     struct Case {
         const char* name;
         const char* patterns;
@@ -17,13 +16,15 @@ TEST(DialogDirTest, PatternsMatchAsWin16Wildcards)
     };
     const Case cases[] = {
         {"data.bin", "*.bin", true},
-        {"DATA.BIN", "*.bin", true},         // letters without regard to case
+        {"DATA.BIN", "*.bin", true},  // letters without regard to case
         {"data.bin.txt", "*.bin", false},
-        {"README", "*.*", true},             // "*.*" takes names without a dot too
+        {"README", "*.*", true},  // "*.*" takes names without a dot too
         {"a.txt", "*.bin;*.txt", true},
         {"a.txt", "*.bin; *.doc", false},
         {"ab.c", "??.c", true},
-        {"\xC3\xB1" "a.c", "??.c", true},    // '?' is one character, not one byte
+        {"\xC3\xB1"
+         "a.c",
+         "??.c", true},  // '?' is one character, not one byte
         {"abc.c", "??.c", false},
         {"name with blanks.bin", "name*", true},
     };
@@ -31,8 +32,7 @@ TEST(DialogDirTest, PatternsMatchAsWin16Wildcards)
         EXPECT_EQ(matchesPattern(c.name, c.patterns), c.expected) << c.name << " / " << c.patterns;
 }
 
-TEST(DialogDirTest, TypedPathsBecomeAbsolute)
-{
+TEST(DialogDirTest, TypedPathsBecomeAbsolute) {
     EXPECT_EQ(absolutePath("x.bin", "/home/u"), "/home/u/x.bin");
     EXPECT_EQ(absolutePath("../y", "/home/u"), "/home/y");
     EXPECT_EQ(absolutePath("/a//b/./c/", "/ignored"), "/a/b/c");

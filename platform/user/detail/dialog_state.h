@@ -24,7 +24,7 @@ struct DialogState {
     int cxChar = 8;         // base units of the font
     int cyChar = 16;
     WORD defId = IDOK;
-    HWND savedFocus;       // the control that had the focus when the dialog was deactivated
+    HWND savedFocus;  // the control that had the focus when the dialog was deactivated
     bool modal = false;
     bool ended = false;
     int result = 0;

@@ -12,25 +12,27 @@ namespace platform::user {
 
 namespace {
 
-bool isWordChar(char32_t cp) { return cp != ' ' && cp != '\t'; }
+bool isWordChar(char32_t cp) {
+    return cp != ' ' && cp != '\t';
+}
 
 }  // namespace
 
-std::string EditBuffer::selectedText() const
-{
+std::string EditBuffer::selectedText() const {
     return m_text.substr(selectionStart(), selectionEnd() - selectionStart());
 }
 
-void EditBuffer::setLimit(size_t bytes)
-{
+void EditBuffer::setLimit(size_t bytes) {
     m_limit = bytes == 0 || bytes > kMaxLength ? kMaxLength : bytes;
 }
 
-size_t EditBuffer::snap(size_t pos) const { return charStartAtOrBefore(m_text, std::min(pos, m_text.size())); }
+size_t EditBuffer::snap(size_t pos) const {
+    return charStartAtOrBefore(m_text, std::min(pos, m_text.size()));
+}
 
-void EditBuffer::setText(std::string_view text)
-{
-    const size_t cut = text.size() > kMaxLength ? charStartAtOrBefore(text, kMaxLength) : text.size();
+void EditBuffer::setText(std::string_view text) {
+    const size_t cut =
+        text.size() > kMaxLength ? charStartAtOrBefore(text, kMaxLength) : text.size();
     std::string t(text.substr(0, cut));
     if (m_uppercase) {
         // Upper and lower case letters take the same number of bytes here.
@@ -51,8 +53,7 @@ void EditBuffer::setText(std::string_view text)
     m_anchor = m_caret = 0;
 }
 
-std::string EditBuffer::cleaned(std::string_view insert) const
-{
+std::string EditBuffer::cleaned(std::string_view insert) const {
     std::string out;
     for (size_t i = 0; i < insert.size(); i = nextCharStart(insert, i)) {
         char32_t cp = decodeCharAt(insert, i);
@@ -67,8 +68,7 @@ std::string EditBuffer::cleaned(std::string_view insert) const
     return out;
 }
 
-EditBuffer::Edit EditBuffer::replaceSelection(std::string_view insert, const Fits& fits)
-{
+EditBuffer::Edit EditBuffer::replaceSelection(std::string_view insert, const Fits& fits) {
     Edit edit;
     std::string add = cleaned(insert);
     const size_t start = selectionStart();
@@ -95,8 +95,7 @@ EditBuffer::Edit EditBuffer::replaceSelection(std::string_view insert, const Fit
     return edit;
 }
 
-EditBuffer::Edit EditBuffer::deleteBackward()
-{
+EditBuffer::Edit EditBuffer::deleteBackward() {
     if (!hasSelection()) {
         if (m_caret == 0)
             return {};
@@ -105,8 +104,7 @@ EditBuffer::Edit EditBuffer::deleteBackward()
     return replaceSelection({});
 }
 
-EditBuffer::Edit EditBuffer::deleteForward()
-{
+EditBuffer::Edit EditBuffer::deleteForward() {
     if (!hasSelection()) {
         if (m_caret >= m_text.size())
             return {};
@@ -115,25 +113,26 @@ EditBuffer::Edit EditBuffer::deleteForward()
     return replaceSelection({});
 }
 
-void EditBuffer::select(size_t anchor, size_t caret)
-{
+void EditBuffer::select(size_t anchor, size_t caret) {
     m_anchor = snap(anchor);
     m_caret = snap(caret);
 }
 
-void EditBuffer::moveCaret(size_t to, bool extend)
-{
+void EditBuffer::moveCaret(size_t to, bool extend) {
     m_caret = snap(to);
     if (!extend)
         m_anchor = m_caret;
 }
 
-size_t EditBuffer::previousPosition(size_t pos) const { return previousCharStart(m_text, pos); }
+size_t EditBuffer::previousPosition(size_t pos) const {
+    return previousCharStart(m_text, pos);
+}
 
-size_t EditBuffer::nextPosition(size_t pos) const { return nextCharStart(m_text, pos); }
+size_t EditBuffer::nextPosition(size_t pos) const {
+    return nextCharStart(m_text, pos);
+}
 
-size_t EditBuffer::wordLeft(size_t pos) const
-{
+size_t EditBuffer::wordLeft(size_t pos) const {
     while (pos > 0 && !isWordChar(decodeCharAt(m_text, previousPosition(pos))))
         pos = previousPosition(pos);
     while (pos > 0 && isWordChar(decodeCharAt(m_text, previousPosition(pos))))
@@ -141,24 +140,19 @@ size_t EditBuffer::wordLeft(size_t pos) const
     return pos;
 }
 
-size_t EditBuffer::wordRight(size_t pos) const
-{
-    while (pos < m_text.size() && isWordChar(decodeCharAt(m_text, pos)))
-        pos = nextPosition(pos);
-    while (pos < m_text.size() && !isWordChar(decodeCharAt(m_text, pos)))
-        pos = nextPosition(pos);
+size_t EditBuffer::wordRight(size_t pos) const {
+    while (pos < m_text.size() && isWordChar(decodeCharAt(m_text, pos))) pos = nextPosition(pos);
+    while (pos < m_text.size() && !isWordChar(decodeCharAt(m_text, pos))) pos = nextPosition(pos);
     return pos;
 }
 
-void EditBuffer::selectWordAt(size_t pos)
-{
+void EditBuffer::selectWordAt(size_t pos) {
     pos = snap(pos);
     size_t start = pos;
     size_t end = pos;
     while (start > 0 && isWordChar(decodeCharAt(m_text, previousPosition(start))))
         start = previousPosition(start);
-    while (end < m_text.size() && isWordChar(decodeCharAt(m_text, end)))
-        end = nextPosition(end);
+    while (end < m_text.size() && isWordChar(decodeCharAt(m_text, end))) end = nextPosition(end);
     m_anchor = start;
     m_caret = end;
 }

@@ -23,7 +23,8 @@ void activateWindow(HWND hwnd, int how);
 // top-level, becomes active.
 void activateNext(Window& w);  // how: WA_ACTIVE or WA_CLICKACTIVE
 // Where dropped files go (the shell's drag-and-drop support installs it).
-using DropHandler = std::function<void(HWND target, POINT client, const std::vector<std::string>& paths)>;
+using DropHandler =
+    std::function<void(HWND target, POINT client, const std::vector<std::string>& paths)>;
 void setDropHandler(DropHandler handler);
 
 // The synchronous key state as events are turned into messages.

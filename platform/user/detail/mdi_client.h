@@ -17,7 +17,7 @@ namespace platform::user {
 
 struct MdiChild {
     HWND hwnd;
-    HWND iconTitle;        // while minimised
+    HWND iconTitle;          // while minimised
     bool maximized = false;  // as last seen through WM_SIZE
     bool minimized = false;
 };
@@ -29,7 +29,7 @@ struct MdiClient {
     HWND active;
     HMENU windowMenu;
     UINT idFirstChild = 0;
-    size_t listed = 0;           // entries of ours in the window menu now
+    size_t listed = 0;  // entries of ours in the window menu now
     bool separatorAdded = false;
     std::string frameTitle;  // the frame's own title, without a child's
     HWND mergedChild;        // the maximised child the caption and menu bar show now

@@ -12,13 +12,11 @@ namespace {
 
 using namespace metrics;
 
-bool inside(const RECT& rc, POINT pt)
-{
+bool inside(const RECT& rc, POINT pt) {
     return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
 }
 
-void drawSysBox(HDC dc, const RECT& box)
-{
+void drawSysBox(HDC dc, const RECT& box) {
     fillSolid(dc, box, GetSysColor(COLOR_MENU));
     // A document window's glyph: a short bar, where the frame's is a long one.
     const int w = 9;
@@ -30,8 +28,7 @@ void drawSysBox(HDC dc, const RECT& box)
     frameSolid(dc, RECT{x, y, x + w, y + h}, GetSysColor(COLOR_WINDOWFRAME));
 }
 
-void drawRestoreBox(HDC dc, const RECT& box, bool pressed)
-{
+void drawRestoreBox(HDC dc, const RECT& box, bool pressed) {
     drawButtonBox(dc, box, pressed);
     RECT glyph = box;
     if (pressed)
@@ -46,8 +43,7 @@ void drawRestoreBox(HDC dc, const RECT& box, bool pressed)
     drawArrowGlyph(dc, lower, Arrow::Down, 3, ink);
 }
 
-void paintRestoreBox(HWND frame, const RECT& box, bool pressed)
-{
+void paintRestoreBox(HWND frame, const RECT& box, bool pressed) {
     HDC dc = GetWindowDC(frame);
     if (!dc)
         return;
@@ -55,8 +51,7 @@ void paintRestoreBox(HWND frame, const RECT& box, bool pressed)
     ReleaseDC(frame, dc);
 }
 
-void trackRestoreBox(HWND frame, HWND child, const RECT& box, const RECT& window)
-{
+void trackRestoreBox(HWND frame, HWND child, const RECT& box, const RECT& window) {
     RECT onScreen = box;
     OffsetRect(&onScreen, window.left, window.top);
     bool pressed = true;
@@ -79,16 +74,14 @@ void trackRestoreBox(HWND frame, HWND child, const RECT& box, const RECT& window
 
 }  // namespace
 
-HWND mdiMaximizedChild(HWND frame)
-{
+HWND mdiMaximizedChild(HWND frame) {
     MdiClientPtr client = mdiClientOfFrame(frame);
     if (!client || !IsWindow(client->active) || !IsZoomed(client->active))
         return HWND();
     return client->active;
 }
 
-MdiBarBoxes mdiMenuBarBoxes(HWND frame, const RECT& bar)
-{
+MdiBarBoxes mdiMenuBarBoxes(HWND frame, const RECT& bar) {
     MdiBarBoxes boxes;
     boxes.items = bar;
     const HWND child = mdiMaximizedChild(frame);
@@ -102,8 +95,7 @@ MdiBarBoxes mdiMenuBarBoxes(HWND frame, const RECT& bar)
     return boxes;
 }
 
-void mdiPaintMenuBarBoxes(HWND, HDC dc, const MdiBarBoxes& boxes, bool systemSelected)
-{
+void mdiPaintMenuBarBoxes(HWND, HDC dc, const MdiBarBoxes& boxes, bool systemSelected) {
     if (!boxes.child)
         return;
     drawSysBox(dc, boxes.sysBox);
@@ -112,8 +104,7 @@ void mdiPaintMenuBarBoxes(HWND, HDC dc, const MdiBarBoxes& boxes, bool systemSel
     drawRestoreBox(dc, boxes.restoreBox, false);
 }
 
-bool mdiMenuBarPress(HWND frame, const RECT& bar, POINT screen)
-{
+bool mdiMenuBarPress(HWND frame, const RECT& bar, POINT screen) {
     RECT window;
     GetWindowRect(frame, &window);
     const MdiBarBoxes boxes = mdiMenuBarBoxes(frame, bar);

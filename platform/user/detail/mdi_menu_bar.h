@@ -21,7 +21,8 @@ struct MdiBarBoxes {
 MdiBarBoxes mdiMenuBarBoxes(HWND frame, const RECT& bar);
 // Draws both boxes (on a DC of the frame's window, as the bar is painted); the system-menu box
 // inverted while the menu mode has it selected.
-void mdiPaintMenuBarBoxes(HWND frame, HDC dc, const MdiBarBoxes& boxes, bool systemSelected = false);
+void mdiPaintMenuBarBoxes(HWND frame, HDC dc, const MdiBarBoxes& boxes,
+                          bool systemSelected = false);
 // A press at a screen point in the bar (window coordinates, as for painting). TRUE when it fell
 // on the restore box and was dealt with here: the box works as a push button and restores the
 // window when released on it. The system-menu box is a stop of the bar's own tracking, so that

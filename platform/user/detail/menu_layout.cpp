@@ -7,14 +7,14 @@ namespace platform::user {
 
 using namespace menu_metrics;
 
-BarLayout layoutBar(const Menu& menu, int barWidth, const TextMeasure& measure)
-{
+BarLayout layoutBar(const Menu& menu, int barWidth, const TextMeasure& measure) {
     BarLayout l;
     std::vector<int> widths;
     size_t help = menu.items.size();
     for (size_t i = 0; i < menu.items.size(); ++i) {
         const MenuEntry& e = menu.items[i];
-        widths.push_back(e.isSeparator() ? kBarPad : measure(splitLabel(e.text).label) + 2 * kBarPad);
+        widths.push_back(e.isSeparator() ? kBarPad
+                                         : measure(splitLabel(e.text).label) + 2 * kBarPad);
         if ((e.flags & MF_HELP) && help == menu.items.size())
             help = i;
     }
@@ -24,8 +24,7 @@ BarLayout layoutBar(const Menu& menu, int barWidth, const TextMeasure& measure)
         x += widths[i];
     }
     int tail = 0;
-    for (size_t i = help; i < widths.size(); ++i)
-        tail += widths[i];
+    for (size_t i = help; i < widths.size(); ++i) tail += widths[i];
     // Right-aligned items never slide over the ones before them.
     int right = std::max(barWidth, x + tail);
     for (size_t i = help; i < widths.size(); ++i) {
@@ -36,8 +35,7 @@ BarLayout layoutBar(const Menu& menu, int barWidth, const TextMeasure& measure)
     return l;
 }
 
-PopupLayout layoutPopup(const Menu& menu, int textHeight, const TextMeasure& measure)
-{
+PopupLayout layoutPopup(const Menu& menu, int textHeight, const TextMeasure& measure) {
     PopupLayout l;
     l.itemHeight = textHeight + kItemExtra;
     int labels = 0, shortcuts = 0;
@@ -62,8 +60,7 @@ PopupLayout layoutPopup(const Menu& menu, int textHeight, const TextMeasure& mea
     return l;
 }
 
-int itemAt(const std::vector<RECT>& items, POINT pt)
-{
+int itemAt(const std::vector<RECT>& items, POINT pt) {
     for (size_t i = 0; i < items.size(); ++i) {
         const RECT& r = items[i];
         if (pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom)
@@ -72,8 +69,7 @@ int itemAt(const std::vector<RECT>& items, POINT pt)
     return -1;
 }
 
-int nextSelectable(const Menu& menu, int from, int step)
-{
+int nextSelectable(const Menu& menu, int from, int step) {
     const int n = int(menu.items.size());
     if (n == 0)
         return -1;

@@ -20,7 +20,7 @@ inline constexpr int kCheckColumn = 16;    // left of the labels: the check mark
 inline constexpr int kArrowColumn = 16;    // right of the shortcuts: a submenu's arrow
 inline constexpr int kShortcutGap = 16;    // between the longest label and the shortcuts
 inline constexpr int kSeparatorHeight = 8;
-inline constexpr int kItemExtra = 2;       // an item is the text height and this
+inline constexpr int kItemExtra = 2;  // an item is the text height and this
 }  // namespace menu_metrics
 
 // Item rectangles relative to the bar's top-left corner. Items flow left to right on one
@@ -34,7 +34,7 @@ BarLayout layoutBar(const Menu& menu, int barWidth, const TextMeasure& measure);
 struct PopupLayout {
     SIZE size{0, 0};
     std::vector<RECT> items;
-    int labelX = 0;        // where labels start
+    int labelX = 0;         // where labels start
     int shortcutRight = 0;  // where shortcuts end (they are right-aligned on it)
     int itemHeight = 0;
 };

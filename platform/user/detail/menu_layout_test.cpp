@@ -12,23 +12,21 @@ using namespace platform::user;
 using namespace platform::user::menu_metrics;
 
 // Eight pixels a byte keeps the arithmetic readable.
-int eight(std::string_view s) { return int(s.size()) * 8; }
+int eight(std::string_view s) {
+    return int(s.size()) * 8;
+}
 
-Menu menuOf(std::initializer_list<std::pair<const char*, UINT>> items)
-{
+Menu menuOf(std::initializer_list<std::pair<const char*, UINT>> items) {
     Menu m;
-    for (auto [text, flags] : items)
-        m.items.push_back(MenuEntry{text, flags, 1, HMENU()});
+    for (auto [text, flags] : items) m.items.push_back(MenuEntry{text, flags, 1, HMENU()});
     return m;
 }
 
-bool same(const RECT& a, const RECT& b)
-{
+bool same(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-TEST(MenuLayout, BarFlowsLeftToRightWithHelpAtTheEnd)
-{
+TEST(MenuLayout, BarFlowsLeftToRightWithHelpAtTheEnd) {
     Menu m = menuOf({{"&File", 0}, {"Edit", 0}, {"&Help", MF_HELP}});
     BarLayout l = layoutBar(m, 300, eight);
     ASSERT_EQ(l.items.size(), 3u);
@@ -44,9 +42,9 @@ TEST(MenuLayout, BarFlowsLeftToRightWithHelpAtTheEnd)
     EXPECT_EQ(itemAt(l.items, POINT{10, kBarItemHeight}), -1);
 }
 
-TEST(MenuLayout, PopupColumnsFitTheLongestLabelAndShortcut)
-{
-    Menu m = menuOf({{"&Undo\tCtrl+Z", 0}, {"", MF_SEPARATOR}, {"Select all", 0}, {"More", MF_POPUP}});
+TEST(MenuLayout, PopupColumnsFitTheLongestLabelAndShortcut) {
+    Menu m =
+        menuOf({{"&Undo\tCtrl+Z", 0}, {"", MF_SEPARATOR}, {"Select all", 0}, {"More", MF_POPUP}});
     PopupLayout l = layoutPopup(m, 16, eight);
     const int item = 16 + kItemExtra;
     EXPECT_EQ(l.itemHeight, item);
@@ -56,7 +54,8 @@ TEST(MenuLayout, PopupColumnsFitTheLongestLabelAndShortcut)
     EXPECT_EQ(l.size.cx, l.shortcutRight + kArrowColumn + kBorder);
     EXPECT_EQ(l.size.cy, 2 * kBorder + 3 * item + kSeparatorHeight);
     ASSERT_EQ(l.items.size(), 4u);
-    EXPECT_TRUE(same(l.items[1], RECT{kBorder, kBorder + item, l.size.cx - kBorder, kBorder + item + kSeparatorHeight}));
+    EXPECT_TRUE(same(l.items[1], RECT{kBorder, kBorder + item, l.size.cx - kBorder,
+                                      kBorder + item + kSeparatorHeight}));
     EXPECT_EQ(itemAt(l.items, POINT{5, kBorder + item + 2}), 1);
     EXPECT_EQ(itemAt(l.items, POINT{0, 5}), -1);  // the frame is no item
 
@@ -64,9 +63,9 @@ TEST(MenuLayout, PopupColumnsFitTheLongestLabelAndShortcut)
     EXPECT_EQ(layoutPopup(plain, 16, eight).shortcutRight, kBorder + kCheckColumn + 8);
 }
 
-TEST(MenuLayout, SelectionSkipsSeparatorsAndWraps)
-{
-    Menu m = menuOf({{"", MF_SEPARATOR}, {"a", 0}, {"", MF_SEPARATOR}, {"b", MF_GRAYED}, {"", MF_SEPARATOR}});
+TEST(MenuLayout, SelectionSkipsSeparatorsAndWraps) {
+    Menu m = menuOf(
+        {{"", MF_SEPARATOR}, {"a", 0}, {"", MF_SEPARATOR}, {"b", MF_GRAYED}, {"", MF_SEPARATOR}});
     EXPECT_EQ(nextSelectable(m, -1, 1), 1);
     EXPECT_EQ(nextSelectable(m, 1, 1), 3);  // grayed items can be selected
     EXPECT_EQ(nextSelectable(m, 3, 1), 1);

@@ -5,19 +5,21 @@
 
 namespace platform::user {
 
-gdi::HandleTable<Menu>& menuTable()
-{
+gdi::HandleTable<Menu>& menuTable() {
     // Menu handles start well above small integers that callers pass as command ids.
     static gdi::HandleTable<Menu> table(0x100);
     return table;
 }
 
-Menu* findMenu(HMENU menu) { return menuTable().find(WORD(menu)); }
+Menu* findMenu(HMENU menu) {
+    return menuTable().find(WORD(menu));
+}
 
-HMENU addMenu(std::shared_ptr<Menu> menu) { return HMENU(menuTable().add(std::move(menu))); }
+HMENU addMenu(std::shared_ptr<Menu> menu) {
+    return HMENU(menuTable().add(std::move(menu)));
+}
 
-bool destroyMenuTree(HMENU menu)
-{
+bool destroyMenuTree(HMENU menu) {
     std::shared_ptr<Menu> m = menuTable().share(WORD(menu));
     if (!m)
         return false;
@@ -29,8 +31,7 @@ bool destroyMenuTree(HMENU menu)
     return true;
 }
 
-MenuEntry* ItemRef::entry() const
-{
+MenuEntry* ItemRef::entry() const {
     Menu* m = findMenu(menu);
     if (!m || pos < 0 || size_t(pos) >= m->items.size())
         return nullptr;
@@ -39,8 +40,7 @@ MenuEntry* ItemRef::entry() const
 
 namespace {
 
-std::optional<ItemRef> searchCommand(HMENU menu, WORD id, std::vector<int>* path, int depth)
-{
+std::optional<ItemRef> searchCommand(HMENU menu, WORD id, std::vector<int>* path, int depth) {
     Menu* m = findMenu(menu);
     // Menus nest a few levels; a deeper chain can only be a cycle.
     if (!m || depth > 16)
@@ -63,15 +63,13 @@ std::optional<ItemRef> searchCommand(HMENU menu, WORD id, std::vector<int>* path
 
 }  // namespace
 
-std::optional<ItemRef> findCommand(HMENU menu, WORD id, std::vector<int>* path)
-{
+std::optional<ItemRef> findCommand(HMENU menu, WORD id, std::vector<int>* path) {
     if (path)
         path->clear();
     return searchCommand(menu, id, path, 0);
 }
 
-std::optional<ItemRef> findItem(HMENU menu, UINT idOrPosition, UINT flags)
-{
+std::optional<ItemRef> findItem(HMENU menu, UINT idOrPosition, UINT flags) {
     Menu* m = findMenu(menu);
     if (!m)
         return std::nullopt;
@@ -83,8 +81,7 @@ std::optional<ItemRef> findItem(HMENU menu, UINT idOrPosition, UINT flags)
     return findCommand(menu, WORD(idOrPosition));
 }
 
-char32_t foldKey(char32_t c)
-{
+char32_t foldKey(char32_t c) {
     if (c >= 'A' && c <= 'Z')
         return c - 'A' + 'a';
     // Latin-1 capitals fold too: the program's texts are Spanish.
@@ -93,8 +90,7 @@ char32_t foldKey(char32_t c)
     return c;
 }
 
-LabelParts splitLabel(std::string_view text)
-{
+LabelParts splitLabel(std::string_view text) {
     LabelParts parts;
     size_t tab = text.find('\t');
     std::string_view shown = text.substr(0, tab);
@@ -128,8 +124,7 @@ LabelParts splitLabel(std::string_view text)
     return parts;
 }
 
-std::vector<int> itemsForKey(const Menu& menu, char32_t ch)
-{
+std::vector<int> itemsForKey(const Menu& menu, char32_t ch) {
     ch = foldKey(ch);
     std::vector<int> marked, initial;
     for (size_t i = 0; i < menu.items.size(); ++i) {

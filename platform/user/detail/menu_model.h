@@ -20,9 +20,9 @@ inline constexpr UINT kStateBits = MF_GRAYED | MF_DISABLED | MF_CHECKED;
 
 struct MenuEntry {
     std::string text;  // UTF-8 label as given, '&' and '\t' included
-    UINT flags = 0;    // MF_POPUP, MF_SEPARATOR, MF_GRAYED, MF_DISABLED, MF_CHECKED, breaks, MF_HELP
-    WORD id = 0;       // command; 0 for popups and separators
-    HMENU popup;       // with MF_POPUP
+    UINT flags = 0;  // MF_POPUP, MF_SEPARATOR, MF_GRAYED, MF_DISABLED, MF_CHECKED, breaks, MF_HELP
+    WORD id = 0;     // command; 0 for popups and separators
+    HMENU popup;     // with MF_POPUP
 
     bool isSeparator() const { return (flags & MF_SEPARATOR) != 0; }
     bool isPopup() const { return (flags & MF_POPUP) != 0 && popup; }
@@ -31,7 +31,7 @@ struct MenuEntry {
 
 struct Menu {
     std::vector<MenuEntry> items;
-    bool popup = false;  // made by CreatePopupMenu (a bar is made by CreateMenu)
+    bool popup = false;   // made by CreatePopupMenu (a bar is made by CreateMenu)
     bool system = false;  // a window's system menu
 };
 
@@ -59,7 +59,7 @@ struct LabelParts {
     std::string label;
     std::string shortcut;
     std::optional<char32_t> mnemonic;
-    size_t mnemonicAt = 0;  // byte offset in label
+    size_t mnemonicAt = 0;   // byte offset in label
     size_t mnemonicLen = 0;  // bytes of the mnemonic character
 };
 LabelParts splitLabel(std::string_view text);

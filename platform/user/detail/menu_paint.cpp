@@ -7,22 +7,19 @@ namespace platform::user {
 
 using namespace menu_metrics;
 
-MenuFont::MenuFont(HDC dc) : m_dc(dc), m_old(SelectObject(dc, GetStockObject(SYSTEM_FONT)))
-{
+MenuFont::MenuFont(HDC dc) : m_dc(dc), m_old(SelectObject(dc, GetStockObject(SYSTEM_FONT))) {
     if (!GetTextMetrics(dc, &m_tm)) {
         m_tm.tmHeight = 16;
         m_tm.tmAscent = 13;
     }
 }
 
-MenuFont::~MenuFont()
-{
+MenuFont::~MenuFont() {
     if (m_old)
         SelectObject(m_dc, m_old);
 }
 
-int MenuFont::width(std::string_view text) const
-{
+int MenuFont::width(std::string_view text) const {
     if (text.empty())
         return 0;
     SIZE size{0, 0};
@@ -32,31 +29,27 @@ int MenuFont::width(std::string_view text) const
 
 ScreenMenuFont::ScreenMenuFont() : m_dc(GetDC(HWND())), m_font(std::make_unique<MenuFont>(m_dc)) {}
 
-ScreenMenuFont::~ScreenMenuFont()
-{
+ScreenMenuFont::~ScreenMenuFont() {
     m_font.reset();
     ReleaseDC(HWND(), m_dc);
 }
 
 namespace {
 
-void fill(HDC dc, const RECT& rc, int sysColor)
-{
+void fill(HDC dc, const RECT& rc, int sysColor) {
     HBRUSH brush = CreateSolidBrush(GetSysColor(sysColor));
     FillRect(dc, &rc, brush);
     DeleteObject(brush);
 }
 
-void fillColor(HDC dc, const RECT& rc, COLORREF color)
-{
+void fillColor(HDC dc, const RECT& rc, COLORREF color) {
     HBRUSH brush = CreateSolidBrush(color);
     FillRect(dc, &rc, brush);
     DeleteObject(brush);
 }
 
 // A label with its mnemonic underlined; top is the text cell's top.
-void drawLabel(HDC dc, const MenuFont& font, int x, int top, const LabelParts& p, COLORREF color)
-{
+void drawLabel(HDC dc, const MenuFont& font, int x, int top, const LabelParts& p, COLORREF color) {
     SetTextColor(dc, color);
     TextOut(dc, x, top, p.label.data(), int(p.label.size()));
     if (!p.mnemonic)
@@ -68,15 +61,13 @@ void drawLabel(HDC dc, const MenuFont& font, int x, int top, const LabelParts& p
 }
 
 // What an item's text looks like: selected items are inverted; grayed ones stay gray.
-COLORREF textColor(const MenuEntry& e, bool selected)
-{
+COLORREF textColor(const MenuEntry& e, bool selected) {
     if (e.flags & MF_GRAYED)
         return GetSysColor(COLOR_GRAYTEXT);
     return GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
 }
 
-void drawCheck(HDC dc, int x, int centerY, COLORREF color)
-{
+void drawCheck(HDC dc, int x, int centerY, COLORREF color) {
     // A tick of 2-pixel strokes: down-right for 3 rows, then up-right for 5.
     for (int i = 0; i < 3; ++i)
         fillColor(dc, RECT{x + i, centerY - 1 + i, x + i + 1, centerY + 1 + i}, color);
@@ -84,8 +75,7 @@ void drawCheck(HDC dc, int x, int centerY, COLORREF color)
         fillColor(dc, RECT{x + 3 + i, centerY + 1 - i, x + 4 + i, centerY + 3 - i}, color);
 }
 
-void drawArrow(HDC dc, int x, int centerY, COLORREF color)
-{
+void drawArrow(HDC dc, int x, int centerY, COLORREF color) {
     // A solid triangle pointing right, 4 pixels deep and 7 tall.
     for (int i = 0; i < 4; ++i)
         fillColor(dc, RECT{x + i, centerY - 3 + i, x + i + 1, centerY + 4 - i}, color);
@@ -93,8 +83,7 @@ void drawArrow(HDC dc, int x, int centerY, COLORREF color)
 
 }  // namespace
 
-void drawMenuBar(HDC dc, const RECT& rc, const Menu& menu, int selected)
-{
+void drawMenuBar(HDC dc, const RECT& rc, const Menu& menu, int selected) {
     MenuFont font(dc);
     const RECT band{rc.left, rc.top, rc.right, std::max(rc.top, rc.bottom - 1)};
     fill(dc, band, COLOR_MENU);
@@ -123,8 +112,7 @@ void drawMenuBar(HDC dc, const RECT& rc, const Menu& menu, int selected)
     SetBkMode(dc, oldMode);
 }
 
-void drawPopupMenu(HDC dc, const Menu& menu, const PopupLayout& l, int selected)
-{
+void drawPopupMenu(HDC dc, const Menu& menu, const PopupLayout& l, int selected) {
     MenuFont font(dc);
     const RECT whole{0, 0, l.size.cx, l.size.cy};
     fill(dc, whole, COLOR_WINDOWFRAME);

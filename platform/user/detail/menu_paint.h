@@ -18,8 +18,7 @@ public:
     int height() const { return m_tm.tmHeight; }
     int ascent() const { return m_tm.tmAscent; }
     int width(std::string_view text) const;
-    TextMeasure measure() const
-    {
+    TextMeasure measure() const {
         return [this](std::string_view t) { return width(t); };
     }
 

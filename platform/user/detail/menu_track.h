@@ -80,8 +80,8 @@ private:
 
     HWND m_owner;
     HMENU m_bar;
-    HMENU m_system;  // null when the window has no system menu
-    HWND m_doc;  // the maximised document window whose boxes are in the bar
+    HMENU m_system;     // null when the window has no system menu
+    HWND m_doc;         // the maximised document window whose boxes are in the bar
     HMENU m_docSystem;  // its system menu, null without one
     int m_barSel = kNoSlot;
     std::vector<Level> m_levels;

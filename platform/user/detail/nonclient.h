@@ -10,7 +10,7 @@ namespace platform::user {
 
 // DefWindowProc's answers. Coordinates in lParam are screen coordinates, as in Win16.
 LRESULT defNcCalcSize(HWND hwnd, NCCALCSIZE_PARAMS* params);  // client rect in parent coords
-void defNcPaint(HWND hwnd);                                    // draws with GetWindowDC
+void defNcPaint(HWND hwnd);                                   // draws with GetWindowDC
 LRESULT defNcHitTest(HWND hwnd, POINT screen);
 LRESULT defNcMouse(HWND hwnd, UINT message, WPARAM hitTest, POINT screen);
 LRESULT defNcActivate(HWND hwnd, BOOL active);

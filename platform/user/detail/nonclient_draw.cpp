@@ -3,14 +3,16 @@
 namespace platform::user {
 
 void fillSolid(HDC dc, const RECT& rc, COLORREF color) {
-    if (rc.right <= rc.left || rc.bottom <= rc.top) return;
+    if (rc.right <= rc.left || rc.bottom <= rc.top)
+        return;
     HBRUSH brush = CreateSolidBrush(color);
     FillRect(dc, &rc, brush);
     DeleteObject(brush);
 }
 
 void frameSolid(HDC dc, const RECT& rc, COLORREF color) {
-    if (rc.right <= rc.left || rc.bottom <= rc.top) return;
+    if (rc.right <= rc.left || rc.bottom <= rc.top)
+        return;
     fillSolid(dc, RECT{rc.left, rc.top, rc.right, rc.top + 1}, color);
     fillSolid(dc, RECT{rc.left, rc.bottom - 1, rc.right, rc.bottom}, color);
     fillSolid(dc, RECT{rc.left, rc.top, rc.left + 1, rc.bottom}, color);
@@ -39,26 +41,26 @@ void drawArrowGlyph(HDC dc, const RECT& rc, Arrow dir, int depth, COLORREF color
     for (int i = 0; i < depth; ++i) {
         const int half = i;
         switch (dir) {
-        case Arrow::Up: {
-            const int y = cy - depth / 2 + i;
-            fillSolid(dc, RECT{cx - half, y, cx + half + 1, y + 1}, color);
-            break;
-        }
-        case Arrow::Down: {
-            const int y = cy + depth / 2 - i;
-            fillSolid(dc, RECT{cx - half, y, cx + half + 1, y + 1}, color);
-            break;
-        }
-        case Arrow::Left: {
-            const int x = cx - depth / 2 + i;
-            fillSolid(dc, RECT{x, cy - half, x + 1, cy + half + 1}, color);
-            break;
-        }
-        case Arrow::Right: {
-            const int x = cx + depth / 2 - i;
-            fillSolid(dc, RECT{x, cy - half, x + 1, cy + half + 1}, color);
-            break;
-        }
+            case Arrow::Up: {
+                const int y = cy - depth / 2 + i;
+                fillSolid(dc, RECT{cx - half, y, cx + half + 1, y + 1}, color);
+                break;
+            }
+            case Arrow::Down: {
+                const int y = cy + depth / 2 - i;
+                fillSolid(dc, RECT{cx - half, y, cx + half + 1, y + 1}, color);
+                break;
+            }
+            case Arrow::Left: {
+                const int x = cx - depth / 2 + i;
+                fillSolid(dc, RECT{x, cy - half, x + 1, cy + half + 1}, color);
+                break;
+            }
+            case Arrow::Right: {
+                const int x = cx + depth / 2 - i;
+                fillSolid(dc, RECT{x, cy - half, x + 1, cy + half + 1}, color);
+                break;
+            }
         }
     }
 }

@@ -16,22 +16,30 @@ bool inside(const RECT& rc, POINT pt) {
     return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
 }
 
-RECT rect(int left, int top, int right, int bottom) { return RECT{left, top, right, bottom}; }
+RECT rect(int left, int top, int right, int bottom) {
+    return RECT{left, top, right, bottom};
+}
 
 FrameKind frameOf(DWORD style, DWORD exStyle) {
-    if (style & WS_THICKFRAME) return FrameKind::Sizing;
+    if (style & WS_THICKFRAME)
+        return FrameKind::Sizing;
     if ((exStyle & WS_EX_DLGMODALFRAME) || (style & WS_CAPTION) == WS_DLGFRAME)
         return FrameKind::Dialog;
-    if (style & WS_BORDER) return FrameKind::Border;
+    if (style & WS_BORDER)
+        return FrameKind::Border;
     return FrameKind::None;
 }
 
 int edgeOf(FrameKind frame) {
     switch (frame) {
-    case FrameKind::Sizing: return kCxFrame;
-    case FrameKind::Dialog: return kCxDlgFrame;
-    case FrameKind::Border: return kCxBorder;
-    case FrameKind::None: return 0;
+        case FrameKind::Sizing:
+            return kCxFrame;
+        case FrameKind::Dialog:
+            return kCxDlgFrame;
+        case FrameKind::Border:
+            return kCxBorder;
+        case FrameKind::None:
+            return 0;
     }
     return 0;
 }
@@ -80,7 +88,8 @@ NcLayout computeNcLayout(const NcInput& in) {
     if (l.caption) {
         // The caption's top outline is the frame's innermost row, shared.
         const int captionTop = std::max(0, e - kCyBorder);
-        l.captionBar = rect(left, captionTop + kCyBorder, right, captionTop + kCyCaption - kCyBorder);
+        l.captionBar =
+            rect(left, captionTop + kCyBorder, right, captionTop + kCyCaption - kCyBorder);
         l.captionLineY = l.captionBar.bottom;
         layoutCaption(l, in.style);
         top = captionTop + kCyCaption;
@@ -95,8 +104,10 @@ NcLayout computeNcLayout(const NcInput& in) {
     const int overlapBottom = e > 0 ? 1 : 0;
     const int overlapTop = (e > 0 || l.caption || in.menuHeight > 0) ? 1 : 0;
     const int overlapLeft = e > 0 ? 1 : 0;
-    if (in.vScroll) right -= kCxVScroll - overlapRight;
-    if (in.hScroll) bottom -= kCyHScroll - overlapBottom;
+    if (in.vScroll)
+        right -= kCxVScroll - overlapRight;
+    if (in.hScroll)
+        bottom -= kCyHScroll - overlapBottom;
 
     right = std::max(right, left);
     bottom = std::max(bottom, top);
@@ -110,7 +121,8 @@ NcLayout computeNcLayout(const NcInput& in) {
         const int barRight = in.vScroll ? right : right + overlapRight;
         l.hScroll = rect(left - overlapLeft, bottom, std::max(barRight, left), bottom + kCyHScroll);
     }
-    if (in.vScroll && in.hScroll) l.sizeBox = rect(right, bottom, l.vScroll.right, l.hScroll.bottom);
+    if (in.vScroll && in.hScroll)
+        l.sizeBox = rect(right, bottom, l.vScroll.right, l.hScroll.bottom);
     return l;
 }
 
@@ -122,16 +134,20 @@ int hitSizingBorder(const NcLayout& l, POINT pt) {
     const bool nearRight = pt.x >= l.width - kCornerZone;
     const bool nearTop = pt.y < kCornerZone;
     const bool nearBottom = pt.y >= l.height - kCornerZone;
-    if (pt.y < e) return nearLeft ? HTTOPLEFT : nearRight ? HTTOPRIGHT : HTTOP;
-    if (pt.y >= l.height - e) return nearLeft ? HTBOTTOMLEFT : nearRight ? HTBOTTOMRIGHT : HTBOTTOM;
-    if (pt.x < e) return nearTop ? HTTOPLEFT : nearBottom ? HTBOTTOMLEFT : HTLEFT;
+    if (pt.y < e)
+        return nearLeft ? HTTOPLEFT : nearRight ? HTTOPRIGHT : HTTOP;
+    if (pt.y >= l.height - e)
+        return nearLeft ? HTBOTTOMLEFT : nearRight ? HTBOTTOMRIGHT : HTBOTTOM;
+    if (pt.x < e)
+        return nearTop ? HTTOPLEFT : nearBottom ? HTBOTTOMLEFT : HTLEFT;
     return nearTop ? HTTOPRIGHT : nearBottom ? HTBOTTOMRIGHT : HTRIGHT;
 }
 
 }  // namespace
 
 int hitTestLayout(const NcLayout& l, POINT pt) {
-    if (pt.x < 0 || pt.y < 0 || pt.x >= l.width || pt.y >= l.height) return HTNOWHERE;
+    if (pt.x < 0 || pt.y < 0 || pt.x >= l.width || pt.y >= l.height)
+        return HTNOWHERE;
     if (l.frame == FrameKind::None && !l.caption && l.client.left == 0 && l.client.top == 0 &&
         l.client.right == l.width && l.client.bottom == l.height)
         return HTCLIENT;
@@ -139,16 +155,24 @@ int hitTestLayout(const NcLayout& l, POINT pt) {
     if (e > 0 && (pt.x < e || pt.y < e || pt.x >= l.width - e || pt.y >= l.height - e))
         return l.sizable ? hitSizingBorder(l, pt) : HTBORDER;
     if (l.caption && pt.y < l.captionLineY + 1 && pt.y >= l.captionBar.top - 1) {
-        if (inside(l.sysBox, pt)) return HTSYSMENU;
-        if (inside(l.minBox, pt)) return HTMINBUTTON;
-        if (inside(l.maxBox, pt)) return HTMAXBUTTON;
+        if (inside(l.sysBox, pt))
+            return HTSYSMENU;
+        if (inside(l.minBox, pt))
+            return HTMINBUTTON;
+        if (inside(l.maxBox, pt))
+            return HTMAXBUTTON;
         return HTCAPTION;
     }
-    if (inside(l.menu, pt)) return HTMENU;
-    if (inside(l.client, pt)) return HTCLIENT;
-    if (inside(l.sizeBox, pt)) return l.sizable ? HTGROWBOX : HTNOWHERE;
-    if (inside(l.vScroll, pt)) return HTVSCROLL;
-    if (inside(l.hScroll, pt)) return HTHSCROLL;
+    if (inside(l.menu, pt))
+        return HTMENU;
+    if (inside(l.client, pt))
+        return HTCLIENT;
+    if (inside(l.sizeBox, pt))
+        return l.sizable ? HTGROWBOX : HTNOWHERE;
+    if (inside(l.vScroll, pt))
+        return HTVSCROLL;
+    if (inside(l.hScroll, pt))
+        return HTHSCROLL;
     return HTNOWHERE;
 }
 

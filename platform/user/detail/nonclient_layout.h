@@ -18,7 +18,7 @@ struct NcInput {
     DWORD exStyle = 0;
     int width = 0;
     int height = 0;
-    int menuHeight = 0;  // 0 when the window has no menu bar
+    int menuHeight = 0;    // 0 when the window has no menu bar
     bool vScroll = false;  // the bars actually shown
     bool hScroll = false;
     bool zoomed = false;
@@ -29,19 +29,19 @@ struct NcLayout {
     int width = 0;
     int height = 0;
     FrameKind frame = FrameKind::None;
-    int edge = 0;           // thickness of the frame on every side
-    bool sizable = false;   // the sizing border answers with sizing codes
+    int edge = 0;          // thickness of the frame on every side
+    bool sizable = false;  // the sizing border answers with sizing codes
     bool caption = false;
-    RECT captionBar{};      // inside the caption's outline rows; the boxes and title lie here
-    int captionLineY = 0;   // the outline row under the caption
-    RECT sysBox{};          // empty when absent
+    RECT captionBar{};     // inside the caption's outline rows; the boxes and title lie here
+    int captionLineY = 0;  // the outline row under the caption
+    RECT sysBox{};         // empty when absent
     RECT minBox{};
     RECT maxBox{};
     RECT title{};
-    RECT menu{};            // the menu bar with its bottom line; empty when there is none
-    RECT vScroll{};         // the bar with its outline; empty when not shown
+    RECT menu{};     // the menu bar with its bottom line; empty when there is none
+    RECT vScroll{};  // the bar with its outline; empty when not shown
     RECT hScroll{};
-    RECT sizeBox{};         // the corner between two shown bars
+    RECT sizeBox{};  // the corner between two shown bars
     RECT client{};
 };
 

@@ -7,12 +7,20 @@ namespace platform::user {
 
 // The frame reaches the menu module through these, so that neither includes the other's
 // internals.
-int menuBarHeight(HWND hwnd) { return menuBarHeightFor(hwnd); }
+int menuBarHeight(HWND hwnd) {
+    return menuBarHeightFor(hwnd);
+}
 
-void paintMenuBar(HWND hwnd, HDC dc, const RECT& rc) { paintMenuBarFor(hwnd, dc, rc); }
+void paintMenuBar(HWND hwnd, HDC dc, const RECT& rc) {
+    paintMenuBarFor(hwnd, dc, rc);
+}
 
-void trackMenuBar(HWND hwnd, POINT screen) { trackMenuBarFor(hwnd, screen); }
+void trackMenuBar(HWND hwnd, POINT screen) {
+    trackMenuBarFor(hwnd, screen);
+}
 
-void openSystemMenu(HWND hwnd, POINT screen) { openSystemMenuFor(hwnd, screen); }
+void openSystemMenu(HWND hwnd, POINT screen) {
+    openSystemMenuFor(hwnd, screen);
+}
 
 }  // namespace platform::user

@@ -17,14 +17,18 @@ std::unordered_map<WORD, NcState>& table() {
 
 }  // namespace
 
-NcState& ncState(HWND hwnd) { return table()[WORD(hwnd)]; }
+NcState& ncState(HWND hwnd) {
+    return table()[WORD(hwnd)];
+}
 
 NcState* findNcState(HWND hwnd) {
     auto it = table().find(WORD(hwnd));
     return it == table().end() ? nullptr : &it->second;
 }
 
-void dropNcState(HWND hwnd) { table().erase(WORD(hwnd)); }
+void dropNcState(HWND hwnd) {
+    table().erase(WORD(hwnd));
+}
 
 bool scrollBarShown(HWND hwnd, int bar) {
     if (const NcState* state = findNcState(hwnd); state && state->bars[bar].shown)
@@ -34,7 +38,8 @@ bool scrollBarShown(HWND hwnd, int bar) {
 }
 
 bool captionActive(HWND hwnd) {
-    if (const NcState* state = findNcState(hwnd); state && state->active) return *state->active;
+    if (const NcState* state = findNcState(hwnd); state && state->active)
+        return *state->active;
     return GetActiveWindow() == hwnd;
 }
 

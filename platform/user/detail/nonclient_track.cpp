@@ -11,7 +11,9 @@ bool isMouseMessage(UINT message) {
 
 // The pointer's screen position for a mouse message. The queue stamps it when the input
 // arrives, so it stays right while the window moves under the pointer.
-POINT pointerOf(const MSG& msg) { return msg.pt; }
+POINT pointerOf(const MSG& msg) {
+    return msg.pt;
+}
 
 }  // namespace
 
@@ -26,7 +28,8 @@ TrackEnd runTrackingLoop(HWND hwnd, const TrackCallbacks& callbacks, POINT& end)
     GetCursorPos(&end);
     TrackEnd result = TrackEnd::Cancelled;
     for (;;) {
-        if (!IsWindow(hwnd) || GetCapture() != hwnd) break;
+        if (!IsWindow(hwnd) || GetCapture() != hwnd)
+            break;
         MSG msg;
         if (!GetMessage(&msg, HWND(), 0, 0)) {
             // Leave the quit for the loop that owns the program.
@@ -36,7 +39,8 @@ TrackEnd runTrackingLoop(HWND hwnd, const TrackCallbacks& callbacks, POINT& end)
         if (isMouseMessage(msg.message)) {
             end = pointerOf(msg);
             if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) {
-                if (callbacks.move) callbacks.move(end);
+                if (callbacks.move)
+                    callbacks.move(end);
             } else if (msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP) {
                 result = TrackEnd::Released;
                 break;
@@ -44,7 +48,8 @@ TrackEnd runTrackingLoop(HWND hwnd, const TrackCallbacks& callbacks, POINT& end)
             continue;  // other buttons do nothing while the left one drags
         }
         if (msg.message == WM_TIMER && msg.hwnd == hwnd && msg.wParam == kTrackTimerId) {
-            if (callbacks.timer) callbacks.timer();
+            if (callbacks.timer)
+                callbacks.timer();
             continue;
         }
         if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
@@ -56,7 +61,8 @@ TrackEnd runTrackingLoop(HWND hwnd, const TrackCallbacks& callbacks, POINT& end)
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
-    if (IsWindow(hwnd) && GetCapture() == hwnd) ReleaseCapture();
+    if (IsWindow(hwnd) && GetCapture() == hwnd)
+        ReleaseCapture();
     return result;
 }
 

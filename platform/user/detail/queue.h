@@ -13,8 +13,8 @@ using KeyStateTable = std::array<BYTE, 256>;  // 0x80 down, 0x01 toggled
 struct QueuedMessage {
     MSG msg{};
     bool input = false;
-    KeyStateTable keys{};  // input: the key state after this event
-    std::string text;      // key-down: what the key types
+    KeyStateTable keys{};   // input: the key state after this event
+    std::string text;       // key-down: what the key types
     SurfaceId surface = 0;  // mouse: the surface the host reported it on
 };
 

@@ -79,32 +79,32 @@ std::string shortened(std::string_view text) {
 
 std::string Token::describe() const {
     switch (kind) {
-    case TokenKind::End:
-        return "the end of the script";
-    case TokenKind::Name:
-        return "'" + shortened(text) + "'";
-    case TokenKind::Number:
-        return "the number " + std::to_string(number);
-    case TokenKind::String:
-        return "the text \"" + shortened(text) + "\"";
-    case TokenKind::Comma:
-        return "','";
-    case TokenKind::Bar:
-        return "'|'";
-    case TokenKind::LeftBrace:
-        return "'{'";
-    case TokenKind::RightBrace:
-        return "'}'";
-    case TokenKind::LeftParen:
-        return "'('";
-    case TokenKind::RightParen:
-        return "')'";
-    case TokenKind::Minus:
-        return "'-'";
-    case TokenKind::Hash:
-        return "'#'";
-    case TokenKind::Error:
-        return text;
+        case TokenKind::End:
+            return "the end of the script";
+        case TokenKind::Name:
+            return "'" + shortened(text) + "'";
+        case TokenKind::Number:
+            return "the number " + std::to_string(number);
+        case TokenKind::String:
+            return "the text \"" + shortened(text) + "\"";
+        case TokenKind::Comma:
+            return "','";
+        case TokenKind::Bar:
+            return "'|'";
+        case TokenKind::LeftBrace:
+            return "'{'";
+        case TokenKind::RightBrace:
+            return "'}'";
+        case TokenKind::LeftParen:
+            return "'('";
+        case TokenKind::RightParen:
+            return "')'";
+        case TokenKind::Minus:
+            return "'-'";
+        case TokenKind::Hash:
+            return "'#'";
+        case TokenKind::Error:
+            return text;
     }
     return {};
 }
@@ -199,41 +199,41 @@ Token ResourceLexer::next() {
     }
     TokenKind kind;
     switch (c) {
-    case ',':
-        kind = TokenKind::Comma;
-        break;
-    case '|':
-        kind = TokenKind::Bar;
-        break;
-    case '{':
-        kind = TokenKind::LeftBrace;
-        break;
-    case '}':
-        kind = TokenKind::RightBrace;
-        break;
-    case '(':
-        kind = TokenKind::LeftParen;
-        break;
-    case ')':
-        kind = TokenKind::RightParen;
-        break;
-    case '-':
-        kind = TokenKind::Minus;
-        break;
-    case '#':
-        kind = TokenKind::Hash;
-        break;
-    default: {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x21 && byte < 0x7F) {
-            return fail(std::string("unexpected character '") + c + "'");
+        case ',':
+            kind = TokenKind::Comma;
+            break;
+        case '|':
+            kind = TokenKind::Bar;
+            break;
+        case '{':
+            kind = TokenKind::LeftBrace;
+            break;
+        case '}':
+            kind = TokenKind::RightBrace;
+            break;
+        case '(':
+            kind = TokenKind::LeftParen;
+            break;
+        case ')':
+            kind = TokenKind::RightParen;
+            break;
+        case '-':
+            kind = TokenKind::Minus;
+            break;
+        case '#':
+            kind = TokenKind::Hash;
+            break;
+        default: {
+            auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x21 && byte < 0x7F) {
+                return fail(std::string("unexpected character '") + c + "'");
+            }
+            char hex[8];
+            static const char kDigits[] = "0123456789ABCDEF";
+            hex[0] = '0', hex[1] = 'x', hex[2] = kDigits[byte >> 4], hex[3] = kDigits[byte & 15];
+            hex[4] = '\0';
+            return fail(std::string("unexpected byte ") + hex + " outside a quoted text");
         }
-        char hex[8];
-        static const char kDigits[] = "0123456789ABCDEF";
-        hex[0] = '0', hex[1] = 'x', hex[2] = kDigits[byte >> 4], hex[3] = kDigits[byte & 15];
-        hex[4] = '\0';
-        return fail(std::string("unexpected byte ") + hex + " outside a quoted text");
-    }
     }
     advance();
     return make(kind);
@@ -307,23 +307,23 @@ Token ResourceLexer::lexString() {
             advance();
             char e = peek();
             switch (e) {
-            case 'n':
-                out += '\n';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case '\\':
-                out += '\\';
-                break;
-            case '"':
-                out += '"';
-                break;
-            default:
-                return fail("unknown escape in a text; use \\n, \\t, \\r, \\\\ or \\\"");
+                case 'n':
+                    out += '\n';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '"':
+                    out += '"';
+                    break;
+                default:
+                    return fail("unknown escape in a text; use \\n, \\t, \\r, \\\\ or \\\"");
             }
             advance();
         } else if (c == '\0') {

@@ -30,7 +30,7 @@ bool sameWord(std::string_view text, const char* word) {
     return true;
 }
 
-constexpr const char* kLoadOptions[] = {"PRELOAD", "LOADONCALL", "MOVEABLE", "FIXED",
+constexpr const char* kLoadOptions[] = {"PRELOAD", "LOADONCALL", "MOVEABLE",   "FIXED",
                                         "PURE",    "IMPURE",     "DISCARDABLE"};
 
 }  // namespace
@@ -128,8 +128,8 @@ bool ScriptParser::parseScript() {
         size_t count = m_set.menus.size() + m_set.accelTables.size() + m_set.dialogs.size() +
                        m_set.icons.size();
         if (count >= ResourceLimits::kMaxResources) {
-            return failAt(at, "too many resources: at most " +
-                                  std::to_string(ResourceLimits::kMaxResources));
+            return failAt(
+                at, "too many resources: at most " + std::to_string(ResourceLimits::kMaxResources));
         }
         bool ok;
         if (isKeyword("MENU")) {
@@ -185,8 +185,8 @@ bool ScriptParser::directive() {
     }
     if (auto builtin = builtinSymbol(name.text)) {
         if (static_cast<int64_t>(*builtin) != value) {
-            return failAt(name, name.text + " is a built-in name with the value " +
-                                    std::to_string(*builtin));
+            return failAt(
+                name, name.text + " is a built-in name with the value " + std::to_string(*builtin));
         }
         return true;
     }
@@ -199,36 +199,36 @@ bool ScriptParser::directive() {
 
 bool ScriptParser::resourceName(ResourceKey& key) {
     switch (m_token.kind) {
-    case TokenKind::Number:
-        if (m_token.number > 0xFFFF) {
-            return fail("a resource number must be from 0 to 65535");
-        }
-        key = ResourceKey::number(static_cast<WORD>(m_token.number));
-        break;
-    case TokenKind::Name: {
-        auto it = m_defines.find(m_token.text);
-        if (it != m_defines.end()) {
-            if (it->second < 0 || it->second > 0xFFFF) {
-                return fail("a resource number must be from 0 to 65535; " + m_token.text +
-                            " is " + std::to_string(it->second));
+        case TokenKind::Number:
+            if (m_token.number > 0xFFFF) {
+                return fail("a resource number must be from 0 to 65535");
             }
-            key = ResourceKey::number(static_cast<WORD>(it->second));
-        } else {
-            if (m_token.text.size() > ResourceLimits::kMaxNameBytes) {
-                return fail("resource name too long");
+            key = ResourceKey::number(static_cast<WORD>(m_token.number));
+            break;
+        case TokenKind::Name: {
+            auto it = m_defines.find(m_token.text);
+            if (it != m_defines.end()) {
+                if (it->second < 0 || it->second > 0xFFFF) {
+                    return fail("a resource number must be from 0 to 65535; " + m_token.text +
+                                " is " + std::to_string(it->second));
+                }
+                key = ResourceKey::number(static_cast<WORD>(it->second));
+            } else {
+                if (m_token.text.size() > ResourceLimits::kMaxNameBytes) {
+                    return fail("resource name too long");
+                }
+                key = ResourceKey::name(m_token.text);
+            }
+            break;
+        }
+        case TokenKind::String:
+            if (m_token.text.empty() || m_token.text.size() > ResourceLimits::kMaxNameBytes) {
+                return fail("a resource name in quotes must have 1 to 255 bytes");
             }
             key = ResourceKey::name(m_token.text);
-        }
-        break;
-    }
-    case TokenKind::String:
-        if (m_token.text.empty() || m_token.text.size() > ResourceLimits::kMaxNameBytes) {
-            return fail("a resource name in quotes must have 1 to 255 bytes");
-        }
-        key = ResourceKey::name(m_token.text);
-        break;
-    default:
-        return expected("a resource name or number, or #define");
+            break;
+        default:
+            return expected("a resource name or number, or #define");
     }
     advance();
     return true;
@@ -273,41 +273,41 @@ bool ScriptParser::term(int64_t& value, const char* what, int depth) {
         return expected(what);
     }
     switch (m_token.kind) {
-    case TokenKind::Number:
-        value = m_token.number;
-        advance();
-        return true;
-    case TokenKind::Minus:
-        advance();
-        if (!term(value, what, depth + 1)) {
-            return false;
+        case TokenKind::Number:
+            value = m_token.number;
+            advance();
+            return true;
+        case TokenKind::Minus:
+            advance();
+            if (!term(value, what, depth + 1)) {
+                return false;
+            }
+            value = -value;
+            return true;
+        case TokenKind::LeftParen:
+            advance();
+            if (!expression(value, what, depth + 1)) {
+                return false;
+            }
+            if (m_token.kind != TokenKind::RightParen) {
+                return expected("')'");
+            }
+            advance();
+            return true;
+        case TokenKind::Name: {
+            auto it = m_defines.find(m_token.text);
+            if (it != m_defines.end()) {
+                value = it->second;
+            } else if (auto builtin = builtinSymbol(m_token.text)) {
+                value = *builtin;
+            } else {
+                return fail("unknown name '" + m_token.text + "' in " + what);
+            }
+            advance();
+            return true;
         }
-        value = -value;
-        return true;
-    case TokenKind::LeftParen:
-        advance();
-        if (!expression(value, what, depth + 1)) {
-            return false;
-        }
-        if (m_token.kind != TokenKind::RightParen) {
-            return expected("')'");
-        }
-        advance();
-        return true;
-    case TokenKind::Name: {
-        auto it = m_defines.find(m_token.text);
-        if (it != m_defines.end()) {
-            value = it->second;
-        } else if (auto builtin = builtinSymbol(m_token.text)) {
-            value = *builtin;
-        } else {
-            return fail("unknown name '" + m_token.text + "' in " + what);
-        }
-        advance();
-        return true;
-    }
-    default:
-        return expected(what);
+        default:
+            return expected(what);
     }
 }
 
@@ -332,8 +332,8 @@ bool ScriptParser::coordinate(int& value, const char* what) {
         return false;
     }
     if (v < -32768 || v > 32767) {
-        return failAt(at, std::string(what) + " must be from -32768 to 32767, not " +
-                              std::to_string(v));
+        return failAt(
+            at, std::string(what) + " must be from -32768 to 32767, not " + std::to_string(v));
     }
     value = static_cast<int>(v);
     return true;
@@ -440,9 +440,9 @@ bool ScriptParser::menuItemOptions(UINT& flags) {
     static const struct {
         const char* word;
         UINT flag;
-    } kOptions[] = {{"GRAYED", MF_GRAYED},         {"CHECKED", MF_CHECKED},
-                    {"INACTIVE", MF_DISABLED},     {"MENUBARBREAK", MF_MENUBARBREAK},
-                    {"MENUBREAK", MF_MENUBREAK},   {"HELP", MF_HELP}};
+    } kOptions[] = {{"GRAYED", MF_GRAYED},       {"CHECKED", MF_CHECKED},
+                    {"INACTIVE", MF_DISABLED},   {"MENUBARBREAK", MF_MENUBARBREAK},
+                    {"MENUBREAK", MF_MENUBREAK}, {"HELP", MF_HELP}};
     for (;;) {
         bool comma = m_token.kind == TokenKind::Comma;
         if (comma) {
@@ -513,7 +513,7 @@ bool ScriptParser::accelEntry(AccelEntry& entry) {
         const char* word;
         BYTE flag;
     } kOptions[] = {{"VIRTKEY", FVIRTKEY}, {"NOINVERT", FNOINVERT}, {"SHIFT", FSHIFT},
-                    {"CONTROL", FCONTROL}, {"ALT", FALT},          {"ASCII", 0}};
+                    {"CONTROL", FCONTROL}, {"ALT", FALT},           {"ASCII", 0}};
     BYTE flags = 0;
     bool ascii = false;
     while (m_token.kind == TokenKind::Comma) {
@@ -536,8 +536,9 @@ bool ScriptParser::accelEntry(AccelEntry& entry) {
         return failAt(at, "an accelerator cannot be both VIRTKEY and ASCII");
     }
     if (!virtKey && (flags & (FSHIFT | FCONTROL | FALT))) {
-        return failAt(at, "SHIFT, CONTROL and ALT need a VIRTKEY entry; a character entry "
-                          "matches the character typed (\"^Z\" for Ctrl+Z)");
+        return failAt(at,
+                      "SHIFT, CONTROL and ALT need a VIRTKEY entry; a character entry "
+                      "matches the character typed (\"^Z\" for Ctrl+Z)");
     }
     if (isText) {
         if (text.size() == 2 && text[0] == '^') {
@@ -546,8 +547,8 @@ bool ScriptParser::accelEntry(AccelEntry& entry) {
                 c = static_cast<char>(c - 'a' + 'A');
             }
             if (c < '@' || c > '_') {
-                return failAt(at, "after '^' comes a letter (or one of @[\\]^_) in \"" + text +
-                                      "\"");
+                return failAt(at,
+                              "after '^' comes a letter (or one of @[\\]^_) in \"" + text + "\"");
             }
             if (virtKey) {
                 return failAt(at, "a control character such as \"" + text +
@@ -558,16 +559,18 @@ bool ScriptParser::accelEntry(AccelEntry& entry) {
         } else {
             // One character, which the lexer has already checked as UTF-8.
             auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-            size_t length = text.empty()           ? 0
-                            : byte(0) < 0x80       ? 1
-                            : byte(0) < 0xE0       ? 2
-                            : byte(0) < 0xF0       ? 3
-                                                   : 4;
+            size_t length = text.empty()     ? 0
+                            : byte(0) < 0x80 ? 1
+                            : byte(0) < 0xE0 ? 2
+                            : byte(0) < 0xF0 ? 3
+                                             : 4;
             if (text.empty() || text.size() != length) {
-                return failAt(at, "an accelerator's text must be one character, or '^' and a "
-                                  "letter, not \"" + text + "\"");
+                return failAt(at,
+                              "an accelerator's text must be one character, or '^' and a "
+                              "letter, not \"" +
+                                  text + "\"");
             }
-            uint32_t cp = length == 1 ? byte(0)
+            uint32_t cp = length == 1   ? byte(0)
                           : length == 2 ? ((byte(0) & 0x1Fu) << 6) | (byte(1) & 0x3Fu)
                           : length == 3 ? ((byte(0) & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) |
                                               (byte(2) & 0x3Fu)
@@ -580,8 +583,9 @@ bool ScriptParser::accelEntry(AccelEntry& entry) {
                     cp = cp - 'a' + 'A';
                 }
                 if (!((cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9'))) {
-                    return failAt(at, "a VIRTKEY entry's text must be a letter or a digit; use "
-                                      "a VK_ name for other keys");
+                    return failAt(at,
+                                  "a VIRTKEY entry's text must be a letter or a digit; use "
+                                  "a VK_ name for other keys");
                 }
             }
             code = cp;

@@ -63,9 +63,9 @@ struct ResourceScriptParse {
 // Limits that keep hostile scripts from exhausting memory or the stack.
 struct ResourceLimits {
     static constexpr size_t kMaxScriptBytes = 4 * 1024 * 1024;
-    static constexpr int kMaxMenuDepth = 8;          // popups inside popups
-    static constexpr int kMaxExpressionDepth = 32;   // parentheses and unary operators
-    static constexpr size_t kMaxItems = 65536;       // menu items, entries, controls, defines
+    static constexpr int kMaxMenuDepth = 8;         // popups inside popups
+    static constexpr int kMaxExpressionDepth = 32;  // parentheses and unary operators
+    static constexpr size_t kMaxItems = 65536;      // menu items, entries, controls, defines
     static constexpr size_t kMaxResources = 4096;
     static constexpr size_t kMaxDialogControls = 255;  // a Win16 template counts them in a byte
     static constexpr size_t kMaxIconImages = 8;

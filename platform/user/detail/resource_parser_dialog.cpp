@@ -152,7 +152,8 @@ bool ScriptParser::control(DialogControl& c) {
         }
         c.className = m_token.text;
         advance();
-        return expectComma("the control's class") && style(kChild, c.style, "the control's style") &&
+        return expectComma("the control's class") &&
+               style(kChild, c.style, "the control's style") &&
                expectComma("the control's style") && controlRect(c);
     }
     if (isKeyword("ICON")) {
@@ -211,9 +212,10 @@ bool ScriptParser::control(DialogControl& c) {
         }
         return true;
     }
-    return expected("a control (CONTROL, LTEXT, RTEXT, CTEXT, EDITTEXT, PUSHBUTTON, "
-                    "DEFPUSHBUTTON, CHECKBOX, AUTOCHECKBOX, RADIOBUTTON, AUTORADIOBUTTON, "
-                    "GROUPBOX, ICON, LISTBOX, COMBOBOX) or END");
+    return expected(
+        "a control (CONTROL, LTEXT, RTEXT, CTEXT, EDITTEXT, PUSHBUTTON, "
+        "DEFPUSHBUTTON, CHECKBOX, AUTOCHECKBOX, RADIOBUTTON, AUTORADIOBUTTON, "
+        "GROUPBOX, ICON, LISTBOX, COMBOBOX) or END");
 }
 
 }  // namespace platform

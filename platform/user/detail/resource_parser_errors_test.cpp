@@ -15,7 +15,7 @@ struct Case {
     const char* name;
     std::string script;
     int line;
-    int column;  // 0: not checked
+    int column;           // 0: not checked
     const char* message;  // a part of the message
 };
 
@@ -42,8 +42,8 @@ TEST(ResourceParserErrors, Lexical) {
         {"overlong UTF-8", "M MENU BEGIN MENUITEM \"\xC0\xAF\", 1 END", 1, 0, "UTF-8"},
         {"zero byte in a text", std::string("M MENU BEGIN MENUITEM \"a\0b\", 1 END", 33), 1, 0,
          "zero byte"},
-        {"text too long",
-         "M MENU BEGIN MENUITEM \"" + std::string(5000, 'x') + "\", 1 END", 1, 0, "too long"},
+        {"text too long", "M MENU BEGIN MENUITEM \"" + std::string(5000, 'x') + "\", 1 END", 1, 0,
+         "too long"},
         {"unexpected character", "M MENU BEGIN\n  @\nEND", 2, 3, "unexpected character '@'"},
         {"stray byte", "M MENU BEGIN \xC3\xB1 END", 1, 0, "unexpected byte 0xC3"},
         {"number too large", "M MENU BEGIN MENUITEM \"a\", 4294967296 END", 1, 0, "too large"},
@@ -76,15 +76,15 @@ TEST(ResourceParserErrors, ScriptAndDefines) {
          "0 to 65535"},
         {"duplicate menu, names ignore case", "Main MENU BEGIN END\n\nMAIN MENU BEGIN END", 3, 1,
          "a menu \"MAIN\" is already defined on line 1"},
-        {"duplicate numbered dialog", "1 DIALOG 0,0,1,1 BEGIN END\n1 DIALOG 0,0,1,1 BEGIN END",
-         2, 1, "a dialog 1 is already defined on line 1"},
+        {"duplicate numbered dialog", "1 DIALOG 0,0,1,1 BEGIN END\n1 DIALOG 0,0,1,1 BEGIN END", 2,
+         1, "a dialog 1 is already defined on line 1"},
         {"unclosed parenthesis", "M MENU BEGIN MENUITEM \"a\", (1 | 2 END", 1, 0, "')'"},
         {"expression too deep",
          "M MENU BEGIN MENUITEM \"a\", " + std::string(40, '(') + "1" + std::string(40, ')') +
              " END",
          1, 0, "nested too deeply"},
-        {"script too large", std::string(platform::ResourceLimits::kMaxScriptBytes + 1, ' '), 1,
-         1, "larger than 4 MiB"},
+        {"script too large", std::string(platform::ResourceLimits::kMaxScriptBytes + 1, ' '), 1, 1,
+         "larger than 4 MiB"},
     };
     for (const Case& c : cases) {
         expectError(c);
@@ -98,7 +98,8 @@ TEST(ResourceParserErrors, Menus) {
     }
     const Case cases[] = {
         {"missing BEGIN", "M MENU\nMENUITEM \"a\", 1", 2, 1, "BEGIN or '{' to open the menu"},
-        {"missing comma", "M MENU BEGIN\n  MENUITEM \"a\" 1\nEND", 2, 16, "',' after the item's text"},
+        {"missing comma", "M MENU BEGIN\n  MENUITEM \"a\" 1\nEND", 2, 16,
+         "',' after the item's text"},
         {"missing id", "M MENU BEGIN MENUITEM \"a\", END", 1, 28, "the item's command id"},
         {"id out of range", "M MENU BEGIN\nMENUITEM \"a\", 65536 END", 2, 15, "16 bits"},
         {"unknown option", "M MENU BEGIN MENUITEM \"a\", 1, BOLD END", 1, 31, "GRAYED, CHECKED"},
@@ -118,11 +119,10 @@ TEST(ResourceParserErrors, Accelerators) {
     const Case cases[] = {
         {"SHIFT on a character", "K ACCELERATORS BEGIN\n  \"a\", 1, SHIFT\nEND", 2, 3,
          "need a VIRTKEY entry"},
-        {"control character as a virtual key", "K ACCELERATORS BEGIN \"^Z\", 1, VIRTKEY END", 1,
-         22, "not a virtual key"},
+        {"control character as a virtual key", "K ACCELERATORS BEGIN \"^Z\", 1, VIRTKEY END", 1, 22,
+         "not a virtual key"},
         {"bad control character", "K ACCELERATORS BEGIN \"^1\", 1 END", 1, 22, "after '^'"},
-        {"text of two characters", "K ACCELERATORS BEGIN \"ab\", 1 END", 1, 22,
-         "one character"},
+        {"text of two characters", "K ACCELERATORS BEGIN \"ab\", 1 END", 1, 22, "one character"},
         {"empty text", "K ACCELERATORS BEGIN \"\", 1 END", 1, 22, "one character"},
         {"punctuation as a virtual key", "K ACCELERATORS BEGIN \";\", 1, VIRTKEY END", 1, 22,
          "a letter or a digit"},
@@ -130,7 +130,8 @@ TEST(ResourceParserErrors, Accelerators) {
          "both VIRTKEY and ASCII"},
         {"unknown option", "K ACCELERATORS BEGIN VK_F3, 1, VIRTKEY, CTRL END", 1, 41,
          "VIRTKEY, ASCII, NOINVERT"},
-        {"missing command", "K ACCELERATORS BEGIN\nVK_F3 END", 2, 7, "',' after the accelerator's key"},
+        {"missing command", "K ACCELERATORS BEGIN\nVK_F3 END", 2, 7,
+         "',' after the accelerator's key"},
         {"key out of range", "K ACCELERATORS BEGIN 65536, 1 END", 1, 22, "0 to 65535"},
         {"character outside 16 bits", "K ACCELERATORS BEGIN \"\xF0\x9F\x98\x80\", 1 END", 1, 22,
          "below U+10000"},
@@ -150,8 +151,7 @@ TEST(ResourceParserErrors, Dialogs) {
     const Case cases[] = {
         {"missing size", "1 DIALOG 0, 0, 9\nBEGIN END", 2, 1, "',' after the dialog's width"},
         {"negative size", "1 DIALOG 0, 0, -9, 9 BEGIN END", 1, 16, "cannot be negative"},
-        {"coordinate out of range", "1 DIALOG 40000, 0, 9, 9 BEGIN END", 1, 10,
-         "-32768 to 32767"},
+        {"coordinate out of range", "1 DIALOG 40000, 0, 9, 9 BEGIN END", 1, 10, "-32768 to 32767"},
         {"unknown statement", "1 DIALOG 0, 0, 9, 9\nTITLE \"x\"\nBEGIN END", 2, 1,
          "STYLE, CAPTION, FONT or BEGIN"},
         {"second caption", "1 DIALOG 0, 0, 9, 9\nCAPTION \"a\"\nCAPTION \"b\" BEGIN END", 3, 1,
@@ -159,16 +159,17 @@ TEST(ResourceParserErrors, Dialogs) {
         {"font without face", "1 DIALOG 0, 0, 9, 9 FONT 8 BEGIN END", 1, 28,
          "',' after the font's point size"},
         {"font of size 0", "1 DIALOG 0, 0, 9, 9 FONT 0, \"f\" BEGIN END", 1, 26, "1 to 32767"},
-        {"unknown style name", "1 DIALOG 0, 0, 9, 9\nSTYLE WS_POPUP | WS_FANCY\nBEGIN END", 2,
-         18, "unknown name 'WS_FANCY'"},
+        {"unknown style name", "1 DIALOG 0, 0, 9, 9\nSTYLE WS_POPUP | WS_FANCY\nBEGIN END", 2, 18,
+         "unknown name 'WS_FANCY'"},
         {"unknown control", "1 DIALOG 0, 0, 9, 9 BEGIN\n  SLIDER 1, 0, 0, 1, 1\nEND", 2, 3,
          "a control (CONTROL, LTEXT"},
-        {"control missing height", "1 DIALOG 0, 0, 9, 9 BEGIN\n  LTEXT \"a\", 1, 0, 0, 1\nEND",
-         3, 1, "',' after the control's width"},
+        {"control missing height", "1 DIALOG 0, 0, 9, 9 BEGIN\n  LTEXT \"a\", 1, 0, 0, 1\nEND", 3,
+         1, "',' after the control's width"},
         {"EDITTEXT has no text", "1 DIALOG 0, 0, 9, 9 BEGIN EDITTEXT \"a\", 1, 0, 0, 1, 1 END", 1,
          36, "the control's id"},
-        {"CONTROL without class", "1 DIALOG 0, 0, 9, 9 BEGIN CONTROL \"a\", 1, 5, 0, 0, 0, 1, 1 END",
-         1, 43, "the control's class"},
+        {"CONTROL without class",
+         "1 DIALOG 0, 0, 9, 9 BEGIN CONTROL \"a\", 1, 5, 0, 0, 0, 1, 1 END", 1, 43,
+         "the control's class"},
         {"negative control size", "1 DIALOG 0, 0, 9, 9 BEGIN LTEXT \"a\", 1, 0, 0, -1, 1 END", 1,
          47, "cannot be negative"},
         {"too many controls", crowded, 257, 1, "at most 255"},
@@ -214,8 +215,8 @@ TEST(ResourceParserErrors, TooManyItems) {
         script += "MENUITEM SEPARATOR\n";
     }
     script += "END\n";
-    expectError({"items", script, int(platform::ResourceLimits::kMaxItems) + 2, 1,
-                 "too many items"});
+    expectError(
+        {"items", script, int(platform::ResourceLimits::kMaxItems) + 2, 1, "too many items"});
 }
 
 }  // namespace

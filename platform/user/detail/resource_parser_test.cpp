@@ -85,8 +85,8 @@ TEST(ResourceParser, TextEscapesAndUtf8) {
         {"comment markers inside", "// not /* a comment */", "// not /* a comment */"},
     };
     for (const Case& c : cases) {
-        ResourceSet set = parseOk(std::string("M MENU BEGIN MENUITEM \"") + c.written +
-                                  "\", 1 END");
+        ResourceSet set =
+            parseOk(std::string("M MENU BEGIN MENUITEM \"") + c.written + "\", 1 END");
         ASSERT_EQ(set.menus.size(), 1u) << c.name;
         EXPECT_EQ(set.menus[0].items.at(0).text, c.text) << c.name;
     }
@@ -250,8 +250,7 @@ TEST(ResourceParser, ControlFormsAndTheirDefaultStyles) {
         {R"(DEFPUSHBUTTON "t", 5, 1, 2, 3, 4)", "BUTTON", "t",
          child | BS_DEFPUSHBUTTON | WS_TABSTOP},
         {R"(CHECKBOX "t", 5, 1, 2, 3, 4)", "BUTTON", "t", child | BS_CHECKBOX | WS_TABSTOP},
-        {R"(AUTOCHECKBOX "t", 5, 1, 2, 3, 4)", "BUTTON", "t",
-         child | BS_AUTOCHECKBOX | WS_TABSTOP},
+        {R"(AUTOCHECKBOX "t", 5, 1, 2, 3, 4)", "BUTTON", "t", child | BS_AUTOCHECKBOX | WS_TABSTOP},
         {R"(RADIOBUTTON "t", 5, 1, 2, 3, 4)", "BUTTON", "t", child | BS_RADIOBUTTON | WS_TABSTOP},
         {R"(AUTORADIOBUTTON "t", 5, 1, 2, 3, 4, NOT WS_TABSTOP)", "BUTTON", "t",
          child | BS_AUTORADIOBUTTON},

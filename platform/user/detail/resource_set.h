@@ -85,8 +85,8 @@ struct DialogTemplate {
 };
 
 struct IconImage {
-    std::string file;        // as the script names it
-    std::vector<BYTE> png;   // the file's bytes
+    std::string file;       // as the script names it
+    std::vector<BYTE> png;  // the file's bytes
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels;  // premultiplied ARGB, row by row, as cairo's ARGB32

@@ -38,7 +38,8 @@ bool isPlainRelative(std::string_view name) {
     size_t start = 0;
     while (start <= name.size()) {
         size_t slash = name.find('/', start);
-        std::string_view part = name.substr(start, slash == std::string_view::npos ? slash : slash - start);
+        std::string_view part =
+            name.substr(start, slash == std::string_view::npos ? slash : slash - start);
         if (part == "..") {
             return false;
         }
@@ -64,8 +65,8 @@ ResourceFileSource embeddedFileSource(const RESOURCEFILE* files, UINT count) {
 }
 
 ResourceFileSource directoryFileSource(std::string directory) {
-    return [directory = std::move(directory)](
-               std::string_view name) -> std::optional<std::vector<BYTE>> {
+    return [directory =
+                std::move(directory)](std::string_view name) -> std::optional<std::vector<BYTE>> {
         if (!isPlainRelative(name)) {
             return std::nullopt;
         }

@@ -35,7 +35,8 @@ ScrollBarLayout computeScrollBarLayout(const RECT& bar, bool vertical, int minPo
     // Arrows share the bar's outline and overlap the shaft by their separating line; a bar too
     // short for two whole arrows splits its length between them.
     int arrow = vertical ? metrics::kCyVScroll : metrics::kCxHScroll;
-    if (a1 - a0 < 2 * arrow) arrow = (a1 - a0) / 2;
+    if (a1 - a0 < 2 * arrow)
+        arrow = (a1 - a0) / 2;
     l.lineUp = make(vertical, a0, a0 + arrow, b0, b1);
     l.lineDown = make(vertical, a1 - arrow, a1, b0, b1);
 
@@ -64,20 +65,27 @@ ScrollBarLayout computeScrollBarLayout(const RECT& bar, bool vertical, int minPo
 }
 
 ScrollPart scrollPartAt(const ScrollBarLayout& l, POINT pt) {
-    if (!inside(l.bar, pt)) return ScrollPart::None;
-    if (inside(l.lineUp, pt)) return ScrollPart::LineUp;
-    if (inside(l.lineDown, pt)) return ScrollPart::LineDown;
-    if (l.thumbLength == 0) return ScrollPart::None;
+    if (!inside(l.bar, pt))
+        return ScrollPart::None;
+    if (inside(l.lineUp, pt))
+        return ScrollPart::LineUp;
+    if (inside(l.lineDown, pt))
+        return ScrollPart::LineDown;
+    if (l.thumbLength == 0)
+        return ScrollPart::None;
     const int a = l.vertical ? pt.y : pt.x;
     const int edge = l.vertical ? l.thumb.top : l.thumb.left;
-    if (a < edge) return ScrollPart::PageUp;
-    if (a >= edge + l.thumbLength) return ScrollPart::PageDown;
+    if (a < edge)
+        return ScrollPart::PageUp;
+    if (a >= edge + l.thumbLength)
+        return ScrollPart::PageDown;
     return ScrollPart::Thumb;
 }
 
 int scrollPosForThumbEdge(const ScrollBarLayout& l, int minPos, int maxPos, int edge) {
     const int travel = l.trackEnd - l.trackStart - l.thumbLength;
-    if (l.thumbLength == 0 || travel <= 0 || maxPos <= minPos) return minPos;
+    if (l.thumbLength == 0 || travel <= 0 || maxPos <= minPos)
+        return minPos;
     const int64_t offset = std::clamp(edge, l.trackStart, l.trackStart + travel) - l.trackStart;
     const int64_t span = int64_t(maxPos) - minPos;
     return int(minPos + (offset * span + travel / 2) / travel);

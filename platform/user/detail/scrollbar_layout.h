@@ -10,12 +10,12 @@ enum class ScrollPart { None, LineUp, PageUp, Thumb, PageDown, LineDown };
 
 struct ScrollBarLayout {
     bool vertical = true;
-    RECT bar{};       // with its outline
-    RECT lineUp{};    // the arrow buttons with their outlines
+    RECT bar{};     // with its outline
+    RECT lineUp{};  // the arrow buttons with their outlines
     RECT lineDown{};
-    RECT pageUp{};    // the shaft on either side of the thumb, inside the outline
+    RECT pageUp{};  // the shaft on either side of the thumb, inside the outline
     RECT pageDown{};
-    RECT thumb{};     // empty when the bar has no thumb
+    RECT thumb{};        // empty when the bar has no thumb
     int trackStart = 0;  // the thumb's leading edge runs from trackStart...
     int trackEnd = 0;    // ...to trackEnd - thumb length, along the bar's axis
     int thumbLength = 0;

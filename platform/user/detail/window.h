@@ -102,13 +102,16 @@ struct Core {
 
 Core& core();
 
-inline Window* findWindow(HWND h) { return core().windows.find(h); }
-inline WindowPtr shareWindow(HWND h) { return core().windows.share(h); }
+inline Window* findWindow(HWND h) {
+    return core().windows.find(h);
+}
+inline WindowPtr shareWindow(HWND h) {
+    return core().windows.share(h);
+}
 Window& desktopWindow();
 
 // Live windows only: not yet through WM_NCDESTROY.
-inline Window* liveWindow(HWND h)
-{
+inline Window* liveWindow(HWND h) {
     Window* w = findWindow(h);
     return w && h != core().desktop ? w : nullptr;
 }
@@ -116,7 +119,7 @@ inline Window* liveWindow(HWND h)
 // Tree and geometry.
 bool isTopLevel(const Window& w);
 Window* topLevelOf(Window& w);
-Window* parentOf(const Window& w);  // null for the desktop
+Window* parentOf(const Window& w);     // null for the desktop
 bool isVisibleChain(const Window& w);  // it and every ancestor visible
 bool isEnabledChain(const Window& w);
 bool isDescendant(const Window& ancestor, const Window& w);  // w inside ancestor, or itself

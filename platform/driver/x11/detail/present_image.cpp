@@ -13,9 +13,8 @@
 
 namespace platform::x11 {
 
-std::unique_ptr<PresentImage> PresentImage::create(Display* display, Visual* visual, int depth, int width,
-                                                   int height, bool tryShm)
-{
+std::unique_ptr<PresentImage> PresentImage::create(Display* display, Visual* visual, int depth,
+                                                   int width, int height, bool tryShm) {
     width = std::max(1, width);
     height = std::max(1, height);
     std::unique_ptr<PresentImage> image(new PresentImage(display));
@@ -25,8 +24,8 @@ std::unique_ptr<PresentImage> PresentImage::create(Display* display, Visual* vis
     char* data = static_cast<char*>(std::calloc(bytes, 1));
     if (!data)
         return nullptr;
-    image->m_image = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, data, unsigned(width),
-                                  unsigned(height), 32, width * 4);
+    image->m_image = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, data,
+                                  unsigned(width), unsigned(height), 32, width * 4);
     if (!image->m_image) {
         std::free(data);
         return nullptr;
@@ -36,10 +35,9 @@ std::unique_ptr<PresentImage> PresentImage::create(Display* display, Visual* vis
     return image;
 }
 
-bool PresentImage::attachShm(Visual* visual, int depth, int width, int height)
-{
-    XImage* image = XShmCreateImage(m_display, visual, unsigned(depth), ZPixmap, nullptr, &m_shm, unsigned(width),
-                                    unsigned(height));
+bool PresentImage::attachShm(Visual* visual, int depth, int width, int height) {
+    XImage* image = XShmCreateImage(m_display, visual, unsigned(depth), ZPixmap, nullptr, &m_shm,
+                                    unsigned(width), unsigned(height));
     if (!image)
         return false;
     // Shared memory is in the server's order; no swapping is possible on the way.
@@ -47,7 +45,8 @@ bool PresentImage::attachShm(Visual* visual, int depth, int width, int height)
         XDestroyImage(image);
         return false;
     }
-    m_shm.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
+    m_shm.shmid =
+        shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
     if (m_shm.shmid < 0) {
         XDestroyImage(image);
         return false;
@@ -78,8 +77,7 @@ bool PresentImage::attachShm(Visual* visual, int depth, int width, int height)
     return true;
 }
 
-PresentImage::~PresentImage()
-{
+PresentImage::~PresentImage() {
     if (!m_image)
         return;
     if (m_shared) {
@@ -91,16 +89,14 @@ PresentImage::~PresentImage()
     XDestroyImage(m_image);
 }
 
-void PresentImage::waitIdle()
-{
+void PresentImage::waitIdle() {
     if (!m_putPending)
         return;
     XSync(m_display, False);
     m_putPending = false;
 }
 
-void PresentImage::copyFrom(cairo_surface_t* backing, int x, int y, int w, int h)
-{
+void PresentImage::copyFrom(cairo_surface_t* backing, int x, int y, int w, int h) {
     if (cairo_image_surface_get_format(backing) != CAIRO_FORMAT_RGB24 &&
         cairo_image_surface_get_format(backing) != CAIRO_FORMAT_ARGB32)
         return;
@@ -117,27 +113,28 @@ void PresentImage::copyFrom(cairo_surface_t* backing, int x, int y, int w, int h
                     src + size_t(row) * size_t(srcStride) + size_t(x0) * 4, size_t(x1 - x0) * 4);
 }
 
-void PresentImage::copyFrom(const PresentImage& other)
-{
+void PresentImage::copyFrom(const PresentImage& other) {
     waitIdle();
     int w = std::min(width(), other.width()), h = std::min(height(), other.height());
     for (int row = 0; row < h; ++row)
         std::memcpy(m_image->data + size_t(row) * size_t(m_image->bytes_per_line),
-                    other.m_image->data + size_t(row) * size_t(other.m_image->bytes_per_line), size_t(w) * 4);
+                    other.m_image->data + size_t(row) * size_t(other.m_image->bytes_per_line),
+                    size_t(w) * 4);
 }
 
-void PresentImage::put(Drawable drawable, GC gc, int x, int y, int w, int h)
-{
+void PresentImage::put(Drawable drawable, GC gc, int x, int y, int w, int h) {
     int x0 = std::max(0, x), y0 = std::max(0, y);
     int x1 = std::min(x + w, width()), y1 = std::min(y + h, height());
     if (x0 >= x1 || y0 >= y1)
         return;
     if (m_shared) {
         m_lastPutSerial = NextRequest(m_display);
-        XShmPutImage(m_display, drawable, gc, m_image, x0, y0, x0, y0, unsigned(x1 - x0), unsigned(y1 - y0), True);
+        XShmPutImage(m_display, drawable, gc, m_image, x0, y0, x0, y0, unsigned(x1 - x0),
+                     unsigned(y1 - y0), True);
         m_putPending = true;
     } else {
-        XPutImage(m_display, drawable, gc, m_image, x0, y0, x0, y0, unsigned(x1 - x0), unsigned(y1 - y0));
+        XPutImage(m_display, drawable, gc, m_image, x0, y0, x0, y0, unsigned(x1 - x0),
+                  unsigned(y1 - y0));
     }
 }
 

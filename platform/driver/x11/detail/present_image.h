@@ -16,8 +16,8 @@ class PresentImage {
 public:
     // Null when the image cannot be made at all. With tryShm, a server or a host that
     // refuses shared memory (BadAccess across machines, no segments left) gives a plain image.
-    static std::unique_ptr<PresentImage> create(Display* display, Visual* visual, int depth, int width, int height,
-                                                bool tryShm);
+    static std::unique_ptr<PresentImage> create(Display* display, Visual* visual, int depth,
+                                                int width, int height, bool tryShm);
     ~PresentImage();
     PresentImage(const PresentImage&) = delete;
     PresentImage& operator=(const PresentImage&) = delete;
@@ -34,8 +34,7 @@ public:
     // The server may still read shared memory after a put: writers wait for it first.
     void waitIdle();
     // A ShmCompletion event for this image's drawable, with its request's serial.
-    void putCompleted(unsigned long serial)
-    {
+    void putCompleted(unsigned long serial) {
         if (m_putPending && serial >= m_lastPutSerial)
             m_putPending = false;
     }

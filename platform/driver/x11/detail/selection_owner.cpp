@@ -6,22 +6,19 @@
 namespace platform::x11 {
 
 SelectionOwner::SelectionOwner(Display* display, Atoms& atoms, Window window, Atom selection)
-    : m_display(display), m_atoms(atoms), m_window(window), m_selection(selection)
-{
+    : m_display(display), m_atoms(atoms), m_window(window), m_selection(selection) {
     // One ChangeProperty must fit in a request (262,140 bytes without BIG-REQUESTS).
     size_t requestBytes = size_t(XMaxRequestSize(display)) * 4;
     m_pieceSize = std::min<size_t>(256 * 1024, requestBytes - 1024);
     m_incrThreshold = m_pieceSize;
 }
 
-SelectionOwner::~SelectionOwner()
-{
-    for (const Transfer& t : m_transfers)
-        stopWatching(t.requestor);
+SelectionOwner::~SelectionOwner() {
+    for (const Transfer& t : m_transfers) stopWatching(t.requestor);
 }
 
-bool SelectionOwner::claim(const std::vector<std::string>& types, Driver::ClipboardProvider provider)
-{
+bool SelectionOwner::claim(const std::vector<std::string>& types,
+                           Driver::ClipboardProvider provider) {
     Time now = serverTime(m_display, m_window, m_atoms.timestampProperty);
     XSetSelectionOwner(m_display, m_selection, m_window, now);
     if (XGetSelectionOwner(m_display, m_selection) != m_window) {
@@ -34,29 +31,26 @@ bool SelectionOwner::claim(const std::vector<std::string>& types, Driver::Clipbo
     m_time = now;
     m_types = types;
     m_provider = std::move(provider);
-    for (const std::string& t : m_types)
-        m_atoms.intern(t);
+    for (const std::string& t : m_types) m_atoms.intern(t);
     return true;
 }
 
-void SelectionOwner::release()
-{
+void SelectionOwner::release() {
     if (m_owned && XGetSelectionOwner(m_display, m_selection) == m_window)
-        XSetSelectionOwner(m_display, m_selection, None, serverTime(m_display, m_window, m_atoms.timestampProperty));
+        XSetSelectionOwner(m_display, m_selection, None,
+                           serverTime(m_display, m_window, m_atoms.timestampProperty));
     m_owned = false;
     m_types.clear();
     m_provider = nullptr;
 }
 
-std::optional<std::vector<uint8_t>> SelectionOwner::render(const std::string& type)
-{
+std::optional<std::vector<uint8_t>> SelectionOwner::render(const std::string& type) {
     if (!m_owned || !m_provider || std::find(m_types.begin(), m_types.end(), type) == m_types.end())
         return std::nullopt;
     return m_provider(type);
 }
 
-bool SelectionOwner::handle(const XEvent& event, bool* lost)
-{
+bool SelectionOwner::handle(const XEvent& event, bool* lost) {
     if (event.type == SelectionRequest && event.xselectionrequest.selection == m_selection) {
         answer(event.xselectionrequest);
         return true;
@@ -88,8 +82,7 @@ bool SelectionOwner::handle(const XEvent& event, bool* lost)
     return false;
 }
 
-void SelectionOwner::expire(Clock::time_point now)
-{
+void SelectionOwner::expire(Clock::time_point now) {
     for (auto it = m_transfers.begin(); it != m_transfers.end();) {
         if (now - it->lastActivity > m_stallLimit) {
             Window requestor = it->requestor;
@@ -101,14 +94,14 @@ void SelectionOwner::expire(Clock::time_point now)
     }
 }
 
-void SelectionOwner::answer(const XSelectionRequestEvent& request)
-{
+void SelectionOwner::answer(const XSelectionRequestEvent& request) {
     // Old clients leave the property out and expect the target's name to be used.
     Atom property = request.property == None ? request.target : request.property;
     bool ok = m_owned && (request.time == CurrentTime || request.time >= m_time);
     if (ok)
-        ok = request.target == m_atoms.multiple ? request.property != None && convertMultiple(request.requestor, property)
-                                                : convert(request.requestor, request.target, property, false);
+        ok = request.target == m_atoms.multiple
+                 ? request.property != None && convertMultiple(request.requestor, property)
+                 : convert(request.requestor, request.target, property, false);
     XEvent reply{};
     reply.xselection.type = SelectionNotify;
     reply.xselection.display = m_display;
@@ -121,12 +114,11 @@ void SelectionOwner::answer(const XSelectionRequestEvent& request)
     XFlush(m_display);
 }
 
-bool SelectionOwner::convert(Window requestor, Atom target, Atom property, bool inMultiple)
-{
+bool SelectionOwner::convert(Window requestor, Atom target, Atom property, bool inMultiple) {
     if (target == m_atoms.targets) {
-        std::vector<long> atoms{long(m_atoms.targets), long(m_atoms.timestamp), long(m_atoms.multiple)};
-        for (const std::string& t : m_types)
-            atoms.push_back(long(m_atoms.intern(t)));
+        std::vector<long> atoms{long(m_atoms.targets), long(m_atoms.timestamp),
+                                long(m_atoms.multiple)};
+        for (const std::string& t : m_types) atoms.push_back(long(m_atoms.intern(t)));
         XChangeProperty(m_display, requestor, property, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
         return true;
@@ -152,16 +144,17 @@ bool SelectionOwner::convert(Window requestor, Atom target, Atom property, bool 
         long size = long(data->size());
         XChangeProperty(m_display, requestor, property, m_atoms.incr, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&size), 1);
-        m_transfers.push_back(Transfer{requestor, property, type, std::move(*data), 0, false, Clock::now()});
+        m_transfers.push_back(
+            Transfer{requestor, property, type, std::move(*data), 0, false, Clock::now()});
         ++m_transfersStarted;
         return true;
     }
-    XChangeProperty(m_display, requestor, property, type, 8, PropModeReplace, data->data(), int(data->size()));
+    XChangeProperty(m_display, requestor, property, type, 8, PropModeReplace, data->data(),
+                    int(data->size()));
     return true;
 }
 
-bool SelectionOwner::convertMultiple(Window requestor, Atom property)
-{
+bool SelectionOwner::convertMultiple(Window requestor, Atom property) {
     Property pairs;
     if (readProperty(m_display, requestor, property, false, 64 * 1024, &pairs) != PropertyRead::Ok)
         return false;
@@ -175,18 +168,17 @@ bool SelectionOwner::convertMultiple(Window requestor, Atom property)
     return true;
 }
 
-void SelectionOwner::sendPiece(Transfer& t)
-{
+void SelectionOwner::sendPiece(Transfer& t) {
     size_t n = std::min(m_pieceSize, t.data.size() - t.sent);
-    XChangeProperty(m_display, t.requestor, t.property, t.type, 8, PropModeReplace, t.data.data() + t.sent, int(n));
+    XChangeProperty(m_display, t.requestor, t.property, t.type, 8, PropModeReplace,
+                    t.data.data() + t.sent, int(n));
     t.sent += n;
     t.finished = n == 0;
     t.lastActivity = Clock::now();
     XFlush(m_display);
 }
 
-void SelectionOwner::stopWatching(Window requestor)
-{
+void SelectionOwner::stopWatching(Window requestor) {
     for (const Transfer& t : m_transfers)
         if (t.requestor == requestor)
             return;

@@ -9,22 +9,20 @@ struct Want {
     Atom atom;
 };
 
-bool isReply(const XEvent& e, const void* context)
-{
+bool isReply(const XEvent& e, const void* context) {
     const auto* want = static_cast<const Want*>(context);
-    return e.type == SelectionNotify && e.xselection.requestor == want->window && e.xselection.selection == want->atom;
+    return e.type == SelectionNotify && e.xselection.requestor == want->window &&
+           e.xselection.selection == want->atom;
 }
 
-bool isNewPiece(const XEvent& e, const void* context)
-{
+bool isNewPiece(const XEvent& e, const void* context) {
     const auto* want = static_cast<const Want*>(context);
-    return e.type == PropertyNotify && e.xproperty.window == want->window && e.xproperty.atom == want->atom &&
-           e.xproperty.state == PropertyNewValue;
+    return e.type == PropertyNotify && e.xproperty.window == want->window &&
+           e.xproperty.atom == want->atom && e.xproperty.state == PropertyNewValue;
 }
 
-ReadStatus readIncr(Display* display, Window requestor, Atom property, std::chrono::milliseconds timeout,
-                    size_t maxBytes, SelectionData* out)
-{
+ReadStatus readIncr(Display* display, Window requestor, Atom property,
+                    std::chrono::milliseconds timeout, size_t maxBytes, SelectionData* out) {
     // The size the owner announced is not used: some owners send garbage there.
     out->bytes.clear();
     Want want{requestor, property};
@@ -33,7 +31,8 @@ ReadStatus readIncr(Display* display, Window requestor, Atom property, std::chro
         if (!waitForEvent(display, isNewPiece, &want, Clock::now() + timeout, &event))
             return ReadStatus::NoReply;
         Property piece;
-        PropertyRead read = readProperty(display, requestor, property, true, maxBytes - out->bytes.size(), &piece);
+        PropertyRead read =
+            readProperty(display, requestor, property, true, maxBytes - out->bytes.size(), &piece);
         if (read == PropertyRead::TooLarge)
             return ReadStatus::TooLarge;
         if (read == PropertyRead::Missing)
@@ -49,9 +48,9 @@ ReadStatus readIncr(Display* display, Window requestor, Atom property, std::chro
 
 }  // namespace
 
-ReadStatus readSelection(Display* display, Atoms& atoms, Window requestor, Atom selection, Atom target, Time time,
-                         std::chrono::milliseconds timeout, size_t maxBytes, SelectionData* out)
-{
+ReadStatus readSelection(Display* display, Atoms& atoms, Window requestor, Atom selection,
+                         Atom target, Time time, std::chrono::milliseconds timeout, size_t maxBytes,
+                         SelectionData* out) {
     const Atom property = atoms.selectionProperty;
     XDeleteProperty(display, requestor, property);
     XConvertSelection(display, selection, target, property, requestor, time);
@@ -62,7 +61,8 @@ ReadStatus readSelection(Display* display, Atoms& atoms, Window requestor, Atom 
     if (event.xselection.property == None)
         return ReadStatus::Refused;
     Property first;
-    PropertyRead read = readProperty(display, requestor, event.xselection.property, true, maxBytes, &first);
+    PropertyRead read =
+        readProperty(display, requestor, event.xselection.property, true, maxBytes, &first);
     if (read == PropertyRead::TooLarge)
         return ReadStatus::TooLarge;
     if (read == PropertyRead::Missing)

@@ -17,7 +17,8 @@ struct SelectionData {
 
 // The requestor must select PropertyChangeMask. The timeout applies to each wait: for the
 // reply, and for every INCR piece, so a slow large transfer goes on while it makes progress.
-ReadStatus readSelection(Display* display, Atoms& atoms, Window requestor, Atom selection, Atom target, Time time,
-                         std::chrono::milliseconds timeout, size_t maxBytes, SelectionData* out);
+ReadStatus readSelection(Display* display, Atoms& atoms, Window requestor, Atom selection,
+                         Atom target, Time time, std::chrono::milliseconds timeout, size_t maxBytes,
+                         SelectionData* out);
 
 }  // namespace platform::x11

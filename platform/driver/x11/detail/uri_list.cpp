@@ -7,8 +7,7 @@ namespace platform::x11 {
 
 namespace {
 
-int hexValue(char c)
-{
+int hexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -18,10 +17,11 @@ int hexValue(char c)
     return -1;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
 
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
+bool equalsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -30,8 +30,7 @@ bool equalsNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
-std::optional<std::string> percentDecode(std::string_view s)
-{
+std::optional<std::string> percentDecode(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
@@ -53,8 +52,7 @@ std::optional<std::string> percentDecode(std::string_view s)
     return out;
 }
 
-std::optional<std::string> pathOfFileUri(std::string_view uri, std::string_view localHost)
-{
+std::optional<std::string> pathOfFileUri(std::string_view uri, std::string_view localHost) {
     if (!equalsNoCase(uri.substr(0, 5), "file:"))
         return std::nullopt;
     std::string_view rest = uri.substr(5);
@@ -81,8 +79,7 @@ std::optional<std::string> pathOfFileUri(std::string_view uri, std::string_view 
 
 }  // namespace
 
-std::vector<std::string> pathsFromUriList(std::string_view text, std::string_view localHost)
-{
+std::vector<std::string> pathsFromUriList(std::string_view text, std::string_view localHost) {
     std::vector<std::string> paths;
     while (!text.empty()) {
         size_t end = text.find('\n');
@@ -92,8 +89,7 @@ std::vector<std::string> pathsFromUriList(std::string_view text, std::string_vie
             line.remove_suffix(1);
         while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
             line.remove_prefix(1);
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
-            line.remove_suffix(1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
         if (line.empty() || line.front() == '#')
             continue;
         if (std::optional<std::string> path = pathOfFileUri(line, localHost))

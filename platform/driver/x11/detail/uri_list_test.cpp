@@ -14,8 +14,7 @@ struct UriCase {
 
 class UriListTest : public testing::TestWithParam<UriCase> {};
 
-TEST_P(UriListTest, ParsesLocalFiles)
-{
+TEST_P(UriListTest, ParsesLocalFiles) {
     EXPECT_EQ(pathsFromUriList(GetParam().text, "workstation"), GetParam().paths);
 }
 

@@ -19,25 +19,23 @@ struct DisplayErrors {
     unsigned long total = 0;
 };
 
-std::mutex& logMutex()
-{
+std::mutex& logMutex() {
     static std::mutex mutex;
     return mutex;
 }
 
-std::map<Display*, DisplayErrors>& logs()
-{
+std::map<Display*, DisplayErrors>& logs() {
     static std::map<Display*, DisplayErrors> map;
     return map;
 }
 
 constexpr size_t kKeptErrors = 64;
 
-int recordError(Display* display, XErrorEvent* error)
-{
+int recordError(Display* display, XErrorEvent* error) {
     std::lock_guard lock(logMutex());
     DisplayErrors& log = logs()[display];
-    log.recent.push_back(ErrorLog::Entry{error->serial, error->error_code, error->request_code, error->resourceid});
+    log.recent.push_back(
+        ErrorLog::Entry{error->serial, error->error_code, error->request_code, error->resourceid});
     if (log.recent.size() > kKeptErrors)
         log.recent.pop_front();
     ++log.total;
@@ -46,14 +44,12 @@ int recordError(Display* display, XErrorEvent* error)
 
 }  // namespace
 
-void ErrorLog::install()
-{
+void ErrorLog::install() {
     static std::once_flag once;
     std::call_once(once, [] { XSetErrorHandler(recordError); });
 }
 
-std::vector<ErrorLog::Entry> ErrorLog::since(Display* display, unsigned long serial)
-{
+std::vector<ErrorLog::Entry> ErrorLog::since(Display* display, unsigned long serial) {
     std::lock_guard lock(logMutex());
     std::vector<Entry> result;
     auto it = logs().find(display);
@@ -65,21 +61,18 @@ std::vector<ErrorLog::Entry> ErrorLog::since(Display* display, unsigned long ser
     return result;
 }
 
-unsigned long ErrorLog::total(Display* display)
-{
+unsigned long ErrorLog::total(Display* display) {
     std::lock_guard lock(logMutex());
     auto it = logs().find(display);
     return it == logs().end() ? 0 : it->second.total;
 }
 
-void ErrorLog::forget(Display* display)
-{
+void ErrorLog::forget(Display* display) {
     std::lock_guard lock(logMutex());
     logs().erase(display);
 }
 
-bool ErrorTrap::failed(int* code) const
-{
+bool ErrorTrap::failed(int* code) const {
     XSync(m_display, False);
     std::vector<ErrorLog::Entry> errors = ErrorLog::since(m_display, m_serial);
     if (errors.empty())
@@ -89,8 +82,7 @@ bool ErrorTrap::failed(int* code) const
     return true;
 }
 
-Atoms::Atoms(Display* display) : m_display(display)
-{
+Atoms::Atoms(Display* display) : m_display(display) {
     struct Named {
         Atom* atom;
         const char* name;
@@ -143,8 +135,7 @@ Atoms::Atoms(Display* display) : m_display(display)
     };
     constexpr size_t count = sizeof(names) / sizeof(names[0]);
     std::vector<char*> strings;
-    for (const Named& n : names)
-        strings.push_back(const_cast<char*>(n.name));
+    for (const Named& n : names) strings.push_back(const_cast<char*>(n.name));
     std::vector<Atom> atoms(count);
     XInternAtoms(display, strings.data(), int(count), False, atoms.data());
     for (size_t i = 0; i < count; ++i) {
@@ -154,8 +145,7 @@ Atoms::Atoms(Display* display) : m_display(display)
     }
 }
 
-Atom Atoms::intern(const std::string& name)
-{
+Atom Atoms::intern(const std::string& name) {
     auto it = m_byName.find(name);
     if (it != m_byName.end())
         return it->second;
@@ -165,8 +155,7 @@ Atom Atoms::intern(const std::string& name)
     return atom;
 }
 
-std::string Atoms::name(Atom atom)
-{
+std::string Atoms::name(Atom atom) {
     if (atom == None)
         return {};
     auto it = m_byAtom.find(atom);
@@ -189,21 +178,21 @@ struct PredicateArg {
     const void* context;
 };
 
-Bool predicate(Display*, XEvent* event, XPointer arg)
-{
+Bool predicate(Display*, XEvent* event, XPointer arg) {
     const auto* p = reinterpret_cast<const PredicateArg*>(arg);
     return p->match(*event, p->context) ? True : False;
 }
 
 }  // namespace
 
-bool waitForEvent(Display* display, EventMatch match, const void* context, Clock::time_point deadline, XEvent* out)
-{
+bool waitForEvent(Display* display, EventMatch match, const void* context,
+                  Clock::time_point deadline, XEvent* out) {
     PredicateArg arg{match, context};
     for (;;) {
         if (XCheckIfEvent(display, out, predicate, reinterpret_cast<XPointer>(&arg)))
             return true;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return false;
         XFlush(display);
@@ -212,8 +201,7 @@ bool waitForEvent(Display* display, EventMatch match, const void* context, Clock
     }
 }
 
-Time serverTime(Display* display, Window window, Atom property)
-{
+Time serverTime(Display* display, Window window, Atom property) {
     XChangeProperty(display, window, property, XA_STRING, 8, PropModeAppend, nullptr, 0);
     struct Want {
         Window window;
@@ -221,7 +209,8 @@ Time serverTime(Display* display, Window window, Atom property)
     } want{window, property};
     auto match = [](const XEvent& e, const void* c) {
         const auto* w = static_cast<const Want*>(c);
-        return e.type == PropertyNotify && e.xproperty.window == w->window && e.xproperty.atom == w->property;
+        return e.type == PropertyNotify && e.xproperty.window == w->window &&
+               e.xproperty.atom == w->property;
     };
     XEvent event;
     if (!waitForEvent(display, match, &want, Clock::now() + std::chrono::seconds(2), &event))
@@ -229,9 +218,8 @@ Time serverTime(Display* display, Window window, Atom property)
     return event.xproperty.time;
 }
 
-PropertyRead readProperty(Display* display, Window window, Atom property, bool remove, size_t maxBytes,
-                          Property* out)
-{
+PropertyRead readProperty(Display* display, Window window, Atom property, bool remove,
+                          size_t maxBytes, Property* out) {
     out->bytes.clear();
     out->type = None;
     out->format = 0;
@@ -244,11 +232,13 @@ PropertyRead readProperty(Display* display, Window window, Atom property, bool r
         unsigned long count = 0, after = 0;
         unsigned char* raw = nullptr;
         ErrorTrap trap(display);
-        int status = XGetWindowProperty(display, window, property, offset, kPieceLongs, remove ? True : False,
-                                        AnyPropertyType, &type, &format, &count, &after, &raw);
+        int status = XGetWindowProperty(display, window, property, offset, kPieceLongs,
+                                        remove ? True : False, AnyPropertyType, &type, &format,
+                                        &count, &after, &raw);
         XPtr<unsigned char> data(raw);
         // A property that changes type between pieces was replaced under us: treat as gone.
-        if (status != Success || type == None || (out->type != None && (type != out->type || format != out->format)))
+        if (status != Success || type == None ||
+            (out->type != None && (type != out->type || format != out->format)))
             return PropertyRead::Missing;
         out->type = type;
         out->format = format;
@@ -280,8 +270,7 @@ PropertyRead readProperty(Display* display, Window window, Atom property, bool r
     }
 }
 
-std::vector<uint32_t> items32(const Property& property)
-{
+std::vector<uint32_t> items32(const Property& property) {
     std::vector<uint32_t> items;
     if (property.format != 32 || property.bytes.size() < 4)
         return items;

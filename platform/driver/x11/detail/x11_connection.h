@@ -21,8 +21,7 @@ struct DisplayCloser {
 using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
 struct XFreeDeleter {
-    void operator()(void* p) const
-    {
+    void operator()(void* p) const {
         if (p)
             XFree(p);
     }
@@ -87,8 +86,8 @@ using Clock = std::chrono::steady_clock;
 // Waits for an event that matches, leaving every other event queued in Xlib for the normal
 // loop. False when the deadline passes first.
 using EventMatch = bool (*)(const XEvent& event, const void* context);
-bool waitForEvent(Display* display, EventMatch match, const void* context, Clock::time_point deadline,
-                  XEvent* out);
+bool waitForEvent(Display* display, EventMatch match, const void* context,
+                  Clock::time_point deadline, XEvent* out);
 
 // A server timestamp for "now", from the PropertyNotify that a zero-length append causes.
 // The window must select PropertyChangeMask. CurrentTime when the server does not answer.
@@ -102,8 +101,8 @@ struct Property {
     std::vector<uint8_t> bytes;
 };
 enum class PropertyRead { Ok, Missing, TooLarge };
-PropertyRead readProperty(Display* display, Window window, Atom property, bool remove, size_t maxBytes,
-                          Property* out);
+PropertyRead readProperty(Display* display, Window window, Atom property, bool remove,
+                          size_t maxBytes, Property* out);
 
 // Format-32 items of a property read by readProperty, as the 32-bit values they carry.
 std::vector<uint32_t> items32(const Property& property);

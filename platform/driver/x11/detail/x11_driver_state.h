@@ -62,13 +62,11 @@ struct X11Driver::State {
     std::map<CursorShape, Cursor> cursors;
     int dpi = 96;
 
-    X11Surface* find(SurfaceId id)
-    {
+    X11Surface* find(SurfaceId id) {
         auto it = surfaces.find(id);
         return it == surfaces.end() || it->second.destroyed ? nullptr : &it->second;
     }
-    X11Surface* byXWindow(Window w)
-    {
+    X11Surface* byXWindow(Window w) {
         auto it = byWindow.find(w);
         return it == byWindow.end() ? nullptr : find(it->second);
     }

@@ -15,30 +15,26 @@ constexpr std::chrono::milliseconds kDropTimeout{2000};
 
 }  // namespace
 
-XdndTarget::XdndTarget(Display* display, Atoms& atoms) : m_display(display), m_atoms(atoms)
-{
+XdndTarget::XdndTarget(Display* display, Atoms& atoms) : m_display(display), m_atoms(atoms) {
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) == 0)
         m_localHost = host;
 }
 
-void XdndTarget::markAware(Display* display, Atoms& atoms, Window window)
-{
+void XdndTarget::markAware(Display* display, Atoms& atoms, Window window) {
     long version = kVersion;
     XChangeProperty(display, window, atoms.xdndAware, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&version), 1);
 }
 
-void XdndTarget::reset()
-{
+void XdndTarget::reset() {
     m_source = None;
     m_target = None;
     m_version = 0;
     m_offersUris = false;
 }
 
-void XdndTarget::sendToSource(Window target, Atom type, long l1, long l2, long l3, long l4)
-{
+void XdndTarget::sendToSource(Window target, Atom type, long l1, long l2, long l3, long l4) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.display = m_display;
@@ -54,8 +50,7 @@ void XdndTarget::sendToSource(Window target, Atom type, long l1, long l2, long l
     XFlush(m_display);
 }
 
-bool XdndTarget::handle(const XClientMessageEvent& m, std::optional<Drop>* drop)
-{
+bool XdndTarget::handle(const XClientMessageEvent& m, std::optional<Drop>* drop) {
     const Window source = Window(m.data.l[0]);
     if (m.message_type == m_atoms.xdndEnter) {
         reset();
@@ -66,12 +61,11 @@ bool XdndTarget::handle(const XClientMessageEvent& m, std::optional<Drop>* drop)
         m_target = m.window;
         if (m.data.l[1] & 1) {
             Property list;
-            if (readProperty(m_display, source, m_atoms.xdndTypeList, false, 64 * 1024, &list) == PropertyRead::Ok)
-                for (uint32_t atom : items32(list))
-                    m_offersUris |= atom == m_atoms.textUriList;
+            if (readProperty(m_display, source, m_atoms.xdndTypeList, false, 64 * 1024, &list) ==
+                PropertyRead::Ok)
+                for (uint32_t atom : items32(list)) m_offersUris |= atom == m_atoms.textUriList;
         } else {
-            for (int i = 2; i < 5; ++i)
-                m_offersUris |= Atom(m.data.l[i]) == m_atoms.textUriList;
+            for (int i = 2; i < 5; ++i) m_offersUris |= Atom(m.data.l[i]) == m_atoms.textUriList;
         }
         return true;
     }
@@ -97,10 +91,12 @@ bool XdndTarget::handle(const XClientMessageEvent& m, std::optional<Drop>* drop)
         if (m_offersUris) {
             SelectionData data;
             Time time = m_version >= 1 ? Time(m.data.l[2]) : CurrentTime;
-            if (readSelection(m_display, m_atoms, m_target, m_atoms.xdndSelection, m_atoms.textUriList, time,
-                              kDropTimeout, kMaxUriListBytes, &data) == ReadStatus::Ok &&
+            if (readSelection(m_display, m_atoms, m_target, m_atoms.xdndSelection,
+                              m_atoms.textUriList, time, kDropTimeout, kMaxUriListBytes,
+                              &data) == ReadStatus::Ok &&
                 data.format == 8) {
-                std::string_view text(reinterpret_cast<const char*>(data.bytes.data()), data.bytes.size());
+                std::string_view text(reinterpret_cast<const char*>(data.bytes.data()),
+                                      data.bytes.size());
                 Drop d{m_target, m_rootX, m_rootY, pathsFromUriList(text, m_localHost)};
                 accepted = !d.paths.empty();
                 if (accepted)

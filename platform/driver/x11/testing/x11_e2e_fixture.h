@@ -19,8 +19,7 @@ namespace platform::x11test {
 
 class X11DriverTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string error;
         m_xvfb = XvfbSession::start(&error);
         if (!m_xvfb)
@@ -30,16 +29,14 @@ protected:
         m_peer = std::make_unique<X11Peer>(m_xvfb->display());
         ASSERT_TRUE(m_peer->ok());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_driver.reset();
         m_peer.reset();
         m_xvfb.reset();
     }
 
-
-    SurfaceId showFrame(const std::string& title, RECT rect, SurfaceKind kind = SurfaceKind::Frame)
-    {
+    SurfaceId showFrame(const std::string& title, RECT rect,
+                        SurfaceKind kind = SurfaceKind::Frame) {
         SurfaceDesc desc;
         desc.kind = kind;
         desc.rect = rect;
@@ -50,14 +47,13 @@ protected:
         return id;
     }
 
-    std::function<void()> pumping()
-    {
+    std::function<void()> pumping() {
         return [this] { m_driver->pump(); };
     }
 
     // Pumps and hands out events until one matches; the others are kept in seen().
-    bool waitFor(const std::function<bool(const Event&)>& match, Event* out = nullptr, int timeoutMs = 3000)
-    {
+    bool waitFor(const std::function<bool(const Event&)>& match, Event* out = nullptr,
+                 int timeoutMs = 3000) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
             m_driver->pump();
@@ -75,15 +71,14 @@ protected:
             m_driver->wait(20);
         }
     }
-    static std::function<bool(const Event&)> ofType(EventType type)
-    {
+    static std::function<bool(const Event&)> ofType(EventType type) {
         return [type](const Event& e) { return e.type == type; };
     }
     // The window of a shown surface once it is viewable, so that input sent to it is not lost.
-    unsigned long viewable(const std::string& title)
-    {
+    unsigned long viewable(const std::string& title) {
         XvfbSession::Result r =
-            m_xvfb->run({"xdotool", "search", "--sync", "--onlyvisible", "--name", title}, {}, pumping(), 10000);
+            m_xvfb->run({"xdotool", "search", "--sync", "--onlyvisible", "--name", title}, {},
+                        pumping(), 10000);
         return r.status == 0 ? std::strtoul(r.output.c_str(), nullptr, 10) : 0;
     }
 
@@ -92,6 +87,5 @@ protected:
     std::unique_ptr<X11Peer> m_peer;
     std::vector<Event> m_seen;
 };
-
 
 }  // namespace platform::x11test

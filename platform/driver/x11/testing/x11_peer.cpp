@@ -13,8 +13,7 @@ struct X11Peer::Connection {
     Window window = None;  // owns what this peer owns, receives what it is sent
 };
 
-X11Peer::X11Peer(const std::string& display) : m_c(std::make_unique<Connection>())
-{
+X11Peer::X11Peer(const std::string& display) : m_c(std::make_unique<Connection>()) {
     ErrorLog::install();
     m_c->display.reset(XOpenDisplay(display.c_str()));
     if (!m_c->display)
@@ -23,13 +22,12 @@ X11Peer::X11Peer(const std::string& display) : m_c(std::make_unique<Connection>(
     m_c->atoms = std::make_unique<Atoms>(d);
     XSetWindowAttributes attrs{};
     attrs.event_mask = PropertyChangeMask;
-    m_c->window = XCreateWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent,
-                                CWEventMask, &attrs);
+    m_c->window = XCreateWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, 0, InputOnly,
+                                CopyFromParent, CWEventMask, &attrs);
     XSync(d, False);
 }
 
-X11Peer::~X11Peer()
-{
+X11Peer::~X11Peer() {
     if (!m_c->display)
         return;
     XDestroyWindow(m_c->display.get(), m_c->window);
@@ -37,13 +35,15 @@ X11Peer::~X11Peer()
     ErrorLog::forget(m_c->display.get());
 }
 
-bool X11Peer::ok() const { return m_c->display != nullptr; }
+bool X11Peer::ok() const {
+    return m_c->display != nullptr;
+}
 
-std::vector<uint32_t> X11Peer::pixels(unsigned long window, int x, int y, int width, int height)
-{
+std::vector<uint32_t> X11Peer::pixels(unsigned long window, int x, int y, int width, int height) {
     Display* d = m_c->display.get();
     ErrorTrap trap(d);
-    XImage* image = XGetImage(d, window, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(d, window, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
     if (trap.failed() || !image)
         return {};
     std::vector<uint32_t> result;
@@ -55,8 +55,7 @@ std::vector<uint32_t> X11Peer::pixels(unsigned long window, int x, int y, int wi
     return result;
 }
 
-void X11Peer::requestClose(unsigned long window)
-{
+void X11Peer::requestClose(unsigned long window) {
     Display* d = m_c->display.get();
     XEvent e{};
     e.xclient.type = ClientMessage;
@@ -69,43 +68,37 @@ void X11Peer::requestClose(unsigned long window)
     XSync(d, False);
 }
 
-void X11Peer::destroyWindow(unsigned long window)
-{
+void X11Peer::destroyWindow(unsigned long window) {
     XDestroyWindow(m_c->display.get(), window);
     XSync(m_c->display.get(), False);
 }
 
-void X11Peer::takeClipboardSilently()
-{
+void X11Peer::takeClipboardSilently() {
     Display* d = m_c->display.get();
     XSetSelectionOwner(d, m_c->atoms->clipboard, m_c->window, CurrentTime);
     XSync(d, False);
 }
 
-void X11Peer::setNetWmState(unsigned long window, const std::vector<std::string>& states)
-{
+void X11Peer::setNetWmState(unsigned long window, const std::vector<std::string>& states) {
     Display* d = m_c->display.get();
     std::vector<long> atoms;
-    for (const std::string& name : states)
-        atoms.push_back(long(m_c->atoms->intern(name)));
+    for (const std::string& name : states) atoms.push_back(long(m_c->atoms->intern(name)));
     XChangeProperty(d, window, m_c->atoms->netWmState, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
     XSync(d, False);
 }
 
-std::vector<std::string> X11Peer::propertyAtoms(unsigned long window, const std::string& property)
-{
+std::vector<std::string> X11Peer::propertyAtoms(unsigned long window, const std::string& property) {
     Property p;
     std::vector<std::string> names;
-    if (readProperty(m_c->display.get(), window, m_c->atoms->intern(property), false, 1 << 20, &p) != PropertyRead::Ok)
+    if (readProperty(m_c->display.get(), window, m_c->atoms->intern(property), false, 1 << 20,
+                     &p) != PropertyRead::Ok)
         return names;
-    for (uint32_t atom : items32(p))
-        names.push_back(m_c->atoms->name(atom));
+    for (uint32_t atom : items32(p)) names.push_back(m_c->atoms->name(atom));
     return names;
 }
 
-bool X11Peer::rootPosition(unsigned long window, int* x, int* y)
-{
+bool X11Peer::rootPosition(unsigned long window, int* x, int* y) {
     Display* d = m_c->display.get();
     Window child = None;
     ErrorTrap trap(d);
@@ -120,23 +113,21 @@ struct MessageWanted {
     Atom type;
 };
 
-bool isMessage(const XEvent& e, const void* context)
-{
+bool isMessage(const XEvent& e, const void* context) {
     const auto* want = static_cast<const MessageWanted*>(context);
-    return e.type == ClientMessage && e.xclient.window == want->window && e.xclient.message_type == want->type;
+    return e.type == ClientMessage && e.xclient.window == want->window &&
+           e.xclient.message_type == want->type;
 }
 
-bool isRequestOrFinished(const XEvent& e, const void* context)
-{
+bool isRequestOrFinished(const XEvent& e, const void* context) {
     const auto* want = static_cast<const MessageWanted*>(context);
     return e.type == SelectionRequest || isMessage(e, want);
 }
 
 }  // namespace
 
-X11Peer::DropResult X11Peer::dragAndDrop(unsigned long target, int rootX, int rootY, const std::string& uriList,
-                                         int timeoutMs)
-{
+X11Peer::DropResult X11Peer::dragAndDrop(unsigned long target, int rootX, int rootY,
+                                         const std::string& uriList, int timeoutMs) {
     DropResult result;
     Display* d = m_c->display.get();
     Atoms& a = *m_c->atoms;
@@ -161,7 +152,8 @@ X11Peer::DropResult X11Peer::dragAndDrop(unsigned long target, int rootX, int ro
     };
     Atom textPlain = a.intern("text/plain");
     send(a.xdndEnter, 5L << 24, long(a.textUriList), long(textPlain), 0);
-    send(a.xdndPosition, 0, (long(rootX) << 16) | (rootY & 0xFFFF), long(time), long(a.xdndActionCopy));
+    send(a.xdndPosition, 0, (long(rootX) << 16) | (rootY & 0xFFFF), long(time),
+         long(a.xdndActionCopy));
     MessageWanted status{source, a.xdndStatus};
     XEvent event;
     if (!waitForEvent(d, isMessage, &status, deadline, &event)) {
@@ -190,9 +182,11 @@ X11Peer::DropResult X11Peer::dragAndDrop(unsigned long target, int rootX, int ro
         reply.xselection.target = request.target;
         reply.xselection.time = request.time;
         reply.xselection.property = None;
-        if (request.selection == a.xdndSelection && request.target == a.textUriList && request.property != None) {
-            XChangeProperty(d, request.requestor, request.property, a.textUriList, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(uriList.data()), int(uriList.size()));
+        if (request.selection == a.xdndSelection && request.target == a.textUriList &&
+            request.property != None) {
+            XChangeProperty(d, request.requestor, request.property, a.textUriList, 8,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(uriList.data()),
+                            int(uriList.size()));
             reply.xselection.property = request.property;
         }
         XSendEvent(d, request.requestor, False, NoEventMask, &reply);

@@ -37,9 +37,9 @@ public:
     // the whole exchange on the calling thread, serving XdndSelection, so the target must be
     // pumping its events on another.
     struct DropResult {
-        bool accepted = false;  // XdndStatus said yes
-        bool finished = false;  // XdndFinished arrived
-        bool succeeded = false; // ... reporting success
+        bool accepted = false;   // XdndStatus said yes
+        bool finished = false;   // XdndFinished arrived
+        bool succeeded = false;  // ... reporting success
         std::string error;
     };
     DropResult dragAndDrop(unsigned long target, int rootX, int rootY, const std::string& uriList,

@@ -22,8 +22,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string readFile(const std::string& path)
-{
+std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
@@ -32,13 +31,12 @@ std::string readFile(const std::string& path)
 
 }  // namespace
 
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept : m_pid(other.m_pid), m_status(other.m_status)
-{
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : m_pid(other.m_pid), m_status(other.m_status) {
     other.m_pid = -1;
 }
 
-ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept
-{
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     if (this != &other) {
         stop();
         m_pid = other.m_pid;
@@ -48,15 +46,15 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept
     return *this;
 }
 
-ChildProcess::~ChildProcess() { stop(); }
+ChildProcess::~ChildProcess() {
+    stop();
+}
 
 ChildProcess ChildProcess::start(const std::vector<std::string>& argv, const std::string& display,
-                                 const std::string& inputPath, const std::string& outputPath)
-{
+                                 const std::string& inputPath, const std::string& outputPath) {
     ChildProcess child;
     std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     std::string in = inputPath.empty() ? "/dev/null" : inputPath;
     std::string out = outputPath.empty() ? "/dev/null" : outputPath;
@@ -76,8 +74,7 @@ ChildProcess ChildProcess::start(const std::vector<std::string>& argv, const std
     return child;
 }
 
-bool ChildProcess::running()
-{
+bool ChildProcess::running() {
     if (m_pid <= 0 || m_status)
         return false;
     int status = 0;
@@ -88,8 +85,7 @@ bool ChildProcess::running()
     return true;
 }
 
-std::optional<int> ChildProcess::waitWhile(const std::function<void()>& idle, int timeoutMs)
-{
+std::optional<int> ChildProcess::waitWhile(const std::function<void()>& idle, int timeoutMs) {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (running()) {
         if (Clock::now() >= deadline)
@@ -101,8 +97,7 @@ std::optional<int> ChildProcess::waitWhile(const std::function<void()>& idle, in
     return m_status;
 }
 
-void ChildProcess::stop()
-{
+void ChildProcess::stop() {
     if (m_pid <= 0)
         return;
     if (running()) {
@@ -118,16 +113,14 @@ void ChildProcess::stop()
     m_pid = -1;
 }
 
-std::string XvfbSession::missingTool(std::initializer_list<const char*> tools)
-{
+std::string XvfbSession::missingTool(std::initializer_list<const char*> tools) {
     for (const char* tool : tools)
         if (!haveTool(tool))
             return tool;
     return {};
 }
 
-bool XvfbSession::haveTool(const std::string& name)
-{
+bool XvfbSession::haveTool(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/bin:/bin";
     std::stringstream stream(dirs);
@@ -138,8 +131,7 @@ bool XvfbSession::haveTool(const std::string& name)
     return false;
 }
 
-std::unique_ptr<XvfbSession> XvfbSession::start(std::string* error, const std::string& screen)
-{
+std::unique_ptr<XvfbSession> XvfbSession::start(std::string* error, const std::string& screen) {
     auto fail = [&](const std::string& reason) {
         if (error)
             *error = reason;
@@ -159,8 +151,8 @@ std::unique_ptr<XvfbSession> XvfbSession::start(std::string* error, const std::s
         dup2(devnull, 1);
         dup2(devnull, 2);
         std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -180,8 +172,7 @@ std::unique_ptr<XvfbSession> XvfbSession::start(std::string* error, const std::s
             break;
     }
     close(fds[0]);
-    while (!number.empty() && (number.back() == '\n' || number.back() == '\r'))
-        number.pop_back();
+    while (!number.empty() && (number.back() == '\n' || number.back() == '\r')) number.pop_back();
     if (number.empty())
         return fail("Xvfb did not report a display number");
     session->m_display = ":" + number;
@@ -192,8 +183,7 @@ std::unique_ptr<XvfbSession> XvfbSession::start(std::string* error, const std::s
     return session;
 }
 
-XvfbSession::~XvfbSession()
-{
+XvfbSession::~XvfbSession() {
     if (m_pid > 0) {
         kill(m_pid, SIGTERM);
         auto deadline = Clock::now() + std::chrono::seconds(3);
@@ -213,16 +203,14 @@ XvfbSession::~XvfbSession()
     }
 }
 
-std::string XvfbSession::writeTemp(const std::string& name, const std::string& contents) const
-{
+std::string XvfbSession::writeTemp(const std::string& name, const std::string& contents) const {
     std::string path = m_tempDir + "/" + name;
     std::ofstream(path, std::ios::binary) << contents;
     return path;
 }
 
 XvfbSession::Result XvfbSession::run(const std::vector<std::string>& argv, const std::string& input,
-                                     const std::function<void()>& idle, int timeoutMs) const
-{
+                                     const std::function<void()>& idle, int timeoutMs) const {
     int serial = ++m_serial;
     std::string in = writeTemp("in" + std::to_string(serial), input);
     std::string out = m_tempDir + "/out" + std::to_string(serial);
@@ -236,16 +224,17 @@ XvfbSession::Result XvfbSession::run(const std::vector<std::string>& argv, const
     return result;
 }
 
-ChildProcess XvfbSession::spawn(const std::vector<std::string>& argv, const std::string& input) const
-{
+ChildProcess XvfbSession::spawn(const std::vector<std::string>& argv,
+                                const std::string& input) const {
     int serial = ++m_serial;
     std::string in = writeTemp("in" + std::to_string(serial), input);
     return ChildProcess::start(argv, m_display, in);
 }
 
-unsigned long findWindowByName(const XvfbSession& session, const std::string& name, const std::function<void()>& idle)
-{
-    XvfbSession::Result r = session.run({"xdotool", "search", "--sync", "--name", name}, {}, idle, 10000);
+unsigned long findWindowByName(const XvfbSession& session, const std::string& name,
+                               const std::function<void()>& idle) {
+    XvfbSession::Result r =
+        session.run({"xdotool", "search", "--sync", "--name", name}, {}, idle, 10000);
     if (r.status != 0)
         return 0;
     return std::strtoul(r.output.c_str(), nullptr, 10);

@@ -27,7 +27,8 @@ public:
     // Starts argv[0] from PATH with DISPLAY set; stdin from inputPath (or /dev/null) and stdout
     // to outputPath (or /dev/null). Not running when exec fails.
     static ChildProcess start(const std::vector<std::string>& argv, const std::string& display,
-                              const std::string& inputPath = {}, const std::string& outputPath = {});
+                              const std::string& inputPath = {},
+                              const std::string& outputPath = {});
     pid_t pid() const { return m_pid; }
     bool running();
     // Waits for the exit, calling idle between looks (a test pumps its driver there so it can
@@ -43,7 +44,8 @@ private:
 class XvfbSession {
 public:
     // Null with the reason when Xvfb is missing or does not start.
-    static std::unique_ptr<XvfbSession> start(std::string* error, const std::string& screen = "1280x1024x24");
+    static std::unique_ptr<XvfbSession> start(std::string* error,
+                                              const std::string& screen = "1280x1024x24");
     ~XvfbSession();
 
     const std::string& display() const { return m_display; }  // ":N"
@@ -79,10 +81,10 @@ unsigned long findWindowByName(const XvfbSession& session, const std::string& na
 }  // namespace platform::x11test
 
 // For gtest tests: skips the test, naming the tool, when a tool it drives is not installed.
-#define REQUIRE_TOOLS(...)                                                                   \
-    do {                                                                                     \
-        const std::string missingTool_ =                                                     \
-            ::platform::x11test::XvfbSession::missingTool({__VA_ARGS__});                    \
-        if (!missingTool_.empty())                                                           \
-            GTEST_SKIP() << missingTool_ << " is not installed";                             \
+#define REQUIRE_TOOLS(...)                                                \
+    do {                                                                  \
+        const std::string missingTool_ =                                  \
+            ::platform::x11test::XvfbSession::missingTool({__VA_ARGS__}); \
+        if (!missingTool_.empty())                                        \
+            GTEST_SKIP() << missingTool_ << " is not installed";          \
     } while (0)

@@ -39,7 +39,8 @@ void BytesToHex(const BYTE* pBytes, int nCount, char* szHex) {
 BOOL CorrectHexPass(std::string& text, long& lCaret, BOOL* pbBeep) {
     BOOL bChanged = FALSE;
     *pbBeep = FALSE;
-    for (size_t j = 0; j < text.size(); ++j) {
+    size_t j = 0;
+    while (j < text.size()) {
         const char c = text[j];
         if (j % 3 == 2) {
             if (c != ' ') {
@@ -49,10 +50,13 @@ BOOL CorrectHexPass(std::string& text, long& lCaret, BOOL* pbBeep) {
                     ++lCaret;
                 bChanged = TRUE;
             }
+            ++j;
             continue;
         }
-        if (IsHexDigit(c))
+        if (IsHexDigit(c)) {
+            ++j;
             continue;
+        }
         const size_t n = CharLength(text, j);
         text.erase(j, n);
         if (lCaret > long(j))
@@ -62,7 +66,9 @@ BOOL CorrectHexPass(std::string& text, long& lCaret, BOOL* pbBeep) {
             *pbBeep = TRUE;
             break;
         }
-        // What moved into j is passed over: the loop goes on at j + 1.
+        // What moved into j is looked at too. Passing over it would turn "1  1" into
+        // "1 1" and, at the separator, back into "1  1": the rewrite of the field would
+        // run the corrector for ever.
     }
     return bChanged;
 }

@@ -22,7 +22,8 @@ void BytesToHex(const BYTE* pBytes, int nCount, char* szHex);
 // One pass of the corrector over the text, from its first character: a missing separator is
 // inserted, a misplaced space removed silently, and any other wrong character removed with a
 // beep, which ends the pass. lCaret follows the characters it stands after. TRUE when the text
-// changed; *pbBeep tells whether the pass ended with a beep. A character from 0x80 up is the
+// changed; *pbBeep tells whether the pass ended with a beep. A pass that does not beep
+// leaves a text that needs no further correction. A character from 0x80 up is the
 // whole UTF-8 sequence the field holds for it.
 BOOL CorrectHexPass(std::string& text, long& lCaret, BOOL* pbBeep);
 

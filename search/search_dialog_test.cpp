@@ -111,11 +111,15 @@ TEST_F(SearchDialogTest, TheHexFieldCorrectsWhatIsTypedKeyByKey) {
         {"pairs typed without spaces", {}, {"4", "1", "4", "2"}, "41 42", 5, 0, {0x41, 0x42}},
         {"a text ending in a separator", {}, {"4", "1", "space"}, "41 ", 3, 0, {0x41}},
         {"g is taken out with a beep", {0x41}, {"End", "g"}, "41 ", 3, 1, {0x41}},
-        {"g in the middle keeps the caret", {0x41, 0x42}, {"Home", "Right", "g"}, "41 42 ",
-         1, 1, {0x41, 0x42}},
+        {"g in the middle keeps the caret",
+         {0x41, 0x42},
+         {"Home", "Right", "g"},
+         "41 42 ",
+         1,
+         1,
+         {0x41, 0x42}},
         {"a space for a digit goes silently", {}, {"4", "space"}, "4", 1, 0, {0x04}},
-        {"a space for a separator stays", {}, {"4", "1", "space", "space"}, "41 ", 3, 0,
-         {0x41}},
+        {"a space for a separator stays", {}, {"4", "1", "space", "space"}, "41 ", 3, 0, {0x41}},
         {"small letters arrive as capitals", {}, {"a", "b"}, "AB", 2, 0, {0xAB}},
     };
     for (const HexCase& c : cases) {
@@ -170,25 +174,41 @@ TEST_F(SearchDialogTest, A256ByteStringShowsWholeAndTheFirstEditKeeps255) {
     EXPECT_EQ(Bytes(), std::vector<BYTE>(255, 'q'));
 }
 
-TEST_F(SearchDialogTest, APastedLongHexTextStopsAt256Bytes) {
-    std::string digits(1000, '7');
-    ASSERT_TRUE(OpenClipboard(HWND()));
-    EmptyClipboard();
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, DWORD(digits.size() + 1));
-    std::memcpy(GlobalLock(h), digits.c_str(), digits.size() + 1);
-    GlobalUnlock(h);
-    SetClipboardData(CF_TEXT, h);
-    CloseClipboard();
+TEST_F(SearchDialogTest, PastedHexTextIsCorrectedAndHeldTo256Bytes) {
+    std::string sevens;
+    for (int i = 0; i < 256; ++i) sevens += "77 ";
+    struct Row {
+        const char* name;
+        std::string pasted;
+        std::string field;
+        size_t nBeeps;
+    } rows[] = {
+        {"a thousand digits", std::string(1000, '7'), sevens, 0},
+        {"spaces where digits belong", "1  1", "11", 0},
+        {"letters past F", "4x1", "41", 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(OpenClipboard(HWND()));
+        EmptyClipboard();
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, DWORD(r.pasted.size() + 1));
+        std::memcpy(GlobalLock(h), r.pasted.c_str(), r.pasted.size() + 1);
+        GlobalUnlock(h);
+        SetClipboardData(CF_TEXT, h);
+        CloseClipboard();
 
-    Open();
-    ClickItem(301);
-    Keys({"Ctrl+v"});
-    EXPECT_EQ(m_dialog.m_nLength, 256);
-    EXPECT_EQ(Bytes(), std::vector<BYTE>(256, 0x77));
-    std::string expected;
-    for (int i = 0; i < 256; ++i) expected += "77 ";
-    EXPECT_EQ(Text(301), expected);
-    EXPECT_EQ(Text(101), std::string(256, 'w'));
+        Open();
+        ClickItem(301);
+        m_session.host().clearBeeps();
+        Keys({"Ctrl+v"});
+        EXPECT_EQ(Text(301), r.field);
+        EXPECT_EQ(m_session.beeps().size(), r.nBeeps);
+        std::vector<BYTE> bytes(size_t(m_dialog.m_nLength));
+        EXPECT_EQ(HexToBytes(r.field.c_str(), bytes.data()), m_dialog.m_nLength);
+        EXPECT_EQ(Bytes(), bytes);
+        EXPECT_EQ(Text(101).size(), bytes.size());
+        m_dialog.DestroyWindow();
+    }
 }
 
 TEST_F(SearchDialogTest, OkWritesTheStateAndCancelKeepsIt) {

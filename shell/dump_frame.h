@@ -38,6 +38,8 @@ protected:
     void OnFileSave();
     void OnEditUndo();
     void OnEditSelectAll();
+    void OnSearchFind();
+    void OnSearchFindNext();
 
     DECLARE_MESSAGE_MAP()
 

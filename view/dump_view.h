@@ -63,6 +63,14 @@ public:
     // may close. A failed save is reported and keeps the window and its changes.
     BOOL QueryClose(LPCSTR pszCaption);
 
+    // Find (bNext FALSE) and find next: takes a selection of up to 256 bytes as the search
+    // string, asks for the string in the search dialog when it is a new search or there is
+    // none, then searches from the byte next to the caret in the chosen direction.
+    void FindBytes(BOOL bNext);
+    // Searches for count bytes from lStart on, with the wait cursor, Escape interrupting;
+    // selects the match, caret at its far end, or says why there is none.
+    void SearchBytes(const BYTE* pattern, short count, BOOL bForward, BOOL bMatchCase, long lStart);
+
     // Told the caret offset after every caret move; the document window passes it to its
     // status line. The view itself never assumes what its parent is.
     typedef void (*CARETMOVEDPROC)(void* pContext, long lCaretOffset);

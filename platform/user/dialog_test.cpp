@@ -90,6 +90,23 @@ TEST_F(DialogTest, ArrowsMoveTheFocusAndTheCheckInsideARadioGroup) {
     EXPECT_EQ(codesOf(105), std::vector<WORD>{BN_CLICKED});
 }
 
+TEST_F(DialogTest, AClickOnARadioButtonInsideAGroupBoxReachesTheButton) {
+    checkFirstRadioOnInit();
+    UINT second = 9;
+    runModal(MAKEINTRESOURCE(100), makeOwner(), [&](int step, HWND dialog) {
+        if (step == 1) {
+            // The group box lies over the buttons in the Z order; it lets clicks through.
+            RECT rc;
+            GetClientRect(GetDlgItem(dialog, 105), &rc);
+            session.click(GetDlgItem(dialog, 105), POINT{3, rc.bottom / 2});
+        } else {
+            second = IsDlgButtonChecked(dialog, 105);
+            EndDialog(dialog, IDCANCEL);
+        }
+    });
+    EXPECT_EQ(second, 1u);
+}
+
 TEST_F(DialogTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
     struct Case {
         const char* name;

@@ -103,12 +103,19 @@ Window* deepestAt(Window& top, POINT screen) {
         inner.x -= o.x;
         inner.y -= o.y;
         Window* hit = nullptr;
-        for (HWND c : w->children) {
+        // A child that answers HTTRANSPARENT (a group box over its buttons) lets the point
+        // through to the siblings beneath it. The list is copied: the answer is a message.
+        const std::vector<HWND> children = w->children;
+        for (HWND c : children) {
             Window* cw = findWindow(c);
-            if (cw && cw->visible() && contains(cw->rect, inner)) {
-                hit = cw;
-                break;
-            }
+            if (!cw || !cw->visible() || !contains(cw->rect, inner))
+                continue;
+            if (SendMessage(c, WM_NCHITTEST, 0,
+                            MAKELPARAM(WORD(short(screen.x)), WORD(short(screen.y)))) ==
+                HTTRANSPARENT)
+                continue;
+            hit = findWindow(c);
+            break;
         }
         if (!hit || (hit->style & WS_DISABLED) || hit->iconic)
             return hit ? hit : w;

@@ -128,7 +128,8 @@ Region visibleRegion(const Window& w, bool clientOnly) {
         for (HWND s : p->children) {
             if (s == c->hwnd)
                 break;
-            if (const Window* sw = findWindow(s); sw && sw->visible())
+            if (const Window* sw = findWindow(s);
+                sw && sw->visible() && !(sw->exStyle & WS_EX_TRANSPARENT))
                 r.subtractRect(windowRectInSurface(*sw));
         }
         c = p;

@@ -14,6 +14,7 @@
 #include "platform/kernel/global_memory.h"
 
 // std
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ protected:
     // keystrokes; the session's loop delivers the keys.
     void Open(const std::vector<BYTE>& initial = {}) {
         g_searchLength = short(initial.size());
-        std::memcpy(g_searchBytes, initial.data(), initial.size());
+        std::copy(initial.begin(), initial.end(), g_searchBytes);
         ASSERT_TRUE(m_dialog.Create(100));
         ASSERT_TRUE(m_session.runUntilIdle());
     }

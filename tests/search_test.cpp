@@ -257,12 +257,17 @@ TEST_F(SearchTest, PendingChangesAreSearchedWithTheirNewValues) {
 // A sparse file of a few GiB: the scan takes long enough to be seen and interrupted.
 class LongSearchTest : public SearchTest {
 protected:
-    std::string MakeSparse(long lLength) {
+    // XY at the start, and szMark at lMarkAt when there is one.
+    std::string MakeSparse(long lLength, const char* szMark = nullptr, long lMarkAt = 0) {
         std::string path = m_dir.Path() + "/sparse";
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         EXPECT_GE(fd, 0);
         EXPECT_EQ(::ftruncate(fd, lLength), 0);
         EXPECT_EQ(::pwrite(fd, "XY", 2, 0), 2);
+        if (szMark) {
+            EXPECT_EQ(::pwrite(fd, szMark, std::strlen(szMark), lMarkAt),
+                      ssize_t(std::strlen(szMark)));
+        }
         ::close(fd);
         return path;
     }
@@ -277,6 +282,8 @@ protected:
         if (self->m_bEscapeOnProgress && lOffset != self->m_pDoc->m_view.m_caretOffset &&
             !self->m_bPressed) {
             self->m_bPressed = true;
+            self->m_bWaitCursor =
+                self->m_session->host().cursor() == platform::CursorShape::Wait;
             self->m_session->host().hostKey(VK_ESCAPE, true, "\x1b", 0);
             self->m_session->host().hostKey(VK_ESCAPE, false, "", 0);
         }
@@ -285,6 +292,7 @@ protected:
     CDumpFrame* m_pDoc = nullptr;
     bool m_bEscapeOnProgress = false;
     bool m_bPressed = false;
+    bool m_bWaitCursor = false;  // shown while the scan ran
     std::vector<long> m_offsets;
     std::vector<std::string> m_statusTexts;
 };
@@ -302,6 +310,8 @@ TEST_F(LongSearchTest, EscapeDuringTheScanInterruptsItAndKeepsTheSelection) {
 
     FindNext();  // X Y, which is nowhere else
     EXPECT_TRUE(m_bPressed) << "the scan never showed its progress";
+    EXPECT_TRUE(m_bWaitCursor);
+    EXPECT_NE(m_session->host().cursor(), platform::CursorShape::Wait);
     EXPECT_EQ(m_boxes, std::vector<std::string>{"Serch interrupted by user"});
     EXPECT_EQ(Selection(), Sel(0, 1));
     // The status line followed the scan, forward from the caret, and shows the caret again.
@@ -323,6 +333,24 @@ TEST_F(LongSearchTest, AnEscapePressedBeforeTheSearchDoesNotCount) {
     g_searchBytes[0] = 'Q';
     FindNext();
     EXPECT_EQ(m_boxes, std::vector<std::string>{"Not found"});
+}
+
+TEST_F(LongSearchTest, AMatchPast4GiBIsFoundAndSelected) {
+    ASSERT_TRUE(Start());
+    const long lAt = (5L << 30) - 300000;
+    m_pDoc = OpenPath(MakeSparse(5L << 30, "Mark", lAt));
+    ASSERT_TRUE(m_pDoc);
+    Keys({"Ctrl+End"});
+    Find(Type("mark", true));
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(Selection(), Sel(lAt + 3, lAt));
+    EXPECT_NE(std::string(m_pDoc->m_statusLine.m_szText).find(std::to_string(lAt)),
+              std::string::npos)
+        << m_pDoc->m_statusLine.m_szText;
+    // The view scrolled to it.
+    const CDumpView& view = m_pDoc->m_view;
+    EXPECT_LE(view.m_topOffset, lAt);
+    EXPECT_LT(lAt, view.m_topOffset + long(view.m_lines) * 16);
 }
 
 }  // namespace

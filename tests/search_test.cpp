@@ -7,7 +7,11 @@
 // program
 #include "search/search_state.h"
 
+// platform
+#include "platform/kernel/file_faults.h"
+
 // std
+#include <cerrno>
 #include <cstring>
 #include <random>
 
@@ -254,6 +258,24 @@ TEST_F(SearchTest, PendingChangesAreSearchedWithTheirNewValues) {
     EXPECT_EQ(Selection(), Sel(1, 3));
 }
 
+TEST_F(SearchTest, AReadErrorEndsTheSearchSilentlyAndChangesNothing) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Open(std::vector<BYTE>(100000, 'a')));
+    Keys({"Shift+Right", "Shift+Right"});
+    ASSERT_EQ(Selection(), Sel(0, 1));
+    // The selected a a would be found at 2 but for the error.
+    FailFileCall(kFileRead, EIO);
+    FindNext();
+    ClearFileFaults();
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(Selection(), Sel(0, 1));
+    EXPECT_NE(std::string(Doc(ActiveDocument())->m_statusLine.m_szText).find("Offset dec: 1 "),
+              std::string::npos);
+    // The program goes on: the next search works.
+    FindNext();
+    EXPECT_EQ(Selection(), Sel(2, 3));
+}
+
 // A sparse file of a few GiB: the scan takes long enough to be seen and interrupted.
 class LongSearchTest : public SearchTest {
 protected:
@@ -282,8 +304,7 @@ protected:
         if (self->m_bEscapeOnProgress && lOffset != self->m_pDoc->m_view.m_caretOffset &&
             !self->m_bPressed) {
             self->m_bPressed = true;
-            self->m_bWaitCursor =
-                self->m_session->host().cursor() == platform::CursorShape::Wait;
+            self->m_bWaitCursor = self->m_session->host().cursor() == platform::CursorShape::Wait;
             self->m_session->host().hostKey(VK_ESCAPE, true, "\x1b", 0);
             self->m_session->host().hostKey(VK_ESCAPE, false, "", 0);
         }

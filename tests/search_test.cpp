@@ -301,19 +301,22 @@ protected:
         self->m_offsets.push_back(lOffset);
         self->m_pDoc->m_statusLine.SetOffset(lOffset);
         self->m_statusTexts.push_back(self->m_pDoc->m_statusLine.m_szText);
-        if (self->m_bEscapeOnProgress && lOffset != self->m_pDoc->m_view.m_caretOffset &&
-            !self->m_bPressed) {
+        if ((self->m_bEscapeOnProgress || self->m_bCloseOnProgress) &&
+            lOffset != self->m_pDoc->m_view.m_caretOffset && !self->m_bPressed) {
             self->m_bPressed = true;
             self->m_bWaitCursor = self->m_session->host().cursor() == platform::CursorShape::Wait;
-            self->m_session->host().hostKey(VK_ESCAPE, true, "\x1b", 0);
-            self->m_session->host().hostKey(VK_ESCAPE, false, "", 0);
+            if (self->m_bCloseOnProgress)
+                PostMessage(self->m_hFrame, WM_CLOSE, 0, 0);
+            else
+                self->m_session->press("Escape");
         }
     }
 
     CDumpFrame* m_pDoc = nullptr;
     bool m_bEscapeOnProgress = false;
     bool m_bPressed = false;
-    bool m_bWaitCursor = false;  // shown while the scan ran
+    bool m_bWaitCursor = false;       // shown while the scan ran
+    bool m_bCloseOnProgress = false;  // the user closes the program instead
     std::vector<long> m_offsets;
     std::vector<std::string> m_statusTexts;
 };
@@ -343,6 +346,25 @@ TEST_F(LongSearchTest, EscapeDuringTheScanInterruptsItAndKeepsTheSelection) {
               std::string::npos)
         << m_statusTexts.front();
     EXPECT_NE(std::string(m_pDoc->m_statusLine.m_szText).find("Offset dec: 1 "), std::string::npos);
+}
+
+TEST_F(LongSearchTest, ClosingTheProgramDuringTheScanEndsItQuietly) {
+    ASSERT_TRUE(Start());
+    // Far enough on that the scan shows its progress before it finds the match.
+    m_pDoc = OpenPath(MakeSparse(3L << 30, "Q", 2L << 30));
+    ASSERT_TRUE(m_pDoc);
+    m_pDoc->m_view.SetCaretMovedProc(&Listen, this);
+    g_searchLength = 1;
+    g_searchBytes[0] = 'Q';
+    m_bCloseOnProgress = true;
+    // The close waits in the queue until the scan has found the match; it takes the document
+    // window and its view with it, and the match is then selected in no view.
+    m_session->press("F3");
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(m_bPressed);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_FALSE(IsWindow(m_hFrame));
+    EXPECT_TRUE(m_session->quitReceived());
 }
 
 TEST_F(LongSearchTest, AnEscapePressedBeforeTheSearchDoesNotCount) {

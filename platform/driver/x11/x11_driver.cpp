@@ -201,6 +201,10 @@ std::unique_ptr<Driver> createX11Driver(std::string* error) {
     return X11Driver::open(nullptr, error);
 }
 
+void registerX11Driver() {
+    registerDriverFactory("x11", createX11Driver);
+}
+
 SurfaceId X11Driver::createSurface(const SurfaceDesc& desc) {
     State& s = *m_state;
     const x11::Atoms& a = *s.atoms;

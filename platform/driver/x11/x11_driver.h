@@ -75,5 +75,7 @@ private:
 
 // The X11 driver on $DISPLAY; null with a clear reason when it cannot be opened.
 std::unique_ptr<Driver> createX11Driver(std::string* error);
+// Makes "x11" a choice of createDriverFromEnvironment (and the default with DISPLAY set).
+void registerX11Driver();
 
 }  // namespace platform

@@ -106,8 +106,7 @@ protected:
         ASSERT_TRUE(frame);
         SetFocus(frame);
         ASSERT_TRUE(session.runUntilIdle());
-        if (menuBarHeight(frame) == 0)
-            GTEST_SKIP() << "the frame's menu hooks do not reach the menu module yet";
+        ASSERT_GT(menuBarHeight(frame), 0) << "the frame shows no menu bar";
         g_seen.clear();
     }
     void TearDown() override { g_onMessage = nullptr; }

@@ -135,6 +135,10 @@ public:
     virtual bool nextEvent(Event& event) = 0;
     virtual void wait(int timeoutMs) = 0;
     virtual void wake() = 0;
+    // The clock that messages, timers, the caret blink, GetTickCount and the polling of
+    // GetAsyncKeyState read: monotonic nanoseconds. A driver that owns time (headless) makes
+    // everything timed deterministic.
+    virtual int64_t clockNs() = 0;
 
     // Pointer, cursor, grab, sound, screen.
     virtual POINT pointerPosition() = 0;  // screen

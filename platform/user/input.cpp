@@ -547,16 +547,15 @@ void GetKeyboardState(BYTE* keyState) {
 }
 
 int GetAsyncKeyState(int virtKey) {
-    // Reading the host is a system call: at most every 2 ms, timed with the coarse clock,
-    // which costs no more than a few nanoseconds. Input read here waits for the message
-    // loop; only its key state is seen now. What was drawn meanwhile is shown too, so a
-    // loop that polls the keyboard while it paints is seen painting.
-    static long lastNs = 0;
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-    long nowNs = long(ts.tv_sec) * 1000000000L + ts.tv_nsec;
+    // Reading the host is a system call: at most every 2 ms of the driver's clock, which
+    // costs a few nanoseconds to read. Input read here waits for the message loop; only its
+    // key state is seen now. What was drawn meanwhile is shown too, so a loop that polls the
+    // keyboard while it paints is seen painting.
+    static int64_t lastNs = 0;
     Driver& d = driver();
-    if (nowNs - lastNs >= 2000000L) {
+    int64_t nowNs = d.clockNs();
+    // A clock behind the last poll belongs to a new driver (tests make one each).
+    if (nowNs - lastNs >= 2000000 || nowNs < lastNs) {
         lastNs = nowNs;
         d.pump();
         presentAll();

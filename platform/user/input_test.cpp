@@ -1,7 +1,6 @@
 #include "platform/user/test_windows.h"
 
 // std
-#include <chrono>
 
 namespace platform::user::test {
 namespace {
@@ -156,9 +155,10 @@ TEST_F(InputTest, KeyStateOfTheMessageAgainstAsyncState) {
     session.keyDown("Shift");
     // Not retrieved yet: the current message's state does not have it, the async state does.
     EXPECT_GE(GetKeyState(VK_SHIFT), 0);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    // The host is read every 2 ms of the virtual clock, which each poll moves on by a
+    // microsecond: a bounded number of polls must see the key.
     int async = 0;
-    while (!(async & 0x8000) && std::chrono::steady_clock::now() < deadline)
+    for (int polls = 0; !(async & 0x8000) && polls < 100000; ++polls)
         async = GetAsyncKeyState(VK_SHIFT);
     EXPECT_TRUE(async & 0x8000);
     EXPECT_TRUE(async & 0x0001);                          // pressed since the last call
@@ -183,8 +183,7 @@ TEST_F(InputTest, LongScanSeesEscapeThatArrivesMeanwhile) {
     GetAsyncKeyState(VK_ESCAPE);
     session.press("Escape");  // arrives while the program is busy
     bool seen = false;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    for (long pos = 0; !seen && std::chrono::steady_clock::now() < deadline; pos += 256)
+    for (int polls = 0; !seen && polls < 100000; ++polls)
         seen = (GetAsyncKeyState(VK_ESCAPE) & 0x0001) != 0;
     EXPECT_TRUE(seen);
     // The key messages themselves wait for the message loop.
@@ -321,11 +320,12 @@ TEST_F(InputTest, TimersArriveWhenDueAndTimerProcsInstead) {
     SetTimer(top, 7, 20, nullptr);
     UINT id = SetTimer(HWND(), 0, 20, [](HWND, UINT, UINT, DWORD) { ++procCalls; });
     EXPECT_NE(id, 0u);
+    // The clock is virtual: 150 ms hold exactly the ticks at 20, 40, ... 140 ms.
     session.runFor(150);
     auto ticks = recorder().of(WM_TIMER, top);
-    EXPECT_GE(ticks.size(), 2u);
+    EXPECT_EQ(ticks.size(), 7u);
     EXPECT_EQ(ticks.front().wParam, 7u);
-    EXPECT_GE(procCalls, 2);
+    EXPECT_EQ(procCalls, 7);
     EXPECT_TRUE(KillTimer(top, 7));
     EXPECT_FALSE(KillTimer(top, 7));
     recorder().log.clear();

@@ -136,9 +136,7 @@ int waitTimeout() {
 }  // namespace
 
 uint32_t tickNow() {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return uint32_t(driver().clockNs() / 1000000);
 }
 
 KeyStateTable& currentKeyState() {

@@ -2,8 +2,6 @@
 
 // std
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace platform {
 
@@ -33,12 +31,6 @@ HeadlessDriver::~HeadlessDriver() {
     for (auto& [id, s] : m_surfaces)
         if (s.presented)
             cairo_surface_destroy(s.presented);
-}
-
-uint32_t HeadlessDriver::now() const {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 HeadlessDriver::Surface* HeadlessDriver::find(SurfaceId id) {
@@ -193,12 +185,12 @@ bool HeadlessDriver::nextEvent(Event& event) {
 
 void HeadlessDriver::wait(int timeoutMs) {
     // Nothing else can send input while this thread waits, so a wait without a timeout
-    // would never end: it returns at once instead.
+    // would never end: it returns at once instead. A timed wait passes its time at once.
     if (m_woken || !m_host.empty() || !m_arrived.empty() || timeoutMs <= 0) {
         m_woken = false;
         return;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+    advanceClock(timeoutMs);
 }
 
 void HeadlessDriver::setPointerPosition(POINT screen) {

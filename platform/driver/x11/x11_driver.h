@@ -35,6 +35,7 @@ public:
     bool nextEvent(Event& event) override;
     void wait(int timeoutMs) override;
     void wake() override;
+    int64_t clockNs() override;
 
     POINT pointerPosition() override;
     void setPointerPosition(POINT screen) override;

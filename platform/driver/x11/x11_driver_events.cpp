@@ -377,6 +377,12 @@ bool X11Driver::nextEvent(Event& event) {
     return true;
 }
 
+int64_t X11Driver::clockNs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
 void X11Driver::wait(int timeoutMs) {
     State& s = *m_state;
     auto deadline = x11::Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));

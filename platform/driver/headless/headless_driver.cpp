@@ -171,6 +171,12 @@ void HeadlessDriver::pump() {
         }
         if (e.time == 0)
             e.time = now();
+        // Motion is a position, not a history: one pending motion per surface, as on X11.
+        if (e.type == EventType::Motion && !m_arrived.empty() &&
+            m_arrived.back().type == EventType::Motion && m_arrived.back().surface == e.surface) {
+            m_arrived.back() = std::move(e);
+            continue;
+        }
         m_arrived.push_back(std::move(e));
     }
 }
@@ -314,11 +320,19 @@ std::vector<std::string> HeadlessDriver::clipboardTypes() {
 
 std::optional<std::vector<uint8_t>> HeadlessDriver::clipboardRead(const std::string& mime) {
     if (m_clipProvider)
-        return m_clipProvider(mime);
+        return hostReadClipboard(mime);
     auto it = m_foreignClipboard.find(mime);
     if (it == m_foreignClipboard.end())
         return std::nullopt;
     return it->second;
+}
+
+std::optional<std::vector<uint8_t>> HeadlessDriver::hostReadClipboard(const std::string& mime) {
+    // Only what the claim offers is rendered, as an X11 owner answers only its targets.
+    if (!m_clipProvider ||
+        std::find(m_clipTypes.begin(), m_clipTypes.end(), mime) == m_clipTypes.end())
+        return std::nullopt;
+    return m_clipProvider(mime);
 }
 
 std::vector<SurfaceId> HeadlessDriver::surfacesInZOrder() const {

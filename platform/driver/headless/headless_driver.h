@@ -67,6 +67,9 @@ public:
     void hostDrop(POINT screen, std::vector<std::string> paths);
     // Another program takes the clipboard with these contents.
     void hostClipboard(std::map<std::string, std::vector<uint8_t>> contents);
+    // Another program reads what we offer; nullopt when we do not own the clipboard or do
+    // not offer that type.
+    std::optional<std::vector<uint8_t>> hostReadClipboard(const std::string& mime);
     bool hostInputPending() const { return !m_host.empty(); }
 
     // What a user at the host sees.

@@ -186,8 +186,7 @@ TEST_F(DriverConformance, PendingMotionIsMergedIntoTheLatestPosition) {
     ASSERT_TRUE(m_host->waitFor(
         [](const Event& ev) { return ev.type == EventType::Motion && ev.pos.x == 5; }));
     // Several moves before anyone takes events: a position, not a history, arrives.
-    for (int x : {50, 60, 70, 80})
-        ASSERT_TRUE(m_host->pointerTo(POINT{x, 100}));
+    for (int x : {50, 60, 70, 80}) ASSERT_TRUE(m_host->pointerTo(POINT{x, 100}));
     m_host->seen.clear();
     Event last;
     ASSERT_TRUE(m_host->waitFor(

@@ -26,8 +26,8 @@ public:
         const HeadlessDriver::SurfaceInfo* info = m_driver.surface(surface);
         if (!info)
             return std::nullopt;
-        COLORREF c = m_driver.screenPixel(
-            POINT{info->desc.rect.left + at.x, info->desc.rect.top + at.y});
+        COLORREF c =
+            m_driver.screenPixel(POINT{info->desc.rect.left + at.x, info->desc.rect.top + at.y});
         return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
     }
 

@@ -75,8 +75,8 @@ public:
         return run({"xdotool", down ? "keydown" : "keyup", stroke.hostName});
     }
     bool pointerTo(POINT screen) override {
-        return run({"xdotool", "mousemove", "--sync", std::to_string(screen.x),
-                    std::to_string(screen.y)});
+        return run(
+            {"xdotool", "mousemove", "--sync", std::to_string(screen.x), std::to_string(screen.y)});
     }
     bool leftButton(bool down) override {
         return run({"xdotool", down ? "mousedown" : "mouseup", "1"});

@@ -334,17 +334,10 @@ LRESULT DispatchMessage(const MSG* msg) {
             proc(msg->hwnd, WM_TIMER, UINT(msg->wParam), msg->time);
         } catch (...) {
         }
-    } else if (Window* w = liveWindow(msg->hwnd)) {
-        if (msg->message == WM_PAINT)
-            w->painted = false;
+    } else if (msg->message == WM_PAINT) {
+        result = sendPaintMessage(msg->hwnd, msg->wParam, msg->lParam);
+    } else if (liveWindow(msg->hwnd)) {
         result = callWindowProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
-        // A paint handler that never began painting would be asked again at once, for ever.
-        if (msg->message == WM_PAINT)
-            if (Window* again = liveWindow(msg->hwnd); again && !again->painted) {
-                again->update = Region();
-                again->erase = Region();
-                again->ncDirty = false;
-            }
     }
     presentAll();
     return result;

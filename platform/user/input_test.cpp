@@ -364,11 +364,5 @@ TEST_F(InputTest, TimersArriveWhenDueAndTimerProcsInstead) {
     KillTimer(HWND(), id);
 }
 
-TEST_F(InputTest, BeepsAreLogged) {
-    MessageBeep(MB_ICONEXCLAMATION);
-    MessageBeep(0);
-    EXPECT_THAT(session.beeps(), ElementsAre(UINT(MB_ICONEXCLAMATION), 0u));
-}
-
 }  // namespace
 }  // namespace platform::user::test

@@ -218,7 +218,7 @@ SurfaceId X11Driver::createSurface(const SurfaceDesc& desc) {
     attrs.bit_gravity = NorthWestGravity;
     attrs.event_mask = kSurfaceEvents;
     attrs.override_redirect = desc.kind == SurfaceKind::PopupMenu ? True : False;
-    attrs.cursor = s.cursorFor(s.cursor);
+    attrs.cursor = s.cursorFor(s.shownCursor);
     Window w = XCreateWindow(s.d, s.root, desc.rect.left, desc.rect.top, unsigned(width),
                              unsigned(height), 0, s.depth, InputOutput, s.visual,
                              CWBackPixmap | CWBorderPixel | CWColormap | CWBitGravity |
@@ -443,19 +443,41 @@ void X11Driver::setPointerPosition(POINT pt) {
     XFlush(s.d);
 }
 
+// Long enough that a wait cursor shown for one step of a long job is not worth sending, short
+// enough that a job of any length shows it.
+constexpr int64_t kCursorHoldNs = 50 * 1000000;
+
+void X11Driver::State::sendCursor(int64_t nowNs) {
+    cursorSentNs = nowNs;
+    if (cursor == shownCursor)
+        return;
+    shownCursor = cursor;
+    Cursor c = cursorFor(cursor);
+    for (auto& [id, surface] : surfaces)
+        if (!surface.destroyed)
+            XDefineCursor(d, surface.window, c);
+    if (grab)
+        XChangeActivePointerGrab(d, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, c,
+                                 CurrentTime);
+    XFlush(d);
+}
+
+unsigned long X11Driver::requestsSent() const {
+    return NextRequest(m_state->d) - 1;
+}
+
+CursorShape X11Driver::shownCursor() const {
+    return m_state->shownCursor;
+}
+
 void X11Driver::setCursor(CursorShape shape) {
     State& s = *m_state;
-    if (shape == s.cursor)
-        return;
     s.cursor = shape;
-    Cursor cursor = s.cursorFor(shape);
-    for (auto& [id, surface] : s.surfaces)
-        if (!surface.destroyed)
-            XDefineCursor(s.d, surface.window, cursor);
-    if (s.grab)
-        XChangeActivePointerGrab(s.d, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                                 cursor, CurrentTime);
-    XFlush(s.d);
+    if (shape == s.shownCursor)
+        return;
+    int64_t now = clockNs();
+    if (now - s.cursorSentNs >= kCursorHoldNs)
+        s.sendCursor(now);
 }
 
 void X11Driver::setGrab(SurfaceId id) {
@@ -472,7 +494,7 @@ void X11Driver::setGrab(SurfaceId id) {
     // grabbing surface. Either way pump reports them to the grabbing surface.
     XGrabPointer(s.d, surface->window, True,
                  ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                 GrabModeAsync, None, s.cursorFor(s.cursor), CurrentTime);
+                 GrabModeAsync, None, s.cursorFor(s.shownCursor), CurrentTime);
     s.grab = id;
     XFlush(s.d);
 }

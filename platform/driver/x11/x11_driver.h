@@ -66,6 +66,8 @@ public:
     unsigned long nativeWindow(SurfaceId surface) const;  // 0 when none (or destroyed)
     bool usesSharedMemory() const;
     unsigned long protocolErrors() const;  // recorded by the non-fatal error handler
+    unsigned long requestsSent() const;    // the connection's request count so far
+    CursorShape shownCursor() const;       // what the windows show (changes wait a little)
 
     struct State;
 

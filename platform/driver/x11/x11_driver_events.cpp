@@ -385,6 +385,9 @@ int64_t X11Driver::clockNs() {
 
 void X11Driver::wait(int timeoutMs) {
     State& s = *m_state;
+    // The user sees the cursor the program asked for last before it waits.
+    if (s.cursor != s.shownCursor)
+        s.sendCursor(clockNs());
     auto deadline = x11::Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
     for (;;) {
         if (!s.events.empty() || XEventsQueued(s.d, QueuedAfterFlush) > 0)

@@ -58,7 +58,13 @@ struct X11Driver::State {
     int wakeRead = -1, wakeWrite = -1;
     Time lastTime = CurrentTime;
     SurfaceId grab = 0;
+    // The shape asked for and the one the windows show. A change is sent at once when the
+    // last was sent a while ago, otherwise when the program next waits: code that flips to
+    // the wait cursor and back for every short step costs no requests.
     CursorShape cursor = CursorShape::Arrow;
+    CursorShape shownCursor = CursorShape::Arrow;
+    int64_t cursorSentNs = 0;
+    void sendCursor(int64_t nowNs);
     std::map<CursorShape, Cursor> cursors;
     int dpi = 96;
 

@@ -466,6 +466,10 @@ unsigned long X11Driver::requestsSent() const {
     return NextRequest(m_state->d) - 1;
 }
 
+unsigned long X11Driver::pollsMade() const {
+    return m_state->polls;
+}
+
 CursorShape X11Driver::shownCursor() const {
     return m_state->shownCursor;
 }

@@ -67,6 +67,7 @@ public:
     bool usesSharedMemory() const;
     unsigned long protocolErrors() const;  // recorded by the non-fatal error handler
     unsigned long requestsSent() const;    // the connection's request count so far
+    unsigned long pollsMade() const;       // by wait, since the driver opened
     CursorShape shownCursor() const;       // what the windows show (changes wait a little)
 
     struct State;

@@ -61,6 +61,8 @@ struct X11Driver::State {
     // The shape asked for and the one the windows show. A change is sent at once when the
     // last was sent a while ago, otherwise when the program next waits: code that flips to
     // the wait cursor and back for every short step costs no requests.
+    unsigned long polls = 0;
+    bool socketFoundEmpty = false;  // by the poll that just ended, so pump need not read
     CursorShape cursor = CursorShape::Arrow;
     CursorShape shownCursor = CursorShape::Arrow;
     int64_t cursorSentNs = 0;

@@ -19,8 +19,9 @@ namespace platform {
 namespace {
 
 constexpr long kSurfaceEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask |
-                                ButtonReleaseMask | PointerMotionMask | ExposureMask |
-                                StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
+                                ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                                LeaveWindowMask | ExposureMask | StructureNotifyMask |
+                                FocusChangeMask | PropertyChangeMask;
 
 void openInputMethod(X11Driver::State& s) {
     // The input method binds to LC_CTYPE when it opens; the rest of the process keeps its
@@ -428,18 +429,50 @@ void X11Driver::setSurfaceIcon(SurfaceId id, const std::vector<IconImage>& image
     XFlush(s.d);
 }
 
+void X11Driver::State::notePointer(const XEvent& event) {
+    switch (event.type) {
+        case ButtonPress:
+        case ButtonRelease: {
+            const XButtonEvent& b = event.xbutton;
+            pointer = POINT{b.x_root, b.y_root};
+            pointerKnown = true;
+            if (b.button >= 1 && b.button <= 3) {
+                const unsigned bit = 1u << (b.button - 1);
+                buttonsHeld = event.type == ButtonPress ? buttonsHeld | bit : buttonsHeld & ~bit;
+            }
+            break;
+        }
+        case MotionNotify:
+            pointer = POINT{event.xmotion.x_root, event.xmotion.y_root};
+            pointerKnown = true;
+            break;
+        case EnterNotify:
+        case LeaveNotify:
+            pointer = POINT{event.xcrossing.x_root, event.xcrossing.y_root};
+            pointerKnown = true;
+            pointerInside = event.type == EnterNotify;
+            break;
+        default:
+            break;
+    }
+}
+
 POINT X11Driver::pointerPosition() {
     State& s = *m_state;
+    if (s.pointerKnown && (s.pointerInside || s.buttonsHeld || s.grabExplicit))
+        return s.pointer;
     Window root = None, child = None;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned mask = 0;
     XQueryPointer(s.d, s.root, &root, &child, &rootX, &rootY, &x, &y, &mask);
-    return POINT{rootX, rootY};
+    s.pointer = POINT{rootX, rootY};
+    return s.pointer;
 }
 
 void X11Driver::setPointerPosition(POINT pt) {
     State& s = *m_state;
     XWarpPointer(s.d, None, s.root, 0, 0, 0, 0, pt.x, pt.y);
+    s.pointer = pt;
     XFlush(s.d);
 }
 
@@ -484,23 +517,39 @@ void X11Driver::setCursor(CursorShape shape) {
         s.sendCursor(now);
 }
 
+void X11Driver::State::grabExplicitly() {
+    X11Surface* surface = find(grab);
+    if (!surface)
+        return;
+    // owner_events: over our own windows events go there as usual; everywhere else, to the
+    // grabbing surface. Either way pump reports them to the grabbing surface.
+    XGrabPointer(d, surface->window, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                 GrabModeAsync, GrabModeAsync, None, cursorFor(shownCursor), CurrentTime);
+    grabExplicit = true;
+    XFlush(d);
+}
+
 void X11Driver::setGrab(SurfaceId id) {
     State& s = *m_state;
     X11Surface* surface = id ? s.find(id) : nullptr;
     if (!surface) {
-        if (s.grab)
+        if (s.grabExplicit) {
             XUngrabPointer(s.d, CurrentTime);
+            XFlush(s.d);
+        }
         s.grab = 0;
-        XFlush(s.d);
+        s.grabExplicit = false;
         return;
     }
-    // owner_events: over our own windows events go there as usual; everywhere else, to the
-    // grabbing surface. Either way pump reports them to the grabbing surface.
-    XGrabPointer(s.d, surface->window, True,
-                 ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                 GrabModeAsync, None, s.cursorFor(s.shownCursor), CurrentTime);
+    if (s.grab == id && s.grabExplicit)
+        return;
     s.grab = id;
-    XFlush(s.d);
+    // The press's own grab holds the pointer until its release; wait grabs for real when
+    // the capture is still there after it.
+    if (s.buttonsHeld)
+        return;
+    s.grabExplicit = false;
+    s.grabExplicitly();
 }
 
 void X11Driver::beep(UINT) {

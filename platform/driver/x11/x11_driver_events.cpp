@@ -227,6 +227,7 @@ void clientMessage(X11Driver::State& s, XClientMessageEvent& m) {
 }  // namespace
 
 void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event) {
+    s.notePointer(event);
     if (XFilterEvent(&event, None))
         return;
     bool lost = false;
@@ -392,6 +393,9 @@ void X11Driver::wait(int timeoutMs) {
     // The user sees the cursor the program asked for last before it waits.
     if (s.cursor != s.shownCursor)
         s.sendCursor(clockNs());
+    // A capture that outlived the buttons needs a grab of its own from now on.
+    if (s.grab && !s.grabExplicit && !s.buttonsHeld)
+        s.grabExplicitly();
     auto deadline = x11::Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
     // Idle costs one poll a wake-up: what Xlib has already read is looked at without reading,
     // the socket is left to the poll, and the timeout is rounded up so that the end of a wait

@@ -94,7 +94,13 @@ double sizeForCell(const FontFace& face, int cell, bool hinted, double scale) {
 }  // namespace
 
 FontInstance::FontInstance(const ResolvedFont& font, bool hinted, double scale)
-    : m_face(font.face), m_hinted(hinted), m_scale(scale) {
+    : m_serial([] {
+          static uint64_t next = 0;
+          return ++next;
+      }()),
+      m_face(font.face),
+      m_hinted(hinted),
+      m_scale(scale) {
     if (!m_face || !m_face->face)
         return;
     const FontFace& face = *m_face;

@@ -22,7 +22,8 @@ struct Caret {
     BOOL bHexPane;
     friend bool operator==(const Caret&, const Caret&) = default;
     friend std::ostream& operator<<(std::ostream& os, const Caret& c) {
-        return os << "{" << c.lOffset << ", digit " << c.nibble << (c.bHexPane ? ", hex}" : ", char}");
+        return os << "{" << c.lOffset << ", digit " << c.nibble
+                  << (c.bHexPane ? ", hex}" : ", char}");
     }
 };
 
@@ -76,8 +77,8 @@ protected:
     BYTE Byte(long lOffset) { return m_view->m_file.GetByte(lOffset); }
     long Anchor() const { return m_view->m_anchorOffset; }
 
-    std::vector<long> m_told;                 // what the parent was told, move by move
-    std::function<void(long)> m_onMove;       // the user's reaction to a move, if any
+    std::vector<long> m_told;            // what the parent was told, move by move
+    std::function<void(long)> m_onMove;  // the user's reaction to a move, if any
 };
 
 TEST_F(DumpViewInputTest, CaretKeysWalkDigitsBytesAndLines) {
@@ -404,14 +405,13 @@ TEST_F(DumpViewInputTest, DraggingOutOfTheViewScrollsLineByLineThenPageByPage) {
     struct Case {
         const char* name;
         long lTop;
-        int nRow;  // of the button-down
+        int nRow;   // of the button-down
         POINT out;  // where the pointer goes, in client coordinates
         long lEnd;
         int nStep;  // +1 down, -1 up
     } cases[] = {
         {"above", 300 * 16, 5, POINT{DumpPairColumn(3) * g_cxChar, -30}, 0, -1},
-        {"below", 5000 * 16, 5, POINT{DumpPairColumn(3) * g_cxChar, 10 * g_cyChar + 30}, lLast,
-         +1},
+        {"below", 5000 * 16, 5, POINT{DumpPairColumn(3) * g_cxChar, 10 * g_cyChar + 30}, lLast, +1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -187,7 +187,7 @@ TEST_F(EditTest, TheProgramsCloseAsksEachChangedWindowAndCancelStopsTheRest) {
     m_boxes.clear();
     Answer("n");
     Answer("n");
-    EXPECT_FALSE(SendMessage(m_hFrame, WM_QUERYENDSESSION, 0, 0) == 0);
+    EXPECT_NE(SendMessage(m_hFrame, WM_QUERYENDSESSION, 0, 0), 0);
     EXPECT_EQ(m_boxes, (std::vector<std::string>{Prompt("b"), Prompt("a")}));
 }
 

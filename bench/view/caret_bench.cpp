@@ -100,8 +100,8 @@ void BM_CaretRight(benchmark::State& state) {
 BENCHMARK(BM_CaretRight)->Unit(benchmark::kMicrosecond);
 
 void BM_ShiftRightInLongSelection(benchmark::State& state) {
-    const long lAnchor = kTop - 1000 * 16;
-    auto reset = [lAnchor] {
+    constexpr long lAnchor = kTop - 1000 * 16;
+    auto reset = [] {
         g_pView->m_extending = FALSE;
         g_pView->MoveCaret(lAnchor, 0, FALSE);
         g_pView->ScrollToOffset(kTop, TRUE);

@@ -33,8 +33,8 @@ const FontCase kFonts[] = {
 // Text colour and background, as the view draws plain, selected and changed bytes and the
 // caret's cell.
 const COLORREF kPairs[][2] = {
-    {RGB(0, 0, 0), RGB(255, 255, 255)},     {RGB(255, 255, 255), RGB(0, 0, 128)},
-    {RGB(255, 0, 0), RGB(255, 255, 255)},   {RGB(255, 0, 0), RGB(0, 0, 128)},
+    {RGB(0, 0, 0), RGB(255, 255, 255)},       {RGB(255, 255, 255), RGB(0, 0, 128)},
+    {RGB(255, 0, 0), RGB(255, 255, 255)},     {RGB(255, 0, 0), RGB(0, 0, 128)},
     {RGB(255, 255, 255), RGB(128, 128, 128)},
 };
 
@@ -79,8 +79,8 @@ std::vector<uint32_t> draw(const FontCase& f, bool cells, bool clipped) {
         for (const std::string& line : characterLines()) {
             // Clipping cuts cells in the middle, at both ends and across rows.
             RECT cut{tm.tmAveCharWidth / 2 + 3, y + tm.tmHeight / 3, 300, y + tm.tmHeight - 2};
-            ExtTextOut(s.dc, 1, y, clipped ? ETO_CLIPPED : 0, clipped ? &cut : nullptr,
-                       line.data(), UINT(line.size()), nullptr);
+            ExtTextOut(s.dc, 1, y, clipped ? ETO_CLIPPED : 0, clipped ? &cut : nullptr, line.data(),
+                       UINT(line.size()), nullptr);
             y += tm.tmHeight;
         }
     }

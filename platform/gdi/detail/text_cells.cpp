@@ -80,7 +80,8 @@ private:
         // Ink is measured from the origin; it must not reach outside the cell.
         if (ink.width > 0 && ink.height > 0 &&
             (ink.x_bearing < 0 || ink.x_bearing + ink.width > m_width ||
-             tm.tmAscent + ink.y_bearing < 0 || tm.tmAscent + ink.y_bearing + ink.height > m_height))
+             tm.tmAscent + ink.y_bearing < 0 ||
+             tm.tmAscent + ink.y_bearing + ink.height > m_height))
             return kSpills;
         if (!m_strip) {
             m_strip = cairo_image_surface_create(m_format, m_width * kMaxCells, m_height);
@@ -254,8 +255,8 @@ bool drawTextFromCells(Dc& dc, FontInstance& font, int x, int y, const char* tex
         for (int index = (x1 - onSurface.left) / cw; index * cw + onSurface.left < x2; ++index) {
             const int cellLeft = onSurface.left + index * cw;
             const int from = std::max(x1, cellLeft), to = std::min(x2, cellLeft + cw);
-            const uint32_t* in = cells[index] + size_t(y1 - onSurface.top) * cellStride +
-                                 size_t(from - cellLeft);
+            const uint32_t* in =
+                cells[index] + size_t(y1 - onSurface.top) * cellStride + size_t(from - cellLeft);
             uint32_t* out = reinterpret_cast<uint32_t*>(data) + size_t(y1) * stride + size_t(from);
             copyRows(out, stride, in, cellStride, y2 - y1, to - from);
         }

@@ -2,10 +2,12 @@
 
 // platform
 #include "platform/kernel/profile.h"
+#include "platform/kernel/strings.h"
 #include "platform/kernel/wsprintf.h"
 #include "platform/user/user.h"
 
 // std
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -73,9 +75,15 @@ FrameSettings ReadFrameSettings() {
 
 LOGFONT ReadFontRequest() {
     LOGFONT lf{};
-    lf.lfHeight = ReadInt("Size", 9);
+    // Beyond the limit the font code holds a height anyway; the request says so too, so that
+    // what is asked for is what is honoured.
+    lf.lfHeight = std::clamp(ReadInt("Size", 9), -kMaxFontHeight, kMaxFontHeight);
     GetPrivateProfileString(kSettingsSection, "Font", "Fixedsys", lf.lfFaceName, LF_FACESIZE,
                             kSettingsFile);
+    // An empty face name would leave the choice, and so a cell as small as 9 pixels, to the
+    // font mapper: it means the default face, as a missing key does.
+    if (lf.lfFaceName[0] == '\0')
+        lstrcpy(lf.lfFaceName, "Fixedsys");
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfPitchAndFamily = FIXED_PITCH;
     return lf;

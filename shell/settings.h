@@ -26,8 +26,9 @@ struct FrameSettings {
 // default rectangle. The rectangle is not compared with the screen.
 FrameSettings ReadFrameSettings();
 
-// The display font's request from "Font" (default "Fixedsys") and "Size" (default 9, the
-// cell height asked for): fixed pitch, default character set, every other field 0.
+// The display font's request from "Font" (default "Fixedsys", also for an empty value) and
+// "Size" (default 9, the cell height asked for, held within kMaxFontHeight either way): fixed
+// pitch, default character set, every other field 0.
 LOGFONT ReadFontRequest();
 
 // Writes "Save", then, when bAll, "Window" (left, top, right, bottom, zoomed) and "Decimal",

@@ -127,6 +127,10 @@ TEST_F(Settings, FontRequest) {
         {"long-face-cut-to-31", "[Byteloom]\nFont=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\n", 9,
          "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234"},
         {"negative-size-asks-for-character-height", "[Byteloom]\nSize=-12\n", -12, "Fixedsys"},
+        {"empty-face-is-the-default", "[Byteloom]\nFont=\nSize=16\n", 16, "Fixedsys"},
+        {"huge-size-held-at-the-limit", "[Byteloom]\nSize=100000\n", kMaxFontHeight, "Fixedsys"},
+        {"huge-negative-size-held-at-the-limit", "[Byteloom]\nSize=-100000\n", -kMaxFontHeight,
+         "Fixedsys"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.szName);

@@ -85,8 +85,7 @@ TEST_F(FontSettingsTest, TheCellComesBackStartAfterStart) {
         EXPECT_EQ(third.ini, first.ini);
         EXPECT_NE(first.ini.find("\nSize=" + std::to_string(first.cy) + "\n"), std::string::npos)
             << first.ini;
-        EXPECT_NE(first.ini.find(std::string("\nFont=") + r.szStoredFont + "\n"),
-                  std::string::npos)
+        EXPECT_NE(first.ini.find(std::string("\nFont=") + r.szStoredFont + "\n"), std::string::npos)
             << first.ini;
     }
 }

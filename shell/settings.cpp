@@ -73,6 +73,18 @@ FrameSettings ReadFrameSettings() {
     return settings;
 }
 
+RECT FitFrameRect(const RECT& rcWindow, SIZE screen) {
+    if (rcWindow.left == CW_USEDEFAULT)
+        return rcWindow;
+    const int cx = std::clamp(rcWindow.right - rcWindow.left,
+                              std::min(kMinFrameWidth, int(screen.cx)), int(screen.cx));
+    const int cy = std::clamp(rcWindow.bottom - rcWindow.top,
+                              std::min(kMinFrameHeight, int(screen.cy)), int(screen.cy));
+    const int x = std::clamp(rcWindow.left, 0, int(screen.cx) - cx);
+    const int y = std::clamp(rcWindow.top, 0, int(screen.cy) - cy);
+    return RECT{x, y, x + cx, y + cy};
+}
+
 LOGFONT ReadFontRequest() {
     LOGFONT lf{};
     // Beyond the limit the font code holds a height anyway; the request says so too, so that

@@ -1,10 +1,11 @@
 // The program on a real X server, measured from screenshots: the dump's line pitch (the cell
-// height) is the same start after start and is what the settings file records, and the mouse
-// wheel moves the picture by three lines a notch.
+// height) is the same start after start and is what the settings file records, the mouse
+// wheel moves the picture by three lines a notch, and stored placements fit the screen.
 
 #include "e2e/e2e_fixture.h"
 
 // std
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -168,6 +169,37 @@ TEST_F(ViewCellsTest, TheWheelMovesThePictureThreeLinesANotch) {
     // Line 0 holds the caret, which blinks.
     EXPECT_TRUE(same(m_shot, 1, top, 1, 8)) << "one notch up comes back";
     closeAndWait(frame);
+}
+
+// On the 1280 by 1024 Xvfb screen, with no window manager to move anything.
+TEST_F(ViewCellsTest, StoredPlacementsFitTheScreen) {
+    REQUIRE_TOOLS("xdotool");
+    struct Row {
+        const char* name;
+        const char* szWindow;
+        const char* szGeometry;  // as xdotool reports it
+    };
+    const Row rows[] = {
+        {"kept", "100 50 900 650 0", "Position: 100,50 (screen: 0)\n  Geometry: 800x600"},
+        {"huge-held-to-the-screen", "0 0 30000 30000 0",
+         "Position: 0,0 (screen: 0)\n  Geometry: 1280x1024"},
+        {"larger-than-the-old-default-screen", "100 20 1300 1000 0",
+         "Position: 80,20 (screen: 0)\n  Geometry: 1200x980"},
+        {"off-screen-comes-back", "-5000 -5000 -4000 -4000 0",
+         "Position: 0,0 (screen: 0)\n  Geometry: 1000x1000"},
+    };
+    std::string path = m_xvfb->writeTemp("placed.bin", randomBytes(100, 9));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::filesystem::create_directories(m_configDir + "/byteloom");
+        std::ofstream(m_configDir + "/byteloom/BYTELOOM.INI")
+            << "[Byteloom]\nWindow=" << r.szWindow << "\n";
+        unsigned long frame = startOn(path, "placed.bin");
+        ASSERT_NE(frame, 0u);
+        std::string geometry = xdotool({"getwindowgeometry", std::to_string(frame)});
+        EXPECT_NE(geometry.find(r.szGeometry), std::string::npos) << geometry;
+        closeAndWait(frame);
+    }
 }
 
 }  // namespace

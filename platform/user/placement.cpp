@@ -95,9 +95,11 @@ void setVisible(Window& w, bool show) {
 }
 
 SIZE maxTopLevelSize() {
-    const RECT screen = desktopWindow().rect;
-    return SIZE{screen.right - screen.left + 2 * GetSystemMetrics(SM_CXFRAME),
-                screen.bottom - screen.top + 2 * GetSystemMetrics(SM_CYFRAME)};
+    // From the driver itself: the first top-level window may come before anything else has
+    // asked for the screen.
+    const SIZE screen = driver().screenSize();
+    return SIZE{screen.cx + 2 * GetSystemMetrics(SM_CXFRAME),
+                screen.cy + 2 * GetSystemMetrics(SM_CYFRAME)};
 }
 
 BOOL setWindowPos(Window& w, HWND after, int x, int y, int cx, int cy, UINT flags) {

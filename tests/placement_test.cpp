@@ -14,8 +14,7 @@ class PlacementTest : public AppFixture {
 protected:
     static std::string Text(const RECT& rc, bool bZoomed) {
         return std::to_string(rc.left) + " " + std::to_string(rc.top) + " " +
-               std::to_string(rc.right) + " " + std::to_string(rc.bottom) +
-               (bZoomed ? " 1" : " 0");
+               std::to_string(rc.right) + " " + std::to_string(rc.bottom) + (bZoomed ? " 1" : " 0");
     }
     RECT FrameRect() const {
         RECT rc;

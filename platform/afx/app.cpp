@@ -3,6 +3,7 @@
 // platform
 #include "platform/afx/gdi_object.h"
 #include "platform/afx/wnd.h"
+#include "platform/driver/driver.h"
 
 // std
 #include <cstring>
@@ -94,6 +95,10 @@ int AfxWinMain(int argc, char** argv) {
     pApp->SetCommandLine(argc, argv);
     pApp->m_nCmdShow = SW_SHOWNORMAL;
     pApp->m_hInstance = ::GetAppInstance();
+
+    // The screen is there before the program starts, as under Windows: a start-up that asks
+    // for the screen's size before its first window gets the real one.
+    platform::driver();
 
     bool bStarted = false;
     try {

@@ -3,6 +3,7 @@
 // platform
 #include "platform/afx/gdi_object.h"
 #include "platform/afx/wnd.h"
+#include "platform/user/clipboard.h"
 
 // std
 #include <cstring>
@@ -10,6 +11,8 @@
 namespace {
 
 CWinApp* g_pApp = nullptr;
+
+constexpr DWORD kClipboardHandOffMs = 5000;
 
 }  // namespace
 
@@ -116,5 +119,8 @@ int AfxWinMain(int argc, char** argv) {
         pApp->Run();
     int nExitCode = pApp->ExitInstance();
     AfxDeleteTempObjects();
+    // Where a clipboard manager runs, what the user copied stays after the program has gone;
+    // a manager that does not answer delays the exit by the limit at most.
+    ::HandClipboardToManager(kClipboardHandOffMs);
     return nExitCode;
 }

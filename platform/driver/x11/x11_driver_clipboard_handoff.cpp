@@ -39,7 +39,8 @@ bool X11Driver::clipboardHandOff(std::chrono::milliseconds limit) {
 
     const Atom property = s.atoms->intern("_BYTELOOM_SAVE_TARGETS");
     std::vector<long> targets;
-    for (const std::string& type : s.clipboard->types()) targets.push_back(long(s.atoms->intern(type)));
+    for (const std::string& type : s.clipboard->types())
+        targets.push_back(long(s.atoms->intern(type)));
     XChangeProperty(s.d, s.hidden, property, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(targets.data()), int(targets.size()));
     Time now = x11::serverTime(s.d, s.hidden, s.atoms->timestampProperty);
@@ -60,8 +61,8 @@ bool X11Driver::clipboardHandOff(std::chrono::milliseconds limit) {
             // The manager's reads of our data, and its INCR pieces, are answered here.
             x11::handleEvent(*this, s, event);
         }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                           x11::Clock::now());
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - x11::Clock::now());
         if (left.count() <= 0)
             break;
         if (s.clipboard->transfersInProgress())

@@ -134,8 +134,8 @@ TEST_F(ClipboardTest, CopyPlacesTheCountAndTheBytesAndEmptiesTheSelection) {
     AfxSetWaitCursorProc(pfnOld);
     EXPECT_GE(g_nWaits, 1);
 
-    Bytes expected = PrivateBlock(
-        {PatternByte(100), PatternByte(101), PatternByte(102), PatternByte(103)});
+    Bytes expected =
+        PrivateBlock({PatternByte(100), PatternByte(101), PatternByte(102), PatternByte(103)});
     EXPECT_EQ(OtherProgramReads(kPrivateMime), expected);
     // Nothing else goes on the clipboard: no text form.
     EXPECT_EQ(m_session->host().clipboardTypes(), std::vector<std::string>{kPrivateMime});
@@ -191,8 +191,8 @@ TEST_F(ClipboardTest, PasteAsksFromTheFirstByteOverTheLimit) {
             Answer(r.szAnswer);
         m_boxes.clear();
         EXPECT_EQ(Press("Ctrl+v"), 202u);
-        EXPECT_EQ(m_boxes, r.szAnswer ? std::vector<std::string>{kQuestion}
-                                      : std::vector<std::string>{})
+        EXPECT_EQ(m_boxes,
+                  r.szAnswer ? std::vector<std::string>{kQuestion} : std::vector<std::string>{})
             << r.szName;
         Bytes onDisk = ReadDisk(PathOf(view), 16, long(r.nBytes));
         if (r.bWritten) {
@@ -313,7 +313,8 @@ TEST_F(ClipboardTest, FailuresInTheLargePasteAreFileErrors) {
         Answer("Enter");
         m_boxes.clear();
         EXPECT_EQ(Press("Ctrl+v"), 202u) << r.szName;
-        EXPECT_EQ(m_boxes, (std::vector<std::string>{kQuestion, FileError(view, "The disk is full")}))
+        EXPECT_EQ(m_boxes,
+                  (std::vector<std::string>{kQuestion, FileError(view, "The disk is full")}))
             << r.szName;
         EXPECT_EQ(ReadDisk(path, 32, 1)[0], PatternByte(32)) << r.szName;
         EXPECT_EQ(ReadDisk(path, 200, 1)[0], PatternByte(200)) << r.szName;

@@ -28,26 +28,33 @@ void ShowCannotOpen() {
     ShowMessage(MB_ICONEXCLAMATION, "The clipboard cannot be opened");
 }
 
-// Copies lCount bytes from lFirst on, pending changes applied, a span of the read window at a
-// time: each load asks for the byte half a window ahead, which puts the window's start where
-// the copy stands, so every read of the file serves a whole window.
+// Copies lCount bytes from lFirst on, pending changes applied. A selection inside the read
+// window comes from it; a larger one is read straight into the block a megabyte at a time and
+// the pending changes are laid over it in one walk of the table: loading the window piece by
+// piece would walk the whole table again for every 8 KiB.
 void CopyBytes(CByteFile& file, long lFirst, long lCount, BYTE* pDest) {
-    const long lEnd = lFirst + lCount;
-    for (long o = lFirst; o < lEnd;) {
-        unsigned long d = (unsigned long)o - (unsigned long)file.m_lWindowStart;
-        if (d >= (unsigned long)kWindowSize) {
-            file.GetByte(std::min(o + kWindowSize / 2, file.m_lLength - 1));
-            d = (unsigned long)o - (unsigned long)file.m_lWindowStart;
-            if (d >= (unsigned long)kWindowSize) {
-                file.GetByte(o);
-                d = (unsigned long)o - (unsigned long)file.m_lWindowStart;
-            }
-        }
-        const long lSpan = std::min(kWindowSize - long(d), lEnd - o);
-        std::memcpy(pDest, file.m_pWindow + d, size_t(lSpan));
-        pDest += lSpan;
-        o += lSpan;
+    const unsigned long d = (unsigned long)lFirst - (unsigned long)file.m_lWindowStart;
+    if (d < (unsigned long)kWindowSize && (unsigned long)lCount <= kWindowSize - d) {
+        std::memcpy(pDest, file.m_pWindow + d, size_t(lCount));
+        return;
     }
+    constexpr long kPiece = 1L << 20;
+    file.Seek(lFirst, CFile::begin);
+    for (long lDone = 0; lDone < lCount;) {
+        const long lWant = std::min(kPiece, lCount - lDone);
+        const long lGot = long(file.Read(pDest + lDone, UINT(lWant)));
+        lDone += lGot;
+        if (lGot < lWant) {
+            // What the file no longer has reads as zeros, as it does through the window.
+            std::memset(pDest + lDone, 0, size_t(lCount - lDone));
+            break;
+        }
+    }
+    long lOffset;
+    BYTE byte;
+    for (BOOL b = file.GetFirstChange(lOffset, byte); b; b = file.GetNextChange(lOffset, byte))
+        if (lOffset >= lFirst && lOffset - lFirst < lCount)
+            pDest[lOffset - lFirst] = byte;
 }
 
 // The clipboard opened by a paste, with the data it locked: unlocked and closed on every way

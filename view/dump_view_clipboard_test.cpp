@@ -42,15 +42,17 @@ TEST_F(DumpViewClipboardTest, BlockHoldsTheBytesWithTheirPendingChanges) {
     const long lLength = 40000;
     std::string path = m_dir.MakePatternFile("f", lLength);
     Show(path, 20);
-    // Changes on both sides of window edges, and at the last byte.
-    std::map<long, BYTE> changes = {{8191, 0x11}, {8192, 0x22}, {12000, 0x33}, {39999, 0x44}};
+    // Changes on both sides of window edges, inside the window, and at the last byte.
+    std::map<long, BYTE> changes = {
+        {8191, 0x11}, {8192, 0x22}, {12000, 0x33}, {30050, 0x55}, {39999, 0x44}};
     for (auto [lOffset, byte] : changes) m_view->m_file.SetByte(lOffset, byte);
     struct Row {
         long lAnchor, lCaret;
     };
-    const Row rows[] = {{0, lLength - 1}, {8193, 8190}, {100, 20000}, {39999, 39990}, {7, 8}};
+    const Row rows[] = {{0, lLength - 1}, {8193, 8190}, {100, 20000},
+                        {39999, 39990},   {7, 8},       {30001, 30100}};
     for (const Row& r : rows) {
-        // The window starts somewhere else each time.
+        // The window is elsewhere for every selection but the last, which lies inside it.
         m_view->m_file.GetByte(30000);
         Select(r.lAnchor, r.lCaret);
         m_view->CopyToClipboard();

@@ -47,10 +47,9 @@ protected:
     }
     // The message box captioned "Byteloom" of that process, 0 when none shows.
     unsigned long BoxOf(const ChildProcess& child) {
-        XvfbSession::Result r =
-            tool({"xdotool", "search", "--sync", "--all", "--onlyvisible", "--pid",
-                  std::to_string(child.pid()), "--name", "^Byteloom$"},
-                 {}, 15000);
+        XvfbSession::Result r = tool({"xdotool", "search", "--sync", "--all", "--onlyvisible",
+                                      "--pid", std::to_string(child.pid()), "--name", "^Byteloom$"},
+                                     {}, 15000);
         return r.status == 0 ? std::strtoul(r.output.c_str(), nullptr, 10) : 0;
     }
     // Edit > Select All, then Ctrl+C; true once another program sees the private format.
@@ -118,8 +117,7 @@ TEST_F(ClipboardE2eTest, LargeCopyPastesInASecondCopyAfterTheFirstClosedItsWindo
 TEST_F(ClipboardE2eTest, TextFromXclipPastesAsPendingChangesAndSaves) {
     REQUIRE_TOOLS("xdotool", "xclip");
     const std::string text = "pasted \xC3\xA9";
-    ChildProcess owner =
-        m_xvfb->spawn({"xclip", "-i", "-quiet", "-selection", "clipboard"}, text);
+    ChildProcess owner = m_xvfb->spawn({"xclip", "-i", "-quiet", "-selection", "clipboard"}, text);
     for (int i = 0; i < 100; ++i) {
         if (tool({"xclip", "-o", "-selection", "clipboard"}).output == text)
             break;

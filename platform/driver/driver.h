@@ -161,7 +161,8 @@ public:
     virtual std::optional<std::vector<uint8_t>> clipboardRead(const std::string& mime) = 0;
     // Before the program exits: while it owns the host's clipboard and the host runs a
     // clipboard manager, the manager takes a copy of every type, so the data outlives the
-    // program. Waits at most the limit; true when the manager said it saved them.
+    // program. Gives up after the limit passes without a word from the host, and after six
+    // times the limit in all; true when the manager said it saved them.
     virtual bool clipboardHandOff(std::chrono::milliseconds limit) { return false; }
 
     AsyncKeyState& asyncKeys() { return m_asyncKeys; }

@@ -57,6 +57,7 @@ HWND GetOpenClipboardWindow();
 
 // Beyond Win16, for a program about to exit: while it owns the host's clipboard and the host
 // runs a clipboard manager, the manager is given a copy of every block, so that what the user
-// copied stays on the clipboard after the program has gone. Waits for the manager at most
-// dwTimeoutMs; TRUE when it took the data.
+// copied stays on the clipboard after the program has gone. Waits while the manager reads,
+// giving up after dwTimeoutMs without progress (six times that in all); TRUE when it took the
+// data.
 BOOL HandClipboardToManager(DWORD dwTimeoutMs);

@@ -8,6 +8,9 @@
 // platform
 #include "platform/driver/x11/detail/x11_driver_state.h"
 
+// std
+#include <algorithm>
+
 // host
 #include <poll.h>
 
@@ -47,8 +50,12 @@ bool X11Driver::clipboardHandOff(std::chrono::milliseconds limit) {
     XConvertSelection(s.d, manager, s.atoms->saveTargets, property, s.hidden, now);
     XFlush(s.d);
 
+    // A large copy takes the manager a while to read: the limit is for silence, and a manager
+    // that keeps asking still has to finish within a few times the limit.
     const HandOffReply want{s.hidden, manager};
-    const auto deadline = x11::Clock::now() + limit;
+    const auto start = x11::Clock::now();
+    const auto cap = start + limit * 6;
+    auto deadline = start + limit;
     for (;;) {
         while (XEventsQueued(s.d, QueuedAfterFlush) > 0) {
             XEvent event;
@@ -60,6 +67,7 @@ bool X11Driver::clipboardHandOff(std::chrono::milliseconds limit) {
             }
             // The manager's reads of our data, and its INCR pieces, are answered here.
             x11::handleEvent(*this, s, event);
+            deadline = std::min(cap, x11::Clock::now() + limit);
         }
         auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - x11::Clock::now());

@@ -72,10 +72,18 @@ public:
     CClipboardData& operator=(const CClipboardData&) = delete;
 
     BOOL IsOpen() const { return m_bOpen; }
+    // The data of the format, NULL when there is none. What another program owns may take a
+    // while to arrive.
+    static HGLOBAL Get(UINT nFormat) {
+        if (!nFormat)
+            return HGLOBAL();
+        CWaitCursor wait;
+        return ::GetClipboardData(nFormat);
+    }
     // Locks and decodes the data of the format: FALSE when it is missing or its block is not
     // what it claims to be.
     BOOL Take(UINT nFormat) {
-        HGLOBAL hData = nFormat ? ::GetClipboardData(nFormat) : HGLOBAL();
+        HGLOBAL hData = Get(nFormat);
         const void* p = hData ? ::GlobalLock(hData) : nullptr;
         if (!p)
             return FALSE;
@@ -167,7 +175,7 @@ void CDumpView::PasteFromClipboard() {
             ShowCannotOpen();
             return;
         }
-        if (!g_cfBinary || !::GetClipboardData(g_cfBinary))
+        if (!CClipboardData::Get(g_cfBinary))
             nFormat = CF_TEXT;
         // A block that lies about its size is no data at all.
         if (!data.Take(nFormat))

@@ -324,6 +324,60 @@ TEST_F(ClipboardTest, FailuresInTheLargePasteAreFileErrors) {
     }
 }
 
+// While the write-through question is open, another program replaces the clipboard: with
+// nothing, with a different count, with a block that lies. The paste writes nothing and says
+// that the clipboard cannot be opened.
+ClipboardTest* g_pSwapping = nullptr;
+std::map<std::string, Bytes> g_swapTo;
+void SwapWhileAsked(HWND, UINT, UINT, DWORD);
+
+class ClipboardSwapTest : public ClipboardTest {
+public:
+    // Once the user has read the question, the clipboard changes, then the user says OK.
+    void Swap() {
+        HWND hActive = GetActiveWindow();
+        if (m_bSwapped || !hActive || hActive == m_hFrame || hActive != m_hLastSeen)
+            return;
+        m_bSwapped = true;
+        OtherProgramCopies(g_swapTo);
+        m_session->press("Enter");
+    }
+    bool m_bSwapped = false;
+};
+
+void SwapWhileAsked(HWND, UINT, UINT, DWORD) {
+    static_cast<ClipboardSwapTest*>(g_pSwapping)->Swap();
+}
+
+TEST_F(ClipboardSwapTest, ClipboardChangedWhileAskedWritesNothing) {
+    const std::map<std::string, std::map<std::string, Bytes>> rows = {
+        {"gone", {}},
+        {"another count", {{kPrivateMime, PrivateBlock(Filled(300, 5))}}},
+        {"now lying", {{kPrivateMime, {0xFF, 0xFF, 0, 0, 1, 2}}}},
+    };
+    for (const auto& [name, swapTo] : rows) {
+        ASSERT_TRUE(Start());
+        std::string path = m_dir.MakePatternFile("f.bin", 2000);
+        CDumpView& view = Open(path);
+        OtherProgramCopies({{kPrivateMime, PrivateBlock(Filled(400, 9))}});
+        m_bSwapped = false;
+        g_swapTo = swapTo;
+        g_pSwapping = this;
+        UINT nTimer = SetTimer(HWND(), 0, 5, &SwapWhileAsked);
+        // The user's own answer to the question does nothing; the swap answers it.
+        Answer("Shift");
+        m_boxes.clear();
+        EXPECT_EQ(Press("Ctrl+v"), 202u) << name;
+        KillTimer(HWND(), nTimer);
+        EXPECT_TRUE(m_bSwapped) << name;
+        EXPECT_EQ(m_boxes, (std::vector<std::string>{kQuestion, "The clipboard cannot be opened"}))
+            << name;
+        EXPECT_EQ(ReadDisk(path, 0, 1)[0], PatternByte(0)) << name;
+        EXPECT_TRUE(view.m_file.m_changes.IsEmpty()) << name;
+        Stop();
+    }
+}
+
 // Blocks from another program that lie about their size are no data: nothing is pasted and
 // nothing is asked.
 TEST_F(ClipboardTest, LyingPrivateBlocksPasteNothing) {

@@ -110,6 +110,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Whether a drag that a button-down began goes on. It is over once the view has lost the
+    // mouse capture (a message box disables the frame), though no button-up came here.
+    BOOL DragInProgress();
     // The thumb's place for the current top offset; m_maxTopOffset must not be 0.
     int ThumbPosition() const;
     // Draws the built line for lLine at y, with the bytes in [lSelStart, lSelEnd) selected.

@@ -12,6 +12,7 @@
 
 // program
 #include "bench/ratio_reporter.h"
+#include "bench/view/view_bench_host.h"
 #include "shell/editor_frame.h"
 
 // platform
@@ -76,59 +77,30 @@ void BM_CopySelection(benchmark::State& state) {
     HGLOBAL hBlock = ::GetClipboardData(g_cfBinary);
     const BYTE* p = static_cast<const BYTE*>(::GlobalLock(hBlock));
     if (!p || ::GlobalSize(hBlock) != DWORD(kFileLength + 4) ||
-        p[4 + (64 << 10)] != BYTE(~(64 << 10) * 131) || p[4 + 1] != BYTE(131))
+        p[4 + (64 << 10)] != BYTE(~(64 << 10) * 131) || p[4 + 1] != BYTE(131 + 3))
         state.SkipWithError("the block does not hold the file's bytes");
     ::GlobalUnlock(hBlock);
     ::CloseClipboard();
 }
 BENCHMARK(BM_CopySelection)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-std::string MakeFile(const std::string& dir) {
-    std::string path = dir + "/file";
-    std::vector<BYTE> bytes(static_cast<size_t>(kFileLength));
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = BYTE(i * 131);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) {
-        std::perror(path.c_str());
-        std::exit(1);
-    }
-    ::close(fd);
-    return path;
-}
-
-LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     ::setenv("BYTELOOM_DRIVER", "headless", 1);
-    const char* tmp = std::getenv("TMPDIR");
-    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/byteloom-clip-bench-XXXXXX";
-    if (::mkdtemp(dir.data()) == nullptr) {
-        std::perror("mkdtemp");
+    bench::BenchDir dir("byteloom-clip-bench");
+    if (!dir.ok())
         return 1;
-    }
-    ::setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
-    g_path = MakeFile(dir);
+    g_path = bench::MakeBenchFile(dir.Path() + "/file", kFileLength);
     int nResult = 0;
     {
         platform::testing::Session session;
         g_cfBinary = ::RegisterClipboardFormat("Byteloom binary data");
-        WNDCLASS wc{};
-        wc.lpfnWndProc = HostProc;
-        wc.lpszClassName = "ClipBenchHost";
-        RegisterClass(&wc);
-        HWND hHost = CreateWindow("ClipBenchHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600,
-                                  HWND(), HMENU(), HINSTANCE(), nullptr);
+        HWND hHost = bench::CreateBenchHost("ClipBenchHost");
         auto view = std::make_unique<CDumpView>();
         g_pView = view.get();
-        if (!view->OpenFile(g_path.c_str(), FALSE) ||
-            !view->Create(NULL, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, CRect(0, 0, 700, 500),
-                          CWnd::FromHandle(hHost), 1)) {
-            std::fprintf(stderr, "the view could not be made\n");
+        if (!bench::ShowBenchView(*view, g_path, hHost, 1, 76, 20)) {
             nResult = 1;
         } else {
             for (long o = 0; o < kFileLength; o += 64 << 10)
@@ -143,7 +115,5 @@ int main(int argc, char** argv) {
         g_pView = nullptr;
     }
     benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
     return nResult;
 }

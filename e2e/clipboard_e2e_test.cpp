@@ -28,6 +28,17 @@ std::string ReadWhole(const std::string& path) {
     return out.str();
 }
 
+// The frame's name while a document of that file name is maximised in it, as a pattern.
+std::string FramePattern(const std::string& file) {
+    std::string escaped;
+    for (char c : file) {
+        if (c == '.')
+            escaped += '\\';
+        escaped += c;
+    }
+    return "Byteloom - \\[?" + escaped + "\\]?";
+}
+
 class ClipboardE2eTest : public E2eTest {
 protected:
     void SetUp() override {
@@ -37,12 +48,12 @@ protected:
     }
 
     // Another running copy of the program on a file, with its own log; the frame's window.
-    ChildProcess StartCopy(const std::string& file, const std::string& title,
+    ChildProcess StartCopy(const std::string& file, const std::string& name,
                            unsigned long* pFrame) {
         ChildProcess child = launch(*m_xvfb, {BYTELOOM_E2E_PROGRAM, file},
                                     {{"XDG_CONFIG_HOME", m_configDir}, {"BYTELOOM_DRIVER", "x11"}});
-        *pFrame = visibleWindow("Byteloom - " + title);
-        EXPECT_NE(*pFrame, 0u) << "no frame for " << title;
+        *pFrame = visibleWindow(FramePattern(name));
+        EXPECT_NE(*pFrame, 0u) << "no frame for " << name;
         return child;
     }
     // The message box captioned "Byteloom" of that process, 0 when none shows.
@@ -126,7 +137,7 @@ TEST_F(ClipboardE2eTest, TextFromXclipPastesAsPendingChangesAndSaves) {
     const std::string bytes = RandomBytes(64, 22);
     std::string path = m_xvfb->writeTemp("text.bin", bytes);
     start(BYTELOOM_E2E_PROGRAM, {path});
-    unsigned long frame = visibleWindow("Byteloom - text.bin");
+    unsigned long frame = visibleWindow(FramePattern("text.bin"));
     ASSERT_NE(frame, 0u);
     focus(frame);
     xdotool({"key", "ctrl+v"});
@@ -155,7 +166,7 @@ TEST_F(ClipboardE2eTest, ClipboardManagerKeepsTheCopyAfterTheProgramExits) {
     block[1] = char(bytes.size() >> 8);
     block += bytes;
     start(BYTELOOM_E2E_PROGRAM, {m_xvfb->writeTemp("kept.bin", bytes)});
-    unsigned long frame = visibleWindow("Byteloom - kept.bin");
+    unsigned long frame = visibleWindow(FramePattern("kept.bin"));
     ASSERT_NE(frame, 0u);
     ASSERT_TRUE(CopyAll(frame));
     // "Salir"

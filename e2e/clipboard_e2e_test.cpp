@@ -125,6 +125,34 @@ TEST_F(ClipboardE2eTest, LargeCopyPastesInASecondCopyAfterTheFirstClosedItsWindo
     EXPECT_TRUE(paster.running());
 }
 
+// The smallest selection: two bytes, pasted as pending changes in the other copy and saved.
+TEST_F(ClipboardE2eTest, TwoBytesPasteInASecondCopyAsPendingChanges) {
+    REQUIRE_TOOLS("xdotool", "xclip");
+    const std::string bytes = RandomBytes(4096, 24);
+    const std::string zeros(4096, '\0');
+    std::string target = m_xvfb->writeTemp("two.bin", zeros);
+    unsigned long first = 0;
+    ChildProcess copier = StartCopy(m_xvfb->writeTemp("one.bin", bytes), "one.bin", &first);
+    ASSERT_NE(first, 0u);
+    focus(first);
+    xdotool({"key", "ctrl+Home", "shift+Right", "shift+Right", "ctrl+c"});
+    std::string block;
+    for (int i = 0; i < 100 && block.size() != 6; ++i) {
+        block = tool({"xclip", "-o", "-selection", "clipboard", "-t", kPrivateMime}).output;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(block, std::string("\x02\0\0\0", 4) + bytes.substr(0, 2));
+
+    unsigned long second = 0;
+    ChildProcess paster = StartCopy(target, "two.bin", &second);
+    ASSERT_NE(second, 0u);
+    focus(second);
+    xdotool({"key", "ctrl+v"});
+    xdotool({"key", "alt+a", "g"});
+    std::string expected = bytes.substr(0, 2) + zeros.substr(2);
+    EXPECT_TRUE(WaitForContents(target, expected) == expected) << "the two bytes were not saved";
+}
+
 TEST_F(ClipboardE2eTest, TextFromXclipPastesAsPendingChangesAndSaves) {
     REQUIRE_TOOLS("xdotool", "xclip");
     const std::string text = "pasted \xC3\xA9";

@@ -119,8 +119,9 @@ int AfxWinMain(int argc, char** argv) {
         pApp->Run();
     int nExitCode = pApp->ExitInstance();
     AfxDeleteTempObjects();
-    // Where a clipboard manager runs, what the user copied stays after the program has gone;
-    // a manager that does not answer delays the exit by the limit at most.
+    // Where a clipboard manager runs, what the user copied stays after the program has gone; a
+    // manager that stops answering delays the exit by the limit, one still reading by six times
+    // it at most.
     ::HandClipboardToManager(kClipboardHandOffMs);
     return nExitCode;
 }

@@ -4,6 +4,7 @@
 #include "platform/afx/gdi_object.h"
 #include "platform/afx/wnd.h"
 #include "platform/driver/driver.h"
+#include "platform/user/clipboard.h"
 
 // std
 #include <cstring>
@@ -11,6 +12,8 @@
 namespace {
 
 CWinApp* g_pApp = nullptr;
+
+constexpr DWORD kClipboardHandOffMs = 5000;
 
 }  // namespace
 
@@ -121,5 +124,9 @@ int AfxWinMain(int argc, char** argv) {
         pApp->Run();
     int nExitCode = pApp->ExitInstance();
     AfxDeleteTempObjects();
+    // Where a clipboard manager runs, what the user copied stays after the program has gone; a
+    // manager that stops answering delays the exit by the limit, one still reading by six times
+    // it at most.
+    ::HandClipboardToManager(kClipboardHandOffMs);
     return nExitCode;
 }

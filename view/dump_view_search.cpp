@@ -10,6 +10,9 @@
 #include "search/search_state.h"
 #include "store/message.h"
 
+// std
+#include <cstring>
+
 namespace {
 
 void IgnoreOffset(void*, long) {}
@@ -48,8 +51,11 @@ void CDumpView::FindBytes(BOOL bNext) {
             ShowMessage(MB_ICONEXCLAMATION, "Search string must not exceed 256 bytes");
             return;
         }
+        // Read first: a read error leaves the old string whole.
+        BYTE bytes[kMaxSearchBytes];
+        for (long i = 0; i < lLength; ++i) bytes[i] = m_file.GetByte(lLower + i);
+        std::memcpy(g_searchBytes, bytes, size_t(lLength));
         g_searchLength = short(lLength);
-        for (long i = 0; i < lLength; ++i) g_searchBytes[i] = m_file.GetByte(lLower + i);
     }
 
     if (g_searchLength == 0 || !bNext) {

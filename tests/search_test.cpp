@@ -350,8 +350,9 @@ TEST_F(LongSearchTest, EscapeDuringTheScanInterruptsItAndKeepsTheSelection) {
 
 TEST_F(LongSearchTest, ClosingTheProgramDuringTheScanEndsItQuietly) {
     ASSERT_TRUE(Start());
-    // Far enough on that the scan shows its progress before it finds the match.
-    m_pDoc = OpenPath(MakeSparse(3L << 30, "Q", 2L << 30));
+    // Far enough on that the scan shows its progress before it finds the match: on the
+    // headless screen's clock the first tenth of a second passes some 25 MiB into the scan.
+    m_pDoc = OpenPath(MakeSparse(512L << 20, "Q", 256L << 20));
     ASSERT_TRUE(m_pDoc);
     m_pDoc->m_view.SetCaretMovedProc(&Listen, this);
     g_searchLength = 1;

@@ -3,8 +3,7 @@
 // platform
 #include "platform/afx/dc.h"
 
-CFontDialog::CFontDialog(LOGFONT* lplfInitial, DWORD dwFlags, CDC* pdcPrinter,
-                         CWnd* pParentWnd)
+CFontDialog::CFontDialog(LOGFONT* lplfInitial, DWORD dwFlags, CDC* pdcPrinter, CWnd* pParentWnd)
     : m_cf{}, m_lf{} {
     m_pParentWnd = pParentWnd;
     m_cf.lStructSize = sizeof(CHOOSEFONT);

@@ -260,9 +260,8 @@ void fieldTyped(HWND dialog, FontDialog& fd, WORD field) {
         return;
     }
     if (!text.empty()) {
-        LRESULT prefix =
-            SendDlgItemMessage(dialog, list, LB_FINDSTRING, WPARAM(-1),
-                               reinterpret_cast<LPARAM>(text.c_str()));
+        LRESULT prefix = SendDlgItemMessage(dialog, list, LB_FINDSTRING, WPARAM(-1),
+                                            reinterpret_cast<LPARAM>(text.c_str()));
         if (prefix >= 0)
             selectInList(dialog, list, int(prefix));
     }
@@ -315,8 +314,7 @@ void accept(HWND dialog, FontDialog& fd) {
     cf.iPointSize = size->points * 10;
     const Style& s = kStyles[fd.style];
     cf.nFontType = SCREEN_FONTTYPE | (s.bold ? BOLD_FONTTYPE : 0) |
-                   (s.italic ? ITALIC_FONTTYPE : 0) |
-                   (!s.bold && !s.italic ? REGULAR_FONTTYPE : 0);
+                   (s.italic ? ITALIC_FONTTYPE : 0) | (!s.bold && !s.italic ? REGULAR_FONTTYPE : 0);
     fd.chosen = true;
     EndDialog(dialog, IDOK);
 }

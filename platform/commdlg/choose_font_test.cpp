@@ -171,13 +171,25 @@ TEST_F(ChooseFontTest, OpensOnTheGivenFaceSizeAndStyle) {
     };
     const int cell10 = faceSizes(FaceEntry{"DejaVu Sans Mono", true, true, {}}, 96, 1, 999)[2].cell;
     const Case cases[] = {
-        {"cell_height_of_a_listed_size", "DejaVu Sans Mono", cell10, FW_BOLD,
+        {"cell_height_of_a_listed_size",
+         "DejaVu Sans Mono",
+         cell10,
+         FW_BOLD,
          {"DejaVu Sans Mono", "Bold", "10"}},
-        {"character_height_in_points", "DejaVu Sans Mono", -16, FW_NORMAL,
+        {"character_height_in_points",
+         "DejaVu Sans Mono",
+         -16,
+         FW_NORMAL,
          {"DejaVu Sans Mono", "Regular", "12"}},
-        {"face_not_installed_opens_on_what_the_mapper_gives", "Courier New", -16, FW_NORMAL,
+        {"face_not_installed_opens_on_what_the_mapper_gives",
+         "Courier New",
+         -16,
+         FW_NORMAL,
          {"DejaVu Sans Mono", "Regular", "12"}},
-        {"name_in_another_case", "dejavu sans mono", -16, FW_NORMAL,
+        {"name_in_another_case",
+         "dejavu sans mono",
+         -16,
+         FW_NORMAL,
          {"DejaVu Sans Mono", "Regular", "12"}},
     };
     for (const Case& c : cases) {
@@ -286,14 +298,18 @@ TEST_F(ChooseFontTest, BadFieldsAreRefusedAndTheDialogStays) {
         std::string refusal;
     };
     const Case cases[] = {
-        {"unknown_face", {"Alt+F", "\"Nonesuch\""},
+        {"unknown_face",
+         {"Alt+F", "\"Nonesuch\""},
          "There is no font with that name.\nChoose a font from the list of fonts."},
-        {"unknown_style", {"Alt+Y", "\"Heavy\""},
+        {"unknown_style",
+         {"Alt+Y", "\"Heavy\""},
          "There is no style of this font by that name.\nChoose a style from the list of "
          "styles."},
-        {"size_not_a_number", {"Alt+S", "\"ten\""},
+        {"size_not_a_number",
+         {"Alt+S", "\"ten\""},
          "The size must be a whole number of points from 6 to 30."},
-        {"size_past_the_limit", {"Alt+S", "\"31\""},
+        {"size_past_the_limit",
+         {"Alt+S", "\"31\""},
          "The size must be a whole number of points from 6 to 30."},
     };
     for (const Case& c : cases) {
@@ -338,8 +354,7 @@ TEST_F(ChooseFontTest, StructureErrorsAreNamed) {
     const Case cases[] = {
         {"size", [](CHOOSEFONT& cf) { cf.lStructSize = 4; }, CDERR_STRUCTSIZE},
         {"no_logfont", [](CHOOSEFONT& cf) { cf.lpLogFont = nullptr; }, CDERR_INITIALIZATION},
-        {"no_kind_of_font", [](CHOOSEFONT& cf) { cf.Flags = CF_FIXEDPITCHONLY; },
-         CFERR_NOFONTS},
+        {"no_kind_of_font", [](CHOOSEFONT& cf) { cf.Flags = CF_FIXEDPITCHONLY; }, CFERR_NOFONTS},
         {"limits_reversed",
          [](CHOOSEFONT& cf) {
              cf.Flags |= CF_LIMITSIZE;

@@ -101,8 +101,8 @@ std::vector<FaceEntry> listFaces(bool fixedOnly) {
         it->scalable = it->scalable || scalable;
         double size = 0;
         for (int k = 0; FcPatternGetDouble(font, FC_PIXEL_SIZE, k, &size) == FcResultMatch; ++k)
-            if (size >= 1 && std::find(it->strikes.begin(), it->strikes.end(), int(size)) ==
-                                 it->strikes.end())
+            if (size >= 1 &&
+                std::find(it->strikes.begin(), it->strikes.end(), int(size)) == it->strikes.end())
                 it->strikes.push_back(int(size));
     }
     if (set)
@@ -143,8 +143,7 @@ int nearestFace(const std::vector<FaceEntry>& faces, const LOGFONT& request) {
     return 0;
 }
 
-LOGFONT fontRequest(const LOGFONT& base, const FaceEntry& face, bool bold, bool italic,
-                    int cell) {
+LOGFONT fontRequest(const LOGFONT& base, const FaceEntry& face, bool bold, bool italic, int cell) {
     LOGFONT lf = base;
     lf.lfPitchAndFamily = face.fixed ? FIXED_PITCH | FF_MODERN : DEFAULT_PITCH | FF_DONTCARE;
     lf.lfHeight = cell;

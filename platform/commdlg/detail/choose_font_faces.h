@@ -32,8 +32,7 @@ struct SizeEntry {
 };
 
 // The request for a face, style and cell height, as the dialog hands it back.
-LOGFONT fontRequest(const LOGFONT& base, const FaceEntry& face, bool bold, bool italic,
-                    int cell);
+LOGFONT fontRequest(const LOGFONT& base, const FaceEntry& face, bool bold, bool italic, int cell);
 
 // The sizes a face offers, in points, from the smallest: the usual list for a scalable face,
 // its strikes for a bitmap face. Sizes that would give the same cell as a smaller one are

@@ -66,7 +66,8 @@ protected:
         // FIXME: arranging leaves stale pixels in the document windows until the window
         // system repaints what a move leaves behind; repaint them whole first.
         for (HWND h : docs)
-            RedrawWindow(h, nullptr, HRGN(), RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+            RedrawWindow(h, nullptr, HRGN(),
+                         RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         EXPECT_TRUE(Idle());
         for (HWND h : docs)
             g_docProcs[WORD(h)] = reinterpret_cast<WNDPROC>(
@@ -242,8 +243,8 @@ TEST_F(OptionsFontTest, CellsTooSmallOrTooLargeAreHonouredAndDrawnOnlyInsideTheV
         const char* szPoints;
         bool bSmall;
     };
-    for (const Case& c : {Case{"under_four_pixels", "1", true}, Case{"wider_than_the_screen",
-                                                                     "150", false}}) {
+    for (const Case& c :
+         {Case{"under_four_pixels", "1", true}, Case{"wider_than_the_screen", "150", false}}) {
         SCOPED_TRACE(c.name);
         OnDialog("Font", [&](HWND) {
             m_session->press("Alt+F");

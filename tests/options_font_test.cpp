@@ -136,15 +136,28 @@ TEST_F(OptionsFontTest, TheOptionsDialogChangesTheRadixOfEveryWindowOnlyWhenItDi
         ASSERT_TRUE(Start());
         std::vector<HWND> docs = OpenTwo();
         int nChecked = 0;
+        bool bButtonsShown = true;
         OnDialog("Byteloom opciones", [&](HWND hDialog) {
-            for (int id : {301, 302})
+            for (int id : {301, 302}) {
                 if (IsDlgButtonChecked(hDialog, id))
                     nChecked = id;
+                // Each button shows inside the group box that lies over it.
+                HWND hButton = GetDlgItem(hDialog, id);
+                RECT rc;
+                GetClientRect(hButton, &rc);
+                bool bInk = false;
+                for (int y = 0; y < rc.bottom && !bInk; ++y)
+                    for (int x = 0; x < rc.right && !bInk; ++x)
+                        bInk = m_session->backingPixel(hButton, POINT{x, y}) ==
+                               GetSysColor(COLOR_WINDOWTEXT);
+                bButtonsShown = bButtonsShown && bInk;
+            }
             for (const std::string& key : c.keys) m_session->press(key);
         });
         ASSERT_TRUE(Choose(400));
         EXPECT_TRUE(m_unexpected.empty());
         EXPECT_EQ(nChecked, c.nCheckedOnOpen);
+        EXPECT_TRUE(bButtonsShown);
         EXPECT_EQ(g_bDecimal, c.bDecimalAfter);
         for (HWND h : docs) {
             EXPECT_EQ(g_docSizes[WORD(h)] > 0, c.bLaidOut) << Title(h);

@@ -101,8 +101,9 @@ DialogTemplate fontDialogTemplate() {
         control("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 218, 6, 40, 14),
         control("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 218, 23, 40,
                 14),
-        control("BUTTON", "Sample", grp2, BS_GROUPBOX | WS_GROUP, 98, 74, 160, 47),
+        // Above its frame, whose box would cover it.
         control("STATIC", "AaBbYyZz", stc5, SS_CENTER | SS_NOPREFIX, 104, 84, 148, 33),
+        control("BUTTON", "Sample", grp2, BS_GROUPBOX | WS_GROUP, 98, 74, 160, 47),
         control("STATIC", "", stc6, SS_LEFT | SS_NOPREFIX, 6, 125, 252, 18),
     };
     return t;

@@ -11,6 +11,7 @@
 // std
 #include <algorithm>
 #include <map>
+#include <strings.h>
 
 namespace platform::user {
 
@@ -115,6 +116,17 @@ Region regionOf(HRGN rgn) {
 
 }  // namespace
 
+namespace {
+
+// A group box draws only its frame and caption, and the controls it frames lie under it in
+// the Z order: it must not hide them.
+bool isGroupBox(const Window& w) {
+    return w.cls && strcasecmp(w.cls->name.c_str(), "BUTTON") == 0 &&
+           (w.style & 0x0F) == BS_GROUPBOX;
+}
+
+}  // namespace
+
 Region visibleRegion(const Window& w, bool clientOnly) {
     if (w.hwnd == core().desktop || !isVisibleChain(w))
         return Region();
@@ -128,7 +140,7 @@ Region visibleRegion(const Window& w, bool clientOnly) {
         for (HWND s : p->children) {
             if (s == c->hwnd)
                 break;
-            if (const Window* sw = findWindow(s); sw && sw->visible())
+            if (const Window* sw = findWindow(s); sw && sw->visible() && !isGroupBox(*sw))
                 r.subtractRect(windowRectInSurface(*sw));
         }
         c = p;

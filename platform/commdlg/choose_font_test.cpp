@@ -4,6 +4,7 @@
 #include "platform/commdlg/choose_font.h"
 
 // platform
+#include "platform/afx/font_dialog.h"
 #include "platform/commdlg/detail/choose_font_faces.h"
 #include "platform/testing/session.h"
 #include "platform/user/detail/dialog_state.h"
@@ -369,6 +370,33 @@ TEST_F(ChooseFontTest, StructureErrorsAreNamed) {
         EXPECT_FALSE(ChooseFont(&cf)) << c.name;
         EXPECT_EQ(CommDlgExtendedError(), c.error) << c.name;
     }
+}
+
+TEST_F(ChooseFontTest, TheClassLibraryDialogStartsFromItsLogFontAndKeepsTheChoice) {
+    initTo("DejaVu Sans Mono", -16, FW_BOLD);
+    CFontDialog dialog(&m_lf, CF_SCREENFONTS | CF_FIXEDPITCHONLY);
+    EXPECT_EQ(dialog.m_cf.Flags,
+              DWORD(CF_SCREENFONTS | CF_FIXEDPITCHONLY | CF_INITTOLOGFONTSTRUCT));
+    std::string style;
+    user::setModalIdleHandler([&](HWND window) {
+        if (style.empty()) {
+            style = textOf(window, cmb2);
+            session.press("Alt+S");
+            session.type("9");
+            session.press("Enter");
+        } else {
+            EndDialog(window, -3);
+        }
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    user::setModalIdleHandler(nullptr);
+    EXPECT_EQ(style, "Bold");
+    EXPECT_STREQ(dialog.GetFaceName(), "DejaVu Sans Mono");
+    EXPECT_EQ(dialog.GetSize(), 90);
+    EXPECT_TRUE(dialog.IsBold());
+    EXPECT_GT(dialog.m_lf.lfHeight, 0);
+    // The caller's LOGFONT is a starting point only.
+    EXPECT_EQ(m_lf.lfHeight, -16);
 }
 
 }  // namespace

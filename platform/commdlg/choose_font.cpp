@@ -4,6 +4,7 @@
 
 // platform
 #include "platform/commdlg/detail/choose_font_faces.h"
+#include "platform/commdlg/detail/dialog_control.h"
 #include "platform/commdlg/detail/file_dialog_state.h"
 #include "platform/user/detail/dialog_state.h"
 #include "platform/user/dialog.h"
@@ -62,20 +63,6 @@ FontDialog* stateOf(HWND dialog) {
     return reinterpret_cast<FontDialog*>(GetProp(dialog, kStateProp));
 }
 
-DialogControl control(const char* cls, const char* text, WORD id, DWORD style, int x, int y, int cx,
-                      int cy) {
-    DialogControl c;
-    c.className = cls;
-    c.text = text;
-    c.id = id;
-    c.style = WS_CHILD | WS_VISIBLE | style;
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    return c;
-}
-
 DialogTemplate fontDialogTemplate() {
     DialogTemplate t;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | WS_VISIBLE;
@@ -89,22 +76,23 @@ DialogTemplate fontDialogTemplate() {
     const DWORD field = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP;
     const DWORD list = LBS_NOTIFY | WS_VSCROLL | WS_BORDER;
     t.controls = {
-        control("STATIC", "&Font:", stc1, SS_LEFT | WS_GROUP, 6, 3, 40, 9),
-        control("EDIT", "", cmb1, field, 6, 13, 94, 12),
-        control("LISTBOX", "", lst1, list, 6, 25, 94, 46),
-        control("STATIC", "Font St&yle:", stc2, SS_LEFT | WS_GROUP, 108, 3, 44, 9),
-        control("EDIT", "", cmb2, field, 108, 13, 64, 12),
-        control("LISTBOX", "", lst2, list, 108, 25, 64, 46),
-        control("STATIC", "&Size:", stc3, SS_LEFT | WS_GROUP, 179, 3, 30, 9),
-        control("EDIT", "", cmb3, field, 179, 13, 32, 12),
-        control("LISTBOX", "", lst3, list, 179, 25, 32, 46),
-        control("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 218, 6, 40, 14),
-        control("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 218, 23, 40,
-                14),
+        dialogControl("STATIC", "&Font:", stc1, SS_LEFT | WS_GROUP, 6, 3, 40, 9),
+        dialogControl("EDIT", "", cmb1, field, 6, 13, 94, 12),
+        dialogControl("LISTBOX", "", lst1, list, 6, 25, 94, 46),
+        dialogControl("STATIC", "Font St&yle:", stc2, SS_LEFT | WS_GROUP, 108, 3, 44, 9),
+        dialogControl("EDIT", "", cmb2, field, 108, 13, 64, 12),
+        dialogControl("LISTBOX", "", lst2, list, 108, 25, 64, 46),
+        dialogControl("STATIC", "&Size:", stc3, SS_LEFT | WS_GROUP, 179, 3, 30, 9),
+        dialogControl("EDIT", "", cmb3, field, 179, 13, 32, 12),
+        dialogControl("LISTBOX", "", lst3, list, 179, 25, 32, 46),
+        dialogControl("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 218, 6, 40,
+                      14),
+        dialogControl("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 218, 23,
+                      40, 14),
         // Above its frame, whose box would cover it.
-        control("STATIC", "AaBbYyZz", stc5, SS_CENTER | SS_NOPREFIX, 104, 84, 148, 33),
-        control("BUTTON", "Sample", grp2, BS_GROUPBOX | WS_GROUP, 98, 74, 160, 47),
-        control("STATIC", "", stc6, SS_LEFT | SS_NOPREFIX, 6, 125, 252, 18),
+        dialogControl("STATIC", "AaBbYyZz", stc5, SS_CENTER | SS_NOPREFIX, 104, 84, 148, 33),
+        dialogControl("BUTTON", "Sample", grp2, BS_GROUPBOX | WS_GROUP, 98, 74, 160, 47),
+        dialogControl("STATIC", "", stc6, SS_LEFT | SS_NOPREFIX, 6, 125, 252, 18),
     };
     return t;
 }

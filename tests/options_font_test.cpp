@@ -231,6 +231,22 @@ TEST_F(OptionsFontTest, TheFontDialogOffersFixedFacesAtTheCurrentSizeAndChangesE
     EXPECT_EQ(Setting("Size"), std::to_string(nCell));
 }
 
+// Fixedsys comes at one size whatever was asked for (9 by default): the dialog opens on the
+// size the dump is drawn at, in the face that draws it.
+TEST_F(OptionsFontTest, TheDefaultFontOpensAtTheSizeItIsShownAt) {
+    ASSERT_TRUE(Start());
+    OpenTwo();
+    ASSERT_EQ(g_cyChar, 16);
+    std::vector<std::string> shown;
+    OnDialog("Font", [&](HWND hDialog) {
+        shown = {TextOf(hDialog, cmb1), TextOf(hDialog, cmb3)};
+        m_session->press("Escape");
+    });
+    ASSERT_TRUE(Choose(401));
+    // Terminus' 16-pixel strike is 12 points at 96 dpi.
+    EXPECT_EQ(shown, (std::vector<std::string>{"Terminus", "12"}));
+}
+
 TEST_F(OptionsFontTest, CellsTooSmallOrTooLargeAreHonouredAndDrawnOnlyInsideTheView) {
     ASSERT_TRUE(Start());
     std::vector<HWND> docs = OpenTwo();

@@ -6,8 +6,8 @@
 
 namespace platform::commdlg {
 
-inline DialogControl dialogControl(const char* cls, const char* text, WORD id, DWORD style,
-                                         int x, int y, int cx, int cy) {
+inline DialogControl dialogControl(const char* cls, const char* text, WORD id, DWORD style, int x,
+                                   int y, int cx, int cy) {
     DialogControl c;
     c.className = cls;
     c.text = text;

@@ -139,13 +139,13 @@ std::optional<SizeEntry> sizeInField(HWND dialog, const FontDialog& fd) {
     return typedSize(fd.faces[size_t(fd.face)], fd.sizes, int(points), fd.dpi);
 }
 
-LOGFONT requestOf(const FontDialog& fd, int cell) {
+LOGFONT requestOf(const FontDialog& fd, int height) {
     LOGFONT base{};
     base.lfCharSet = DEFAULT_CHARSET;
     if ((fd.cf->Flags & CF_INITTOLOGFONTSTRUCT) && fd.cf->lpLogFont)
         base = *fd.cf->lpLogFont;
     const Style& s = kStyles[fd.style];
-    return fontRequest(base, fd.faces[size_t(fd.face)], s.bold, s.italic, cell);
+    return fontRequest(base, fd.faces[size_t(fd.face)], s.bold, s.italic, height);
 }
 
 void showSample(HWND dialog, FontDialog& fd) {
@@ -153,7 +153,7 @@ void showSample(HWND dialog, FontDialog& fd) {
     std::optional<SizeEntry> size = sizeInField(dialog, fd);
     HFONT font;
     if (size) {
-        LOGFONT lf = requestOf(fd, size->cell);
+        LOGFONT lf = requestOf(fd, size->height);
         font = CreateFontIndirect(&lf);
     }
     // The sample stops drawing with the old font before it goes.
@@ -299,7 +299,7 @@ void accept(HWND dialog, FontDialog& fd) {
         return;
     }
     CHOOSEFONT& cf = *fd.cf;
-    *cf.lpLogFont = requestOf(fd, size->cell);
+    *cf.lpLogFont = requestOf(fd, size->height);
     cf.iPointSize = size->points * 10;
     const Style& s = kStyles[fd.style];
     cf.nFontType = SCREEN_FONTTYPE | (s.bold ? BOLD_FONTTYPE : 0) |

@@ -1,9 +1,11 @@
 #pragma once
 // ChooseFont: the common font dialog, Windows 3.1's layout and keyboard. The faces are the
 // host's fontconfig families (each once) and the platform's own "Fixedsys"; sizes are in
-// points. The LOGFONT that comes back asks for a positive height, the character cell in pixels
-// of the font shown in the sample, so that the same request gives the same cell wherever it is
-// made again (a view, a settings file read at the next start).
+// points. The LOGFONT that comes back asks for the character cell in pixels of the font shown
+// in the sample, as a positive height, so that the same request gives the same cell wherever
+// it is made again (a view, a settings file read at the next start). Only where the font
+// mapper would give another cell for that request (a bitmap face's strike) does it ask for
+// the character height instead.
 //
 // Flags honoured: CF_SCREENFONTS (CF_PRINTERFONTS lists the same faces: there are no printer
 // fonts of their own), CF_FIXEDPITCHONLY, CF_INITTOLOGFONTSTRUCT, CF_LIMITSIZE. There are no

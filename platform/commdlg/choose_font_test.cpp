@@ -275,7 +275,8 @@ TEST_F(ChooseFontTest, ListedSizesGiveDifferentCellsAndEachRequestKeepsItsCell) 
         if (i > 0) {
             EXPECT_GT(sizes[i].cell, sizes[i - 1].cell) << sizes[i].points;
         }
-        LOGFONT lf = fontRequest(LOGFONT{}, face, false, false, sizes[i].cell);
+        EXPECT_EQ(sizes[i].height, sizes[i].cell) << sizes[i].points;
+        LOGFONT lf = fontRequest(LOGFONT{}, face, false, false, sizes[i].height);
         EXPECT_EQ(cellOf(lf), sizes[i].cell) << sizes[i].points;
         EXPECT_EQ(nearestSize(sizes, sizes[i].cell, 96), int(i));
     }
@@ -284,6 +285,9 @@ TEST_F(ChooseFontTest, ListedSizesGiveDifferentCellsAndEachRequestKeepsItsCell) 
     std::vector<SizeEntry> strikes = faceSizes(terminus, 96, 1, 999);
     ASSERT_EQ(strikes.size(), 3u);
     EXPECT_EQ(strikes[2].cell, 16);
+    for (const SizeEntry& s : strikes)
+        EXPECT_EQ(cellOf(fontRequest(LOGFONT{}, terminus, false, false, s.height)), s.cell)
+            << s.points;
     EXPECT_EQ(typedSize(terminus, strikes, 13, 96)->cell, 16);
     EXPECT_EQ(mulDiv(-7, 3, 2), -11);
 }

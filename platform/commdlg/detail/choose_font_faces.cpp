@@ -58,6 +58,13 @@ LOGFONT requestFor(const FaceEntry& face, int lfHeight) {
     return fontRequest(base, face, false, false, lfHeight);
 }
 
+SizeEntry entryFor(const FaceEntry& face, int points, int charHeight, int cell) {
+    SizeEntry e{points, cell, cell};
+    if (measure(requestFor(face, cell)).cell != cell)
+        e.height = charHeight > 0 ? -charHeight : 0;
+    return e;
+}
+
 }  // namespace
 
 int mulDiv(int a, int b, int c) {
@@ -143,10 +150,11 @@ int nearestFace(const std::vector<FaceEntry>& faces, const LOGFONT& request) {
     return 0;
 }
 
-LOGFONT fontRequest(const LOGFONT& base, const FaceEntry& face, bool bold, bool italic, int cell) {
+LOGFONT fontRequest(const LOGFONT& base, const FaceEntry& face, bool bold, bool italic,
+                    int height) {
     LOGFONT lf = base;
     lf.lfPitchAndFamily = face.fixed ? FIXED_PITCH | FF_MODERN : DEFAULT_PITCH | FF_DONTCARE;
-    lf.lfHeight = cell;
+    lf.lfHeight = height;
     lf.lfWidth = 0;
     lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = italic ? 1 : 0;
@@ -157,16 +165,17 @@ LOGFONT fontRequest(const LOGFONT& base, const FaceEntry& face, bool bold, bool 
 
 std::vector<SizeEntry> faceSizes(const FaceEntry& face, int dpi, int minPoints, int maxPoints) {
     std::vector<SizeEntry> sizes;
-    auto add = [&](int points, int cell) {
+    auto add = [&](int points, int charHeight, int cell) {
         if (points < minPoints || points > maxPoints || cell <= 0)
             return;
         if (!sizes.empty() && (sizes.back().cell >= cell || sizes.back().points >= points))
             return;
-        sizes.push_back(SizeEntry{points, cell});
+        sizes.push_back(entryFor(face, points, charHeight, cell));
     };
     if (face.scalable) {
         for (int points : kScalablePoints) {
-            add(points, measure(requestFor(face, -mulDiv(points, dpi, 72))).cell);
+            const int charHeight = mulDiv(points, dpi, 72);
+            add(points, charHeight, measure(requestFor(face, -charHeight)).cell);
         }
         return sizes;
     }
@@ -176,7 +185,7 @@ std::vector<SizeEntry> faceSizes(const FaceEntry& face, int dpi, int minPoints, 
         strikes.push_back(0);
     for (int strike : strikes) {
         Measured m = measure(requestFor(face, -strike));
-        add(std::max(1, mulDiv(m.charHeight, 72, dpi)), m.cell);
+        add(std::max(1, mulDiv(m.charHeight, 72, dpi)), strike, m.cell);
     }
     return sizes;
 }
@@ -189,10 +198,11 @@ std::optional<SizeEntry> typedSize(const FaceEntry& face, const std::vector<Size
         for (const SizeEntry& s : sizes)
             if (s.points == points)
                 return s;
-        Measured m = measure(requestFor(face, -std::max(1, mulDiv(points, dpi, 72))));
+        const int charHeight = std::max(1, mulDiv(points, dpi, 72));
+        Measured m = measure(requestFor(face, -charHeight));
         if (m.cell <= 0)
             return std::nullopt;
-        return SizeEntry{points, m.cell};
+        return entryFor(face, points, charHeight, m.cell);
     }
     if (sizes.empty())
         return std::nullopt;

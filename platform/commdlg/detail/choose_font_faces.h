@@ -29,10 +29,13 @@ int nearestFace(const std::vector<FaceEntry>& faces, const LOGFONT& request);
 struct SizeEntry {
     int points = 0;
     int cell = 0;  // the character cell height the size gives, in pixels
+    // What to ask for: the cell itself, unless the font mapper gives another cell for that
+    // request (bitmap strikes it does not pick by cell), then the character height.
+    int height = 0;
 };
 
-// The request for a face, style and cell height, as the dialog hands it back.
-LOGFONT fontRequest(const LOGFONT& base, const FaceEntry& face, bool bold, bool italic, int cell);
+// The request for a face, style and height, as the dialog hands it back.
+LOGFONT fontRequest(const LOGFONT& base, const FaceEntry& face, bool bold, bool italic, int height);
 
 // The sizes a face offers, in points, from the smallest: the usual list for a scalable face,
 // its strikes for a bitmap face. Sizes that would give the same cell as a smaller one are

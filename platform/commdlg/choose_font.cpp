@@ -6,6 +6,7 @@
 #include "platform/commdlg/detail/choose_font_faces.h"
 #include "platform/commdlg/detail/dialog_control.h"
 #include "platform/commdlg/detail/file_dialog_state.h"
+#include "platform/user/detail/control_draw.h"
 #include "platform/user/detail/dialog_state.h"
 #include "platform/user/dialog.h"
 
@@ -59,6 +60,54 @@ struct FontDialog {
     bool chosen = false;
 };
 
+// The sample: its text in the chosen font, centred both ways and cut at the box's edges.
+constexpr const char* kSampleClass = "platform.FontSample";
+constexpr const char* kSampleFontProp = "platform.fontsample.font";
+
+LRESULT sampleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SETFONT:
+            SetProp(hwnd, kSampleFontProp, LPARAM(WORD(wParam)));
+            if (LOWORD(lParam))
+                InvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        case WM_GETFONT:
+            return GetProp(hwnd, kSampleFontProp);
+        case WM_ERASEBKGND:
+            return TRUE;
+        case WM_PAINT: {
+            ControlPaint paint(hwnd, HFONT(WORD(GetProp(hwnd, kSampleFontProp))), CTLCOLOR_STATIC);
+            HDC dc = paint.dc();
+            if (!dc)
+                return 0;
+            const RECT& rc = paint.client();
+            FillRect(dc, &rc, paint.background());
+            char text[64] = "";
+            const int n = GetWindowText(hwnd, text, sizeof text);
+            SIZE size{0, 0};
+            GetTextExtentPoint(dc, text, n, &size);
+            SetTextColor(dc, paint.textColor());
+            SetBkMode(dc, TRANSPARENT);
+            ExtTextOut(dc, (rc.right - size.cx) / 2, (rc.bottom - size.cy) / 2, ETO_CLIPPED, &rc,
+                       text, UINT(n), nullptr);
+            return 0;
+        }
+        case WM_NCDESTROY:
+            RemoveProp(hwnd, kSampleFontProp);
+            break;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+bool registerSampleClass() {
+    WNDCLASS wc{};
+    if (GetClassInfo(HINSTANCE(), kSampleClass, &wc))
+        return true;
+    wc.lpfnWndProc = sampleProc;
+    wc.lpszClassName = kSampleClass;
+    return RegisterClass(&wc) != FALSE;
+}
+
 FontDialog* stateOf(HWND dialog) {
     return reinterpret_cast<FontDialog*>(GetProp(dialog, kStateProp));
 }
@@ -90,7 +139,7 @@ DialogTemplate fontDialogTemplate() {
         dialogControl("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 218, 23,
                       40, 14),
         // Above its frame, whose box would cover it.
-        dialogControl("STATIC", "AaBbYyZz", stc5, SS_CENTER | SS_NOPREFIX, 104, 84, 148, 33),
+        dialogControl(kSampleClass, "AaBbYyZz", stc5, 0, 104, 84, 148, 33),
         dialogControl("BUTTON", "Sample", grp2, BS_GROUPBOX | WS_GROUP, 98, 74, 160, 47),
         dialogControl("STATIC", "", stc6, SS_LEFT | SS_NOPREFIX, 6, 125, 252, 18),
     };
@@ -460,8 +509,10 @@ BOOL ChooseFont(CHOOSEFONT* cf) {
         ReleaseDC(HWND(), screen);
     }
     HWND owner = cf->hwndOwner && IsWindow(cf->hwndOwner) ? cf->hwndOwner : defaultModalOwner();
-    HWND dialog = createDialogFromTemplate(fontDialogTemplate(), owner, fontDialogProc,
-                                           reinterpret_cast<LPARAM>(&fd), false);
+    HWND dialog;
+    if (registerSampleClass())
+        dialog = createDialogFromTemplate(fontDialogTemplate(), owner, fontDialogProc,
+                                          reinterpret_cast<LPARAM>(&fd), false);
     if (!dialog) {
         lastError() = CDERR_DIALOGFAILURE;
         return FALSE;

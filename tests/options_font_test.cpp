@@ -125,6 +125,7 @@ TEST_F(OptionsFontTest, TheOptionsDialogChangesTheRadixOfEveryWindowOnlyWhenItDi
         {"hexadecimal_to_decimal", nullptr, {"Down", "Enter"}, 301, 1, true, "1"},
         {"ok_unchanged", nullptr, {"Enter"}, 301, 0, false, "0"},
         {"cancel_after_changing", nullptr, {"Down", "Escape"}, 301, 0, false, "0"},
+        {"close_command_after_changing", nullptr, {"Down", "Alt+F4"}, 301, 0, false, "0"},
         {"stored_five_ok_stores_one", "5", {"Enter"}, 302, 1, true, "1"},
         {"stored_five_back_to_hexadecimal", "5", {"Space", "Enter"}, 302, 0, true, "0"},
         {"stored_five_cancel_keeps_five", "5", {"Escape"}, 302, 5, false, "5"},

@@ -267,6 +267,56 @@ TEST_F(ChooseFontTest, KeysChooseFaceStyleAndSizeAndTheRequestGivesTheSampleCell
     EXPECT_EQ(m_lf.lfHeight, cellOf(em));
 }
 
+TEST_F(ChooseFontTest, AClickInAListTakesItsItemAndTypingFollowsTheList) {
+    initTo("DejaVu Sans Mono", -16);
+    std::vector<std::string> after;
+    int prefixSelection = -1;
+    BOOL ok = run([&](int step, HWND dialog) {
+        HWND faces = GetDlgItem(dialog, lst1);
+        switch (step) {
+            case 1: {
+                std::vector<std::string> items = itemsOf(dialog, lst1);
+                auto it = std::find(items.begin(), items.end(), "Fixedsys");
+                ASSERT_NE(it, items.end());
+                RECT rc;
+                SendMessage(faces, LB_GETITEMRECT, WPARAM(it - items.begin()),
+                            reinterpret_cast<LPARAM>(&rc));
+                session.click(faces, POINT{rc.left + 4, (rc.top + rc.bottom) / 2});
+                break;
+            }
+            case 2:
+                after = {textOf(dialog, cmb1), textOf(dialog, cmb3)};
+                after.push_back(std::to_string(itemsOf(dialog, lst3).size()));
+                session.press("Alt+F");
+                break;
+            case 3:
+                session.type("deja");  // a beginning only: the list follows, the field keeps it
+                break;
+            case 4:
+                prefixSelection = int(SendMessage(faces, LB_GETCURSEL, 0, 0));
+                EXPECT_EQ(textOf(dialog, cmb1), "deja");
+                session.press("Enter");  // not a face: refused
+                break;
+            case 5:
+                session.press("Enter");  // the message box
+                break;
+            default:
+                EndDialog(dialog, IDCANCEL);
+        }
+    });
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0], "Fixedsys");
+    EXPECT_EQ(after[2], "1");  // one size only
+    std::vector<std::string> faces;
+    run([&](int, HWND dialog) {
+        faces = itemsOf(dialog, lst1);
+        EndDialog(dialog, IDCANCEL);
+    });
+    ASSERT_GE(prefixSelection, 0);
+    EXPECT_EQ(faces[size_t(prefixSelection)], "DejaVu Sans Mono");
+}
+
 TEST_F(ChooseFontTest, ListedSizesGiveDifferentCellsAndEachRequestKeepsItsCell) {
     const FaceEntry face{"DejaVu Sans Mono", true, true, {}};
     std::vector<SizeEntry> sizes = faceSizes(face, 96, 1, 999);

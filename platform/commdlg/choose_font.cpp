@@ -3,14 +3,15 @@
 #include "platform/commdlg/choose_font.h"
 
 // platform
+#include "platform/commdlg/detail/choose_font_controls.h"
 #include "platform/commdlg/detail/choose_font_faces.h"
 #include "platform/commdlg/detail/dialog_control.h"
 #include "platform/commdlg/detail/file_dialog_state.h"
-#include "platform/user/detail/control_draw.h"
 #include "platform/user/detail/dialog_state.h"
 #include "platform/user/dialog.h"
 
 // std
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -43,7 +44,6 @@ constexpr WORD kFields[] = {cmb1, cmb2, cmb3};
 constexpr WORD kLists[] = {lst1, lst2, lst3};
 
 constexpr const char* kStateProp = "platform.fontdialog";
-constexpr const char* kEditProcProp = "platform.fontdialog.edit";
 
 struct FontDialog {
     CHOOSEFONT* cf = nullptr;
@@ -59,54 +59,6 @@ struct FontDialog {
     bool filling = false;  // our own changes of the fields are not the user's typing
     bool chosen = false;
 };
-
-// The sample: its text in the chosen font, centred both ways and cut at the box's edges.
-constexpr const char* kSampleClass = "platform.FontSample";
-constexpr const char* kSampleFontProp = "platform.fontsample.font";
-
-LRESULT sampleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_SETFONT:
-            SetProp(hwnd, kSampleFontProp, LPARAM(WORD(wParam)));
-            if (LOWORD(lParam))
-                InvalidateRect(hwnd, nullptr, FALSE);
-            return 0;
-        case WM_GETFONT:
-            return GetProp(hwnd, kSampleFontProp);
-        case WM_ERASEBKGND:
-            return TRUE;
-        case WM_PAINT: {
-            ControlPaint paint(hwnd, HFONT(WORD(GetProp(hwnd, kSampleFontProp))), CTLCOLOR_STATIC);
-            HDC dc = paint.dc();
-            if (!dc)
-                return 0;
-            const RECT& rc = paint.client();
-            FillRect(dc, &rc, paint.background());
-            char text[64] = "";
-            const int n = GetWindowText(hwnd, text, sizeof text);
-            SIZE size{0, 0};
-            GetTextExtentPoint(dc, text, n, &size);
-            SetTextColor(dc, paint.textColor());
-            SetBkMode(dc, TRANSPARENT);
-            ExtTextOut(dc, (rc.right - size.cx) / 2, (rc.bottom - size.cy) / 2, ETO_CLIPPED, &rc,
-                       text, UINT(n), nullptr);
-            return 0;
-        }
-        case WM_NCDESTROY:
-            RemoveProp(hwnd, kSampleFontProp);
-            break;
-    }
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-bool registerSampleClass() {
-    WNDCLASS wc{};
-    if (GetClassInfo(HINSTANCE(), kSampleClass, &wc))
-        return true;
-    wc.lpfnWndProc = sampleProc;
-    wc.lpszClassName = kSampleClass;
-    return RegisterClass(&wc) != FALSE;
-}
 
 FontDialog* stateOf(HWND dialog) {
     return reinterpret_cast<FontDialog*>(GetProp(dialog, kStateProp));
@@ -139,7 +91,7 @@ DialogTemplate fontDialogTemplate() {
         dialogControl("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 218, 23,
                       40, 14),
         // Above its frame, whose box would cover it.
-        dialogControl(kSampleClass, "AaBbYyZz", stc5, 0, 104, 84, 148, 33),
+        dialogControl(kFontSampleClass, "AaBbYyZz", stc5, 0, 104, 84, 148, 33),
         dialogControl("BUTTON", "Sample", grp2, BS_GROUPBOX | WS_GROUP, 98, 74, 160, 47),
         dialogControl("STATIC", "", stc6, SS_LEFT | SS_NOPREFIX, 6, 125, 252, 18),
     };
@@ -357,47 +309,12 @@ void accept(HWND dialog, FontDialog& fd) {
     EndDialog(dialog, IDOK);
 }
 
-// The field's arrow keys walk its list, as in a simple combo box.
-LRESULT fieldProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto proc = reinterpret_cast<WNDPROC>(GetProp(edit, kEditProcProp));
-    if (message == WM_KEYDOWN &&
-        (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_PRIOR || wParam == VK_NEXT)) {
-        HWND dialog = GetParent(edit);
-        const WORD field = WORD(GetDlgCtrlID(edit));
-        WORD list = 0;
-        for (size_t i = 0; i < 3; ++i)
-            if (kFields[i] == field)
-                list = kLists[i];
-        HWND hList = GetDlgItem(dialog, list);
-        const int count = int(SendMessage(hList, LB_GETCOUNT, 0, 0));
-        if (count > 0) {
-            int sel = int(SendMessage(hList, LB_GETCURSEL, 0, 0));
-            const int step = wParam == VK_UP || wParam == VK_DOWN ? 1 : 4;
-            if (sel < 0)
-                sel = 0;
-            else if (wParam == VK_UP || wParam == VK_PRIOR)
-                sel = std::max(0, sel - step);
-            else
-                sel = std::min(count - 1, sel + step);
-            SendMessage(hList, LB_SETCURSEL, WPARAM(sel), 0);
-            SendMessage(dialog, WM_COMMAND, list, MAKELPARAM(WORD(hList), LBN_SELCHANGE));
-        }
-        return 0;
-    }
-    if (message == WM_NCDESTROY) {
-        RemoveProp(edit, kEditProcProp);
-        SetWindowLongPtr(edit, GWL_WNDPROC, reinterpret_cast<LPARAM>(proc));
-    }
-    return proc ? CallWindowProc(proc, edit, message, wParam, lParam) : 0;
-}
-
 void initialise(HWND dialog, FontDialog& fd) {
     CHOOSEFONT& cf = *fd.cf;
-    for (WORD field : kFields) {
-        HWND edit = GetDlgItem(dialog, field);
+    for (size_t i = 0; i < 3; ++i) {
+        HWND edit = GetDlgItem(dialog, kFields[i]);
         SendMessage(edit, EM_LIMITTEXT, LF_FACESIZE - 1, 0);
-        LPARAM old = SetWindowLongPtr(edit, GWL_WNDPROC, reinterpret_cast<LPARAM>(&fieldProc));
-        SetProp(edit, kEditProcProp, old);
+        attachListToField(edit, kLists[i]);
     }
     HWND faces = GetDlgItem(dialog, lst1);
     for (const FaceEntry& f : fd.faces)
@@ -510,7 +427,7 @@ BOOL ChooseFont(CHOOSEFONT* cf) {
     }
     HWND owner = cf->hwndOwner && IsWindow(cf->hwndOwner) ? cf->hwndOwner : defaultModalOwner();
     HWND dialog;
-    if (registerSampleClass())
+    if (registerFontSampleClass())
         dialog = createDialogFromTemplate(fontDialogTemplate(), owner, fontDialogProc,
                                           reinterpret_cast<LPARAM>(&fd), false);
     if (!dialog) {

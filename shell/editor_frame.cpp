@@ -49,6 +49,8 @@ END_MESSAGE_MAP()
 
 CEditorFrame::CEditorFrame() {
     FrameSettings settings = ReadFrameSettings();
+    settings.rcWindow = FitFrameRect(
+        settings.rcWindow, SIZE{::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)});
     m_bSaveSettings = settings.bSaveSettings;
     g_bDecimal = settings.bDecimal;
 
@@ -96,10 +98,8 @@ void CEditorFrame::OnInitMenu(HMENU hMenu) {
     const UINT nChanged = view.m_file.m_changes.IsEmpty() ? MF_GRAYED : MF_ENABLED;
     ::EnableMenuItem(hMenu, 101, MF_BYCOMMAND | nChanged);
     ::EnableMenuItem(hMenu, 200, MF_BYCOMMAND | nChanged);
-    // FIXME: ask the view's GetSelection once the view has it; a selection is non-empty
-    // exactly when anchor and caret differ.
-    const bool bSelection = view.m_anchorOffset != view.m_caretOffset;
-    ::EnableMenuItem(hMenu, 201, MF_BYCOMMAND | (bSelection ? MF_ENABLED : MF_GRAYED));
+    const UINT nSelection = view.GetSelection(NULL, NULL) ? MF_ENABLED : MF_GRAYED;
+    ::EnableMenuItem(hMenu, 201, MF_BYCOMMAND | nSelection);
     const bool bPaste = (g_cfBinary && ::IsClipboardFormatAvailable(g_cfBinary)) ||
                         ::IsClipboardFormatAvailable(CF_TEXT);
     ::EnableMenuItem(hMenu, 202, MF_BYCOMMAND | (bPaste ? MF_ENABLED : MF_GRAYED));
@@ -139,8 +139,14 @@ void CEditorFrame::DestroyAllDocuments() {
 }
 
 void CEditorFrame::WriteSettings(BOOL bAll) {
+    // The restored rectangle, never the maximised one or the icon's.
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
     CRect rcWindow;
-    GetWindowRect(&rcWindow);
+    if (::GetWindowPlacement(m_hWnd, &wp))
+        rcWindow = wp.rcNormalPosition;
+    else
+        GetWindowRect(&rcWindow);
     LOGFONT lf{};
     LPCSTR szFace = nullptr;
     if (g_fontDisplay.GetSafeHandle() != HFONT() && g_fontDisplay.GetObject(sizeof lf, &lf) > 0) {

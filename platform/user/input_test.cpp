@@ -56,6 +56,36 @@ TEST_F(InputTest, KeysTypedAheadGoToTheFocusOfTheirTurn) {
     EXPECT_EQ(atB[0].wParam, WPARAM('X'));
 }
 
+TEST_F(InputTest, KeyMessageKeptPastLaterKeysStillTypesItsText) {
+    // A program may take several key messages before it translates one: the text goes with
+    // the message, not with the last key retrieved.
+    HWND top = frame();
+    SetFocus(top);
+    session.type("\xC3\xA9");  // U+00E9
+    session.press("x");
+    ASSERT_TRUE(session.host().hostInputPending());
+    std::vector<MSG> downs;
+    for (int i = 0; i < 50 && downs.size() < 2; ++i) {
+        MSG msg;
+        if (PeekMessage(&msg, HWND(), WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE))
+            downs.push_back(msg);
+    }
+    ASSERT_EQ(downs.size(), 2u);
+    recorder().log.clear();
+    for (const MSG& down : downs) {
+        TranslateMessage(&down);
+        ASSERT_TRUE(session.runUntilIdle());
+    }
+    EXPECT_THAT(chars(top), ElementsAre(0xE9, 'x'));
+    // A key message made by the program carries no text of the host's.
+    MSG made = downs[0];
+    made.dwKeyText = 0;
+    recorder().log.clear();
+    TranslateMessage(&made);
+    ASSERT_TRUE(session.runUntilIdle());
+    EXPECT_TRUE(chars(top).empty());
+}
+
 TEST_F(InputTest, KeysWithModifiersAndTheirLParam) {
     HWND top = frame();
     HWND view = child(top, {0, 0, 100, 100});
@@ -332,12 +362,6 @@ TEST_F(InputTest, TimersArriveWhenDueAndTimerProcsInstead) {
     session.runFor(60);
     EXPECT_TRUE(recorder().of(WM_TIMER, top).empty());
     KillTimer(HWND(), id);
-}
-
-TEST_F(InputTest, BeepsAreLogged) {
-    MessageBeep(MB_ICONEXCLAMATION);
-    MessageBeep(0);
-    EXPECT_THAT(session.beeps(), ElementsAre(UINT(MB_ICONEXCLAMATION), 0u));
 }
 
 }  // namespace

@@ -387,6 +387,37 @@ TEST_F(MenuTrackTest, SystemMenuFromTheKeyboardSendsSystemCommands) {
     EXPECT_EQ(HIWORD(seen(WM_INITMENUPOPUP)[0].lParam), 1);
 }
 
+TEST_F(MenuTrackTest, SystemMenuMoveAndSizeWorkFromTheKeyboard) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> keys;  // after Alt+Space
+        RECT change;                    // added to the window's edges
+    };
+    const Case cases[] = {
+        {"move", {"m", "Right", "Right", "Right", "Down", "Enter"}, {24, 8, 24, 8}},
+        {"move cancelled", {"m", "Right", "Up", "Escape"}, {0, 0, 0, 0}},
+        // Size: the first arrow picks the edge it moves; one across it makes a corner.
+        {"size right edge", {"s", "Right", "Right", "Enter"}, {0, 0, 16, 0}},
+        {"size bottom-left corner", {"s", "Down", "Left", "Left", "Enter"}, {-16, 0, 0, 8}},
+        {"size cancelled", {"s", "Left", "Escape"}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RECT before;
+        GetWindowRect(frame, &before);
+        session.press("Alt+Space");
+        for (const char* key : c.keys) session.press(key);
+        ASSERT_TRUE(session.runUntilIdle());
+        RECT after;
+        GetWindowRect(frame, &after);
+        EXPECT_EQ(after.left - before.left, c.change.left);
+        EXPECT_EQ(after.top - before.top, c.change.top);
+        EXPECT_EQ(after.right - before.right, c.change.right);
+        EXPECT_EQ(after.bottom - before.bottom, c.change.bottom);
+        EXPECT_EQ(GetCapture(), HWND()) << "the drag ended";
+    }
+}
+
 TEST_F(MenuTrackTest, TrackPopupMenuChoosesOrCancels) {
     HMENU popup = CreatePopupMenu();
     AppendMenu(popup, MF_STRING, 700, "&Seven");

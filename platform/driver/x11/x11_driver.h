@@ -50,6 +50,9 @@ public:
     void clipboardRelease() override;
     std::vector<std::string> clipboardTypes() override;
     std::optional<std::vector<uint8_t>> clipboardRead(const std::string& mime) override;
+    // The freedesktop hand-off: SAVE_TARGETS of the CLIPBOARD_MANAGER selection, answering
+    // the manager's reads of our data until it replies or the limit passes.
+    bool clipboardHandOff(std::chrono::milliseconds limit) override;
 
     // Beyond the Driver interface.
     using IconImage = SurfaceIconImage;
@@ -66,6 +69,9 @@ public:
     unsigned long nativeWindow(SurfaceId surface) const;  // 0 when none (or destroyed)
     bool usesSharedMemory() const;
     unsigned long protocolErrors() const;  // recorded by the non-fatal error handler
+    unsigned long requestsSent() const;    // the connection's request count so far
+    unsigned long pollsMade() const;       // by wait, since the driver opened
+    CursorShape shownCursor() const;       // what the windows show (changes wait a little)
 
     struct State;
 

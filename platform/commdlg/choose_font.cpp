@@ -5,7 +5,7 @@
 // platform
 #include "platform/commdlg/detail/choose_font_controls.h"
 #include "platform/commdlg/detail/choose_font_faces.h"
-#include "platform/commdlg/detail/dialog_control.h"
+#include "platform/commdlg/detail/dialog_template.h"
 #include "platform/commdlg/detail/file_dialog_state.h"
 #include "platform/user/detail/dialog_state.h"
 #include "platform/user/dialog.h"
@@ -65,15 +65,7 @@ FontDialog* stateOf(HWND dialog) {
 }
 
 DialogTemplate fontDialogTemplate() {
-    DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | WS_VISIBLE;
-    t.x = 13;
-    t.y = 54;
-    t.cx = 264;
-    t.cy = 147;
-    t.caption = "Font";
-    t.pointSize = 8;
-    t.faceName = "MS Sans Serif";
+    DialogTemplate t = dialogFrame("Font", 13, 54, 264, 147);
     const DWORD field = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP;
     const DWORD list = LBS_NOTIFY | WS_VSCROLL | WS_BORDER;
     t.controls = {

@@ -11,7 +11,6 @@
 // std
 #include <algorithm>
 #include <map>
-#include <strings.h>
 
 namespace platform::user {
 
@@ -130,17 +129,6 @@ Region regionOf(HRGN rgn) {
 
 }  // namespace
 
-namespace {
-
-// A group box draws only its frame and caption, and the controls it frames lie under it in
-// the Z order: it must not hide them.
-bool isGroupBox(const Window& w) {
-    return w.cls && strcasecmp(w.cls->name.c_str(), "BUTTON") == 0 &&
-           (w.style & 0x0F) == BS_GROUPBOX;
-}
-
-}  // namespace
-
 Region visibleRegion(const Window& w, bool clientOnly) {
     if (w.hwnd == core().desktop || !isVisibleChain(w))
         return Region();
@@ -154,7 +142,8 @@ Region visibleRegion(const Window& w, bool clientOnly) {
         for (HWND s : p->children) {
             if (s == c->hwnd)
                 break;
-            if (const Window* sw = findWindow(s); sw && sw->visible() && !isGroupBox(*sw))
+            if (const Window* sw = findWindow(s);
+                sw && sw->visible() && !(sw->exStyle & WS_EX_TRANSPARENT))
                 r.subtractRect(windowRectInSurface(*sw));
         }
         c = p;

@@ -50,6 +50,9 @@ protected:
     void OnFileOpen();
     void OnFileExit();
     void OnToggleSaveSettings();
+    void OnOptions();
+    void OnFont();
+    void OnAbout();
     void OnWindowCascade();
     void OnWindowTile();
     void OnWindowArrangeIcons();

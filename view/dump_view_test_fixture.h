@@ -188,8 +188,8 @@ protected:
     }
     // The dump line the view should show for lLine.
     std::string LineText(long lLine) {
-        char szLine[kDumpLineColumns + 1];
-        BuildDumpLine(szLine, m_view->m_file, lLine, m_view->m_file.m_lLength);
+        char szLine[kDumpLineMaxColumns + 1];
+        BuildDumpLine(szLine, m_view->Layout(), m_view->m_file, lLine, m_view->m_file.m_lLength);
         return szLine;
     }
 

@@ -123,6 +123,18 @@ TEST_F(BigFileTest, ATibInDecimalShowsItsLastOffsetInFullAndSavesATypedDigit) {
     ASSERT_TRUE(Choose(101));
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(ReadDisk(path, kTiB - 2, 2), (std::vector<BYTE>{0x00, 0x07}));
+    // Back to hexadecimal the offsets fit ten digits again: the lines narrow, and nothing of
+    // the wider ones is left beside them.
+    g_bDecimal = FALSE;
+    RefreshAllDocuments();
+    ASSERT_TRUE(Idle());
+    for (int nColumn = kDumpLineColumns; nColumn < int(lastLine.size()); ++nColumn)
+        for (int y = nRow * g_cyChar; y < (nRow + 1) * g_cyChar; ++y)
+            for (int x = nColumn * g_cxChar; x < (nColumn + 1) * g_cxChar; ++x)
+                ASSERT_EQ(m_session->backingPixel(hView, {x, y}), g_rgbWindow)
+                    << "column " << nColumn;
+    EXPECT_EQ(m_session->caret().pos.x, (DumpPairColumn(15) + 1) * g_cxChar);
+
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_size, kTiB);

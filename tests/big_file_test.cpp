@@ -6,13 +6,8 @@
 // program
 #include "view/dump_line.h"
 
-// std
-#include <stdexcept>
-
 // host
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace app_test {
 namespace {
@@ -25,17 +20,6 @@ LRESULT RefProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 class BigFileTest : public AppFixture {
 protected:
-    std::string MakeSparseFile(const std::string& name, long lLength) {
-        std::string path = m_dir.Path() + "/" + name;
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        bool ok = fd >= 0 && ::ftruncate(fd, lLength) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        if (!ok)
-            throw std::runtime_error("cannot make " + path);
-        return path;
-    }
-
     // The pixels of text drawn in the display font's normal colours by a window of the
     // test's own, row by row over one line.
     std::vector<COLORREF> Reference(const std::string& text) {
@@ -73,7 +57,7 @@ protected:
 };
 
 TEST_F(BigFileTest, ATibInDecimalShowsItsLastOffsetInFullAndSavesATypedDigit) {
-    std::string path = MakeSparseFile("tib.img", kTiB);
+    std::string path = m_dir.MakeSparseFile("tib.img", kTiB);
     PutSetting("Decimal", "1");
     ASSERT_TRUE(Start());
     g_pMainFrame->OpenDocument(path.c_str(), FALSE);

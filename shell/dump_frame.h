@@ -38,6 +38,8 @@ protected:
     void OnFileSave();
     void OnEditUndo();
     void OnEditSelectAll();
+    void OnEditCopy();
+    void OnEditPaste();
 
     DECLARE_MESSAGE_MAP()
 

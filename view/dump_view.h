@@ -17,6 +17,9 @@ extern BOOL g_bCaretShown;
 // The thumb's range on the vertical scroll bar; the file is mapped onto it proportionally.
 constexpr int kThumbRange = 1024;
 
+// A paste of more bytes than this is written straight into the file.
+constexpr long kPasteDirectLimit = 256;
+
 class CDumpView : public CWnd {
 public:
     CDumpView();
@@ -68,6 +71,13 @@ public:
     // may close. A failed save is reported and keeps the window and its changes.
     BOOL QueryClose(LPCSTR pszCaption);
 
+    // Copies the selection to the clipboard in the private format and empties the selection.
+    void CopyToClipboard();
+    // Pastes the clipboard's private block, or else its text, over the bytes at the caret:
+    // up to kPasteDirectLimit bytes as pending changes, more written through after the user
+    // agrees. Never past the file's end; the caret and the selection stay.
+    void PasteFromClipboard();
+
     // Told the caret offset after every caret move; the document window passes it to its
     // status line. The view itself never assumes what its parent is.
     typedef void (*CARETMOVEDPROC)(void* pContext, long lCaretOffset);
@@ -101,6 +111,7 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnLButtonUp(UINT nFlags, CPoint point);
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
 
     DECLARE_MESSAGE_MAP()
 

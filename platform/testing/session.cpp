@@ -1,6 +1,7 @@
 #include "platform/testing/session.h"
 
 // platform
+#include "platform/gdi/detail/utf8.h"
 #include "platform/user/detail/caret.h"
 #include "platform/user/detail/queue.h"
 #include "platform/user/detail/session.h"
@@ -240,12 +241,13 @@ void Session::press(const std::string& chord) {
 }
 
 void Session::type(const std::string& utf8) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
     for (size_t i = 0; i < utf8.size();) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-        std::string ch = utf8.substr(i, len);
-        i += len;
-        if (len == 1) {
+        const size_t start = i;
+        unsigned char c = bytes[i];
+        gdi::decodeUtf8(bytes, utf8.size(), i);
+        std::string ch = utf8.substr(start, i - start);
+        if (c < 0x80) {
             char a = char(c);
             bool shifted = a >= 'A' && a <= 'Z';
             std::string key(1, a);

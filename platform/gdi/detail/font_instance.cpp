@@ -110,6 +110,9 @@ FontInstance::FontInstance(const ResolvedFont& font, bool hinted, double scale)
             break;
         case SizeRule::Em:
             m_pixelSize = font.value;
+            // A character height near the limit must not give a cell past it.
+            if (cellAt(face, m_pixelSize, hinted, scale).height > kMaxFontHeight)
+                m_pixelSize = sizeForCell(face, kMaxFontHeight, hinted, scale);
             break;
         case SizeRule::Cell:
             m_pixelSize = sizeForCell(face, int(font.value), hinted, scale);

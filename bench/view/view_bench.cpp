@@ -47,8 +47,9 @@ void BM_ExtTextOutBaseline(benchmark::State& state) {
     g_pView->ScrollToOffset(0, TRUE);
     std::vector<std::string> lines;
     for (int r = 0; r < kLines; ++r) {
-        char szLine[kDumpLineColumns + 1];
-        BuildDumpLine(szLine, g_pView->m_file, long(r) * 16, g_pView->m_file.m_lLength);
+        char szLine[kDumpLineMaxColumns + 1];
+        BuildDumpLine(szLine, g_pView->Layout(), g_pView->m_file, long(r) * 16,
+                      g_pView->m_file.m_lLength);
         lines.emplace_back(szLine);
     }
     HDC dc = GetDC(View());

@@ -1,7 +1,7 @@
 #include "view/dump_line.h"
 
 // program
-#include "shell/display_state.h"
+#include "shell/state/display_state.h"
 #include "store/byte_file.h"
 
 // std

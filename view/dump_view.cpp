@@ -1,8 +1,8 @@
 #include "view/dump_view.h"
 
 // program
-#include "shell/display_state.h"
-#include "shell/settings.h"
+#include "shell/state/display_state.h"
+#include "shell/state/settings.h"
 #include "view/dump_line.h"
 
 // std

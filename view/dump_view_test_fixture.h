@@ -5,7 +5,7 @@
 // with Enter.
 
 // program
-#include "shell/display_state.h"
+#include "shell/state/display_state.h"
 #include "store/byte_file_test_util.h"
 #include "view/dump_line.h"
 #include "view/dump_view.h"

@@ -10,7 +10,7 @@
 #include "view/dump_view.h"
 
 // program
-#include "shell/display_state.h"
+#include "shell/state/display_state.h"
 #include "view/dump_line.h"
 #include "bench/ratio_reporter.h"
 #include "bench/view/view_bench_host.h"

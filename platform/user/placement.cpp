@@ -57,7 +57,7 @@ void invalidateAfterResize(Window& w, const RECT& oldClient) {
         stale.subtractRect(keep);
     }
     w.ncDirty = true;
-    invalidateWindowArea(w, stale, true);
+    exposeWindowArea(w, stale, true);
 }
 
 void moveFocusOutOf(Window& w) {
@@ -76,7 +76,7 @@ void setVisible(Window& w, bool show) {
         w.style |= WS_VISIBLE;
         if (w.top)
             driver().showSurface(w.top->surface, !w.iconic);
-        invalidateWindowArea(w, Region(RECT{0, 0, w.width(), w.height()}), true);
+        exposeWindowArea(w, Region(RECT{0, 0, w.width(), w.height()}), true);
     } else {
         moveFocusOutOf(w);
         Window* again = liveWindow(h);
@@ -117,9 +117,15 @@ BOOL setWindowPos(Window& w, HWND after, int x, int y, int cx, int cy, UINT flag
     const bool sized = !sameSize(next, old);
     const bool frame = (flags & SWP_FRAMECHANGED) != 0;
 
+    // What the child leaves uncovered; where it stays, its own repaint covers the parent.
     if (win.visible() && win.isChild() && (moved || sized) && !(flags & SWP_NOREDRAW))
-        if (Window* p = parentOf(win))
-            exposeInParent(*p, old, h);
+        if (Window* p = parentOf(win)) {
+            Region uncovered(old);
+            if (!(flags & SWP_HIDEWINDOW))
+                uncovered.subtractRect(
+                    RECT{pos.x, pos.y, pos.x + std::max(0, pos.cx), pos.y + std::max(0, pos.cy)});
+            exposeInParent(*p, uncovered, h);
+        }
 
     bool restacked = false;
     if (!(flags & SWP_NOZORDER))
@@ -139,8 +145,9 @@ BOOL setWindowPos(Window& w, HWND after, int x, int y, int cx, int cy, UINT flag
             driver().raiseSurface(wp->top->surface);
     }
     if (!(flags & SWP_NOREDRAW) && wp->visible()) {
+        // A child's pixels do not travel with it on the surface, nor do its children's.
         if (wp->isChild() && (moved || restacked))
-            invalidateWindowArea(*wp, Region(RECT{0, 0, wp->width(), wp->height()}), true);
+            exposeWindowArea(*wp, Region(RECT{0, 0, wp->width(), wp->height()}), true);
         else if (sized || frame)
             invalidateAfterResize(*wp, oldClient);
     }
@@ -255,7 +262,7 @@ void restore(Window& w) {
     }
     place(w, w.hasNormal ? w.normal : w.rect);
     if (Window* again = liveWindow(w.hwnd); again && wasIconic && again->visible())
-        invalidateWindowArea(*again, Region(RECT{0, 0, again->width(), again->height()}), true);
+        exposeWindowArea(*again, Region(RECT{0, 0, again->width(), again->height()}), true);
 }
 
 }  // namespace

@@ -14,7 +14,9 @@ protected:
         EXPECT_TRUE(Idle());
         return ActiveDocument();
     }
-    ::testing::AssertionResult Repainted() { return platform::testing::screenIsFullRepaint(*m_session); }
+    ::testing::AssertionResult Repainted() {
+        return platform::testing::screenIsFullRepaint(*m_session);
+    }
 };
 
 TEST_F(ScreenTest, DocumentWindowsShowWhatARepaintDrawsAfterEveryArrangement) {

@@ -59,6 +59,7 @@ enum class EventType {
     Expose,     // rect of the surface must be presented again
     Configure,  // the host moved or resized the surface: rect (screen), maximized
     Drop,       // files dropped at pos: paths
+    Repaint,    // every window is to be painted afresh (asked by a test's own X client)
 };
 
 struct Event {

@@ -296,6 +296,9 @@ void handleDriverEvent(const Event& e) {
         case EventType::Configure:
             handleConfigure(e);
             break;
+        case EventType::Repaint:
+            repaintAllFromScratch();
+            break;
         case EventType::Drop:
             if (Window* top = topLevelOfSurface(e.surface); top && dropHandler()) {
                 POINT screen{top->rect.left + e.pos.x, top->rect.top + e.pos.y};

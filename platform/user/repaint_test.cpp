@@ -80,8 +80,8 @@ LRESULT statusProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT docProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE:
-            CreateWindow("RepaintView", "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, hwnd,
-                         HMENU(WORD(1)), HINSTANCE(), nullptr);
+            CreateWindow("RepaintView", "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, hwnd, HMENU(WORD(1)),
+                         HINSTANCE(), nullptr);
             CreateWindow("RepaintStatus", "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, hwnd,
                          HMENU(WORD(2)), HINSTANCE(), nullptr);
             return 0;
@@ -135,8 +135,8 @@ public:
         ASSERT_TRUE(m_session.runUntilIdle());
     }
 
-    HWND create(const std::string& title, RECT rc = {CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                                     CW_USEDEFAULT}) {
+    HWND create(const std::string& title,
+                RECT rc = {CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT}) {
         MDICREATESTRUCT mcs{"RepaintDoc", title.c_str(), HINSTANCE(), rc.left, rc.top,
                             rc.right,     rc.bottom,     0,           0};
         HWND h(WORD(SendMessage(g_client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs))));
@@ -176,7 +176,8 @@ TEST_F(Repaint, ScreenEqualsAFullRepaintAfterEveryArrangement) {
         {"restore it again", [](Repaint& t, auto& d) { t.send(WM_MDIRESTORE, d[0]); }},
         {"move one", [](Repaint&, auto& d) { MoveWindow(d[2], 17, 23, 250, 180, TRUE); }},
         {"size one in place", [](Repaint&, auto& d) { MoveWindow(d[2], 17, 23, 200, 240, TRUE); }},
-        {"frame narrower", [](Repaint& t, auto&) { MoveWindow(t.m_frame, 30, 20, 520, 480, TRUE); }},
+        {"frame narrower",
+         [](Repaint& t, auto&) { MoveWindow(t.m_frame, 30, 20, 520, 480, TRUE); }},
         {"frame wider", [](Repaint& t, auto&) { MoveWindow(t.m_frame, 5, 5, 760, 560, TRUE); }},
     };
     for (const Step& step : steps) {

@@ -206,6 +206,13 @@ void clientMessage(X11Driver::State& s, XClientMessageEvent& m) {
         }
         return;
     }
+    if (m.message_type == a.byteloomRepaint && surface) {
+        Event e;
+        e.type = EventType::Repaint;
+        e.surface = surface->id;
+        push(s, std::move(e));
+        return;
+    }
     std::optional<x11::XdndTarget::Drop> drop;
     if (s.xdnd->handle(m, &drop) && drop) {
         X11Surface* target = s.byXWindow(drop->window);

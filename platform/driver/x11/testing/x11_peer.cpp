@@ -68,6 +68,17 @@ void X11Peer::requestClose(unsigned long window) {
     XSync(d, False);
 }
 
+void X11Peer::requestRepaint(unsigned long window) {
+    Display* d = m_c->display.get();
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = m_c->atoms->byteloomRepaint;
+    e.xclient.format = 32;
+    XSendEvent(d, window, False, NoEventMask, &e);
+    XSync(d, False);
+}
+
 void X11Peer::destroyWindow(unsigned long window) {
     XDestroyWindow(m_c->display.get(), window);
     XSync(m_c->display.get(), False);

@@ -24,6 +24,9 @@ public:
     // WM_PROTOCOLS/WM_DELETE_WINDOW, as a window manager sends for the close box.
     void requestClose(unsigned long window);
     void destroyWindow(unsigned long window);
+    // Asks the program that owns the window to paint all its windows afresh, on cleared
+    // backing stores, so that a screenshot taken after it shows what painting produces.
+    void requestRepaint(unsigned long window);
     // Takes the CLIPBOARD selection and never answers a request for it.
     void takeClipboardSilently();
     // Replaces _NET_WM_STATE on a window, as a window manager does (atom names).

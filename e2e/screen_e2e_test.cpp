@@ -1,0 +1,115 @@
+// The program's screen on a real X server through the window operations a user does with two
+// documents: after each, a screenshot equals the one taken after the program has painted every
+// window afresh on cleared backing stores.
+
+#include "e2e/e2e_fixture.h"
+
+// std
+#include <algorithm>
+#include <sstream>
+
+namespace byteloom::e2e {
+namespace {
+
+// Where two screenshots differ: how many pixels, and the box around them.
+struct Difference {
+    long count = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    std::string describe() const {
+        std::ostringstream out;
+        out << count << " pixels within (" << left << ", " << top << ")-(" << right << ", "
+            << bottom << ")";
+        return out.str();
+    }
+};
+
+Difference compare(const Image& a, const Image& b) {
+    Difference d;
+    d.left = a.width;
+    d.top = a.height;
+    for (int y = 0; y < std::min(a.height, b.height); ++y)
+        for (int x = 0; x < std::min(a.width, b.width); ++x)
+            if (a.at(x, y) != b.at(x, y)) {
+                ++d.count;
+                d.left = std::min(d.left, x);
+                d.top = std::min(d.top, y);
+                d.right = std::max(d.right, x + 1);
+                d.bottom = std::max(d.bottom, y + 1);
+            }
+    return d;
+}
+
+class ScreenE2eTest : public E2eTest {
+protected:
+    void SetUp() override {
+        E2eTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (std::string(BYTELOOM_E2E_PROGRAM).empty())
+            FAIL() << "the program (target byteloom) is not built";
+    }
+    void keys(const std::vector<std::string>& chords) {
+        focus(m_frame);
+        std::vector<std::string> args{"key", "--delay", "60"};
+        args.insert(args.end(), chords.begin(), chords.end());
+        xdotool(args);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    // The screen as shown, against the screen after a repaint of every window. The caret
+    // blinks between the two shots, so a difference no larger than one caret is allowed.
+    ::testing::AssertionResult showsWhatARepaintDraws() {
+        std::optional<Image> shown = screenshot(*m_xvfb);
+        m_peer->requestRepaint(m_frame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::optional<Image> repainted = screenshot(*m_xvfb);
+        if (!shown || !repainted)
+            return ::testing::AssertionFailure() << "no screenshot";
+        const Difference d = compare(*shown, *repainted);
+        if (d.count == 0 || (d.right - d.left <= 12 && d.bottom - d.top <= 24))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the screen differs from a repaint: " << d.describe();
+    }
+
+    unsigned long m_frame = 0;
+};
+
+TEST_F(ScreenE2eTest, TwoDocumentsShowWhatARepaintDrawsAfterEveryArrangement) {
+    REQUIRE_TOOLS("xdotool", "import");
+    std::string first = m_xvfb->writeTemp("one.bin", std::string(5000, 'a'));
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) bytes += char('0' + i % 50);
+    std::string second = m_xvfb->writeTemp("two.bin", bytes);
+    start(BYTELOOM_E2E_PROGRAM, {first});
+    m_frame = visibleWindow("Byteloom - one.bin");
+    ASSERT_NE(m_frame, 0u);
+    focus(m_frame);
+    xdotool({"key", "alt+a", "a"});
+    unsigned long dialog = visibleWindow("Open");
+    ASSERT_NE(dialog, 0u);
+    focus(dialog);
+    xdotool({"type", "--delay", "10", second});
+    xdotool({"key", "Return"});
+    ASSERT_NE(visibleWindow("Byteloom - two.bin"), 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(showsWhatARepaintDraws()) << "both opened";
+
+    struct Step {
+        const char* name;
+        std::vector<std::string> keys;
+    } steps[] = {
+        {"restored from maximised", {"alt+minus", "r"}},
+        {"cascaded", {"shift+F5"}},
+        {"tiled", {"shift+F4"}},
+        {"minimised", {"alt+minus", "n"}},
+        {"the icon restored", {"ctrl+F6", "alt+minus", "r"}},
+        {"maximised again", {"alt+minus", "x"}},
+        {"restored again", {"alt+minus", "r"}},
+    };
+    for (const Step& step : steps) {
+        keys(step.keys);
+        EXPECT_TRUE(showsWhatARepaintDraws()) << step.name;
+    }
+}
+
+}  // namespace
+}  // namespace byteloom::e2e

@@ -6,6 +6,7 @@
 
 // std
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 namespace byteloom::e2e {
@@ -67,7 +68,8 @@ protected:
         const Difference d = compare(*shown, *repainted);
         if (d.count == 0 || (d.right - d.left <= 12 && d.bottom - d.top <= 24))
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the screen differs from a repaint: " << d.describe();
+        return ::testing::AssertionFailure()
+               << "the screen differs from a repaint: " << d.describe();
     }
 
     unsigned long m_frame = 0;
@@ -109,6 +111,53 @@ TEST_F(ScreenE2eTest, TwoDocumentsShowWhatARepaintDrawsAfterEveryArrangement) {
         keys(step.keys);
         EXPECT_TRUE(showsWhatARepaintDraws()) << step.name;
     }
+}
+
+// The file-error box of a missing file: up from the bottom of the box through its frame, then
+// a margin of background, then the OK button's bottom edge. A box cut short shows the button
+// running into the frame.
+TEST_F(ScreenE2eTest, MessageBoxShowsItsButtonWhollyInsideIt) {
+    REQUIRE_TOOLS("xdotool");
+    start(BYTELOOM_E2E_PROGRAM, {m_xvfb->tempDir() + "/missing.bin"});
+    ASSERT_NE(visibleWindow("Byteloom"), 0u);
+    // The frame and the box share the caption; the box is the smaller one.
+    unsigned long box = 0;
+    int boxWidth = 0, boxHeight = 0;
+    for (int attempt = 0; attempt < 50 && !box; ++attempt) {
+        XvfbSession::Result r =
+            tool({"xdotool", "search", "--onlyvisible", "--name", "^Byteloom$"}, {}, 5000);
+        std::istringstream ids(r.output);
+        for (unsigned long id; ids >> id;) {
+            std::string geometry = xdotool({"getwindowgeometry", std::to_string(id)});
+            int w = 0, h = 0;
+            size_t at = geometry.find("Geometry: ");
+            if (at != std::string::npos &&
+                std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &w, &h) == 2 && w < 600 &&
+                h < 300) {
+                box = id;
+                boxWidth = w;
+                boxHeight = h;
+            }
+        }
+        if (!box)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_NE(box, 0u) << "no message box appeared";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::vector<uint32_t> column = m_peer->pixels(box, boxWidth / 2, 0, 1, boxHeight);
+    ASSERT_EQ(column.size(), size_t(boxHeight));
+    int y = boxHeight - 1;
+    while (y > 0 && column[size_t(y)] != 0xFFFFFF) --y;  // the frame
+    int margin = 0;
+    while (y > 0 && column[size_t(y)] == 0xFFFFFF) {
+        --y;
+        ++margin;
+    }
+    const uint32_t edge = column[size_t(y)];
+    const int brightness = int(edge >> 16) + int((edge >> 8) & 0xFF) + int(edge & 0xFF);
+    EXPECT_GE(margin, 4) << "too little room below the button";
+    EXPECT_LT(brightness, 100) << "no dark button edge above the bottom margin";
+    EXPECT_GT(y, boxHeight / 2);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 // std
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace byteloom::e2e {
@@ -158,6 +160,53 @@ TEST_F(ScreenE2eTest, MessageBoxShowsItsButtonWhollyInsideIt) {
     EXPECT_GE(margin, 4) << "too little room below the button";
     EXPECT_LT(brightness, 100) << "no dark button edge above the bottom margin";
     EXPECT_GT(y, boxHeight / 2);
+}
+
+// Two copies side by side and no window manager: a click on the caption of the one without the
+// keyboard gives it the keyboard, and the other one's caption turns inactive.
+TEST_F(ScreenE2eTest, AClickMovesTheKeyboardBetweenTwoCopiesAndTheOtherDeactivates) {
+    REQUIRE_TOOLS("xdotool");
+    auto placeAt = [](const std::string& dir, const char* window) {
+        std::filesystem::create_directories(dir + "/byteloom");
+        std::ofstream(dir + "/byteloom/BYTELOOM.INI") << "[Byteloom]\nWindow=" << window << "\n";
+    };
+    placeAt(m_configDir, "20 20 520 420 0");
+    const std::string otherConfig = m_xvfb->tempDir() + "/other";
+    placeAt(otherConfig, "600 300 1100 700 0");
+    start(BYTELOOM_E2E_PROGRAM, {m_xvfb->writeTemp("a.bin", std::string(100, 'a'))});
+    unsigned long first = visibleWindow("Byteloom - a.bin");
+    ASSERT_NE(first, 0u);
+    ChildProcess second =
+        launch(*m_xvfb, {BYTELOOM_E2E_PROGRAM, m_xvfb->writeTemp("b.bin", std::string(100, 'b'))},
+               {{"XDG_CONFIG_HOME", otherConfig}, {"BYTELOOM_DRIVER", "x11"}});
+    unsigned long other = visibleWindow("Byteloom - b.bin");
+    ASSERT_NE(other, 0u);
+    focus(other);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    int x = 0, y = 0;
+    ASSERT_TRUE(m_peer->rootPosition(first, &x, &y));
+    // A point of the caption bar left of its centred title, clear of the system-menu box.
+    const int cx = x + 60, cy = y + 10;
+    xdotool({"mousemove", std::to_string(cx), std::to_string(cy), "click", "1"});
+    std::string focused;
+    for (int i = 0; i < 30; ++i) {
+        focused = xdotool({"getwindowfocus"});
+        if (std::strtoul(focused.c_str(), nullptr, 10) == first)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(std::strtoul(focused.c_str(), nullptr, 10), first) << "the click left the keyboard";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int ox = 0, oy = 0;
+    ASSERT_TRUE(m_peer->rootPosition(other, &ox, &oy));
+    std::vector<uint32_t> clicked = m_peer->pixels(first, 60, 10, 1, 1);
+    std::vector<uint32_t> left = m_peer->pixels(other, 60, 10, 1, 1);
+    ASSERT_EQ(clicked.size(), 1u);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(clicked[0], 0x000080u) << "the clicked copy's caption is not active";
+    EXPECT_EQ(left[0], 0xFFFFFFu) << "the other copy's caption is still active";
+    second.stop();
 }
 
 }  // namespace

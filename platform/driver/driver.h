@@ -91,6 +91,10 @@ public:
         m_down[vk] = down;
     }
     bool down(int vk) const { return vk > 0 && vk <= 255 && m_down[vk]; }
+    // The host stopped sending us keys: whatever was held is released as far as we know.
+    void releaseAll() {
+        for (bool& d : m_down) d = false;
+    }
     // The down bit and whether it was pressed since the last query, which clears it.
     int query(int vk) {
         if (vk <= 0 || vk > 255)

@@ -247,6 +247,22 @@ void handleConfigure(const Event& e) {
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
+// Another program took the keyboard from the active window: it is active no more, the focus
+// goes (and with it the caret its owner puts away), and keys held now are not seen released,
+// so they count as released.
+void handleFocusLost(const Event& e) {
+    Window* top = topLevelOfSurface(e.surface);
+    if (!top || core().active != top->hwnd)
+        return;  // activation has moved on to another of our windows already
+    if (Window* c = liveWindow(core().capture); c && topLevelOf(*c) == top)
+        ReleaseCapture();
+    activateWindow(HWND(), WA_INACTIVE);
+    SetFocus(HWND());
+    for (KeyStateTable* keys : {&eventKeyState(), &currentKeyState()})
+        for (BYTE& k : *keys) k &= BYTE(~0x80);
+    driver().asyncKeys().releaseAll();
+}
+
 }  // namespace
 
 KeyStateTable& eventKeyState() {
@@ -283,7 +299,7 @@ void handleDriverEvent(const Event& e) {
             }
             break;
         case EventType::FocusOut:
-            // FIXME: the program is not told when another program takes the keyboard focus.
+            handleFocusLost(e);
             break;
         case EventType::Close:
             if (Window* top = topLevelOfSurface(e.surface); top && !(top->style & WS_DISABLED))

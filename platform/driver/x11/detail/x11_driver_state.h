@@ -76,6 +76,8 @@ struct X11Driver::State {
 namespace x11 {
 // Turns one X event into driver events and answers what the protocols ask of us.
 void handleEvent(X11Driver& driver, X11Driver::State& state, XEvent& event);
+// Whether a window manager runs on the screen: one owns WM_Sn or names its check window.
+bool windowManagerRunning(X11Driver::State& state);
 // Xft.dpi from the resource string, rounded; 0 when absent or unreadable.
 int dpiFromResources(const char* resources);
 }  // namespace x11

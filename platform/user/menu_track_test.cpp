@@ -247,6 +247,23 @@ TEST_F(MenuTrackTest, KeyboardWalksTheBarAndItsPopups) {
     }
 }
 
+// Escape closes the popup and leaves the title selected; Alt+F4 there closes the window.
+TEST_F(MenuTrackTest, AltF4WhileTheBarIsSelectedClosesTheWindow) {
+    session.press("Alt+f");
+    session.press("Escape");
+    session.press("Alt+F4");
+    // Were the menu still tracking, these would end it rather than leave it waiting.
+    session.press("Escape");
+    session.press("Escape");
+    ASSERT_TRUE(session.runUntilIdle());
+    std::vector<WPARAM> commands;
+    for (const Seen& s : seen(WM_SYSCOMMAND)) commands.push_back(s.wParam & 0xFFF0);
+    EXPECT_NE(std::find(commands.begin(), commands.end(), WPARAM(SC_CLOSE)), commands.end());
+    EXPECT_FALSE(IsWindow(frame));
+    EXPECT_FALSE(openPopup());
+    EXPECT_EQ(GetCapture(), HWND());
+}
+
 TEST_F(MenuTrackTest, StatesSetInInitMenuHoldBeforeThePopupShows) {
     const COLORREF gray = GetSysColor(COLOR_GRAYTEXT);
     bool grayShown = false;

@@ -264,6 +264,39 @@ TEST_F(MenuTrackTest, AltF4WhileTheBarIsSelectedClosesTheWindow) {
     EXPECT_EQ(GetCapture(), HWND());
 }
 
+// A frame too narrow for its titles wraps them to more rows, and the client area starts under
+// the last row: every title can be reached, and widening the frame brings one row back.
+TEST_F(MenuTrackTest, ANarrowFrameWrapsItsBarAndKeepsTheClientBelowIt) {
+    auto clientTop = [this] {
+        POINT origin{0, 0};
+        ClientToScreen(frame, &origin);
+        return origin.y;
+    };
+    const int oneRowTop = clientTop();
+    const int oneRow = menuBarScreenRect(frame).bottom - menuBarScreenRect(frame).top;
+    MoveWindow(frame, 100, 100, 60, 200, TRUE);
+    ASSERT_TRUE(session.runUntilIdle());
+    const RECT bar = menuBarScreenRect(frame);
+    EXPECT_GE(bar.bottom - bar.top, oneRow + 2 * menu_metrics::kBarItemHeight - 1);
+    EXPECT_GE(clientTop(), bar.bottom) << "the client area lies under the bar";
+    EXPECT_GT(clientTop(), oneRowTop);
+    RECT client;
+    GetClientRect(frame, &client);
+    EXPECT_EQ(clientTop() + client.bottom, 300 - GetSystemMetrics(SM_CYFRAME));
+
+    // The last title, on a row of its own, answers a click.
+    const POINT help = barItem(2);
+    EXPECT_GE(help.y, bar.top + 2 * menu_metrics::kBarItemHeight);
+    EXPECT_LT(help.y, bar.bottom);
+    session.click(help);
+    ASSERT_TRUE(session.runUntilIdle());
+    EXPECT_EQ(commands(), std::vector<WPARAM>{900});
+
+    MoveWindow(frame, 100, 100, 480, 320, TRUE);
+    ASSERT_TRUE(session.runUntilIdle());
+    EXPECT_EQ(clientTop(), oneRowTop);
+}
+
 TEST_F(MenuTrackTest, StatesSetInInitMenuHoldBeforeThePopupShows) {
     const COLORREF gray = GetSysColor(COLOR_GRAYTEXT);
     bool grayShown = false;

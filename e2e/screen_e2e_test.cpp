@@ -209,5 +209,40 @@ TEST_F(ScreenE2eTest, AClickMovesTheKeyboardBetweenTwoCopiesAndTheOtherDeactivat
     second.stop();
 }
 
+// No window manager: a minimised frame stays on the screen as its icon at the bottom, and a
+// double click on the icon brings the frame back where it was.
+TEST_F(ScreenE2eTest, AMinimisedFrameWithoutAWindowManagerIsAnIconThatRestores) {
+    REQUIRE_TOOLS("xdotool");
+    start(BYTELOOM_E2E_PROGRAM, {m_xvfb->writeTemp("icon.bin", std::string(100, 'i'))});
+    m_frame = visibleWindow("Byteloom - icon.bin");
+    ASSERT_NE(m_frame, 0u);
+    int x = 0, y = 0;
+    ASSERT_TRUE(m_peer->rootPosition(m_frame, &x, &y));
+    keys({"alt+space", "n"});
+    int ix = 0, iy = 0;
+    ASSERT_TRUE(m_peer->rootPosition(m_frame, &ix, &iy));
+    EXPECT_NE(visibleWindow("Byteloom - icon.bin", 2000), 0u) << "the minimised frame is gone";
+    std::optional<Image> shot = screenshot(*m_xvfb);
+    ASSERT_TRUE(shot);
+    EXPECT_GT(iy, shot->height - 100) << "the icon is not at the bottom of the screen";
+    // The icon's picture: something besides one flat colour where it stands.
+    std::vector<uint32_t> icon = m_peer->pixels(m_frame, 0, 0, 40, 40);
+    ASSERT_FALSE(icon.empty());
+    EXPECT_NE(std::count(icon.begin(), icon.end(), icon.front()), long(icon.size()));
+
+    xdotool({"mousemove", std::to_string(ix + 20), std::to_string(iy + 20), "click", "--repeat",
+             "2", "--delay", "40", "1"});
+    int rx = 0, ry = 0;
+    for (int i = 0; i < 30; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(m_peer->rootPosition(m_frame, &rx, &ry));
+        if (rx == x && ry == y)
+            break;
+    }
+    EXPECT_EQ(rx, x);
+    EXPECT_EQ(ry, y);
+    EXPECT_TRUE(showsWhatARepaintDraws()) << "restored from the icon";
+}
+
 }  // namespace
 }  // namespace byteloom::e2e

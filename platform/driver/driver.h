@@ -149,6 +149,9 @@ public:
     virtual void beep(UINT type) = 0;
     virtual SIZE screenSize() = 0;
     virtual int dpi() = 0;
+    // Whether the host (a window manager) shows minimised windows and gives them back; without
+    // that the core keeps a minimised top-level on the screen as an icon of its own.
+    virtual bool hostShowsIcons() { return true; }
 
     // Clipboard transport. The platform clipboard claims the host's clipboard with the MIME
     // types it can serve and a provider that renders one; reading asks the current owner.

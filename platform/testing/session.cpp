@@ -89,6 +89,7 @@ Session::Session(const SessionOptions& options) {
     HeadlessOptions h;
     h.screen = options.screen;
     h.dpi = options.dpi;
+    h.windowManager = options.windowManager;
     auto driver = std::make_unique<HeadlessDriver>(h);
     m_host = driver.get();
     user::resetWindowSystem();

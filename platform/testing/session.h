@@ -21,6 +21,7 @@ struct SessionOptions {
     int dpi = 96;
     // The caret blinks in real time, which would make pixel reads depend on the clock.
     bool caretBlinks = false;
+    bool windowManager = true;  // false: a screen where nothing shows minimised windows
 };
 
 struct CaretState {

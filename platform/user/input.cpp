@@ -102,6 +102,9 @@ Window* deepestAt(Window& top, POINT screen) {
         POINT o = clientToScreen(*w, POINT{0, 0});
         inner.x -= o.x;
         inner.y -= o.y;
+        // Children show only inside the client area, and not at all in an icon.
+        if (w->iconic || !contains(clientRect(*w), inner))
+            return w;
         Window* hit = nullptr;
         for (HWND c : w->children) {
             Window* cw = findWindow(c);

@@ -50,7 +50,7 @@ void sendPaint(HWND h) {
 }
 
 HWND firstNeedingPaint(Window& w) {
-    if (!w.visible() || (isTopLevel(w) && w.iconic))
+    if (!w.visible() || (isTopLevel(w) && w.iconic && !w.desktopIcon))
         return HWND();
     if (needsPaint(w))
         return w.hwnd;

@@ -4,6 +4,7 @@
 #include "platform/user/detail/window.h"
 
 // platform
+#include "platform/user/detail/desktop_icon.h"
 #include "platform/user/detail/input.h"
 #include "platform/user/detail/nonclient_layout.h"
 #include "platform/user/detail/paint.h"
@@ -211,6 +212,7 @@ void maximize(Window& w) {
     const bool wasIconic = w.iconic;
     w.zoomed = true;
     w.iconic = false;
+    w.desktopIcon = false;
     w.style = (w.style | WS_MAXIMIZE) & ~WS_MINIMIZE;
     if (w.top) {
         driver().setSurfaceState(w.top->surface, true, false);
@@ -232,6 +234,15 @@ void minimize(Window& w) {
     wp->iconic = true;
     wp->zoomed = false;
     wp->style = (wp->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
+    if (wp->top && !driver().hostShowsIcons()) {
+        // Nothing on the host would show it or give it back: it stays on the screen as its
+        // icon, at the bottom, as the desktop showed icons.
+        wp->desktopIcon = true;
+        place(*wp, desktopIconRect(*wp));
+        if (Window* again = liveWindow(h))
+            activateNext(*again);
+        return;
+    }
     if (wp->top) {
         driver().setSurfaceState(wp->top->surface, false, true);
         driver().showSurface(wp->top->surface, false);
@@ -254,6 +265,7 @@ void restore(Window& w) {
     const bool wasIconic = w.iconic;
     w.zoomed = false;
     w.iconic = false;
+    w.desktopIcon = false;
     w.style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
     if (w.top) {
         driver().setSurfaceState(w.top->surface, false, false);

@@ -133,7 +133,7 @@ HWND FindWindow(LPCSTR className, LPCSTR windowName) {
 HWND WindowFromPoint(POINT point) {
     for (HWND t : topLevels()) {
         Window* w = liveWindow(t);
-        if (!w || !w->visible() || w->iconic || !contains(w->rect, point))
+        if (!w || !w->visible() || (w->iconic && !w->desktopIcon) || !contains(w->rect, point))
             continue;
         POINT inner{point.x - w->rect.left - w->client.left, point.y - w->rect.top - w->client.top};
         Window* c = childAt(*w, inner);

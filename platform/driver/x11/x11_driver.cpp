@@ -487,6 +487,10 @@ int X11Driver::dpi() {
     return m_state->dpi;
 }
 
+bool X11Driver::hostShowsIcons() {
+    return x11::windowManagerRunning(*m_state);
+}
+
 unsigned long X11Driver::nativeWindow(SurfaceId id) const {
     X11Surface* surface = m_state->find(id);
     return surface ? surface->window : 0;

@@ -3,6 +3,9 @@
 
 #include "tests/app_fixture.h"
 
+// program
+#include "store/file_error_text.h"
+
 namespace app_test {
 namespace {
 
@@ -46,6 +49,28 @@ TEST_F(ScreenTest, DocumentWindowsShowWhatARepaintDrawsAfterEveryArrangement) {
     SendMessage(Client(), WM_MDIRESTORE, WPARAM(WORD(hFirst)), 0);
     MoveWindow(m_hFrame, 40, 30, 460, 380, TRUE);
     EXPECT_TRUE(Repainted()) << "frame made smaller";
+}
+
+// A file name far longer than a message holds: the report keeps the path's ends around an
+// ellipsis and still ends in the cause.
+TEST_F(ScreenTest, AFileErrorForAVeryLongPathStillShowsItsCause) {
+    const std::string path = m_dir.Path() + "/" + std::string(5000, 'n') + ".bin";
+    Start({path});
+    ASSERT_EQ(m_boxes.size(), 1u);
+    std::string shown;
+    for (char c : m_boxes[0])
+        if (c != '\n')
+            shown += c;
+    EXPECT_EQ(shown.rfind("File error:", 0), 0u) << shown;
+    EXPECT_NE(shown.find("\xE2\x80\xA6"), std::string::npos) << "the path was not shortened";
+    EXPECT_NE(shown.find("n.bin"), std::string::npos) << "the path's end is lost";
+    bool endsInACause = false;
+    for (int nCause = 0; nCause <= 14; ++nCause) {
+        const std::string cause = FileErrorCauseText(nCause);
+        endsInACause |= shown.size() > cause.size() &&
+                        shown.compare(shown.size() - cause.size(), cause.size(), cause) == 0;
+    }
+    EXPECT_TRUE(endsInACause) << shown.substr(shown.size() - 40);
 }
 
 }  // namespace

@@ -168,34 +168,32 @@ void invalidateClient(Window& w, const Region& area, bool erase) {
     }
 }
 
-void invalidateWindowArea(Window& w, const Region& area, bool erase) {
+namespace {
+
+// An area in window coordinates: the frame is marked for repainting where the area meets it,
+// and the part inside the client area is returned in client coordinates.
+Region splitAtFrame(Window& w, const Region& area) {
     Region r(area);
     r.intersectRect(RECT{0, 0, w.width(), w.height()});
     if (r.empty())
-        return;
+        return r;
     Region frame(r);
     frame.subtractRect(w.client);
     if (!frame.empty())
         w.ncDirty = true;
-    Region inside(r);
-    inside.intersectRect(w.client);
-    inside.translate(-w.client.left, -w.client.top);
-    invalidateClient(w, inside, erase);
+    r.intersectRect(w.client);
+    r.translate(-w.client.left, -w.client.top);
+    return r;
+}
+
+}  // namespace
+
+void invalidateWindowArea(Window& w, const Region& area, bool erase) {
+    invalidateClient(w, splitAtFrame(w, area), erase);
 }
 
 void exposeWindowArea(Window& w, const Region& area, bool erase) {
-    Region r(area);
-    r.intersectRect(RECT{0, 0, w.width(), w.height()});
-    if (r.empty())
-        return;
-    Region frame(r);
-    frame.subtractRect(w.client);
-    if (!frame.empty())
-        w.ncDirty = true;
-    Region inside(r);
-    inside.intersectRect(w.client);
-    inside.translate(-w.client.left, -w.client.top);
-    inside.intersectRect(clientRect(w));
+    Region inside = splitAtFrame(w, area);
     if (inside.empty())
         return;
     unite(w.update, inside);

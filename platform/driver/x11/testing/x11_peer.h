@@ -49,6 +49,8 @@ public:
                            int timeoutMs = 5000);
 
 private:
+    // A format-32 client message to the window, data[0] first and data[1] CurrentTime.
+    void sendClientMessage(unsigned long window, unsigned long type, long first);
     struct Connection;
     std::unique_ptr<Connection> m_c;
 };

@@ -2,6 +2,7 @@
 // icon along the bottom, and a double click on it gives the window back where it was.
 
 #include "platform/testing/session.h"
+#include "platform/user/detail/window.h"
 #include "platform/user/user.h"
 
 // std
@@ -82,6 +83,23 @@ TEST(DesktopIcon, WithAWindowManagerTheMinimisedFrameLeavesTheScreenToIt) {
     GetWindowRect(frame, &now);
     EXPECT_TRUE(EqualRect(&now, &normal)) << "the host shows it; its rectangle stays";
     EXPECT_EQ(session.host().surfaceAt(POINT{normal.left + 50, normal.top + 50}), 0u);
+
+    // The host gives it back (a task bar), and later minimises it again itself.
+    Window* w = findWindow(frame);
+    ASSERT_TRUE(w && w->top);
+    const SurfaceId surface = w->top->surface;
+    const HeadlessDriver::SurfaceInfo* info = session.host().surface(surface);
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->minimized);
+    EXPECT_TRUE(info->shown) << "a surface taken off the screen is forgotten by the host";
+    session.host().hostState(surface, false, false);
+    ASSERT_TRUE(session.runUntilIdle());
+    EXPECT_FALSE(IsIconic(frame));
+    EXPECT_EQ(session.host().surfaceAt(POINT{normal.left + 50, normal.top + 50}), surface);
+    EXPECT_TRUE(testing::screenIsFullRepaint(session)) << "given back by the host";
+    session.host().hostState(surface, false, true);
+    ASSERT_TRUE(session.runUntilIdle());
+    EXPECT_TRUE(IsIconic(frame));
 }
 
 }  // namespace

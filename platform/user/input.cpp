@@ -234,6 +234,14 @@ void handleConfigure(const Event& e) {
     Window* top = topLevelOfSurface(e.surface);
     if (!top)
         return;
+    // The host (its window manager, a task bar) minimised the window or gave it back.
+    if (e.minimized != top->iconic && !top->desktopIcon) {
+        const HWND h = top->hwnd;
+        ShowWindow(h, e.minimized ? SW_SHOWMINNOACTIVE : SW_RESTORE);
+        top = liveWindow(h);
+        if (!top || top->iconic)
+            return;
+    }
     if (e.maximized != top->zoomed && !top->iconic) {
         if (e.maximized) {
             top->normal = top->rect;
@@ -437,7 +445,8 @@ void activateWindow(HWND hwnd, int how) {
     w = liveWindow(hwnd);
     if (!w)
         return;
-    if (w->top)
+    // Raising a window the host keeps as an icon would ask the host to give it back.
+    if (w->top && (!w->iconic || w->desktopIcon))
         driver().raiseSurface(w->top->surface);
     callWindowProc(hwnd, WM_NCACTIVATE, TRUE, 0);
     w = liveWindow(hwnd);

@@ -244,8 +244,9 @@ void minimize(Window& w) {
         return;
     }
     if (wp->top) {
+        // The host shows the icon and gives the window back; a surface taken off the screen
+        // would be forgotten by it.
         driver().setSurfaceState(wp->top->surface, false, true);
-        driver().showSurface(wp->top->surface, false);
         activateNext(*wp);
         RECT c = clientRect(*wp);
         callWindowProc(h, WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(c.right, c.bottom));

@@ -60,6 +60,8 @@ public:
     void hostButton(POINT screen, MouseButton button, bool down, unsigned modifiers);
     void hostWheel(POINT screen, int delta, unsigned modifiers);
     void hostClose(SurfaceId surface);
+    // The host's window manager minimises, maximises or restores the surface.
+    void hostState(SurfaceId surface, bool maximized, bool minimized);
     void hostFocus(SurfaceId surface, bool in);
     void hostDrop(POINT screen, std::vector<std::string> paths);
     // Another program takes the clipboard with these contents.

@@ -394,6 +394,7 @@ void X11Driver::setSurfaceState(SurfaceId id, bool maximized, bool minimized) {
     }
     if (minimized != surface->minimized) {
         surface->minimized = minimized;
+        surface->minimizePending = surface->mapped;
         if (minimized)
             XIconifyWindow(s.d, surface->window, s.screen);
         else if (surface->mapped)

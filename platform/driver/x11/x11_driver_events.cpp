@@ -323,6 +323,11 @@ void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event) {
                 break;
             bool maximized = false, minimized = false;
             readWindowState(s, *surface, &maximized, &minimized);
+            if (surface->minimizePending) {
+                if (minimized == surface->minimized)
+                    surface->minimizePending = false;
+                minimized = surface->minimized;
+            }
             if (maximized != surface->maximized || minimized != surface->minimized) {
                 surface->maximized = maximized;
                 surface->minimized = minimized;
@@ -339,6 +344,10 @@ void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event) {
             if (!surface || f.mode == NotifyGrab || f.mode == NotifyUngrab ||
                 f.detail == NotifyInferior || f.detail == NotifyPointerRoot ||
                 f.detail == NotifyDetailNone)
+                break;
+            // The focus falling back to the root as our window goes away (destroyed, or
+            // unmapped by another client) is not another program taking the keyboard.
+            if (event.type == x11::kFocusOutEvent && f.detail == NotifyAncestor)
                 break;
             if (surface->ic) {
                 if (event.type == x11::kFocusInEvent)

@@ -27,6 +27,9 @@ struct X11Surface {
     bool destroyed = false;  // by another client
     bool maximized = false;
     bool minimized = false;
+    // Our own minimise or restore is on its way to the window manager: what its properties
+    // say meanwhile is the state before it, not a change the host made.
+    bool minimizePending = false;
     std::unique_ptr<x11::PresentImage> image;
     bool presented = false;  // the image holds what the core last presented
 };

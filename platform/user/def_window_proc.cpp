@@ -157,8 +157,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 platform::driver().setSurfaceTitle(w->top->surface, w->text);
             if (w->visible() && (w->style & WS_CAPTION) == WS_CAPTION)
                 w->ncDirty = true;
-            if (w->desktopIcon)
+            if (w->desktopIcon) {
+                // The title's lines decide the icon's height.
+                const RECT rc = desktopIconRect(*w);
+                SetWindowPos(hwnd, HWND(), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
                 InvalidateRect(hwnd, nullptr, FALSE);
+            }
             return TRUE;
         }
         case WM_GETTEXT: {

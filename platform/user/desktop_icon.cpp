@@ -1,5 +1,8 @@
 #include "platform/user/detail/desktop_icon.h"
 
+// platform
+#include "platform/user/detail/control_text.h"
+
 // std
 #include <algorithm>
 #include <string>
@@ -11,14 +14,30 @@ namespace {
 constexpr int kCellWidth = 76;  // an icon and the start of its title
 constexpr int kMargin = 4;
 
-int titleHeight() {
+constexpr int kMaxTitleLines = 3;
+constexpr unsigned kTitleFlags = kTextCenter | kTextNoPrefix | kTextWordWrap;
+
+std::string titleOf(HWND hwnd) {
+    char text[256] = "";
+    GetWindowText(hwnd, text, int(sizeof text));
+    return text;
+}
+
+// The title wraps between words under the icon, as far as a few lines.
+SIZE titleSize(HDC dc, const std::string& title) {
+    SIZE size = measureText(dc, title.empty() ? " " : title, kCellWidth - 4, kTitleFlags);
+    size.cx = std::min(int(size.cx), kCellWidth - 4);
+    size.cy = std::min(int(size.cy), kMaxTitleLines * lineHeight(dc));
+    return size;
+}
+
+int titleHeight(HWND hwnd) {
     HDC dc = GetDC(HWND());
     HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
+    const int height = int(titleSize(dc, titleOf(hwnd)).cy);
     SelectObject(dc, old);
     ReleaseDC(HWND(), dc);
-    return tm.tmHeight > 0 ? tm.tmHeight : 16;
+    return height;
 }
 
 void fill(HDC dc, const RECT& rc, int colorIndex) {
@@ -31,7 +50,7 @@ void fill(HDC dc, const RECT& rc, int colorIndex) {
 
 RECT desktopIconRect(const Window& w) {
     const RECT screen = desktopWindow().rect;
-    const int height = kMargin + GetSystemMetrics(SM_CYICON) + kMargin + titleHeight() + 2;
+    const int height = kMargin + GetSystemMetrics(SM_CYICON) + kMargin + titleHeight(w.hwnd) + 2;
     for (int slot = 0;; ++slot) {
         const RECT rc{screen.left + slot * kCellWidth, screen.bottom - height,
                       screen.left + (slot + 1) * kCellWidth, screen.bottom};
@@ -58,21 +77,17 @@ void paintDesktopIcon(HWND hwnd) {
     const int cx = GetSystemMetrics(SM_CXICON);
     DrawIcon(dc, (rc.right - cx) / 2, kMargin, icon);
 
-    char text[256] = "";
-    GetWindowText(hwnd, text, int(sizeof text));
-    const std::string title = text;
+    const std::string title = titleOf(hwnd);
     const bool active = GetActiveWindow() == hwnd;
     HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-    SIZE extent{0, 0};
-    GetTextExtentPoint(dc, title.c_str(), int(title.size()), &extent);
+    const SIZE extent = titleSize(dc, title);
     const int top = kMargin + GetSystemMetrics(SM_CYICON) + kMargin;
-    const int width = std::min(int(extent.cx) + 4, int(rc.right));
-    RECT band{(rc.right - width) / 2, top, (rc.right + width) / 2, rc.bottom};
+    const int width = int(extent.cx) + 4;
+    RECT band{(rc.right - width) / 2, top, (rc.right + width) / 2, top + int(extent.cy) + 2};
     fill(dc, band, active ? COLOR_ACTIVECAPTION : COLOR_WINDOW);
-    SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_WINDOWTEXT));
-    ExtTextOut(dc, std::max(0, (rc.right - int(extent.cx)) / 2), top + 1, ETO_CLIPPED, &band,
-               title.c_str(), UINT(title.size()), nullptr);
+    RECT text{band.left + 2, band.top + 1, band.right - 2, band.bottom - 1};
+    drawText(dc, text, title, kTitleFlags);
     SelectObject(dc, old);
     EndPaint(hwnd, &ps);
 }

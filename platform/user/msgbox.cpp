@@ -104,6 +104,16 @@ void layOut(HWND box, MessageBoxData& data) {
 
     const int buttonHeight = h * 7 / 4;
     const int gap = 2 * c;
+    // The frame is measured on a size that has room for it: the box is still empty here.
+    constexpr int kRoomy = 1000;
+    const NcLayout frame = layoutOfWindow(box, kRoomy, kRoomy);
+    const int frameHeight = kRoomy - (frame.client.bottom - frame.client.top);
+    // Text taller than the screen leaves room for the buttons: its last lines are cut, never
+    // the buttons (a file-error report shortens its path before it gets here).
+    const int roomForText =
+        int(screen.bottom - screen.top) - frameHeight - (h + h + buttonHeight + h * 3 / 4);
+    if (text.cy > roomForText)
+        text.cy = std::max(h, roomForText / h * h);
     const int n = int(data.buttons.size());
     const int rowWidth = n * buttonWidth + (n - 1) * gap;
     const int clientWidth =
@@ -138,11 +148,8 @@ void layOut(HWND box, MessageBoxData& data) {
     st->defId = WORD(data.buttons[size_t(defaultIndex)].id);
 
     // The window around the client area, centred on the owner (or the screen), on the screen.
-    // The frame is measured on a size that has room for it: the box is still empty here.
-    constexpr int kRoomy = 1000;
-    const NcLayout frame = layoutOfWindow(box, kRoomy, kRoomy);
     const int width = clientWidth + kRoomy - (frame.client.right - frame.client.left);
-    const int height = clientHeight + kRoomy - (frame.client.bottom - frame.client.top);
+    const int height = clientHeight + frameHeight;
     RECT around = screen;
     if (data.owner && IsWindowVisible(data.owner) && !IsIconic(data.owner))
         GetWindowRect(data.owner, &around);

@@ -112,7 +112,7 @@ TEST_F(MessageBoxTest, TheBoxFitsItsLinesAndTheOwnerIsDisabledMeanwhile) {
 }
 
 // Whatever the text, every button and the whole text lie inside the box's client area, and the
-// box is no wider than the screen.
+// box is no larger than the screen (text taller than the screen loses its last lines).
 TEST_F(MessageBoxTest, NothingIsCutAtAnyTextLength) {
     const std::string path(5000, 'p');
     struct Row {
@@ -140,6 +140,8 @@ TEST_F(MessageBoxTest, NothingIsCutAtAnyTextLength) {
             EXPECT_LE(wr.right - wr.left, screen.cx) << row.name;
             EXPECT_GE(wr.left, 0) << row.name;
             EXPECT_LE(wr.right, screen.cx) << row.name;
+            EXPECT_GE(wr.top, 0) << row.name;
+            EXPECT_LE(wr.bottom, screen.cy) << row.name;
             int buttons = 0;
             for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
                 RECT rc;

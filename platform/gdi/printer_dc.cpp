@@ -108,8 +108,8 @@ public:
             return SP_ERROR;
         }
         Paper p = paper();
-        cairo_surface_t* pdf = cairo_pdf_surface_create_for_stream(&PrinterDc::take, this,
-                                                                   p.width, p.height);
+        cairo_surface_t* pdf =
+            cairo_pdf_surface_create_for_stream(&PrinterDc::take, this, p.width, p.height);
         cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, title.c_str());
         cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATOR, "Byteloom");
         m_failed = false;
@@ -248,8 +248,8 @@ private:
         if (!m_pdf)
             return;
         Paper p = paper();
-        cairo_surface_t* idle = cairo_pdf_surface_create_for_stream(nullptr, nullptr, p.width,
-                                                                    p.height);
+        cairo_surface_t* idle =
+            cairo_pdf_surface_create_for_stream(nullptr, nullptr, p.width, p.height);
         m_dc->retarget(idle);
         cairo_surface_destroy(idle);
         cairo_surface_destroy(m_pdf);
@@ -316,8 +316,8 @@ HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODE* init) {
     mode.dmPaperSize = printer->paperSize;
     mode.dmCopies = 1;
     if (init) {
-        if ((init->dmFields & DM_ORIENTATION) && (init->dmOrientation == DMORIENT_PORTRAIT ||
-                                                  init->dmOrientation == DMORIENT_LANDSCAPE))
+        if ((init->dmFields & DM_ORIENTATION) &&
+            (init->dmOrientation == DMORIENT_PORTRAIT || init->dmOrientation == DMORIENT_LANDSCAPE))
             mode.dmOrientation = init->dmOrientation;
         if ((init->dmFields & DM_PAPERSIZE) &&
             (init->dmPaperSize == DMPAPER_LETTER || init->dmPaperSize == DMPAPER_A4))
@@ -329,8 +329,8 @@ HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODE* init) {
     Paper paper = extension->paper();
 
     DcTarget target;
-    target.surface = cairo_pdf_surface_create_for_stream(nullptr, nullptr, paper.width,
-                                                         paper.height);
+    target.surface =
+        cairo_pdf_surface_create_for_stream(nullptr, nullptr, paper.width, paper.height);
     target.origin = POINT{kMargin, kMargin};
     target.dpi = kDpi;
     target.extent = SIZE{toDots(paper.width) - 2 * kMargin, toDots(paper.height) - 2 * kMargin};

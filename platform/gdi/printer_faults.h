@@ -16,11 +16,11 @@ void FailPrinterCall(PrinterCall call, int nSkip = 0);
 void ClearPrinterFaults();
 
 struct PRINTERCOUNTS {
-    long nDocs;       // documents started
-    long nPages;      // pages started
-    long nTextOuts;   // text drawn on a printer DC
-    long nAbortCalls; // calls of the abort procedure
-    long nLiveDCs;    // printer DCs that exist now
+    long nDocs;        // documents started
+    long nPages;       // pages started
+    long nTextOuts;    // text drawn on a printer DC
+    long nAbortCalls;  // calls of the abort procedure
+    long nLiveDCs;     // printer DCs that exist now
 };
 
 const PRINTERCOUNTS& GetPrinterCounts();

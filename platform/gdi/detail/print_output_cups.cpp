@@ -48,8 +48,8 @@ public:
             close();
             return false;
         }
-        if (cupsStartDocument(m_http, m_destination.c_str(), m_job, title.c_str(),
-                              CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE) {
+        if (cupsStartDocument(m_http, m_destination.c_str(), m_job, title.c_str(), CUPS_FORMAT_PDF,
+                              1) != HTTP_STATUS_CONTINUE) {
             cancel();
             return false;
         }

@@ -48,6 +48,7 @@ protected:
     void OnClose();
     void OnDropFiles(HDROP hDropInfo);
     void OnFileOpen();
+    void OnFilePrintSetup();
     void OnFileExit();
     void OnToggleSaveSettings();
     void OnWindowCascade();

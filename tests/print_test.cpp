@@ -1,0 +1,223 @@
+// Printing to the "PDF" printer as a user does: the print command, the print dialog, the file
+// name box, the progress dialog; then the PDF read back line by line.
+
+#include "tests/print_fixture.h"
+
+// platform
+#include "platform/kernel/file_faults.h"
+
+// std
+#include <filesystem>
+
+namespace app_test {
+namespace {
+
+class PrintTest : public PrintFixture {};
+
+TEST_F(PrintTest, WholeFileAsDumpLines) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Open("DATA.BIN", 1000));
+    std::string pdf = PrintToFile("whole.pdf");
+    EXPECT_TRUE(m_unexpected.empty()) << m_unexpected.front();
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+    ExpectPrinted(pdf, 0, 1000, false, "whole file");
+    EXPECT_EQ(PdfTitle(pdf), "Byteloom - DATA.BIN");
+    ExpectJobGone();
+    EXPECT_TRUE(m_dialogActions.empty());
+}
+
+TEST_F(PrintTest, RangesAndRadix) {
+    ASSERT_TRUE(Start());
+    const int nPerPage = LinesPerPage();
+    ASSERT_GT(nPerPage, 40);
+    struct Row {
+        const char* name;
+        long lLength;
+        long lSelFrom, lSelTo;  // -1: no selection
+        bool bDecimal;
+        std::vector<std::string> keys;  // in the print dialog
+        long lFrom, lEnd;               // what must be printed
+    };
+    const long lPage = 16L * nPerPage;
+    const Row rows[] = {
+        {"selection of three lines", 256, 0x25, 0x47, false, {}, 0x25, 0x48},
+        {"selection given backwards", 256, 0x47, 0x25, false, {}, 0x25, 0x48},
+        {"All chosen over the selection", 256, 0x25, 0x47, false, {"Alt+a"}, 0, 256},
+        {"decimal offsets", 5000, -1, -1, true, {}, 0, 5000},
+        {"longer than a page", lPage + 40, -1, -1, false, {}, 0, lPage + 40},
+        {"exactly one page: no empty page after it", lPage, -1, -1, false, {}, 0, lPage},
+        {"one byte", 1, -1, -1, false, {}, 0, 1},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::string name = "F" + std::to_string(++n) + ".BIN";
+        ASSERT_TRUE(Open(name, r.lLength));
+        if (r.lSelFrom >= 0)
+            Select(r.lSelFrom, r.lSelTo);
+        g_bDecimal = r.bDecimal;
+        std::string pdf = PrintToFile(name + ".pdf", r.keys);
+        g_bDecimal = FALSE;
+        EXPECT_TRUE(m_unexpected.empty()) << m_unexpected.front();
+        EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+        ExpectPrinted(pdf, r.lFrom, r.lEnd, r.bDecimal, r.name);
+        ExpectJobGone();
+    }
+}
+
+// What the user sees of a running job, read whenever the job lets messages through.
+struct Watched {
+    std::vector<int> pages;
+    std::vector<std::string> fields;
+    bool bFrameEnabled = false;
+    HWND hFrame;
+};
+Watched* g_pWatched = nullptr;
+
+void WatchProgress(HWND, UINT, UINT, DWORD) {
+    HWND hDlg = g_pPrintJob ? g_pPrintJob->m_hWndAbort : HWND();
+    if (!hDlg || !IsWindowVisible(hDlg))
+        return;
+    int n = int(GetDlgItemInt(hDlg, 605, nullptr, TRUE));
+    if (g_pWatched->pages.empty() || g_pWatched->pages.back() != n)
+        g_pWatched->pages.push_back(n);
+    g_pWatched->bFrameEnabled = g_pWatched->bFrameEnabled || IsWindowEnabled(g_pWatched->hFrame);
+    g_pWatched->fields.clear();
+    char sz[64];
+    for (int id : {601, 602, 603}) {
+        GetDlgItemText(hDlg, id, sz, sizeof sz);
+        g_pWatched->fields.push_back(sz);
+    }
+}
+
+TEST_F(PrintTest, ProgressDialogCountsPagesAndTheFrameIsDisabledMeanwhile) {
+    ASSERT_TRUE(Start());
+    const int nPerPage = LinesPerPage();
+    const int nPages = 40;
+    ASSERT_TRUE(Open("PAGES.BIN", 16L * nPerPage * (nPages - 1) + 16));
+    Watched watched;
+    watched.hFrame = m_hFrame;
+    g_pWatched = &watched;
+    std::string out = m_dir.Path() + "/pages.pdf";
+    PlanPrintToFile(out);
+    UINT nTimer = SetTimer(HWND(), 0, 1, &WatchProgress);
+    ChoosePrint();
+    KillTimer(HWND(), nTimer);
+    g_pWatched = nullptr;
+    ForgetProgressDialog();
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+    EXPECT_EQ(PdfPageCount(out), nPages);
+    ASSERT_GE(watched.pages.size(), 2u) << "the job let the progress dialog be seen";
+    for (size_t i = 1; i < watched.pages.size(); ++i)
+        EXPECT_GT(watched.pages[i], watched.pages[i - 1]);
+    EXPECT_GE(watched.pages.front(), 1);
+    EXPECT_LE(watched.pages.back(), nPages);
+    EXPECT_FALSE(watched.bFrameEnabled);
+    EXPECT_EQ(watched.fields, (std::vector<std::string>{"Byteloom - PAGES.BIN", "PDF", "FILE:"}));
+    ExpectJobGone();
+}
+
+// A long file name is cut so that the title keeps to its 31 characters.
+TEST_F(PrintTest, LongCaptionIsCutToTheTitle) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Open("a-rather-long-file-name-for-a-title.bin", 20));
+    std::string pdf = PrintToFile("long.pdf");
+    EXPECT_EQ(PdfTitle(pdf), "Byteloom - a-rather-long-file-n");
+    EXPECT_EQ(std::string(g_pPrintJob->m_szTitle).size(), 31u);
+}
+
+TEST_F(PrintTest, CancelledDialogsPrintNothing) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Open("X.BIN", 100));
+    OnDialog("Print", [this](HWND) { m_session->press("Escape"); });
+    ChoosePrint();
+    EXPECT_EQ(GetPrinterCounts().nDocs, 0);
+    EXPECT_TRUE(m_boxes.empty());
+
+    // Cancelled at the file name, the job fails as any STARTDOC that fails.
+    OnDialog("Print", [this](HWND) { m_session->press("Enter"); });
+    OnDialog("Print To File", [this](HWND) { m_session->press("Escape"); });
+    OnDialog("Byteloom Imprimir", [](HWND) {});
+    ChoosePrint();
+    ForgetProgressDialog();
+    EXPECT_EQ(GetPrinterCounts().nDocs, 0);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], "Error printing Byteloom - X.BIN");
+    EXPECT_TRUE(m_unexpected.empty()) << m_unexpected.front();
+    ExpectJobGone();
+}
+
+// Failures of the printer or of the file, each ending with the right message, the frame
+// enabled and nothing of the job left.
+TEST_F(PrintTest, FailuresEndTheJobAndSaySo) {
+    ASSERT_TRUE(Start());
+    const int nPerPage = LinesPerPage();
+    struct Row {
+        const char* name;
+        std::function<void()> arm;
+        std::string message;
+        bool bFileLeft;
+    };
+    const std::string kError = "Error printing Byteloom - FAIL.BIN";
+    const Row rows[] = {
+        {"STARTDOC refused", [] { FailPrinterCall(kPrinterStartDoc); }, kError, false},
+        {"first StartPage refused", [] { FailPrinterCall(kPrinterStartPage); }, kError, false},
+        {"StartPage refused between pages", [] { FailPrinterCall(kPrinterStartPage, 1); },
+         kError, false},
+        {"EndPage refused between pages", [] { FailPrinterCall(kPrinterEndPage); }, kError,
+         false},
+        {"the output refused", [] { FailPrinterCall(kPrinterWrite); }, kError, false},
+        {"EndDoc refused", [] { FailPrinterCall(kPrinterEndDoc); }, kError, false},
+    };
+    ASSERT_TRUE(Open("FAIL.BIN", 16L * nPerPage * 2 + 16));
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        m_boxes.clear();
+        std::string out = m_dir.Path() + "/fail" + std::to_string(++n) + ".pdf";
+        PlanPrintToFile(out);
+        r.arm();
+        ChoosePrint();
+        ForgetProgressDialog();
+        // The file name box is not reached when STARTDOC is refused before it.
+        if (!m_dialogActions.empty() && m_dialogActions.front().first == "Print To File") {
+            m_dialogActions.pop_front();
+            ForgetProgressDialog();
+        }
+        ClearPrinterFaults();
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0], r.message);
+        EXPECT_EQ(std::filesystem::exists(out), r.bFileLeft);
+        EXPECT_TRUE(m_unexpected.empty()) << m_unexpected.front();
+        ExpectJobGone();
+    }
+    // Only the PDF was written in the directory: no temporary file survived.
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path()))
+        EXPECT_EQ(entry.path().filename().string().rfind(".fail", 0), std::string::npos)
+            << entry.path();
+}
+
+// A read error at a line is reported as a file error; the pages so far are completed.
+TEST_F(PrintTest, ReadErrorIsAFileErrorAndEndsThePrint) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Open("READ.BIN", 8192 + 1600));
+    std::string out = m_dir.Path() + "/read.pdf";
+    PlanPrintToFile(out);
+    // The first 8192 bytes are in the read window already; the next read fails.
+    FailFileCall(kFileRead, EIO);
+    ChoosePrint();
+    ForgetProgressDialog();
+    ClearFileFaults();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].rfind("File error:", 0), 0u) << m_boxes[0];
+    EXPECT_NE(m_boxes[0].find(View().m_path), std::string::npos) << m_boxes[0];
+    auto pages = PrintedPages(out);
+    ASSERT_FALSE(pages.empty());
+    long nPrinted = 0;
+    for (const auto& p : pages) nPrinted += long(p.size());
+    EXPECT_EQ(nPrinted, 8192 / 16) << "every line before the failed read, and no other";
+    ExpectJobGone();
+}
+
+}  // namespace
+}  // namespace app_test

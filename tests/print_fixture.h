@@ -151,7 +151,8 @@ protected:
             m_session->type(path);
             m_session->press("Enter");
         });
-        OnDialog("Byteloom Imprimir", progress ? progress : [](HWND) {});
+        OnDialog(
+            "Byteloom Imprimir", progress ? progress : [](HWND) {});
     }
     // The progress dialog may end before the user looked at it.
     void ForgetProgressDialog() {

@@ -162,10 +162,9 @@ TEST_F(PrintTest, FailuresEndTheJobAndSaySo) {
     const Row rows[] = {
         {"STARTDOC refused", [] { FailPrinterCall(kPrinterStartDoc); }, kError, false},
         {"first StartPage refused", [] { FailPrinterCall(kPrinterStartPage); }, kError, false},
-        {"StartPage refused between pages", [] { FailPrinterCall(kPrinterStartPage, 1); },
-         kError, false},
-        {"EndPage refused between pages", [] { FailPrinterCall(kPrinterEndPage); }, kError,
+        {"StartPage refused between pages", [] { FailPrinterCall(kPrinterStartPage, 1); }, kError,
          false},
+        {"EndPage refused between pages", [] { FailPrinterCall(kPrinterEndPage); }, kError, false},
         {"the output refused", [] { FailPrinterCall(kPrinterWrite); }, kError, false},
         {"EndDoc refused", [] { FailPrinterCall(kPrinterEndDoc); }, kError, false},
     };
@@ -217,6 +216,99 @@ TEST_F(PrintTest, ReadErrorIsAFileErrorAndEndsThePrint) {
     for (const auto& p : pages) nPrinted += long(p.size());
     EXPECT_EQ(nPrinted, 8192 / 16) << "every line before the failed read, and no other";
     ExpectJobGone();
+}
+
+}  // namespace
+}  // namespace app_test
+
+namespace app_test {
+namespace {
+
+// The user cancels once the progress dialog shows page 3; the text drawn on the printer is
+// counted when the dialog has handled the command.
+struct Canceller {
+    std::function<void(HWND hDlg)> press;
+    bool bPressed = false;
+    bool bHandled = false;
+    long nTextOutsAtCancel = -1;
+    HWND hDlg;
+    WNDPROC pfnOld = nullptr;
+};
+Canceller* g_pCanceller = nullptr;
+
+LRESULT CancelSpy(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT r = CallWindowProc(g_pCanceller->pfnOld, hWnd, message, wParam, lParam);
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL && !g_pCanceller->bHandled) {
+        g_pCanceller->bHandled = true;
+        g_pCanceller->nTextOutsAtCancel = GetPrinterCounts().nTextOuts;
+    }
+    return r;
+}
+
+void CancelAtPageThree(HWND, UINT, UINT, DWORD) {
+    HWND hDlg = g_pPrintJob ? g_pPrintJob->m_hWndAbort : HWND();
+    if (!g_pCanceller || g_pCanceller->bPressed || !hDlg || !IsWindowVisible(hDlg) ||
+        GetDlgItemInt(hDlg, 605, nullptr, TRUE) < 3)
+        return;
+    g_pCanceller->bPressed = true;
+    g_pCanceller->hDlg = hDlg;
+    g_pCanceller->pfnOld = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(hDlg, GWL_WNDPROC, reinterpret_cast<LPARAM>(&CancelSpy)));
+    g_pCanceller->press(hDlg);
+}
+
+class PrintCancelTest : public PrintFixture {
+protected:
+    // Prints a large file, cancelling at page 3 with press; returns the printed file's path.
+    std::string PrintAndCancel(const std::string& name, std::function<void(HWND)> press,
+                               Canceller& c) {
+        c.press = std::move(press);
+        g_pCanceller = &c;
+        std::string out = m_dir.Path() + "/" + name + ".pdf";
+        PlanPrintToFile(out);
+        UINT nTimer = SetTimer(HWND(), 0, 1, &CancelAtPageThree);
+        ChoosePrint();
+        KillTimer(HWND(), nTimer);
+        g_pCanceller = nullptr;
+        ForgetProgressDialog();
+        return out;
+    }
+};
+
+TEST_F(PrintCancelTest, CancelStopsBeforeTheNextLineAndSaysSo) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Open("BIG.BIN", 1 << 20));
+    struct Row {
+        const char* name;
+        std::function<void(HWND)> press;
+    };
+    const Row rows[] = {
+        {"the Cancelar button",
+         [this](HWND hDlg) {
+             m_session->click(GetDlgItem(hDlg, IDCANCEL), POINT{8, 6});
+         }},
+        {"Escape", [this](HWND) { m_session->press("Escape"); }},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        m_boxes.clear();
+        ResetPrinterCounts();
+        Canceller c;
+        std::string out = PrintAndCancel("big" + std::to_string(++n), r.press, c);
+        ASSERT_TRUE(c.bHandled);
+        EXPECT_EQ(GetPrinterCounts().nTextOuts, c.nTextOutsAtCancel)
+            << "no line printed after the cancel was handled";
+        EXPECT_LT(GetPrinterCounts().nPages, 100) << "the job stopped long before its end";
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0], "Error printing Byteloom - BIG.BIN");
+        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_TRUE(m_unexpected.empty()) << m_unexpected.front();
+        ExpectJobGone();
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path()))
+        EXPECT_EQ(entry.path().filename().string().rfind(".big", 0), std::string::npos)
+            << "a temporary file was left: " << entry.path();
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 
 // std
 #include <cstdio>
+
+// host
+#include <cups/cups.h>
 #include <sstream>
 
 namespace app_test {
@@ -109,6 +112,9 @@ inline int LinesPerPage() {
 class PrintFixture : public AppFixture {
 protected:
     PrintFixture() {
+        // No host printer takes part: a server that is not there, unless a test starts one.
+        ::setenv("CUPS_SERVER", (m_dir.Path() + "/no-cups.sock").c_str(), 1);
+        cupsSetServer(nullptr);
         ClearPrinterFaults();
         ResetPrinterCounts();
     }

@@ -1,0 +1,175 @@
+// Printing on CUPS queues of a private server that the tests start: jobs under their titles,
+// their PDF arriving whole, cancelling, choosing the queue in print setup, the server going away.
+
+#include "tests/cups_server.h"
+#include "tests/print_fixture.h"
+
+// std
+#include <chrono>
+
+namespace app_test {
+namespace {
+
+class PrintCupsTest : public PrintFixture {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists("/usr/sbin/cupsd") || std::system("which lpadmin >/dev/null"))
+            FAIL() << "cupsd and lpadmin are needed: run scripts/setup";
+        m_cups.emplace(m_dir.Path() + "/cups");
+        ASSERT_TRUE(m_cups->Start()) << "the private CUPS server did not start";
+    }
+    void TearDown() override {
+        Stop();
+        m_cups.reset();
+    }
+
+    // The print dialog's OK with whatever printer it offers; the printer it showed is kept.
+    void PlanPrint(std::string* pShown = nullptr, std::function<void(HWND)> progress = nullptr) {
+        OnDialog("Print", [this, pShown](HWND hDlg) {
+            if (pShown) {
+                char sz[256] = "";
+                GetDlgItemText(hDlg, 0x440, sz, sizeof sz);
+                *pShown = sz;
+            }
+            m_session->press("Enter");
+        });
+        OnDialog("Byteloom Imprimir", progress ? progress : [](HWND) {});
+    }
+
+    std::optional<CupsServer> m_cups;
+};
+
+TEST_F(PrintCupsTest, JobUnderItsTitleArrivesWhole) {
+    ASSERT_TRUE(m_cups->AddQueue("LASER", true));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Open("DATA.BIN", 5000));
+    std::string shown;
+    PlanPrint(&shown);
+    ChoosePrint();
+    ForgetProgressDialog();
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+    EXPECT_TRUE(m_unexpected.empty()) << m_unexpected.front();
+    EXPECT_EQ(shown.rfind("Default Printer (LASER on ", 0), 0u) << shown;
+    CupsServer::Job job = m_cups->WaitForLastJob("LASER");
+    EXPECT_EQ(job.title, "Byteloom - DATA.BIN");
+    EXPECT_EQ(job.state, IPP_JSTATE_COMPLETED);
+    ExpectPrinted(m_cups->Output("LASER"), 0, 5000, false, "on the queue");
+    ExpectJobGone();
+}
+
+TEST_F(PrintCupsTest, PrintSetupChoiceIsOfferedByTheNextPrint) {
+    ASSERT_TRUE(m_cups->AddQueue("ALPHA", true));
+    ASSERT_TRUE(m_cups->AddQueue("BETA", false));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Open("SETUP.BIN", 300));
+    std::vector<std::string> listed;
+    OnDialog("Print Setup", [this, &listed](HWND hDlg) {
+        HWND hList = GetDlgItem(hDlg, 0x470);
+        for (LRESULT i = 0; i < SendMessage(hList, CB_GETCOUNT, 0, 0); ++i) {
+            char sz[256] = "";
+            SendMessage(hList, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(sz));
+            listed.push_back(sz);
+        }
+        // "Specific Printer:", then the second entry of its list.
+        for (const char* key : {"Alt+p", "Tab", "Down", "Enter"}) m_session->press(key);
+    });
+    ChoosePrintSetup();
+    EXPECT_TRUE(m_unexpected.empty()) << m_unexpected.front();
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0].rfind("ALPHA on ", 0), 0u);
+    EXPECT_EQ(listed[1].rfind("BETA on ", 0), 0u);
+    EXPECT_EQ(listed[2], "PDF on FILE:");
+
+    std::string shown;
+    PlanPrint(&shown);
+    ChoosePrint();
+    ForgetProgressDialog();
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+    EXPECT_EQ(shown.rfind("BETA on ", 0), 0u) << shown;
+    EXPECT_EQ(m_cups->WaitForLastJob("BETA").state, IPP_JSTATE_COMPLETED);
+    EXPECT_TRUE(m_cups->Jobs("ALPHA").empty());
+    ExpectPrinted(m_cups->Output("BETA"), 0, 300, false, "on the chosen queue");
+}
+
+// The progress dialog at page 3 or later: act once.
+std::function<void()>* g_pAtPage3 = nullptr;
+void AtPageThree(HWND, UINT, UINT, DWORD) {
+    HWND hDlg = g_pPrintJob ? g_pPrintJob->m_hWndAbort : HWND();
+    if (g_pAtPage3 && *g_pAtPage3 && hDlg && IsWindowVisible(hDlg) &&
+        GetDlgItemInt(hDlg, 605, nullptr, TRUE) >= 3)
+        std::exchange(*g_pAtPage3, nullptr)();
+}
+
+TEST_F(PrintCupsTest, CancelMidJobCancelsItInCups) {
+    ASSERT_TRUE(m_cups->AddQueue("LASER", true));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Open("BIG.BIN", 1 << 20));
+    long nTextOutsAtPress = -1;
+    std::function<void()> cancel = [&] {
+        nTextOutsAtPress = GetPrinterCounts().nTextOuts;
+        m_session->press("Escape");
+    };
+    g_pAtPage3 = &cancel;
+    PlanPrint();
+    UINT nTimer = SetTimer(HWND(), 0, 1, &AtPageThree);
+    ChoosePrint();
+    KillTimer(HWND(), nTimer);
+    g_pAtPage3 = nullptr;
+    ForgetProgressDialog();
+    ASSERT_GE(nTextOutsAtPress, 0);
+    // The key waits in the queue until the printer next lets messages through: at most the
+    // rest of that page is printed, never a line after the cancel was handled.
+    EXPECT_LE(GetPrinterCounts().nTextOuts, nTextOutsAtPress + LinesPerPage());
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], "Error printing Byteloom - BIG.BIN");
+    CupsServer::Job job = m_cups->WaitForLastJob("LASER");
+    EXPECT_EQ(job.title, "Byteloom - BIG.BIN");
+    EXPECT_EQ(job.state, IPP_JSTATE_CANCELED);
+    ExpectJobGone();
+}
+
+TEST_F(PrintCupsTest, ServerStoppedMidJobIsAPrintError) {
+    ASSERT_TRUE(m_cups->AddQueue("LASER", true));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Open("BIG.BIN", 1 << 20));
+    std::function<void()> kill = [&] { m_cups->Kill(); };
+    g_pAtPage3 = &kill;
+    PlanPrint();
+    UINT nTimer = SetTimer(HWND(), 0, 1, &AtPageThree);
+    auto started = std::chrono::steady_clock::now();
+    ChoosePrint();
+    KillTimer(HWND(), nTimer);
+    g_pAtPage3 = nullptr;
+    ForgetProgressDialog();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], "Error printing Byteloom - BIG.BIN");
+    EXPECT_LT(GetPrinterCounts().nPages, 1000) << "printing stopped when the server went";
+    ExpectJobGone();
+}
+
+TEST_F(PrintCupsTest, WithoutAServerOnlyPdfIsListed) {
+    m_cups->Stop();
+    ASSERT_TRUE(Start());
+    std::vector<std::string> listed;
+    OnDialog("Print Setup", [this, &listed](HWND hDlg) {
+        HWND hList = GetDlgItem(hDlg, 0x470);
+        for (LRESULT i = 0; i < SendMessage(hList, CB_GETCOUNT, 0, 0); ++i) {
+            char sz[256] = "";
+            SendMessage(hList, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(sz));
+            listed.push_back(sz);
+        }
+        m_session->press("Escape");
+    });
+    // "Configuracion Impresora" is the only 'c' of the menu without a document.
+    auto started = std::chrono::steady_clock::now();
+    m_session->press("Alt+a");
+    m_session->press("c");
+    EXPECT_TRUE(Idle());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_TRUE(m_unexpected.empty()) << m_unexpected.front();
+    EXPECT_EQ(listed, std::vector<std::string>{"PDF on FILE:"});
+}
+
+}  // namespace
+}  // namespace app_test

@@ -64,9 +64,8 @@ public:
     // Bytes read by untimed set-up between steps are left out.
     void Skip(long lBytes) { m_lSkipped += lBytes; }
     void Report(benchmark::State& state) const {
-        state.counters["disk_bytes"] =
-            benchmark::Counter(double(GetFileCounts().lBytesRead - m_lSkipped),
-                               benchmark::Counter::kAvgIterations);
+        state.counters["disk_bytes"] = benchmark::Counter(
+            double(GetFileCounts().lBytesRead - m_lSkipped), benchmark::Counter::kAvgIterations);
         state.counters["max_step_bytes"] = double(m_lMaxStep);
     }
 

@@ -195,7 +195,8 @@ void Cairo(benchmark::State& state) {
             for (int i = 0; i < kDumpLineColumns; ++i) {
                 unsigned long index = 0;
                 if (FT_Face ft = cairo_ft_scaled_font_lock_face(sf)) {
-                    index = FT_Get_Char_Index(ft, FT_ULong(static_cast<unsigned char>(line[size_t(i)])));
+                    index = FT_Get_Char_Index(
+                        ft, FT_ULong(static_cast<unsigned char>(line[size_t(i)])));
                     cairo_ft_scaled_font_unlock_face(sf);
                 }
                 glyphs[size_t(i)] = cairo_glyph_t{index, i * 25.0, baseline};
@@ -230,10 +231,9 @@ int main(int argc, char** argv) {
     }
     g_dir = dir;
     MakeInput();
-    bench::RatioReporter reporter({{"Print/65536/real_time", "Cairo/65536/real_time",
-                                    "print over cairo, 65,536 lines"},
-                                   {"Print/16384/real_time", "Cairo/16384/real_time",
-                                    "print over cairo, 16,384 lines"}});
+    bench::RatioReporter reporter(
+        {{"Print/65536/real_time", "Cairo/65536/real_time", "print over cairo, 65,536 lines"},
+         {"Print/16384/real_time", "Cairo/16384/real_time", "print over cairo, 16,384 lines"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::system(("rm -rf '" + g_dir + "'").c_str());
     return 0;

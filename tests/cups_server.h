@@ -34,8 +34,7 @@ public:
                   "/spool/tmp\nCacheDir " + m_dir + "/cache\nStateDir " + m_dir +
                   "/run\nAccessLog " + m_dir + "/log/access_log\nErrorLog " + m_dir +
                   "/log/error_log\nPageLog " + m_dir + "/log/page_log\nServerKeychain " + m_dir +
-                  "/etc/ssl\nFileDevice Yes\nSystemGroup root\nPrintcap " + m_dir +
-                  "/printcap\n");
+                  "/etc/ssl\nFileDevice Yes\nSystemGroup root\nPrintcap " + m_dir + "/printcap\n");
         Write("etc/cupsd.conf", "Listen " + Socket() +
                                     "\nBrowsing No\nDefaultAuthType None\nWebInterface No\n"
                                     "LogLevel warn\nPreserveJobHistory Yes\n"

@@ -33,7 +33,8 @@ protected:
             }
             m_session->press("Enter");
         });
-        OnDialog("Byteloom Imprimir", progress ? progress : [](HWND) {});
+        OnDialog(
+            "Byteloom Imprimir", progress ? progress : [](HWND) {});
     }
 
     std::optional<CupsServer> m_cups;

@@ -59,15 +59,14 @@ DialogTemplate baseTemplate(const char* caption, int cx, int cy) {
 
 DialogTemplate printTemplate() {
     DialogTemplate t = baseTemplate("Print", 216, 112);
+    // Group boxes come last: they are drawn under the buttons they frame.
     t.controls = {
         control("STATIC", "Printer:", 0xFFFF, SS_LEFT, 6, 6, 30, 9),
         control("STATIC", "", stc1, SS_LEFT | SS_NOPREFIX, 36, 6, 120, 18),
-        control("BUTTON", "Print Range", grp1, BS_GROUPBOX, 6, 26, 146, 60),
-        control("BUTTON", "&All", rad1, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 12, 38, 80,
-                12),
+        control("BUTTON", "&All", rad1, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 12, 38, 80, 12),
         control("BUTTON", "S&election", rad2, BS_AUTORADIOBUTTON, 12, 50, 80, 12),
         control("BUTTON", "&Pages", rad3, BS_AUTORADIOBUTTON, 12, 62, 80, 12),
-        control("STATIC", "&From:", stc2, SS_LEFT | WS_GROUP, 24, 74, 20, 9),
+        control("STATIC", "&From:", stc2, SS_LEFT | WS_GROUP, 22, 74, 24, 9),
         control("EDIT", "", edt1, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 46, 72, 26, 12),
         control("STATIC", "&To:", stc3, SS_LEFT, 80, 74, 14, 9),
         control("EDIT", "", edt2, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 96, 72, 26, 12),
@@ -78,6 +77,7 @@ DialogTemplate printTemplate() {
                 14),
         control("BUTTON", "&Setup...", psh1, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 160, 42, 50,
                 14),
+        control("BUTTON", "Print Range", grp1, BS_GROUPBOX | WS_GROUP, 6, 26, 146, 60),
     };
     return t;
 }
@@ -85,24 +85,24 @@ DialogTemplate printTemplate() {
 DialogTemplate setupTemplate() {
     DialogTemplate t = baseTemplate("Print Setup", 274, 116);
     t.controls = {
-        control("BUTTON", "Printer", grp1, BS_GROUPBOX, 6, 4, 206, 64),
-        control("BUTTON", "&Default Printer", rad3, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,
-                12, 14, 190, 12),
+        control("BUTTON", "&Default Printer", rad3, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 12,
+                14, 190, 12),
         control("STATIC", "", stc1, SS_LEFT | SS_NOPREFIX, 24, 26, 184, 9),
         control("BUTTON", "Specific &Printer:", rad4, BS_AUTORADIOBUTTON, 12, 38, 190, 12),
         control("COMBOBOX", "", cmb1, CBS_DROPDOWNLIST | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 24,
                 50, 184, 60),
-        control("BUTTON", "Orientation", grp2, BS_GROUPBOX, 6, 72, 80, 38),
-        control("BUTTON", "Po&rtrait", rad1, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 12, 84,
-                70, 12),
+        control("BUTTON", "Po&rtrait", rad1, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 12, 84, 70,
+                12),
         control("BUTTON", "&Landscape", rad2, BS_AUTORADIOBUTTON, 12, 96, 70, 12),
-        control("BUTTON", "Paper", grp1 + 2, BS_GROUPBOX, 92, 72, 120, 38),
         control("STATIC", "Si&ze:", stc2, SS_LEFT | WS_GROUP, 98, 88, 20, 9),
         control("COMBOBOX", "", cmb2, CBS_DROPDOWNLIST | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 120,
                 86, 88, 40),
         control("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 218, 6, 50, 14),
         control("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 218, 24, 50,
                 14),
+        control("BUTTON", "Printer", grp1, BS_GROUPBOX | WS_GROUP, 6, 4, 206, 64),
+        control("BUTTON", "Orientation", grp2, BS_GROUPBOX | WS_GROUP, 6, 72, 80, 38),
+        control("BUTTON", "Paper", grp1 + 2, BS_GROUPBOX | WS_GROUP, 92, 72, 120, 38),
     };
     return t;
 }
@@ -117,8 +117,7 @@ bool canCopy(const PrinterInfo& p) {
 
 void showPrinter(HWND dialog, const PrintDialog& st) {
     SetDlgItemText(dialog, stc1, printerTitle(st.printers, st.current).c_str());
-    const bool copies = canCopy(st.printers[st.current]) ||
-                        !(st.pd->Flags & PD_USEDEVMODECOPIES);
+    const bool copies = canCopy(st.printers[st.current]) || !(st.pd->Flags & PD_USEDEVMODECOPIES);
     EnableWindow(GetDlgItem(dialog, edt3), copies);
     EnableWindow(GetDlgItem(dialog, stc4), copies);
     if (!copies)
@@ -136,8 +135,7 @@ void initSetup(HWND dialog, PrintDialog& st) {
     }
     SendMessage(list, CB_SETCURSEL, WPARAM(st.current), 0);
     CheckRadioButton(dialog, rad3, rad4, st.current == 0 ? rad3 : rad4);
-    CheckRadioButton(dialog, rad1, rad2,
-                     st.mode.dmOrientation == DMORIENT_LANDSCAPE ? rad2 : rad1);
+    CheckRadioButton(dialog, rad1, rad2, st.mode.dmOrientation == DMORIENT_LANDSCAPE ? rad2 : rad1);
     HWND paper = GetDlgItem(dialog, cmb2);
     SendMessage(paper, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Letter 8 1/2 x 11 in"));
     SendMessage(paper, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("A4 210 x 297 mm"));
@@ -208,7 +206,8 @@ bool runSetup(PrintDialog& st, HWND owner) {
 
 // The print form ------------------------------------------------------------------------------
 
-void initPrint(HWND dialog, PrintDialog& st) {
+// Returns the range button that is checked, where the focus starts.
+int initPrint(HWND dialog, PrintDialog& st) {
     const DWORD flags = st.pd->Flags;
     showPrinter(dialog, st);
     int range = (flags & PD_SELECTION) ? rad2 : (flags & PD_PAGENUMS) ? rad3 : rad1;
@@ -226,6 +225,7 @@ void initPrint(HWND dialog, PrintDialog& st) {
     UINT copies = (flags & PD_USEDEVMODECOPIES) ? UINT(st.mode.dmCopies) : st.pd->nCopies;
     if (IsWindowEnabled(GetDlgItem(dialog, edt3)))
         SetDlgItemInt(dialog, edt3, copies < 1 ? 1 : copies, FALSE);
+    return range;
 }
 
 void focusBad(HWND dialog, int id) {
@@ -280,8 +280,8 @@ BOOL printProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
             SetProp(dialog, kStateProp, lParam);
-            initPrint(dialog, *st);
-            return TRUE;
+            SetFocus(GetDlgItem(dialog, initPrint(dialog, *st)));
+            return FALSE;
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
                 case IDOK:
@@ -326,14 +326,13 @@ BOOL runPrintDlg(PRINTDLG* pd) {
 
     bool chosen = true;
     if (!(pd->Flags & PD_RETURNDEFAULT)) {
-        HWND owner =
-            pd->hwndOwner && IsWindow(pd->hwndOwner) ? pd->hwndOwner : defaultModalOwner();
+        HWND owner = pd->hwndOwner && IsWindow(pd->hwndOwner) ? pd->hwndOwner : defaultModalOwner();
         if (pd->Flags & PD_PRINTSETUP) {
             chosen = runSetup(st, owner);
         } else {
             DialogTemplate t = printTemplate();
-            HWND dialog = createDialogFromTemplate(t, owner, printProc,
-                                                   reinterpret_cast<LPARAM>(&st), false);
+            HWND dialog =
+                createDialogFromTemplate(t, owner, printProc, reinterpret_cast<LPARAM>(&st), false);
             if (!dialog) {
                 lastError() = CDERR_DIALOGFAILURE;
                 return FALSE;

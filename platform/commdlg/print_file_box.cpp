@@ -28,8 +28,8 @@ DialogTemplate boxTemplate() {
     t.caption = "Print To File";
     t.pointSize = 8;
     t.faceName = "MS Sans Serif";
-    auto control = [](const char* cls, const char* text, WORD id, DWORD style, int x, int y,
-                      int cx, int cy) {
+    auto control = [](const char* cls, const char* text, WORD id, DWORD style, int x, int y, int cx,
+                      int cy) {
         DialogControl c;
         c.className = cls;
         c.text = text;
@@ -69,8 +69,7 @@ void accept(HWND dialog, Box& box) {
     }
     if (pathExists(path)) {
         std::string q = path + " already exists.\nDo you want to replace it?";
-        if (MessageBox(dialog, q.c_str(), "Print To File", MB_YESNO | MB_ICONEXCLAMATION) !=
-            IDYES)
+        if (MessageBox(dialog, q.c_str(), "Print To File", MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
             return;
     }
     box.path = path;
@@ -111,7 +110,8 @@ bool askForFile(const std::string&, std::string& path) {
         owner = defaultModalOwner();
     Box box;
     DialogTemplate t = boxTemplate();
-    HWND dialog = createDialogFromTemplate(t, owner, boxProc, reinterpret_cast<LPARAM>(&box), false);
+    HWND dialog =
+        createDialogFromTemplate(t, owner, boxProc, reinterpret_cast<LPARAM>(&box), false);
     if (!dialog || runModalDialog(dialog, owner) != IDOK)
         return false;
     path = box.path;

@@ -39,8 +39,8 @@ std::string readFile(const std::string& path) {
 class ProgramTest : public E2eTest {
 protected:
     void SetUp() override {
-        if (std::string(BYTELOOM_E2E_PROGRAM).empty())
-            GTEST_SKIP() << "the program (shell/, target byteloom) is not built yet";
+        ASSERT_FALSE(std::string(BYTELOOM_E2E_PROGRAM).empty())
+            << "the program (target byteloom) is not built";
         E2eTest::SetUp();
     }
     // Starts the program on a file and waits for its frame; 0 (with a failure) when none shows.

@@ -227,11 +227,22 @@ TEST_F(StatusLineTest, OffsetChangeRepaintsAtOnce) {
     EXPECT_GT(inkInRight(), nBefore);
 }
 
-TEST_F(StatusLineTest, FontRequestIsTenPointSwissAt96Dpi) {
+struct DpiCase {
+    const char* name;
+    int nDpi;
+    int nHeight;  // ten points as a character height in pixels
+};
+
+class StatusLineFont : public StatusLineTest, public ::testing::WithParamInterface<DpiCase> {
+protected:
+    StatusLineFont() : StatusLineTest(GetParam().nDpi) {}
+};
+
+TEST_P(StatusLineFont, RequestIsTenPointSwissAndMadeOnce) {
     Create(1, 0);
     LOGFONT lf{};
     ASSERT_GT(g_fontStatus.GetObject(sizeof lf, &lf), 0);
-    EXPECT_EQ(lf.lfHeight, -13);
+    EXPECT_EQ(lf.lfHeight, GetParam().nHeight);
     EXPECT_EQ(lf.lfWeight, 0);
     EXPECT_EQ(lf.lfCharSet, ANSI_CHARSET);
     EXPECT_EQ(lf.lfPitchAndFamily, FF_SWISS | DEFAULT_PITCH);
@@ -243,16 +254,10 @@ TEST_F(StatusLineTest, FontRequestIsTenPointSwissAt96Dpi) {
     EXPECT_EQ(g_fontStatus.GetSafeHandle(), hFirst);
 }
 
-class StatusLineAt120Dpi : public StatusLineTest {
-protected:
-    StatusLineAt120Dpi() : StatusLineTest(120) {}
-};
-
-TEST_F(StatusLineAt120Dpi, FontRequestIsSixteenPixels) {
-    Create(1, 0);
-    LOGFONT lf{};
-    ASSERT_GT(g_fontStatus.GetObject(sizeof lf, &lf), 0);
-    EXPECT_EQ(lf.lfHeight, -16);
-}
+INSTANTIATE_TEST_SUITE_P(Dpi, StatusLineFont,
+                         ::testing::Values(DpiCase{"dpi96", 96, -13}, DpiCase{"dpi120", 120, -16}),
+                         [](const ::testing::TestParamInfo<DpiCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

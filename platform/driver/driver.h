@@ -135,6 +135,10 @@ public:
     virtual bool nextEvent(Event& event) = 0;
     virtual void wait(int timeoutMs) = 0;
     virtual void wake() = 0;
+    // The clock that messages, timers, the caret blink, GetTickCount and the polling of
+    // GetAsyncKeyState read: monotonic nanoseconds. A driver that owns time (headless) makes
+    // everything timed deterministic.
+    virtual int64_t clockNs() = 0;
 
     // Pointer, cursor, grab, sound, screen.
     virtual POINT pointerPosition() = 0;  // screen
@@ -161,12 +165,17 @@ private:
     AsyncKeyState m_asyncKeys;
 };
 
-// The driver of this process, chosen on first use from BYTELOOM_DRIVER (headless or x11),
-// defaulting to x11 when DISPLAY is set. Without a usable driver the process cannot show
-// anything: the reason is printed and it exits with status 1.
+// The driver of this process, chosen on first use from BYTELOOM_DRIVER (headless, or a driver
+// registered by name), defaulting to x11 when DISPLAY is set. Without a usable driver the
+// process cannot show anything: the reason is printed and it exits with status 1.
 Driver& driver();
 // The same choice without exiting: null with the reason in *error.
 std::unique_ptr<Driver> createDriverFromEnvironment(std::string* error);
+// Makes a host driver known to the choice. The headless driver is always known; a program that
+// links a host driver registers it before its first window (registerX11Driver), so this library
+// does not depend on the host's.
+using DriverFactory = std::unique_ptr<Driver> (*)(std::string* error);
+void registerDriverFactory(const std::string& name, DriverFactory factory);
 // Installs a driver (tests); the previous one is destroyed. Null goes back to choosing.
 void setDriver(std::unique_ptr<Driver> driver);
 bool hasDriver();

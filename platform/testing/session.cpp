@@ -15,8 +15,6 @@ namespace platform::testing {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 std::string lowerCase(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -132,14 +130,17 @@ bool Session::runUntilIdle(int maxMessages) {
 }
 
 void Session::runFor(int milliseconds) {
-    auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    runUntil([&] { return Clock::now() >= end; }, milliseconds + 1000);
+    int64_t end = m_host->clockNs() + int64_t(milliseconds) * 1000000;
+    runUntil([&] { return m_host->clockNs() >= end; }, milliseconds + 1000);
 }
 
 bool Session::runUntil(const std::function<bool()>& cond, int timeoutMs) {
-    auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    // Virtual time: the waits below pass at once, so timers and blinks come in order and
+    // nothing sleeps.
+    int64_t end = m_host->clockNs() + int64_t(timeoutMs) * 1000000;
     while (!cond()) {
-        if (Clock::now() >= end)
+        int64_t now = m_host->clockNs();
+        if (now >= end)
             return false;
         MSG msg;
         if (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
@@ -151,14 +152,13 @@ bool Session::runUntil(const std::function<bool()>& cond, int timeoutMs) {
             }
             continue;
         }
-        int wait =
-            int(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
+        int wait = int((end - now + 999999) / 1000000);
         int timer = user::msUntilNextTimer();
         int blink = user::caretMsUntilBlink();
         for (int t : {timer, blink})
             if (t >= 0 && t < wait)
                 wait = t;
-        m_host->wait(std::max(1, std::min(wait, 5)));
+        m_host->wait(std::max(1, wait));
     }
     return true;
 }

@@ -4,6 +4,7 @@
 
 // platform
 #include "platform/user/detail/paint.h"
+#include "platform/gdi/detail/utf8.h"
 
 // std
 #include <algorithm>
@@ -490,33 +491,14 @@ BOOL TranslateMessage(const MSG* msg) {
     } else if (vk == VK_DELETE) {
         // The host types DEL for it; Win16's Delete key types nothing.
     } else if (const std::string* text = retrievedKeyText(*msg)) {
-        // UTF-8 to code points; a broken sequence types nothing.
-        const std::string& s = *text;
-        for (size_t i = 0; i < s.size();) {
-            unsigned char c = static_cast<unsigned char>(s[i]);
-            int len = c < 0x80         ? 1
-                      : (c >> 5) == 6  ? 2
-                      : (c >> 4) == 14 ? 3
-                      : (c >> 3) == 30 ? 4
-                                       : 0;
-            if (!len || i + size_t(len) > s.size())
-                break;
-            uint32_t cp = len == 1   ? c
-                          : len == 2 ? (c & 0x1Fu)
-                          : len == 3 ? (c & 0x0Fu)
-                                     : (c & 0x07u);
-            bool ok = true;
-            for (int k = 1; k < len; ++k) {
-                unsigned char cc = static_cast<unsigned char>(s[i + size_t(k)]);
-                if ((cc & 0xC0) != 0x80)
-                    ok = false;
-                cp = (cp << 6) | (cc & 0x3Fu);
-            }
-            if (!ok)
+        // UTF-8 to code points; typing stops at a broken sequence.
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text->data());
+        for (size_t i = 0; i < text->size();) {
+            char32_t cp = gdi::decodeUtf8(bytes, text->size(), i);
+            if (cp == gdi::kReplacement)
                 break;
             if (!(ctrl && !alt && cp >= 0x20))
-                codes.push_back(cp);
-            i += size_t(len);
+                codes.push_back(uint32_t(cp));
         }
     } else if (!ctrl) {
         // A key message made by the program itself carries no text: letters, digits, space.
@@ -547,16 +529,15 @@ void GetKeyboardState(BYTE* keyState) {
 }
 
 int GetAsyncKeyState(int virtKey) {
-    // Reading the host is a system call: at most every 2 ms, timed with the coarse clock,
-    // which costs no more than a few nanoseconds. Input read here waits for the message
-    // loop; only its key state is seen now. What was drawn meanwhile is shown too, so a
-    // loop that polls the keyboard while it paints is seen painting.
-    static long lastNs = 0;
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-    long nowNs = long(ts.tv_sec) * 1000000000L + ts.tv_nsec;
+    // Reading the host is a system call: at most every 2 ms of the driver's clock, which
+    // costs a few nanoseconds to read. Input read here waits for the message loop; only its
+    // key state is seen now. What was drawn meanwhile is shown too, so a loop that polls the
+    // keyboard while it paints is seen painting.
+    static int64_t lastNs = 0;
     Driver& d = driver();
-    if (nowNs - lastNs >= 2000000L) {
+    int64_t nowNs = d.clockNs();
+    // A clock behind the last poll belongs to a new driver (tests make one each).
+    if (nowNs - lastNs >= 2000000 || nowNs < lastNs) {
         lastNs = nowNs;
         d.pump();
         presentAll();

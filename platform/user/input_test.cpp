@@ -1,7 +1,6 @@
 #include "platform/user/test_windows.h"
 
 // std
-#include <chrono>
 
 namespace platform::user::test {
 namespace {
@@ -55,6 +54,36 @@ TEST_F(InputTest, KeysTypedAheadGoToTheFocusOfTheirTurn) {
     auto atB = recorder().of(WM_KEYDOWN, b);
     ASSERT_EQ(atB.size(), 1u);
     EXPECT_EQ(atB[0].wParam, WPARAM('X'));
+}
+
+TEST_F(InputTest, KeyMessageKeptPastLaterKeysStillTypesItsText) {
+    // A program may take several key messages before it translates one: the text goes with
+    // the message, not with the last key retrieved.
+    HWND top = frame();
+    SetFocus(top);
+    session.type("\xC3\xA9");  // U+00E9
+    session.press("x");
+    ASSERT_TRUE(session.host().hostInputPending());
+    std::vector<MSG> downs;
+    for (int i = 0; i < 50 && downs.size() < 2; ++i) {
+        MSG msg;
+        if (PeekMessage(&msg, HWND(), WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE))
+            downs.push_back(msg);
+    }
+    ASSERT_EQ(downs.size(), 2u);
+    recorder().log.clear();
+    for (const MSG& down : downs) {
+        TranslateMessage(&down);
+        ASSERT_TRUE(session.runUntilIdle());
+    }
+    EXPECT_THAT(chars(top), ElementsAre(0xE9, 'x'));
+    // A key message made by the program carries no text of the host's.
+    MSG made = downs[0];
+    made.dwKeyText = 0;
+    recorder().log.clear();
+    TranslateMessage(&made);
+    ASSERT_TRUE(session.runUntilIdle());
+    EXPECT_TRUE(chars(top).empty());
 }
 
 TEST_F(InputTest, KeysWithModifiersAndTheirLParam) {
@@ -156,9 +185,10 @@ TEST_F(InputTest, KeyStateOfTheMessageAgainstAsyncState) {
     session.keyDown("Shift");
     // Not retrieved yet: the current message's state does not have it, the async state does.
     EXPECT_GE(GetKeyState(VK_SHIFT), 0);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    // The host is read every 2 ms of the virtual clock, which each poll moves on by a
+    // microsecond: a bounded number of polls must see the key.
     int async = 0;
-    while (!(async & 0x8000) && std::chrono::steady_clock::now() < deadline)
+    for (int polls = 0; !(async & 0x8000) && polls < 100000; ++polls)
         async = GetAsyncKeyState(VK_SHIFT);
     EXPECT_TRUE(async & 0x8000);
     EXPECT_TRUE(async & 0x0001);                          // pressed since the last call
@@ -183,8 +213,7 @@ TEST_F(InputTest, LongScanSeesEscapeThatArrivesMeanwhile) {
     GetAsyncKeyState(VK_ESCAPE);
     session.press("Escape");  // arrives while the program is busy
     bool seen = false;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    for (long pos = 0; !seen && std::chrono::steady_clock::now() < deadline; pos += 256)
+    for (int polls = 0; !seen && polls < 100000; ++polls)
         seen = (GetAsyncKeyState(VK_ESCAPE) & 0x0001) != 0;
     EXPECT_TRUE(seen);
     // The key messages themselves wait for the message loop.
@@ -321,23 +350,18 @@ TEST_F(InputTest, TimersArriveWhenDueAndTimerProcsInstead) {
     SetTimer(top, 7, 20, nullptr);
     UINT id = SetTimer(HWND(), 0, 20, [](HWND, UINT, UINT, DWORD) { ++procCalls; });
     EXPECT_NE(id, 0u);
+    // The clock is virtual: 150 ms hold exactly the ticks at 20, 40, ... 140 ms.
     session.runFor(150);
     auto ticks = recorder().of(WM_TIMER, top);
-    EXPECT_GE(ticks.size(), 2u);
+    EXPECT_EQ(ticks.size(), 7u);
     EXPECT_EQ(ticks.front().wParam, 7u);
-    EXPECT_GE(procCalls, 2);
+    EXPECT_EQ(procCalls, 7);
     EXPECT_TRUE(KillTimer(top, 7));
     EXPECT_FALSE(KillTimer(top, 7));
     recorder().log.clear();
     session.runFor(60);
     EXPECT_TRUE(recorder().of(WM_TIMER, top).empty());
     KillTimer(HWND(), id);
-}
-
-TEST_F(InputTest, BeepsAreLogged) {
-    MessageBeep(MB_ICONEXCLAMATION);
-    MessageBeep(0);
-    EXPECT_THAT(session.beeps(), ElementsAre(UINT(MB_ICONEXCLAMATION), 0u));
 }
 
 }  // namespace

@@ -106,8 +106,7 @@ protected:
         ASSERT_TRUE(frame);
         SetFocus(frame);
         ASSERT_TRUE(session.runUntilIdle());
-        if (menuBarHeight(frame) == 0)
-            GTEST_SKIP() << "the frame's menu hooks do not reach the menu module yet";
+        ASSERT_GT(menuBarHeight(frame), 0) << "the frame shows no menu bar";
         g_seen.clear();
     }
     void TearDown() override { g_onMessage = nullptr; }
@@ -386,6 +385,37 @@ TEST_F(MenuTrackTest, SystemMenuFromTheKeyboardSendsSystemCommands) {
     EXPECT_FALSE(IsZoomed(frame));
     ASSERT_FALSE(seen(WM_INITMENUPOPUP).empty());
     EXPECT_EQ(HIWORD(seen(WM_INITMENUPOPUP)[0].lParam), 1);
+}
+
+TEST_F(MenuTrackTest, SystemMenuMoveAndSizeWorkFromTheKeyboard) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> keys;  // after Alt+Space
+        RECT change;                    // added to the window's edges
+    };
+    const Case cases[] = {
+        {"move", {"m", "Right", "Right", "Right", "Down", "Enter"}, {24, 8, 24, 8}},
+        {"move cancelled", {"m", "Right", "Up", "Escape"}, {0, 0, 0, 0}},
+        // Size: the first arrow picks the edge it moves; one across it makes a corner.
+        {"size right edge", {"s", "Right", "Right", "Enter"}, {0, 0, 16, 0}},
+        {"size bottom-left corner", {"s", "Down", "Left", "Left", "Enter"}, {-16, 0, 0, 8}},
+        {"size cancelled", {"s", "Left", "Escape"}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RECT before;
+        GetWindowRect(frame, &before);
+        session.press("Alt+Space");
+        for (const char* key : c.keys) session.press(key);
+        ASSERT_TRUE(session.runUntilIdle());
+        RECT after;
+        GetWindowRect(frame, &after);
+        EXPECT_EQ(after.left - before.left, c.change.left);
+        EXPECT_EQ(after.top - before.top, c.change.top);
+        EXPECT_EQ(after.right - before.right, c.change.right);
+        EXPECT_EQ(after.bottom - before.bottom, c.change.bottom);
+        EXPECT_EQ(GetCapture(), HWND()) << "the drag ended";
+    }
 }
 
 TEST_F(MenuTrackTest, TrackPopupMenuChoosesOrCancels) {

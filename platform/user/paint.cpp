@@ -38,16 +38,30 @@ void sendNcPaint(HWND h) {
 }
 
 void sendPaint(HWND h) {
+    sendPaintMessage(h, 0, 0);
+}
+
+}  // namespace
+
+LRESULT sendPaintMessage(HWND h, WPARAM wParam, LPARAM lParam) {
     Window* w = liveWindow(h);
     if (!w)
-        return;
+        return 0;
     w->painted = false;
-    callWindowProc(h, WM_PAINT, 0, 0);
+    LRESULT result = callWindowProc(h, WM_PAINT, wParam, lParam);
     if (Window* again = liveWindow(h); again && !again->painted) {
-        again->update = Region();
-        again->erase = Region();
+        if (again->ncDirty)
+            sendNcPaint(h);
+        if (Window* still = liveWindow(h)) {
+            still->update = Region();
+            still->erase = Region();
+            still->ncDirty = false;
+        }
     }
+    return result;
 }
+
+namespace {
 
 HWND firstNeedingPaint(Window& w) {
     if (!w.visible() || (isTopLevel(w) && w.iconic))

@@ -222,6 +222,9 @@ struct MSG {
     LPARAM lParam;
     DWORD time;
     POINT pt;
+    // Beyond Win16: which text a retrieved key-down types, for TranslateMessage; 0 for none
+    // (a key message the program made itself).
+    DWORD dwKeyText = 0;
 };
 typedef MSG* LPMSG;
 

@@ -35,6 +35,11 @@ public:
     bool nextEvent(Event& event) override;
     void wait(int timeoutMs) override;
     void wake() override { m_woken = true; }
+    // Virtual time: it moves only when the program waits (by the wait's timeout) or reads the
+    // clock (a microsecond a read, so a loop that polls sees time pass), or when a test
+    // advances it. No wall-clock sleep ever happens.
+    int64_t clockNs() override { return m_clockNs += kClockReadNs; }
+    void advanceClock(int milliseconds) { m_clockNs += int64_t(milliseconds) * 1000000; }
 
     POINT pointerPosition() override { return m_pointer; }
     void setPointerPosition(POINT screen) override;
@@ -62,6 +67,9 @@ public:
     void hostDrop(POINT screen, std::vector<std::string> paths);
     // Another program takes the clipboard with these contents.
     void hostClipboard(std::map<std::string, std::vector<uint8_t>> contents);
+    // Another program reads what we offer; nullopt when we do not own the clipboard or do
+    // not offer that type.
+    std::optional<std::vector<uint8_t>> hostReadClipboard(const std::string& mime);
     bool hostInputPending() const { return !m_host.empty(); }
 
     // What a user at the host sees.
@@ -82,7 +90,7 @@ public:
     CursorShape cursor() const { return m_cursor; }
     const std::vector<UINT>& beeps() const { return m_beeps; }
     void clearBeeps() { m_beeps.clear(); }
-    uint32_t now() const;
+    uint32_t now() { return uint32_t(clockNs() / 1000000); }
 
 private:
     struct Surface {
@@ -100,6 +108,9 @@ private:
     std::deque<Event> m_host;     // sent by the host, not read yet
     std::deque<Event> m_arrived;  // read by pump
     bool m_woken = false;
+    static constexpr int64_t kClockReadNs = 1000;
+    // Starts a second in, so that no message is stamped with time 0.
+    int64_t m_clockNs = 1000000000;
     POINT m_pointer{0, 0};
     POINT m_hostPointer{0, 0};  // where the host has put the pointer (ahead of pump)
     SurfaceId m_grab = 0;

@@ -35,6 +35,7 @@ public:
     bool nextEvent(Event& event) override;
     void wait(int timeoutMs) override;
     void wake() override;
+    int64_t clockNs() override;
 
     POINT pointerPosition() override;
     void setPointerPosition(POINT screen) override;
@@ -65,6 +66,9 @@ public:
     unsigned long nativeWindow(SurfaceId surface) const;  // 0 when none (or destroyed)
     bool usesSharedMemory() const;
     unsigned long protocolErrors() const;  // recorded by the non-fatal error handler
+    unsigned long requestsSent() const;    // the connection's request count so far
+    unsigned long pollsMade() const;       // by wait, since the driver opened
+    CursorShape shownCursor() const;       // what the windows show (changes wait a little)
 
     struct State;
 
@@ -75,5 +79,7 @@ private:
 
 // The X11 driver on $DISPLAY; null with a clear reason when it cannot be opened.
 std::unique_ptr<Driver> createX11Driver(std::string* error);
+// Makes "x11" a choice of createDriverFromEnvironment (and the default with DISPLAY set).
+void registerX11Driver();
 
 }  // namespace platform

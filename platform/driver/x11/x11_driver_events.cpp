@@ -227,6 +227,7 @@ void clientMessage(X11Driver::State& s, XClientMessageEvent& m) {
 }  // namespace
 
 void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event) {
+    s.notePointer(event);
     if (XFilterEvent(&event, None))
         return;
     bool lost = false;
@@ -358,11 +359,15 @@ void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event) {
 
 void X11Driver::pump() {
     State& s = *m_state;
-    // The common case, nothing sent: one non-blocking look at the socket, no round trip.
-    while (XEventsQueued(s.d, QueuedAfterReading) > 0) {
+    // The common case, nothing sent: at most one non-blocking read of the socket, none when
+    // a poll has just found it empty; what arrives meanwhile wakes the next poll.
+    int queued = XEventsQueued(s.d, s.socketFoundEmpty ? QueuedAlready : QueuedAfterReading);
+    s.socketFoundEmpty = false;
+    while (queued > 0) {
         XEvent event;
         XNextEvent(s.d, &event);
         x11::handleEvent(*this, s, event);
+        queued = XEventsQueued(s.d, QueuedAlready);
     }
     if (s.clipboard->transfersInProgress())
         s.clipboard->expire(x11::Clock::now());
@@ -377,23 +382,39 @@ bool X11Driver::nextEvent(Event& event) {
     return true;
 }
 
+int64_t X11Driver::clockNs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
 void X11Driver::wait(int timeoutMs) {
     State& s = *m_state;
+    // The user sees the cursor the program asked for last before it waits.
+    if (s.cursor != s.shownCursor)
+        s.sendCursor(clockNs());
+    // A capture that outlived the buttons needs a grab of its own from now on.
+    if (s.grab && !s.grabExplicit && !s.buttonsHeld)
+        s.grabExplicitly();
     auto deadline = x11::Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+    // Idle costs one poll a wake-up: what Xlib has already read is looked at without reading,
+    // the socket is left to the poll, and the timeout is rounded up so that the end of a wait
+    // is not reached by polling with 0 until the clock gets there.
+    XFlush(s.d);
     for (;;) {
-        if (!s.events.empty() || XEventsQueued(s.d, QueuedAfterFlush) > 0)
+        if (!s.events.empty() || XEventsQueued(s.d, QueuedAlready) > 0)
             return;
-        int timeout =
-            timeoutMs < 0
-                ? -1
-                : int(std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                 deadline - x11::Clock::now())
-                                                 .count()));
+        int timeout = -1;
+        if (timeoutMs >= 0) {
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - x11::Clock::now());
+            timeout = int(std::max<long long>(0, left.count()));
+        }
         // Stalled INCR requestors are dropped on time even when nothing else happens.
         if (s.clipboard->transfersInProgress() && (timeout < 0 || timeout > 1000))
             timeout = 1000;
         pollfd fds[2] = {{ConnectionNumber(s.d), POLLIN, 0}, {s.wakeRead, POLLIN, 0}};
         int ready = poll(fds, 2, timeout);
+        ++s.polls;
         if (fds[1].revents & POLLIN) {
             char drain[64];
             while (read(s.wakeRead, drain, sizeof drain) > 0) {
@@ -402,6 +423,7 @@ void X11Driver::wait(int timeoutMs) {
         }
         if (ready > 0)
             return;
+        s.socketFoundEmpty = ready == 0;
         if (s.clipboard->transfersInProgress())
             s.clipboard->expire(x11::Clock::now());
         if (timeoutMs >= 0 && x11::Clock::now() >= deadline)

@@ -24,6 +24,10 @@ bool needsPaint(const Window& w);
 // The first window (parents before children) that needs painting, within filter if given.
 HWND findPaintTarget(HWND filter);
 void paintNow(Window& w);  // WM_NCPAINT and WM_PAINT now, if needed
+// Sends WM_PAINT, then ends a paint that the handler never began: a handler that does not
+// call BeginPaint would otherwise be asked again at once, for ever. Its frame is painted,
+// since BeginPaint would have done that, and its update region is dropped.
+LRESULT sendPaintMessage(HWND h, WPARAM wParam, LPARAM lParam);
 
 void addDamage(Window& top, const RECT& surfaceRect);
 void presentAll();

@@ -58,7 +58,26 @@ struct X11Driver::State {
     int wakeRead = -1, wakeWrite = -1;
     Time lastTime = CurrentTime;
     SurfaceId grab = 0;
+    // A capture taken while a button is held rides on the press's own grab; an explicit grab
+    // (a round trip) is made only if the capture outlives the buttons.
+    bool grabExplicit = false;
+    void grabExplicitly();
+    // Where the pointer is, from the events, while they are sure to tell: over our windows,
+    // with a button held or under our grab. Otherwise the server is asked.
+    POINT pointer{0, 0};
+    bool pointerKnown = false;
+    bool pointerInside = false;
+    unsigned buttonsHeld = 0;  // bits of buttons 1 to 3
+    void notePointer(const XEvent& event);
+    // The shape asked for and the one the windows show. A change is sent at once when the
+    // last was sent a while ago, otherwise when the program next waits: code that flips to
+    // the wait cursor and back for every short step costs no requests.
+    unsigned long polls = 0;
+    bool socketFoundEmpty = false;  // by the poll that just ended, so pump need not read
     CursorShape cursor = CursorShape::Arrow;
+    CursorShape shownCursor = CursorShape::Arrow;
+    int64_t cursorSentNs = 0;
+    void sendCursor(int64_t nowNs);
     std::map<CursorShape, Cursor> cursors;
     int dpi = 96;
 

@@ -5,8 +5,8 @@
 // once an error is recorded; the first error is the one reported.
 
 // platform
-#include "platform/user/detail/resource_lexer.h"
-#include "platform/user/detail/resource_parser.h"
+#include "platform/rc/resource_lexer.h"
+#include "platform/rc/resource_parser.h"
 // std
 #include <cstdint>
 #include <string>

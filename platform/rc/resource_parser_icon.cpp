@@ -1,8 +1,8 @@
 // The ICON statement: one or more PNG pictures of one icon, one per size.
 
 // platform
-#include "platform/user/detail/resource_png.h"
-#include "platform/user/detail/resource_script_parser.h"
+#include "platform/rc/resource_png.h"
+#include "platform/rc/resource_script_parser.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
-#include "platform/user/detail/resource_parser.h"
+#include "platform/rc/resource_parser.h"
 
 // platform
-#include "platform/user/detail/resource_script_parser.h"
-#include "platform/user/detail/resource_symbols.h"
+#include "platform/rc/resource_script_parser.h"
+#include "platform/rc/resource_symbols.h"
 #include "platform/user/resource_constants.h"
 #include "platform/user/user.h"
 // std

@@ -33,7 +33,7 @@
 // /* */. Keywords are matched without regard to case, defined and built-in names with it.
 
 // platform
-#include "platform/user/detail/resource_set.h"
+#include "platform/rc/resource_set.h"
 // std
 #include <functional>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "platform/user/detail/resource_set.h"
+#include "platform/rc/resource_set.h"
 
 // platform
 #include "platform/kernel/strings.h"

@@ -1,7 +1,7 @@
 // The DIALOG statement and its controls.
 
 // platform
-#include "platform/user/detail/resource_script_parser.h"
+#include "platform/rc/resource_script_parser.h"
 #include "platform/user/resource_constants.h"
 #include "platform/user/user.h"
 

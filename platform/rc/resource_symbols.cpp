@@ -1,4 +1,4 @@
-#include "platform/user/detail/resource_symbols.h"
+#include "platform/rc/resource_symbols.h"
 
 // platform
 #include "platform/user/resource_constants.h"

@@ -1,4 +1,4 @@
-#include "platform/user/detail/resource_png.h"
+#include "platform/rc/resource_png.h"
 
 // std
 #include <cstring>

@@ -3,7 +3,7 @@
 // PNG pictures of a given size and colour.
 
 // platform
-#include "platform/user/detail/resource_parser.h"
+#include "platform/rc/resource_parser.h"
 // std
 #include <map>
 #include <string>

@@ -2,8 +2,8 @@
 // the lookups of the result.
 
 // platform
-#include "platform/user/detail/resource_parser.h"
-#include "platform/user/detail/resource_test_util.h"
+#include "platform/rc/resource_parser.h"
+#include "platform/rc/resource_test_util.h"
 #include "platform/user/resource_constants.h"
 #include "platform/user/user.h"
 // gtest

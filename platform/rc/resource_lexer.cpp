@@ -1,4 +1,4 @@
-#include "platform/user/detail/resource_lexer.h"
+#include "platform/rc/resource_lexer.h"
 
 namespace platform {
 

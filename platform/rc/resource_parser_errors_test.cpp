@@ -2,8 +2,8 @@
 // wrong, and no resources at all.
 
 // platform
-#include "platform/user/detail/resource_parser.h"
-#include "platform/user/detail/resource_test_util.h"
+#include "platform/rc/resource_parser.h"
+#include "platform/rc/resource_test_util.h"
 // std
 #include <string>
 // gtest

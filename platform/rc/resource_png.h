@@ -3,7 +3,7 @@
 // any pixel memory is spent on them.
 
 // platform
-#include "platform/user/detail/resource_set.h"
+#include "platform/rc/resource_set.h"
 // std
 #include <string>
 #include <vector>

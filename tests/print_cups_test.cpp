@@ -92,35 +92,20 @@ TEST_F(PrintCupsTest, PrintSetupChoiceIsOfferedByTheNextPrint) {
     ExpectPrinted(m_cups->Output("BETA"), 0, 300, false, "on the chosen queue");
 }
 
-// The progress dialog at page 3 or later: act once.
-std::function<void()>* g_pAtPage3 = nullptr;
-void AtPageThree(HWND, UINT, UINT, DWORD) {
-    HWND hDlg = g_pPrintJob ? g_pPrintJob->m_hWndAbort : HWND();
-    if (g_pAtPage3 && *g_pAtPage3 && hDlg && IsWindowVisible(hDlg) &&
-        GetDlgItemInt(hDlg, 605, nullptr, TRUE) >= 3)
-        std::exchange(*g_pAtPage3, nullptr)();
-}
-
 TEST_F(PrintCupsTest, CancelMidJobCancelsItInCups) {
     ASSERT_TRUE(m_cups->AddQueue("LASER", true));
     ASSERT_TRUE(Start());
     ASSERT_TRUE(Open("BIG.BIN", 1 << 20));
-    long nTextOutsAtPress = -1;
-    std::function<void()> cancel = [&] {
-        nTextOutsAtPress = GetPrinterCounts().nTextOuts;
-        m_session->press("Escape");
-    };
-    g_pAtPage3 = &cancel;
+    OnPage([this](long nPages) {
+        if (nPages == 3)
+            m_session->press("Escape");
+    });
     PlanPrint();
-    UINT nTimer = SetTimer(HWND(), 0, 1, &AtPageThree);
     ChoosePrint();
-    KillTimer(HWND(), nTimer);
-    g_pAtPage3 = nullptr;
     ForgetProgressDialog();
-    ASSERT_GE(nTextOutsAtPress, 0);
-    // The key waits in the queue until the printer next lets messages through: at most the
-    // rest of that page is printed, never a line after the cancel was handled.
-    EXPECT_LE(GetPrinterCounts().nTextOuts, nTextOutsAtPress + LinesPerPage());
+    // Escape is taken when page 3 ends: nothing after that page.
+    EXPECT_EQ(GetPrinterCounts().nPages, 3);
+    EXPECT_EQ(GetPrinterCounts().nTextOuts, 3L * LinesPerPage());
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], "Error printing Byteloom - BIG.BIN");
     CupsServer::Job job = m_cups->WaitForLastJob("LASER");
@@ -133,14 +118,13 @@ TEST_F(PrintCupsTest, ServerStoppedMidJobIsAPrintError) {
     ASSERT_TRUE(m_cups->AddQueue("LASER", true));
     ASSERT_TRUE(Start());
     ASSERT_TRUE(Open("BIG.BIN", 1 << 20));
-    std::function<void()> kill = [&] { m_cups->Kill(); };
-    g_pAtPage3 = &kill;
+    OnPage([this](long nPages) {
+        if (nPages == 3)
+            m_cups->Kill();
+    });
     PlanPrint();
-    UINT nTimer = SetTimer(HWND(), 0, 1, &AtPageThree);
     auto started = std::chrono::steady_clock::now();
     ChoosePrint();
-    KillTimer(HWND(), nTimer);
-    g_pAtPage3 = nullptr;
     ForgetProgressDialog();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
     ASSERT_EQ(m_boxes.size(), 1u);

@@ -109,6 +109,13 @@ inline int LinesPerPage() {
     return n;
 }
 
+// What a test does as the printer starts a page (pages counted since ResetPrinterCounts).
+inline std::function<void(long)> g_pageAction;
+inline void RunPageAction(long nPages) {
+    if (g_pageAction)
+        g_pageAction(nPages);
+}
+
 class PrintFixture : public AppFixture {
 protected:
     PrintFixture() {
@@ -118,7 +125,15 @@ protected:
         ClearPrinterFaults();
         ResetPrinterCounts();
     }
-    ~PrintFixture() override { ClearPrinterFaults(); }
+    ~PrintFixture() override {
+        ClearPrinterFaults();
+        SetPrinterPageHook(nullptr);
+        g_pageAction = nullptr;
+    }
+    void OnPage(std::function<void(long)> action) {
+        g_pageAction = std::move(action);
+        SetPrinterPageHook(&RunPageAction);
+    }
 
     HWND Open(const std::string& name, long lLength) {
         std::string path = m_dir.MakePatternFile(name, lLength);

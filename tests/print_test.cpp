@@ -65,55 +65,36 @@ TEST_F(PrintTest, RangesAndRadix) {
     }
 }
 
-// What the user sees of a running job, read whenever the job lets messages through.
-struct Watched {
-    std::vector<int> pages;
-    std::vector<std::string> fields;
-    bool bFrameEnabled = false;
-    HWND hFrame;
-};
-Watched* g_pWatched = nullptr;
-
-void WatchProgress(HWND, UINT, UINT, DWORD) {
-    HWND hDlg = g_pPrintJob ? g_pPrintJob->m_hWndAbort : HWND();
-    if (!hDlg || !IsWindowVisible(hDlg))
-        return;
-    int n = int(GetDlgItemInt(hDlg, 605, nullptr, TRUE));
-    if (g_pWatched->pages.empty() || g_pWatched->pages.back() != n)
-        g_pWatched->pages.push_back(n);
-    g_pWatched->bFrameEnabled = g_pWatched->bFrameEnabled || IsWindowEnabled(g_pWatched->hFrame);
-    g_pWatched->fields.clear();
-    char sz[64];
-    for (int id : {601, 602, 603}) {
-        GetDlgItemText(hDlg, id, sz, sizeof sz);
-        g_pWatched->fields.push_back(sz);
-    }
-}
-
+// What the user sees of the progress dialog each time a page starts; the counter is set
+// after the page has started, so it shows the page before (1 for the first).
 TEST_F(PrintTest, ProgressDialogCountsPagesAndTheFrameIsDisabledMeanwhile) {
     ASSERT_TRUE(Start());
     const int nPerPage = LinesPerPage();
-    const int nPages = 40;
+    const int nPages = 5;
     ASSERT_TRUE(Open("PAGES.BIN", 16L * nPerPage * (nPages - 1) + 16));
-    Watched watched;
-    watched.hFrame = m_hFrame;
-    g_pWatched = &watched;
+    std::vector<int> shown;
+    std::vector<std::string> fields;
+    bool bFrameEnabled = false;
+    OnPage([&](long) {
+        HWND hDlg = g_pPrintJob->m_hWndAbort;
+        shown.push_back(int(GetDlgItemInt(hDlg, 605, nullptr, TRUE)));
+        bFrameEnabled = bFrameEnabled || IsWindowEnabled(m_hFrame) || !IsWindowVisible(hDlg);
+        fields.clear();
+        char sz[64];
+        for (int id : {601, 602, 603}) {
+            GetDlgItemText(hDlg, id, sz, sizeof sz);
+            fields.push_back(sz);
+        }
+    });
     std::string out = m_dir.Path() + "/pages.pdf";
     PlanPrintToFile(out);
-    UINT nTimer = SetTimer(HWND(), 0, 1, &WatchProgress);
     ChoosePrint();
-    KillTimer(HWND(), nTimer);
-    g_pWatched = nullptr;
     ForgetProgressDialog();
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
     EXPECT_EQ(PdfPageCount(out), nPages);
-    ASSERT_GE(watched.pages.size(), 2u) << "the job let the progress dialog be seen";
-    for (size_t i = 1; i < watched.pages.size(); ++i)
-        EXPECT_GT(watched.pages[i], watched.pages[i - 1]);
-    EXPECT_GE(watched.pages.front(), 1);
-    EXPECT_LE(watched.pages.back(), nPages);
-    EXPECT_FALSE(watched.bFrameEnabled);
-    EXPECT_EQ(watched.fields, (std::vector<std::string>{"Byteloom - PAGES.BIN", "PDF", "FILE:"}));
+    EXPECT_EQ(shown, (std::vector<int>{1, 1, 2, 3, 4}));
+    EXPECT_FALSE(bFrameEnabled) << "the frame is disabled and the progress dialog shown";
+    EXPECT_EQ(fields, (std::vector<std::string>{"Byteloom - PAGES.BIN", "PDF", "FILE:"}));
     ExpectJobGone();
 }
 
@@ -224,14 +205,11 @@ TEST_F(PrintTest, ReadErrorIsAFileErrorAndEndsThePrint) {
 namespace app_test {
 namespace {
 
-// The user cancels once the progress dialog shows page 3; the text drawn on the printer is
-// counted when the dialog has handled the command.
+// The user cancels as page 3 starts; what the printer had been given is counted when the
+// progress dialog has handled the command.
 struct Canceller {
-    std::function<void(HWND hDlg)> press;
-    bool bPressed = false;
     bool bHandled = false;
-    long nTextOutsAtCancel = -1;
-    HWND hDlg;
+    PRINTERCOUNTS atCancel{};
     WNDPROC pfnOld = nullptr;
 };
 Canceller* g_pCanceller = nullptr;
@@ -240,35 +218,28 @@ LRESULT CancelSpy(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT r = CallWindowProc(g_pCanceller->pfnOld, hWnd, message, wParam, lParam);
     if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL && !g_pCanceller->bHandled) {
         g_pCanceller->bHandled = true;
-        g_pCanceller->nTextOutsAtCancel = GetPrinterCounts().nTextOuts;
+        g_pCanceller->atCancel = GetPrinterCounts();
     }
     return r;
 }
 
-void CancelAtPageThree(HWND, UINT, UINT, DWORD) {
-    HWND hDlg = g_pPrintJob ? g_pPrintJob->m_hWndAbort : HWND();
-    if (!g_pCanceller || g_pCanceller->bPressed || !hDlg || !IsWindowVisible(hDlg) ||
-        GetDlgItemInt(hDlg, 605, nullptr, TRUE) < 3)
-        return;
-    g_pCanceller->bPressed = true;
-    g_pCanceller->hDlg = hDlg;
-    g_pCanceller->pfnOld = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtr(hDlg, GWL_WNDPROC, reinterpret_cast<LPARAM>(&CancelSpy)));
-    g_pCanceller->press(hDlg);
-}
-
 class PrintCancelTest : public PrintFixture {
 protected:
-    // Prints a large file, cancelling at page 3 with press; returns the printed file's path.
+    // Prints a large file, the user pressing at the start of page 3.
     std::string PrintAndCancel(const std::string& name, std::function<void(HWND)> press,
                                Canceller& c) {
-        c.press = std::move(press);
         g_pCanceller = &c;
+        OnPage([&c, press](long nPages) {
+            if (nPages != 3)
+                return;
+            HWND hDlg = g_pPrintJob->m_hWndAbort;
+            c.pfnOld = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtr(hDlg, GWL_WNDPROC, reinterpret_cast<LPARAM>(&CancelSpy)));
+            press(hDlg);
+        });
         std::string out = m_dir.Path() + "/" + name + ".pdf";
         PlanPrintToFile(out);
-        UINT nTimer = SetTimer(HWND(), 0, 1, &CancelAtPageThree);
         ChoosePrint();
-        KillTimer(HWND(), nTimer);
         g_pCanceller = nullptr;
         ForgetProgressDialog();
         return out;
@@ -297,9 +268,10 @@ TEST_F(PrintCancelTest, CancelStopsBeforeTheNextLineAndSaysSo) {
         Canceller c;
         std::string out = PrintAndCancel("big" + std::to_string(++n), r.press, c);
         ASSERT_TRUE(c.bHandled);
-        EXPECT_EQ(GetPrinterCounts().nTextOuts, c.nTextOutsAtCancel)
+        EXPECT_EQ(c.atCancel.nPages, 3) << "handled when page 3 ended";
+        EXPECT_EQ(GetPrinterCounts().nTextOuts, c.atCancel.nTextOuts)
             << "no line printed after the cancel was handled";
-        EXPECT_LT(GetPrinterCounts().nPages, 100) << "the job stopped long before its end";
+        EXPECT_EQ(GetPrinterCounts().nPages, 3) << "no page started after it";
         ASSERT_EQ(m_boxes.size(), 1u);
         EXPECT_EQ(m_boxes[0], "Error printing Byteloom - BIG.BIN");
         EXPECT_FALSE(std::filesystem::exists(out));

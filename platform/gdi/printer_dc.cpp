@@ -21,6 +21,7 @@ namespace platform::gdi {
 namespace {
 
 PRINTERCOUNTS g_counts = {};
+PRINTERPAGEHOOK g_pageHook = nullptr;
 
 struct PendingFault {
     bool armed = false;
@@ -139,6 +140,8 @@ public:
             return SP_ERROR;
         m_state = State::Page;
         ++g_counts.nPages;
+        if (g_pageHook)
+            g_pageHook(g_counts.nPages);
         return 1;
     }
 
@@ -290,6 +293,10 @@ void FailPrinterCall(PrinterCall call, int nSkip) {
 
 void ClearPrinterFaults() {
     for (PendingFault& f : g_faults) f = PendingFault{};
+}
+
+void SetPrinterPageHook(PRINTERPAGEHOOK hook) {
+    g_pageHook = hook;
 }
 
 const PRINTERCOUNTS& GetPrinterCounts() {

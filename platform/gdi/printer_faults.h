@@ -24,4 +24,8 @@ struct PRINTERCOUNTS {
 };
 
 const PRINTERCOUNTS& GetPrinterCounts();
+// Called whenever a printer DC starts a page, with nPages counted so far: a test acts at a
+// chosen page without depending on timers. Null removes it.
+typedef void (*PRINTERPAGEHOOK)(long nPages);
+void SetPrinterPageHook(PRINTERPAGEHOOK hook);
 void ResetPrinterCounts();

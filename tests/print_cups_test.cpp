@@ -10,6 +10,18 @@
 namespace app_test {
 namespace {
 
+// The printers the setup form's list offers.
+std::vector<std::string> ListedPrinters(HWND hSetup) {
+    std::vector<std::string> listed;
+    HWND hList = GetDlgItem(hSetup, 0x470);
+    for (LRESULT i = 0; i < SendMessage(hList, CB_GETCOUNT, 0, 0); ++i) {
+        char sz[256] = "";
+        SendMessage(hList, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(sz));
+        listed.push_back(sz);
+    }
+    return listed;
+}
+
 class PrintCupsTest : public PrintFixture {
 protected:
     void SetUp() override {
@@ -65,12 +77,7 @@ TEST_F(PrintCupsTest, PrintSetupChoiceIsOfferedByTheNextPrint) {
     ASSERT_TRUE(Open("SETUP.BIN", 300));
     std::vector<std::string> listed;
     OnDialog("Print Setup", [this, &listed](HWND hDlg) {
-        HWND hList = GetDlgItem(hDlg, 0x470);
-        for (LRESULT i = 0; i < SendMessage(hList, CB_GETCOUNT, 0, 0); ++i) {
-            char sz[256] = "";
-            SendMessage(hList, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(sz));
-            listed.push_back(sz);
-        }
+        listed = ListedPrinters(hDlg);
         // "Specific Printer:", then the second entry of its list.
         for (const char* key : {"Alt+p", "Tab", "Down", "Enter"}) m_session->press(key);
     });
@@ -138,12 +145,7 @@ TEST_F(PrintCupsTest, WithoutAServerOnlyPdfIsListed) {
     ASSERT_TRUE(Start());
     std::vector<std::string> listed;
     OnDialog("Print Setup", [this, &listed](HWND hDlg) {
-        HWND hList = GetDlgItem(hDlg, 0x470);
-        for (LRESULT i = 0; i < SendMessage(hList, CB_GETCOUNT, 0, 0); ++i) {
-            char sz[256] = "";
-            SendMessage(hList, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(sz));
-            listed.push_back(sz);
-        }
+        listed = ListedPrinters(hDlg);
         m_session->press("Escape");
     });
     // "Configuracion Impresora" is the only 'c' of the menu without a document.

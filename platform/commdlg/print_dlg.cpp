@@ -3,6 +3,7 @@
 #include "platform/commdlg/print_dlg.h"
 
 // platform
+#include "platform/commdlg/detail/dialog_template.h"
 #include "platform/commdlg/detail/file_dialog_state.h"
 #include "platform/commdlg/detail/print_dlg_state.h"
 #include "platform/gdi/detail/printers.h"
@@ -30,79 +31,55 @@ struct PrintDialog {
     DEVMODE mode{};
 };
 
-DialogControl control(const char* cls, const char* text, WORD id, DWORD style, int x, int y, int cx,
-                      int cy) {
-    DialogControl c;
-    c.className = cls;
-    c.text = text;
-    c.id = id;
-    c.style = WS_CHILD | WS_VISIBLE | style;
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    return c;
-}
-
-DialogTemplate baseTemplate(const char* caption, int cx, int cy) {
-    DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | WS_VISIBLE;
-    t.x = 36;
-    t.y = 24;
-    t.cx = cx;
-    t.cy = cy;
-    t.caption = caption;
-    t.pointSize = 8;
-    t.faceName = "MS Sans Serif";
-    return t;
-}
-
 DialogTemplate printTemplate() {
-    DialogTemplate t = baseTemplate("Print", 216, 112);
+    DialogTemplate t = dialogFrame("Print", 36, 24, 216, 112);
     // Group boxes come last: they are drawn under the buttons they frame.
     t.controls = {
-        control("STATIC", "Printer:", 0xFFFF, SS_LEFT, 6, 6, 30, 9),
-        control("STATIC", "", stc1, SS_LEFT | SS_NOPREFIX, 36, 6, 120, 18),
-        control("BUTTON", "&All", rad1, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 12, 38, 80, 12),
-        control("BUTTON", "S&election", rad2, BS_AUTORADIOBUTTON, 12, 50, 80, 12),
-        control("BUTTON", "&Pages", rad3, BS_AUTORADIOBUTTON, 12, 62, 80, 12),
-        control("STATIC", "&From:", stc2, SS_LEFT | WS_GROUP, 22, 74, 24, 9),
-        control("EDIT", "", edt1, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 46, 72, 26, 12),
-        control("STATIC", "&To:", stc3, SS_LEFT, 80, 74, 14, 9),
-        control("EDIT", "", edt2, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 96, 72, 26, 12),
-        control("STATIC", "&Copies:", stc4, SS_LEFT | WS_GROUP, 6, 94, 30, 9),
-        control("EDIT", "", edt3, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 40, 92, 26, 12),
-        control("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 160, 6, 50, 14),
-        control("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 160, 24, 50,
-                14),
-        control("BUTTON", "&Setup...", psh1, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 160, 42, 50,
-                14),
-        control("BUTTON", "Print Range", grp1, BS_GROUPBOX | WS_GROUP, 6, 26, 146, 60),
+        dialogControl("STATIC", "Printer:", 0xFFFF, SS_LEFT, 6, 6, 30, 9),
+        dialogControl("STATIC", "", stc1, SS_LEFT | SS_NOPREFIX, 36, 6, 120, 18),
+        dialogControl("BUTTON", "&All", rad1, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 12, 38,
+                      80, 12),
+        dialogControl("BUTTON", "S&election", rad2, BS_AUTORADIOBUTTON, 12, 50, 80, 12),
+        dialogControl("BUTTON", "&Pages", rad3, BS_AUTORADIOBUTTON, 12, 62, 80, 12),
+        dialogControl("STATIC", "&From:", stc2, SS_LEFT | WS_GROUP, 22, 74, 24, 9),
+        dialogControl("EDIT", "", edt1, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 46, 72, 26, 12),
+        dialogControl("STATIC", "&To:", stc3, SS_LEFT, 80, 74, 14, 9),
+        dialogControl("EDIT", "", edt2, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 96, 72, 26, 12),
+        dialogControl("STATIC", "&Copies:", stc4, SS_LEFT | WS_GROUP, 6, 94, 30, 9),
+        dialogControl("EDIT", "", edt3, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 40, 92, 26, 12),
+        dialogControl("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 160, 6, 50,
+                      14),
+        dialogControl("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 160, 24,
+                      50, 14),
+        dialogControl("BUTTON", "&Setup...", psh1, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 160, 42,
+                      50, 14),
+        dialogControl("BUTTON", "Print Range", grp1, BS_GROUPBOX | WS_GROUP, 6, 26, 146, 60),
     };
     return t;
 }
 
 DialogTemplate setupTemplate() {
-    DialogTemplate t = baseTemplate("Print Setup", 274, 116);
+    DialogTemplate t = dialogFrame("Print Setup", 36, 24, 274, 116);
     t.controls = {
-        control("BUTTON", "&Default Printer", rad3, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 12,
-                14, 190, 12),
-        control("STATIC", "", stc1, SS_LEFT | SS_NOPREFIX, 24, 26, 184, 9),
-        control("BUTTON", "Specific &Printer:", rad4, BS_AUTORADIOBUTTON, 12, 38, 190, 12),
-        control("COMBOBOX", "", cmb1, CBS_DROPDOWNLIST | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 24,
-                50, 184, 60),
-        control("BUTTON", "Po&rtrait", rad1, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 12, 84, 70,
-                12),
-        control("BUTTON", "&Landscape", rad2, BS_AUTORADIOBUTTON, 12, 96, 70, 12),
-        control("STATIC", "Si&ze:", stc2, SS_LEFT | WS_GROUP, 98, 88, 20, 9),
-        control("COMBOBOX", "", cmb2, CBS_DROPDOWNLIST | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 120,
-                86, 88, 40),
-        control("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 218, 6, 50, 14),
-        control("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 218, 24, 50,
-                14),
-        control("BUTTON", "Printer", grp1, BS_GROUPBOX | WS_GROUP, 6, 4, 206, 64),
-        control("BUTTON", "Orientation", grp2, BS_GROUPBOX | WS_GROUP, 6, 72, 80, 38),
-        control("BUTTON", "Paper", grp1 + 2, BS_GROUPBOX | WS_GROUP, 92, 72, 120, 38),
+        dialogControl("BUTTON", "&Default Printer", rad3,
+                      BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 12, 14, 190, 12),
+        dialogControl("STATIC", "", stc1, SS_LEFT | SS_NOPREFIX, 24, 26, 184, 9),
+        dialogControl("BUTTON", "Specific &Printer:", rad4, BS_AUTORADIOBUTTON, 12, 38, 190, 12),
+        dialogControl("COMBOBOX", "", cmb1, CBS_DROPDOWNLIST | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+                      24, 50, 184, 60),
+        dialogControl("BUTTON", "Po&rtrait", rad1, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 12,
+                      84, 70, 12),
+        dialogControl("BUTTON", "&Landscape", rad2, BS_AUTORADIOBUTTON, 12, 96, 70, 12),
+        dialogControl("STATIC", "Si&ze:", stc2, SS_LEFT | WS_GROUP, 98, 88, 20, 9),
+        dialogControl("COMBOBOX", "", cmb2, CBS_DROPDOWNLIST | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+                      120, 86, 88, 40),
+        dialogControl("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 218, 6, 50,
+                      14),
+        dialogControl("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 218, 24,
+                      50, 14),
+        dialogControl("BUTTON", "Printer", grp1, BS_GROUPBOX | WS_GROUP, 6, 4, 206, 64),
+        dialogControl("BUTTON", "Orientation", grp2, BS_GROUPBOX | WS_GROUP, 6, 72, 80, 38),
+        dialogControl("BUTTON", "Paper", grp1 + 2, BS_GROUPBOX | WS_GROUP, 92, 72, 120, 38),
     };
     return t;
 }

@@ -1,6 +1,7 @@
 // The "Print To File" box that the "FILE:" printer opens when a document starts.
 
 // platform
+#include "platform/commdlg/detail/dialog_template.h"
 #include "platform/commdlg/detail/print_dlg_state.h"
 #include "platform/user/detail/dialog_dir.h"
 #include "platform/user/detail/dialog_state.h"
@@ -19,35 +20,15 @@ struct Box {
 constexpr const char* kBoxProp = "platform.printtofile";
 
 DialogTemplate boxTemplate() {
-    DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | WS_VISIBLE;
-    t.x = 36;
-    t.y = 24;
-    t.cx = 196;
-    t.cy = 46;
-    t.caption = "Print To File";
-    t.pointSize = 8;
-    t.faceName = "MS Sans Serif";
-    auto control = [](const char* cls, const char* text, WORD id, DWORD style, int x, int y, int cx,
-                      int cy) {
-        DialogControl c;
-        c.className = cls;
-        c.text = text;
-        c.id = id;
-        c.style = WS_CHILD | WS_VISIBLE | style;
-        c.x = x;
-        c.y = y;
-        c.cx = cx;
-        c.cy = cy;
-        return c;
-    };
+    DialogTemplate t = dialogFrame("Print To File", 36, 24, 196, 46);
     t.controls = {
-        control("STATIC", "&Output File Name:", stc1, SS_LEFT, 6, 6, 130, 9),
-        control("EDIT", "", edt1, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, 6, 18, 130,
-                12),
-        control("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 140, 6, 50, 14),
-        control("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 140, 24, 50,
-                14),
+        dialogControl("STATIC", "&Output File Name:", stc1, SS_LEFT, 6, 6, 130, 9),
+        dialogControl("EDIT", "", edt1, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, 6, 18,
+                      130, 12),
+        dialogControl("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 140, 6, 50,
+                      14),
+        dialogControl("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 140, 24,
+                      50, 14),
     };
     return t;
 }

@@ -140,6 +140,34 @@ TEST_F(PrintCupsTest, ServerStoppedMidJobIsAPrintError) {
     ExpectJobGone();
 }
 
+// The queue chosen in the dialog is deleted before OK: the user is told, nothing is started.
+TEST_F(PrintCupsTest, PrinterGoneBeforeOkIsSaid) {
+    ASSERT_TRUE(m_cups->AddQueue("LASER", true));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Open("GONE.BIN", 100));
+    OnDialog("Print", [this](HWND) {
+        std::string cmd = "lpadmin -h '" + m_cups->Socket() + "' -x LASER";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        m_session->press("Enter");
+    });
+    std::string said;
+    OnDialog("Print", [this, &said](HWND hBox) {
+        for (HWND h = GetWindow(hBox, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+            char sz[256] = "";
+            GetWindowText(h, sz, sizeof sz);
+            said += sz;
+        }
+        m_session->press("Enter");
+    });
+    ChoosePrint();
+    EXPECT_TRUE(m_dialogActions.empty());
+    EXPECT_NE(said.find("This printer is not available now."), std::string::npos) << said;
+    EXPECT_NE(said.find("LASER on "), std::string::npos) << said;
+    EXPECT_EQ(GetPrinterCounts().nDocs, 0);
+    EXPECT_TRUE(m_boxes.empty());
+    ExpectJobGone();
+}
+
 TEST_F(PrintCupsTest, WithoutAServerOnlyPdfIsListed) {
     m_cups->Stop();
     ASSERT_TRUE(Start());

@@ -302,8 +302,9 @@ BOOL runPrintDlg(PRINTDLG* pd) {
     st.mode = modeFor(st.printers[st.current], pd->hDevMode);
 
     bool chosen = true;
-    if (!(pd->Flags & PD_RETURNDEFAULT)) {
-        HWND owner = pd->hwndOwner && IsWindow(pd->hwndOwner) ? pd->hwndOwner : defaultModalOwner();
+    const bool interactive = !(pd->Flags & PD_RETURNDEFAULT);
+    HWND owner = pd->hwndOwner && IsWindow(pd->hwndOwner) ? pd->hwndOwner : defaultModalOwner();
+    if (interactive) {
         if (pd->Flags & PD_PRINTSETUP) {
             chosen = runSetup(st, owner);
         } else {
@@ -328,7 +329,13 @@ BOOL runPrintDlg(PRINTDLG* pd) {
         const PrinterInfo& p = st.printers[st.current];
         pd->hDC = CreateDC(p.driver.c_str(), p.device.c_str(), p.port.c_str(), &st.mode);
         if (!pd->hDC) {
-            lastError() = PDERR_CREATEICFAILURE;
+            // Chosen a moment ago, the printer has gone (a queue deleted meanwhile, a server
+            // stopped): the user is told, not left wondering why nothing printed.
+            if (interactive) {
+                std::string text = printerName(p) + "\nThis printer is not available now.";
+                MessageBox(owner, text.c_str(), "Print", MB_OK | MB_ICONEXCLAMATION);
+            }
+            lastError() = PDERR_PRINTERNOTFOUND;
             return FALSE;
         }
     }

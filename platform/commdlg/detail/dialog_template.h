@@ -7,8 +7,8 @@
 namespace platform::commdlg {
 
 // A visible child control of the class, with the style added to WS_CHILD | WS_VISIBLE.
-inline DialogControl dialogControl(const char* cls, const char* text, WORD id, DWORD style,
-                                         int x, int y, int cx, int cy) {
+inline DialogControl dialogControl(const char* cls, const char* text, WORD id, DWORD style, int x,
+                                   int y, int cx, int cy) {
     DialogControl c;
     c.className = cls;
     c.text = text;

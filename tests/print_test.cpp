@@ -101,10 +101,27 @@ TEST_F(PrintTest, ProgressDialogCountsPagesAndTheFrameIsDisabledMeanwhile) {
 // A long file name is cut so that the title keeps to its 31 characters.
 TEST_F(PrintTest, LongCaptionIsCutToTheTitle) {
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(Open("a-rather-long-file-name-for-a-title.bin", 20));
-    std::string pdf = PrintToFile("long.pdf");
-    EXPECT_EQ(PdfTitle(pdf), "Byteloom - a-rather-long-file-n");
-    EXPECT_EQ(std::string(g_pPrintJob->m_szTitle).size(), 31u);
+    struct Row {
+        const char* name;
+        std::string file;
+        std::string title;
+    } rows[] = {
+        {"fits", "ABCDEFGH.BIN", "Byteloom - ABCDEFGH.BIN"},
+        {"cut", "a-rather-long-file-name-for-a-title.bin", "Byteloom - a-rather-long-file-n"},
+        // 'a' and nine two-byte letters fill 19 of the 20 bytes: the tenth is not cut in two.
+        {"cut between characters",
+         "a\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1.bin",
+         "Byteloom - a\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1"},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(Open(r.file, 20));
+        std::string pdf = PrintToFile("title" + std::to_string(++n) + ".pdf");
+        EXPECT_EQ(PdfTitle(pdf), r.title);
+        EXPECT_EQ(std::string(g_pPrintJob->m_szTitle), r.title);
+        EXPECT_LE(std::string(g_pPrintJob->m_szTitle).size(), 31u);
+    }
 }
 
 TEST_F(PrintTest, CancelledDialogsPrintNothing) {
@@ -259,6 +276,7 @@ TEST_F(PrintCancelTest, CancelStopsBeforeTheNextLineAndSaysSo) {
              m_session->click(GetDlgItem(hDlg, IDCANCEL), POINT{8, 6});
          }},
         {"Escape", [this](HWND) { m_session->press("Escape"); }},
+        {"the system menu's Close", [this](HWND) { m_session->press("Alt+F4"); }},
     };
     int n = 0;
     for (const Row& r : rows) {

@@ -102,6 +102,17 @@ public:
         return std::system(cmd.c_str()) == 0;
     }
 
+    // The bytes the server has received so far: a document arrives in its temporary
+    // directory and moves into the spool directory when it is complete.
+    long SpooledBytes() const {
+        long total = 0;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(m_dir + "/spool", ec))
+            if (e.is_regular_file(ec))
+                total += long(e.file_size(ec));
+        return total;
+    }
+
     struct Job {
         int id = 0;
         std::string title;

@@ -70,6 +70,29 @@ TEST_F(PrintCupsTest, JobUnderItsTitleArrivesWhole) {
     ExpectJobGone();
 }
 
+// The queue has part of the document while later pages are still being drawn.
+TEST_F(PrintCupsTest, JobIsStreamedWhilePrinted) {
+    ASSERT_TRUE(m_cups->AddQueue("LASER", true));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Open("BIG.BIN", 1 << 20));
+    long lEarly = -1;
+    OnPage([&](long nPages) {
+        if (nPages == 500)
+            lEarly = m_cups->SpooledBytes();
+    });
+    PlanPrint();
+    ChoosePrint();
+    ForgetProgressDialog();
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+    CupsServer::Job job = m_cups->WaitForLastJob("LASER");
+    EXPECT_EQ(job.state, IPP_JSTATE_COMPLETED);
+    const long lWhole = long(std::filesystem::file_size(m_cups->Output("LASER")));
+    // Page 500 of 1024: about half the document is there, less the last chunk in hand.
+    EXPECT_GT(lEarly, lWhole / 3) << "by page 500 the server had " << lEarly << " of " << lWhole;
+    EXPECT_LT(lEarly, lWhole);
+    EXPECT_EQ(PdfPageCount(m_cups->Output("LASER")), 1024);
+}
+
 TEST_F(PrintCupsTest, PrintSetupChoiceIsOfferedByTheNextPrint) {
     ASSERT_TRUE(m_cups->AddQueue("ALPHA", true));
     ASSERT_TRUE(m_cups->AddQueue("BETA", false));

@@ -7,7 +7,14 @@
 #include "platform/kernel/file_faults.h"
 
 // std
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+
+// host
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace app_test {
 namespace {
@@ -299,6 +306,48 @@ TEST_F(PrintCancelTest, CancelStopsBeforeTheNextLineAndSaysSo) {
     for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path()))
         EXPECT_EQ(entry.path().filename().string().rfind(".big", 0), std::string::npos)
             << "a temporary file was left: " << entry.path();
+}
+
+}  // namespace
+}  // namespace app_test
+
+namespace app_test {
+namespace {
+
+class PrintServerTest : public PrintFixture {};
+
+// A server that takes the connection and never answers costs a few seconds, not the program.
+TEST_F(PrintServerTest, SilentServerListsOnlyPdfAndDoesNotHang) {
+    std::string path = m_dir.Path() + "/silent.sock";
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 8), 0);
+    ::setenv("CUPS_SERVER", path.c_str(), 1);
+    cupsSetServer(nullptr);
+
+    ASSERT_TRUE(Start());
+    std::vector<std::string> listed;
+    OnDialog("Print Setup", [this, &listed](HWND hDlg) {
+        HWND hList = GetDlgItem(hDlg, 0x470);
+        for (LRESULT i = 0; i < SendMessage(hList, CB_GETCOUNT, 0, 0); ++i) {
+            char sz[256] = "";
+            SendMessage(hList, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(sz));
+            listed.push_back(sz);
+        }
+        m_session->press("Escape");
+    });
+    auto started = std::chrono::steady_clock::now();
+    m_session->press("Alt+a");
+    m_session->press("c");
+    EXPECT_TRUE(Idle());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_TRUE(m_unexpected.empty()) << m_unexpected.front();
+    EXPECT_EQ(listed, std::vector<std::string>{"PDF on FILE:"});
+    ::close(fd);
 }
 
 }  // namespace

@@ -18,6 +18,14 @@ OutputFileHook& outputFileHook() {
     return hook;
 }
 
+// A server that accepts the connection and then says nothing is given up on (libcups retries a
+// few times, so the list then takes a few seconds).
+constexpr double kListTimeoutSeconds = 1;
+
+int giveUp(http_t*, void*) {
+    return 0;
+}
+
 int paperOfMedia(const char* media) {
     if (!media)
         return DMPAPER_LETTER;
@@ -33,6 +41,7 @@ std::vector<PrinterInfo> listPrinters() {
     http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                                 1000, nullptr);
     if (http) {
+        httpSetTimeout(http, kListTimeoutSeconds, giveUp, nullptr);
         cups_dest_t* dests = nullptr;
         int count = cupsGetDests2(http, &dests);
         for (int i = 0; i < count; ++i) {

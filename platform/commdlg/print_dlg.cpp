@@ -59,27 +59,27 @@ DialogTemplate printTemplate() {
 }
 
 DialogTemplate setupTemplate() {
-    DialogTemplate t = dialogFrame("Print Setup", 36, 24, 274, 116);
+    DialogTemplate t = dialogFrame("Print Setup", 36, 24, 300, 116);
     t.controls = {
         dialogControl("BUTTON", "&Default Printer", rad3,
-                      BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 12, 14, 190, 12),
-        dialogControl("STATIC", "", stc1, SS_LEFT | SS_NOPREFIX, 24, 26, 184, 9),
-        dialogControl("BUTTON", "Specific &Printer:", rad4, BS_AUTORADIOBUTTON, 12, 38, 190, 12),
+                      BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 12, 14, 214, 12),
+        dialogControl("STATIC", "", stc1, SS_LEFT | SS_NOPREFIX, 24, 26, 206, 9),
+        dialogControl("BUTTON", "Specific &Printer:", rad4, BS_AUTORADIOBUTTON, 12, 38, 214, 12),
         dialogControl("COMBOBOX", "", cmb1, CBS_DROPDOWNLIST | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
-                      24, 50, 184, 60),
+                      24, 50, 206, 60),
         dialogControl("BUTTON", "Po&rtrait", rad1, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 12,
                       84, 70, 12),
         dialogControl("BUTTON", "&Landscape", rad2, BS_AUTORADIOBUTTON, 12, 96, 70, 12),
         dialogControl("STATIC", "Si&ze:", stc2, SS_LEFT | WS_GROUP, 98, 88, 20, 9),
         dialogControl("COMBOBOX", "", cmb2, CBS_DROPDOWNLIST | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
-                      120, 86, 88, 40),
-        dialogControl("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 218, 6, 50,
+                      120, 86, 112, 40),
+        dialogControl("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 244, 6, 50,
                       14),
-        dialogControl("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 218, 24,
+        dialogControl("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 244, 24,
                       50, 14),
-        dialogControl("BUTTON", "Printer", grp1, BS_GROUPBOX | WS_GROUP, 6, 4, 206, 64),
+        dialogControl("BUTTON", "Printer", grp1, BS_GROUPBOX | WS_GROUP, 6, 4, 232, 64),
         dialogControl("BUTTON", "Orientation", grp2, BS_GROUPBOX | WS_GROUP, 6, 72, 80, 38),
-        dialogControl("BUTTON", "Paper", grp1 + 2, BS_GROUPBOX | WS_GROUP, 92, 72, 120, 38),
+        dialogControl("BUTTON", "Paper", grp1 + 2, BS_GROUPBOX | WS_GROUP, 92, 72, 146, 38),
     };
     return t;
 }
@@ -104,7 +104,7 @@ void showPrinter(HWND dialog, const PrintDialog& st) {
 // The setup form ------------------------------------------------------------------------------
 
 void initSetup(HWND dialog, PrintDialog& st) {
-    SetDlgItemText(dialog, stc1, ("(currently " + printerTitle(st.printers, 0) + ")").c_str());
+    SetDlgItemText(dialog, stc1, ("(currently " + printerName(st.printers[0]) + ")").c_str());
     HWND list = GetDlgItem(dialog, cmb1);
     for (size_t i = 0; i < st.printers.size(); ++i) {
         std::string text = printerName(st.printers[i]);

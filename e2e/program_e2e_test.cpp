@@ -113,15 +113,7 @@ TEST_F(ProgramTest, FileFromTheCommandLineOpensInTheFrame) {
     }
 }
 
-#if BYTELOOM_E2E_VIEW_HAS_CLIPBOARD
-constexpr bool kViewHasClipboard = true;
-#else
-constexpr bool kViewHasClipboard = false;
-#endif
-
 TEST_F(ProgramTest, SelectAllAndCopyGiveOtherProgramsTheFilesBytes) {
-    if (!kViewHasClipboard)
-        GTEST_SKIP() << "the byte view's selection and clipboard commands are not in yet";
     REQUIRE_TOOLS("xdotool", "xclip");
     const std::string bytes = randomBytes(300, 1);
     unsigned long frame = startProgram(m_xvfb->writeTemp("copied.bin", bytes));

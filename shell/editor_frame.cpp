@@ -47,6 +47,8 @@ END_MESSAGE_MAP()
 
 CEditorFrame::CEditorFrame() {
     FrameSettings settings = ReadFrameSettings();
+    settings.rcWindow = FitFrameRect(
+        settings.rcWindow, SIZE{::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)});
     m_bSaveSettings = settings.bSaveSettings;
     g_bDecimal = settings.bDecimal;
 
@@ -135,8 +137,14 @@ void CEditorFrame::DestroyAllDocuments() {
 }
 
 void CEditorFrame::WriteSettings(BOOL bAll) {
+    // The restored rectangle, never the maximised one or the icon's.
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
     CRect rcWindow;
-    GetWindowRect(&rcWindow);
+    if (::GetWindowPlacement(m_hWnd, &wp))
+        rcWindow = wp.rcNormalPosition;
+    else
+        GetWindowRect(&rcWindow);
     LOGFONT lf{};
     LPCSTR szFace = nullptr;
     if (g_fontDisplay.GetSafeHandle() != HFONT() && g_fontDisplay.GetObject(sizeof lf, &lf) > 0) {

@@ -2,10 +2,12 @@
 
 // platform
 #include "platform/kernel/profile.h"
+#include "platform/kernel/strings.h"
 #include "platform/kernel/wsprintf.h"
 #include "platform/user/user.h"
 
 // std
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -71,11 +73,29 @@ FrameSettings ReadFrameSettings() {
     return settings;
 }
 
+RECT FitFrameRect(const RECT& rcWindow, SIZE screen) {
+    if (rcWindow.left == CW_USEDEFAULT)
+        return rcWindow;
+    const int cx = std::clamp(rcWindow.right - rcWindow.left,
+                              std::min(kMinFrameWidth, int(screen.cx)), int(screen.cx));
+    const int cy = std::clamp(rcWindow.bottom - rcWindow.top,
+                              std::min(kMinFrameHeight, int(screen.cy)), int(screen.cy));
+    const int x = std::clamp(rcWindow.left, 0, int(screen.cx) - cx);
+    const int y = std::clamp(rcWindow.top, 0, int(screen.cy) - cy);
+    return RECT{x, y, x + cx, y + cy};
+}
+
 LOGFONT ReadFontRequest() {
     LOGFONT lf{};
-    lf.lfHeight = ReadInt("Size", 9);
+    // Beyond the limit the font code holds a height anyway; the request says so too, so that
+    // what is asked for is what is honoured.
+    lf.lfHeight = std::clamp(ReadInt("Size", 9), -kMaxFontHeight, kMaxFontHeight);
     GetPrivateProfileString(kSettingsSection, "Font", "Fixedsys", lf.lfFaceName, LF_FACESIZE,
                             kSettingsFile);
+    // An empty face name would leave the choice, and so a cell as small as 9 pixels, to the
+    // font mapper: it means the default face, as a missing key does.
+    if (lf.lfFaceName[0] == '\0')
+        lstrcpy(lf.lfFaceName, "Fixedsys");
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfPitchAndFamily = FIXED_PITCH;
     return lf;

@@ -114,6 +114,37 @@ TEST_F(Settings, ReadsTheFrameSettings) {
     }
 }
 
+TEST(FitFrameRect, StoredRectanglesBecomeUsableOnTheScreen) {
+    struct Case {
+        const char* szName;
+        RECT rcStored;
+        SIZE screen;
+        RECT rcFitted;
+    };
+    const SIZE kScreen{1024, 768};
+    // clang-format off
+    const Case kCases[] = {
+        {"fits-as-stored", {100, 50, 700, 450}, kScreen, {100, 50, 700, 450}},
+        {"default-kept", {kDef, kDef, 0, 0}, kScreen, {kDef, kDef, 0, 0}},
+        {"inverted-grows-to-the-minimum", {500, 500, 100, 100}, kScreen, {500, 468, 900, 768}},
+        {"missing-corner-grows-to-the-minimum", {10, 20, 0, 0}, kScreen, {10, 20, 410, 320}},
+        {"off-screen-comes-back", {-5000, -5000, -4000, -4000}, kScreen, {0, 0, 1000, 768}},
+        {"past-the-right-and-bottom", {1000, 700, 1600, 1100}, kScreen, {424, 368, 1024, 768}},
+        {"huge-held-to-the-screen", {0, 0, 30000, 30000}, kScreen, {0, 0, 1024, 768}},
+        {"old-maximised-rectangle", {-4, -4, 1028, 772}, kScreen, {0, 0, 1024, 768}},
+        {"screen-smaller-than-the-minimum", {0, 0, 50, 50}, SIZE{320, 200}, {0, 0, 320, 200}},
+    };
+    // clang-format on
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        RECT rc = FitFrameRect(c.rcStored, c.screen);
+        EXPECT_EQ(rc.left, c.rcFitted.left);
+        EXPECT_EQ(rc.top, c.rcFitted.top);
+        EXPECT_EQ(rc.right, c.rcFitted.right);
+        EXPECT_EQ(rc.bottom, c.rcFitted.bottom);
+    }
+}
+
 TEST_F(Settings, FontRequest) {
     struct Case {
         const char* szName;
@@ -127,6 +158,10 @@ TEST_F(Settings, FontRequest) {
         {"long-face-cut-to-31", "[Byteloom]\nFont=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\n", 9,
          "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234"},
         {"negative-size-asks-for-character-height", "[Byteloom]\nSize=-12\n", -12, "Fixedsys"},
+        {"empty-face-is-the-default", "[Byteloom]\nFont=\nSize=16\n", 16, "Fixedsys"},
+        {"huge-size-held-at-the-limit", "[Byteloom]\nSize=100000\n", kMaxFontHeight, "Fixedsys"},
+        {"huge-negative-size-held-at-the-limit", "[Byteloom]\nSize=-100000\n", -kMaxFontHeight,
+         "Fixedsys"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.szName);

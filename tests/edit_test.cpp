@@ -187,7 +187,7 @@ TEST_F(EditTest, TheProgramsCloseAsksEachChangedWindowAndCancelStopsTheRest) {
     m_boxes.clear();
     Answer("n");
     Answer("n");
-    EXPECT_FALSE(SendMessage(m_hFrame, WM_QUERYENDSESSION, 0, 0) == 0);
+    EXPECT_NE(SendMessage(m_hFrame, WM_QUERYENDSESSION, 0, 0), 0);
     EXPECT_EQ(m_boxes, (std::vector<std::string>{Prompt("b"), Prompt("a")}));
 }
 
@@ -218,6 +218,37 @@ TEST_F(EditTest, EveryClosePathAsksBeforeTypedBytesAreLost) {
         ASSERT_TRUE(IsWindow(hDoc));
         EXPECT_EQ(View(hDoc).m_file.GetByte(0), 0x50 | (PatternByte(0) & 0x0F));
     }
+}
+
+// A question asked while the button is held takes the mouse from the view; once answered,
+// the drag is over even though the button came up elsewhere.
+TEST_F(EditTest, AQuestionDuringADragEndsTheDrag) {
+    ASSERT_TRUE(Start());
+    HWND hDoc = Open("f", 5000);
+    CDumpView& view = View(hDoc);
+    Type("1");
+    HWND hView = view.GetSafeHwnd();
+    auto cell = [&](int nColumn, int nRow) {
+        return m_session->onScreen(hView, POINT{nColumn * g_cxChar + 1, nRow * g_cyChar + 1});
+    };
+    m_session->mouseDown(cell(12, 2));
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(m_session->capture(), hView);
+    Answer("n");
+    Press("Ctrl+z");
+    ASSERT_EQ(m_boxes.size(), 1u);
+    // Up over the status line, then the pointer crosses the view with no button held.
+    RECT rcStatus;
+    GetWindowRect(Doc(hDoc)->m_statusLine.GetSafeHwnd(), &rcStatus);
+    m_session->mouseUp(POINT{rcStatus.left + 20, rcStatus.top + 3});
+    m_session->moveTo(cell(40, 6));
+    ASSERT_TRUE(Idle());
+    EXPECT_FALSE(view.GetSelection(nullptr, nullptr));
+    EXPECT_FALSE(view.m_extending);
+    // The keys work again.
+    long lCaret = view.m_caretOffset;
+    Press("Down");
+    EXPECT_EQ(view.m_caretOffset, lCaret + 16);
 }
 
 TEST_F(EditTest, TypingIntoAReadOnlyDocumentIsRefused) {

@@ -16,6 +16,9 @@ extern BOOL g_bCaretShown;
 // The thumb's range on the vertical scroll bar; the file is mapped onto it proportionally.
 constexpr int kThumbRange = 1024;
 
+// A paste of more bytes than this is written straight into the file.
+constexpr long kPasteDirectLimit = 256;
+
 class CDumpView : public CWnd {
 public:
     CDumpView();
@@ -67,6 +70,13 @@ public:
     // may close. A failed save is reported and keeps the window and its changes.
     BOOL QueryClose(LPCSTR pszCaption);
 
+    // Copies the selection to the clipboard in the private format and empties the selection.
+    void CopyToClipboard();
+    // Pastes the clipboard's private block, or else its text, over the bytes at the caret:
+    // up to kPasteDirectLimit bytes as pending changes, more written through after the user
+    // agrees. Never past the file's end; the caret and the selection stay.
+    void PasteFromClipboard();
+
     // Told the caret offset after every caret move; the document window passes it to its
     // status line. The view itself never assumes what its parent is.
     typedef void (*CARETMOVEDPROC)(void* pContext, long lCaretOffset);
@@ -100,10 +110,14 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnLButtonUp(UINT nFlags, CPoint point);
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
 
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Whether a drag that a button-down began goes on. It is over once the view has lost the
+    // mouse capture (a message box disables the frame), though no button-up came here.
+    BOOL DragInProgress();
     // The thumb's place for the current top offset; m_maxTopOffset must not be 0.
     int ThumbPosition() const;
     // Draws the built line for lLine at y, with the bytes in [lSelStart, lSelEnd) selected.

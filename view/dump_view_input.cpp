@@ -10,9 +10,15 @@
 // platform
 #include "platform/user/user.h"
 
+BOOL CDumpView::DragInProgress() {
+    if (m_extending && ::GetCapture() != m_hWnd)
+        m_extending = FALSE;
+    return m_extending;
+}
+
 void CDumpView::OnKeyDown(UINT nChar, UINT, UINT) {
     // A drag owns the caret until the button comes up.
-    if (m_extending)
+    if (DragInProgress())
         return;
     const bool bControl = ::GetKeyState(VK_CONTROL) < 0;
     const bool bShift = ::GetKeyState(VK_SHIFT) < 0;
@@ -80,7 +86,7 @@ int HexValue(UINT nChar) {
 }  // namespace
 
 void CDumpView::OnChar(UINT nChar, UINT, UINT) {
-    if (m_extending)
+    if (DragInProgress())
         return;
     const BYTE old = m_file.GetByte(m_caretOffset);
     if (nChar == '\t') {
@@ -143,7 +149,7 @@ void CDumpView::OnLButtonDown(UINT nFlags, CPoint point) {
 }
 
 void CDumpView::OnMouseMove(UINT, CPoint point) {
-    if (!m_extending)
+    if (!DragInProgress())
         return;
     long lOffset;
     int nibble;
@@ -159,7 +165,7 @@ void CDumpView::OnMouseMove(UINT, CPoint point) {
     for (;;) {
         const bool bAbove = point.y < rcClient.top;
         const bool bBelow = point.y >= rcClient.bottom;
-        if ((!bAbove && !bBelow) || !(::GetAsyncKeyState(VK_LBUTTON) & 0x8000))
+        if ((!bAbove && !bBelow) || !(::GetAsyncKeyState(VK_LBUTTON) & 0x8000) || !DragInProgress())
             break;
         long lStep = nSteps < 2 * m_lines ? 16 : long(m_lines) * 16;
         ++nSteps;

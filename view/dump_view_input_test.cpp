@@ -453,6 +453,32 @@ TEST_F(DumpViewInputTest, DraggingOutOfTheViewScrollsLineByLineThenPageByPage) {
     }
 }
 
+TEST_F(DumpViewInputTest, AViewTooSmallForALineStillKeepsTheCaretInTheFile) {
+    ShowFocused(m_dir.MakePatternFile("f", 1000), 20);
+    m_view->MoveWindow(0, 100, 80 * g_cxChar, g_cyChar / 2);
+    ASSERT_TRUE(m_session.runUntilIdle());
+    ASSERT_EQ(m_view->m_lines, 0);
+    for (const char* key : {"PageDown", "Down", "Ctrl+End", "Right", "Up", "PageUp"}) Press(key);
+    EXPECT_GE(m_view->m_caretOffset, 0);
+    EXPECT_LT(m_view->m_caretOffset, 1000);
+    // A drag out of it, held for a moment, ends when the button comes up.
+    POINT pt = m_session.onScreen(View(), POINT{DumpPairColumn(2) * g_cxChar, 1});
+    m_session.mouseDown(pt);
+    ASSERT_TRUE(m_session.runUntilIdle());
+    m_session.moveTo(POINT{pt.x, pt.y + 200});
+    m_session.mouseUp(POINT{pt.x, pt.y + 200});
+    ASSERT_TRUE(m_session.runUntilIdle());
+    EXPECT_FALSE(m_view->m_extending);
+    EXPECT_LT(m_view->m_caretOffset, 1000);
+
+    // Back to its size, the view shows the caret's line again at the next move.
+    m_view->MoveWindow(0, 100, 80 * g_cxChar, 20 * g_cyChar);
+    ASSERT_TRUE(m_session.runUntilIdle());
+    Press("Home");
+    POINT hexCell, charCell;
+    EXPECT_TRUE(m_view->OffsetToCells(m_view->m_caretOffset, hexCell, charCell));
+}
+
 TEST_F(DumpViewInputTest, OffsetsFarBeyondFourGiBLandOnTheRightByte) {
     const long lTen = 10L << 30;
     std::string path = MakeSparseFile("big", lTen);

@@ -42,17 +42,9 @@ BOOL CDumpView::QueryClose(LPCSTR pszCaption) {
                               "File %s has been changed.\nSave changes to disk?", pszCaption);
     if (nAnswer == IDCANCEL)
         return FALSE;
-    if (nAnswer == IDYES) {
-        // A save that fails keeps the window, and every change, for the user to act on.
-        try {
-            m_file.SaveChanges();
-        } catch (const CFileException& e) {
-            ReportFileError(m_path, e);
-            return FALSE;
-        }
-        // Another window may still refuse to close, and this one stays: no red marks left.
-        if (m_hWnd)
-            Invalidate(FALSE);
-    }
+    // A save that fails is reported and keeps the window, with every change, for the user to
+    // act on. One that succeeds leaves no red marks, should another window refuse to close.
+    if (nAnswer == IDYES)
+        return SaveFile();
     return TRUE;
 }

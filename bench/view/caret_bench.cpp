@@ -5,19 +5,19 @@
 // - BM_ShiftRightInLongSelection: one Shift+Right that extends a selection of 1,000 lines
 //   whose anchor lies far above the window;
 // - BM_PageDownSparse: one Page Down on a sparse file of 10 GiB, from near its start.
-// The counters give what each step read from the disk, from the file services' own counts:
-// disk_bytes on average and max_step_bytes for the step that read the most. After the table,
+// The counters give what the steps read from the disk: disk_bytes and disk_reads on average,
+// max_step_bytes for the step that read the most. After the table,
 // each caret step's time over the full repaint's.
 
 #include "view/dump_view.h"
 
 // program
 #include "bench/ratio_reporter.h"
+#include "bench/view/view_bench_host.h"
 #include "shell/display_state.h"
 #include "view/dump_line.h"
 
 // platform
-#include "platform/kernel/file_faults.h"
 #include "platform/testing/session.h"
 
 // std
@@ -54,26 +54,7 @@ HWND View() {
     return g_pView->GetSafeHwnd();
 }
 
-// What the file services read during the timed steps.
-class DiskCounts {
-public:
-    DiskCounts() { ResetFileCounts(); }
-    // Call around each step whose reads count on their own.
-    void BeforeStep() { m_lBefore = GetFileCounts().lBytesRead; }
-    void AfterStep() { m_lMaxStep = std::max(m_lMaxStep, GetFileCounts().lBytesRead - m_lBefore); }
-    // Bytes read by untimed set-up between steps are left out.
-    void Skip(long lBytes) { m_lSkipped += lBytes; }
-    void Report(benchmark::State& state) const {
-        state.counters["disk_bytes"] = benchmark::Counter(
-            double(GetFileCounts().lBytesRead - m_lSkipped), benchmark::Counter::kAvgIterations);
-        state.counters["max_step_bytes"] = double(m_lMaxStep);
-    }
-
-private:
-    long m_lBefore = 0;
-    long m_lMaxStep = 0;
-    long m_lSkipped = 0;
-};
+using bench::DiskCounts;
 
 void Key(UINT vk) {
     SendMessage(View(), WM_KEYDOWN, vk, 1);
@@ -83,21 +64,17 @@ void Key(UINT vk) {
 template <class F>
 void Untimed(benchmark::State& state, DiskCounts& disk, F reset) {
     state.PauseTiming();
-    long lBefore = GetFileCounts().lBytesRead;
+    const FILECOUNTS before = GetFileCounts();
     reset();
-    disk.Skip(GetFileCounts().lBytesRead - lBefore);
+    disk.Skip(GetFileCounts().lBytesRead - before.lBytesRead,
+              GetFileCounts().nReads - before.nReads);
     state.ResumeTiming();
 }
 
 void BM_FullRepaint(benchmark::State& state) {
     g_pView->ScrollToOffset(kTop, TRUE);
     g_pView->MoveCaret(kTop + 5 * 16, 0, TRUE);
-    DiskCounts disk;
-    for (auto _ : state) {
-        InvalidateRect(View(), nullptr, FALSE);
-        UpdateWindow(View());
-    }
-    disk.Report(state);
+    bench::RepaintWholeView(state, View());
 }
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond);
 
@@ -123,8 +100,8 @@ void BM_CaretRight(benchmark::State& state) {
 BENCHMARK(BM_CaretRight)->Unit(benchmark::kMicrosecond);
 
 void BM_ShiftRightInLongSelection(benchmark::State& state) {
-    const long lAnchor = kTop - 1000 * 16;
-    auto reset = [lAnchor] {
+    constexpr long lAnchor = kTop - 1000 * 16;
+    auto reset = [] {
         g_pView->m_extending = FALSE;
         g_pView->MoveCaret(lAnchor, 0, FALSE);
         g_pView->ScrollToOffset(kTop, TRUE);
@@ -166,10 +143,7 @@ void BM_PageDownSparse(benchmark::State& state) {
     }
     ::close(fd);
     auto view = std::make_unique<CDumpView>();
-    CRect rc(0, 0, kColumns * g_cxChar + GetSystemMetrics(SM_CXVSCROLL), kLines * g_cyChar);
-    if (!view->OpenFile(path.c_str(), FALSE) ||
-        !view->Create(NULL, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, rc, CWnd::FromHandle(g_hHost),
-                      2)) {
+    if (!bench::ShowBenchView(*view, path, g_hHost, 2, kColumns, kLines)) {
         state.SkipWithError("cannot show the sparse file");
         return;
     }
@@ -197,56 +171,24 @@ void BM_PageDownSparse(benchmark::State& state) {
 }
 BENCHMARK(BM_PageDownSparse)->Unit(benchmark::kMicrosecond);
 
-// Real bytes, not holes, so that a read costs what reading a file costs.
-std::string MakeFile() {
-    std::string path = g_dir + "/file";
-    std::vector<BYTE> bytes(static_cast<size_t>(kFileLength));
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = BYTE(i * 131 + (i >> 13) * 7 + 3);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) {
-        std::perror(path.c_str());
-        std::exit(1);
-    }
-    ::close(fd);
-    return path;
-}
-
-LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     ::setenv("BYTELOOM_DRIVER", "headless", 1);
-    const char* tmp = std::getenv("TMPDIR");
-    g_dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/byteloom-caret-bench-XXXXXX";
-    if (::mkdtemp(g_dir.data()) == nullptr) {
-        std::perror("mkdtemp");
+    bench::BenchDir dir("byteloom-caret-bench");
+    if (!dir.ok())
         return 1;
-    }
-    // The display font from the default settings, as on a first run.
-    ::setenv("XDG_CONFIG_HOME", (g_dir + "/config").c_str(), 1);
+    g_dir = dir.Path();
     int nResult = 0;
     {
         platform::testing::Session session(platform::testing::SessionOptions{{1280, 1024}});
         g_pSession = &session;
-        WNDCLASS wc{};
-        wc.lpfnWndProc = HostProc;
-        wc.hbrBackground = HBRUSH(WORD(COLOR_WINDOW + 1));
-        wc.lpszClassName = "CaretBenchHost";
-        RegisterClass(&wc);
-        g_hHost = CreateWindow("CaretBenchHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 1200, 1000,
-                               HWND(), HMENU(), HINSTANCE(), nullptr);
+        g_hHost = bench::CreateBenchHost("CaretBenchHost");
         auto view = std::make_unique<CDumpView>();
         g_pView = view.get();
-        CRect rc(0, 0, kColumns * g_cxChar + GetSystemMetrics(SM_CXVSCROLL), kLines * g_cyChar);
-        if (!view->OpenFile(MakeFile().c_str(), FALSE) ||
-            !view->Create(NULL, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, rc,
-                          CWnd::FromHandle(g_hHost), 1) ||
-            view->m_lines != kLines || view->m_columns != kColumns) {
-            std::fprintf(stderr, "the view could not be made %dx%d\n", kColumns, kLines);
+        if (!bench::ShowBenchView(*view, bench::MakeBenchFile(g_dir + "/file", kFileLength),
+                                  g_hHost, 1, kColumns, kLines)) {
             nResult = 1;
         } else {
             ::SetFocus(View());
@@ -263,9 +205,8 @@ int main(int argc, char** argv) {
         }
         view.reset();
         g_pView = nullptr;
+        g_pSession = nullptr;
     }
     benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(g_dir, ec);
     return nResult;
 }

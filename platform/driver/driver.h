@@ -6,6 +6,7 @@
 #include "platform/kernel/win_types.h"
 
 // std
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +20,10 @@
 namespace platform {
 
 using SurfaceId = uint32_t;  // 0 is no surface
+
+// The largest clipboard block carried either way, so that whatever one copy of the program
+// places on the clipboard another can read.
+inline constexpr size_t kClipboardMaxBytes = size_t(1) << 30;
 
 enum class SurfaceKind { Frame, Dialog, PopupMenu };
 
@@ -158,6 +163,11 @@ public:
     virtual void clipboardRelease() = 0;
     virtual std::vector<std::string> clipboardTypes() = 0;
     virtual std::optional<std::vector<uint8_t>> clipboardRead(const std::string& mime) = 0;
+    // Before the program exits: while it owns the host's clipboard and the host runs a
+    // clipboard manager, the manager takes a copy of every type, so the data outlives the
+    // program. Gives up after the limit passes without a word from the host, and after six
+    // times the limit in all; true when the manager said it saved them.
+    virtual bool clipboardHandOff(std::chrono::milliseconds limit) { return false; }
 
     AsyncKeyState& asyncKeys() { return m_asyncKeys; }
 

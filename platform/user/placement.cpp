@@ -94,6 +94,14 @@ void setVisible(Window& w, bool show) {
     }
 }
 
+SIZE maxTopLevelSize() {
+    // From the driver itself: the first top-level window may come before anything else has
+    // asked for the screen.
+    const SIZE screen = driver().screenSize();
+    return SIZE{screen.cx + 2 * GetSystemMetrics(SM_CXFRAME),
+                screen.cy + 2 * GetSystemMetrics(SM_CYFRAME)};
+}
+
 BOOL setWindowPos(Window& w, HWND after, int x, int y, int cx, int cy, UINT flags) {
     HWND h = w.hwnd;
     RECT old = w.rect;
@@ -112,6 +120,11 @@ BOOL setWindowPos(Window& w, HWND after, int x, int y, int cx, int cy, UINT flag
     if (!wp)
         return FALSE;
     Window& win = *wp;
+    if (!win.isChild()) {
+        const SIZE largest = maxTopLevelSize();
+        pos.cx = std::min(pos.cx, int(largest.cx));
+        pos.cy = std::min(pos.cy, int(largest.cy));
+    }
     RECT next{pos.x, pos.y, pos.x + std::max(0, pos.cx), pos.y + std::max(0, pos.cy)};
     const bool moved = next.left != old.left || next.top != old.top;
     const bool sized = !sameSize(next, old);

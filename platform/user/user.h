@@ -93,6 +93,7 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT, DWORD);
 #define WM_MBUTTONUP 0x0208
 #define WM_MBUTTONDBLCLK 0x0209
 #define WM_MOUSEWHEEL 0x020A  // not Win16; delta (multiples of 120) in HIWORD(wParam)
+#define WHEEL_DELTA 120       // one notch of the wheel
 #define WM_MOUSELAST 0x020A
 #define WM_PARENTNOTIFY 0x0210
 #define WM_ENTERMENULOOP 0x0211

@@ -335,6 +335,17 @@ std::optional<std::vector<uint8_t>> HeadlessDriver::hostReadClipboard(const std:
     return m_clipProvider(mime);
 }
 
+bool HeadlessDriver::clipboardHandOff(std::chrono::milliseconds) {
+    if (!m_clipProvider || !m_clipboardManager)
+        return false;
+    std::map<std::string, std::vector<uint8_t>> saved;
+    for (const std::string& mime : m_clipTypes)
+        if (std::optional<std::vector<uint8_t>> bytes = m_clipProvider(mime))
+            saved[mime] = std::move(*bytes);
+    hostClipboard(std::move(saved));
+    return true;
+}
+
 std::vector<SurfaceId> HeadlessDriver::surfacesInZOrder() const {
     return m_zorder;
 }

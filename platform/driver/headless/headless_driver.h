@@ -54,6 +54,7 @@ public:
     void clipboardRelease() override;
     std::vector<std::string> clipboardTypes() override;
     std::optional<std::vector<uint8_t>> clipboardRead(const std::string& mime) override;
+    bool clipboardHandOff(std::chrono::milliseconds limit) override;
 
     // What a user at the host does. Input waits in the host's queue until the next pump.
     void hostKey(int vk, bool down, const std::string& text, unsigned modifiers);
@@ -70,6 +71,9 @@ public:
     // Another program reads what we offer; nullopt when we do not own the clipboard or do
     // not offer that type.
     std::optional<std::vector<uint8_t>> hostReadClipboard(const std::string& mime);
+    // Whether a clipboard manager runs at the host: one takes every type at a hand-off and
+    // then owns the clipboard with them.
+    void hostClipboardManager(bool running) { m_clipboardManager = running; }
     bool hostInputPending() const { return !m_host.empty(); }
 
     // What a user at the host sees.
@@ -123,6 +127,7 @@ private:
     std::vector<std::string> m_clipTypes;
     ClipboardProvider m_clipProvider;
     std::map<std::string, std::vector<uint8_t>> m_foreignClipboard;
+    bool m_clipboardManager = false;
 };
 
 }  // namespace platform

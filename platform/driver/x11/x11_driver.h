@@ -50,6 +50,9 @@ public:
     void clipboardRelease() override;
     std::vector<std::string> clipboardTypes() override;
     std::optional<std::vector<uint8_t>> clipboardRead(const std::string& mime) override;
+    // The freedesktop hand-off: SAVE_TARGETS of the CLIPBOARD_MANAGER selection, answering
+    // the manager's reads of our data until it replies or the limit passes.
+    bool clipboardHandOff(std::chrono::milliseconds limit) override;
 
     // Beyond the Driver interface.
     using IconImage = SurfaceIconImage;

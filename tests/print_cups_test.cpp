@@ -126,22 +126,40 @@ TEST_F(PrintCupsTest, CancelMidJobCancelsItInCups) {
     ASSERT_TRUE(m_cups->AddQueue("LASER", true));
     ASSERT_TRUE(Start());
     ASSERT_TRUE(Open("BIG.BIN", 1 << 20));
-    OnPage([this](long nPages) {
-        if (nPages == 3)
-            m_session->press("Escape");
-    });
-    PlanPrint();
-    ChoosePrint();
-    ForgetProgressDialog();
-    // Escape is taken when page 3 ends: nothing after that page.
-    EXPECT_EQ(GetPrinterCounts().nPages, 3);
-    EXPECT_EQ(GetPrinterCounts().nTextOuts, 3L * LinesPerPage());
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0], "Error printing Byteloom - BIG.BIN");
-    CupsServer::Job job = m_cups->WaitForLastJob("LASER");
-    EXPECT_EQ(job.title, "Byteloom - BIG.BIN");
-    EXPECT_EQ(job.state, IPP_JSTATE_CANCELED);
-    ExpectJobGone();
+    struct Row {
+        const char* name;
+        std::function<void(HWND)> press;
+    };
+    const Row rows[] = {
+        {"the Cancelar button",
+         [this](HWND hDlg) {
+             m_session->click(GetDlgItem(hDlg, IDCANCEL), POINT{8, 6});
+         }},
+        {"Escape", [this](HWND) { m_session->press("Escape"); }},
+    };
+    int nJobs = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        m_boxes.clear();
+        ResetPrinterCounts();
+        OnPage([&r](long nPages) {
+            if (nPages == 3)
+                r.press(g_pPrintJob->m_hWndAbort);
+        });
+        PlanPrint();
+        ChoosePrint();
+        ForgetProgressDialog();
+        // Taken when page 3 ends: nothing after that page.
+        EXPECT_EQ(GetPrinterCounts().nPages, 3);
+        EXPECT_EQ(GetPrinterCounts().nTextOuts, 3L * LinesPerPage());
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0], "Error printing Byteloom - BIG.BIN");
+        CupsServer::Job job = m_cups->WaitForLastJob("LASER");
+        EXPECT_EQ(job.id, ++nJobs);
+        EXPECT_EQ(job.title, "Byteloom - BIG.BIN");
+        EXPECT_EQ(job.state, IPP_JSTATE_CANCELED);
+        ExpectJobGone();
+    }
 }
 
 TEST_F(PrintCupsTest, ServerStoppedMidJobIsAPrintError) {

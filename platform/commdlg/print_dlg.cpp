@@ -156,7 +156,7 @@ BOOL setupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
                     return TRUE;
                 case cmb1:
                     // Choosing from the list means a specific printer.
-                    if (HIWORD(lParam) == CBN_SELCHANGE || HIWORD(lParam) == CBN_SETFOCUS)
+                    if (HIWORD(lParam) == CBN_SELCHANGE)
                         CheckRadioButton(dialog, rad3, rad4, rad4);
                     return TRUE;
                 default:

@@ -352,3 +352,49 @@ TEST_F(PrintServerTest, SilentServerListsOnlyPdfAndDoesNotHang) {
 
 }  // namespace
 }  // namespace app_test
+
+namespace app_test {
+namespace {
+
+// While the file name box is open over it, the progress dialog is on the screen: the frame is
+// not raised above it.
+TEST_F(PrintTest, ProgressDialogStaysOnTopOfTheFrameUnderTheFileNameBox) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Open("SHOWN.BIN", 100));
+    int nShown = 0, nHidden = 0;
+    std::string out = m_dir.Path() + "/shown.pdf";
+    OnDialog("Print", [this](HWND) { m_session->press("Enter"); });
+    OnDialog("Print To File", [&](HWND hBox) {
+        HWND hDlg = g_pPrintJob->m_hWndAbort;
+        RECT rcDlg, rcBox;
+        GetWindowRect(hDlg, &rcDlg);
+        GetWindowRect(hBox, &rcBox);
+        // Points of the dialog outside the box show the dialog's own pixels.
+        for (int y = rcDlg.top + 2; y < rcDlg.bottom - 2; y += 3)
+            for (int x = rcDlg.left + 2; x < rcDlg.right - 2; x += 3) {
+                POINT pt{x, y};
+                if (PtInRect(&rcBox, pt))
+                    continue;
+                POINT client = pt;
+                ScreenToClient(hDlg, &client);
+                RECT rcClient;
+                GetClientRect(hDlg, &rcClient);
+                if (!PtInRect(&rcClient, client))
+                    continue;
+                if (m_session->screenPixel(pt) == m_session->backingPixel(hDlg, client))
+                    ++nShown;
+                else
+                    ++nHidden;
+            }
+        m_session->type(out);
+        m_session->press("Enter");
+    });
+    OnDialog("Byteloom Imprimir", [](HWND) {});
+    ChoosePrint();
+    ForgetProgressDialog();
+    EXPECT_GT(nShown, 100);
+    EXPECT_EQ(nHidden, 0) << "the progress dialog was covered where the box is not";
+}
+
+}  // namespace
+}  // namespace app_test

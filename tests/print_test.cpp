@@ -357,15 +357,23 @@ namespace app_test {
 namespace {
 
 // While the file name box is open over it, the progress dialog is on the screen: the frame is
-// not raised above it.
+// not raised above it, not even when the host gives the frame the focus (as X11 does when the
+// pointer rests on it and no window manager runs).
 TEST_F(PrintTest, ProgressDialogStaysOnTopOfTheFrameUnderTheFileNameBox) {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(Open("SHOWN.BIN", 100));
     int nShown = 0, nHidden = 0;
     std::string out = m_dir.Path() + "/shown.pdf";
     OnDialog("Print", [this](HWND) { m_session->press("Enter"); });
+    bool bBoxActive = false;
     OnDialog("Print To File", [&](HWND hBox) {
         HWND hDlg = g_pPrintJob->m_hWndAbort;
+        RECT rcFrame;
+        GetWindowRect(m_hFrame, &rcFrame);
+        m_session->host().hostFocus(
+            m_session->host().surfaceAt(POINT{rcFrame.right - 20, rcFrame.bottom - 20}), true);
+        m_session->runFor(30);
+        bBoxActive = GetActiveWindow() == hBox;
         RECT rcDlg, rcBox;
         GetWindowRect(hDlg, &rcDlg);
         GetWindowRect(hBox, &rcBox);
@@ -386,6 +394,11 @@ TEST_F(PrintTest, ProgressDialogStaysOnTopOfTheFrameUnderTheFileNameBox) {
                 else
                     ++nHidden;
             }
+        if (!bBoxActive) {
+            // The keys would go elsewhere and the box wait for ever.
+            EndDialog(hBox, IDCANCEL);
+            return;
+        }
         m_session->type(out);
         m_session->press("Enter");
     });
@@ -394,6 +407,7 @@ TEST_F(PrintTest, ProgressDialogStaysOnTopOfTheFrameUnderTheFileNameBox) {
     ForgetProgressDialog();
     EXPECT_GT(nShown, 100);
     EXPECT_EQ(nHidden, 0) << "the progress dialog was covered where the box is not";
+    EXPECT_TRUE(bBoxActive) << "the disabled frame hands activation down to the box";
 }
 
 }  // namespace

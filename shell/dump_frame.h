@@ -41,6 +41,8 @@ protected:
     void OnEditSelectAll();
     void OnEditCopy();
     void OnEditPaste();
+    void OnSearchFind();
+    void OnSearchFindNext();
 
     DECLARE_MESSAGE_MAP()
 

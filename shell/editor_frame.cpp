@@ -1,9 +1,9 @@
 #include "shell/editor_frame.h"
 
 // program
-#include "shell/display_state.h"
+#include "shell/state/display_state.h"
 #include "shell/dump_frame.h"
-#include "shell/settings.h"
+#include "shell/state/settings.h"
 #include "store/message.h"
 
 // platform
@@ -17,7 +17,6 @@
 
 CEditorFrame* g_pMainFrame = nullptr;
 CDumpFrame* g_pActiveDoc = nullptr;
-UINT g_cfBinary = 0;
 
 namespace {
 
@@ -38,11 +37,14 @@ ON_WM_DROPFILES()
 ON_COMMAND(100, OnFileOpen)
 ON_COMMAND(104, OnFilePrintSetup)
 ON_COMMAND(105, OnFileExit)
+ON_COMMAND(400, OnOptions)
+ON_COMMAND(401, OnFont)
 ON_COMMAND(402, OnToggleSaveSettings)
 ON_COMMAND(800, OnWindowCascade)
 ON_COMMAND(801, OnWindowTile)
 ON_COMMAND(802, OnWindowArrangeIcons)
 ON_COMMAND(803, OnWindowCloseAll)
+ON_COMMAND(900, OnAbout)
 END_MESSAGE_MAP()
 
 CEditorFrame::CEditorFrame() {

@@ -5,6 +5,7 @@
 
 // program
 #include "store/byte_file.h"
+#include "view/dump_line.h"
 
 // platform
 #include "platform/afx/wnd.h"
@@ -31,6 +32,10 @@ public:
     // Makes g_fontDisplay from the request, or from the settings when it is null, and
     // measures the cell.
     void CreateViewFont(const LOGFONT* pRequest);
+
+    // Where the columns of this file's lines stand in the current radix: wider than the
+    // narrowest line once the last line's offset passes ten digits.
+    DumpLayout Layout() const;
 
     // The top-left corners of the offset's pair and of its character, when its line is one of
     // the visible lines; otherwise FALSE and both points untouched.
@@ -77,6 +82,14 @@ public:
     // agrees. Never past the file's end; the caret and the selection stay.
     void PasteFromClipboard();
 
+    // Find (bNext FALSE) and find next: takes a selection of up to 256 bytes as the search
+    // string, asks for the string in the search dialog when it is a new search or there is
+    // none, then searches from the byte next to the caret in the chosen direction.
+    void FindBytes(BOOL bNext);
+    // Searches for count bytes from lStart on, with the wait cursor, Escape interrupting;
+    // selects the match, caret at its far end, or says why there is none.
+    void SearchBytes(const BYTE* pattern, short count, BOOL bForward, BOOL bMatchCase, long lStart);
+
     // Told the caret offset after every caret move; the document window passes it to its
     // status line. The view itself never assumes what its parent is.
     typedef void (*CARETMOVEDPROC)(void* pContext, long lCaretOffset);
@@ -121,7 +134,8 @@ private:
     // The thumb's place for the current top offset; m_maxTopOffset must not be 0.
     int ThumbPosition() const;
     // Draws the built line for lLine at y, with the bytes in [lSelStart, lSelEnd) selected.
-    void DrawLine(CDC& dc, int y, const char* szLine, long lLine, long lSelStart, long lSelEnd);
+    void DrawLine(CDC& dc, const DumpLayout& layout, int y, const char* szLine, long lLine,
+                  long lSelStart, long lSelEnd);
 
     CARETMOVEDPROC m_pfnCaretMoved = nullptr;
     void* m_pCaretMovedContext = nullptr;

@@ -90,6 +90,30 @@ TEST_F(DialogTest, ArrowsMoveTheFocusAndTheCheckInsideARadioGroup) {
     EXPECT_EQ(codesOf(105), std::vector<WORD>{BN_CLICKED});
 }
 
+TEST_F(DialogTest, AClickOnARadioButtonInsideAGroupBoxReachesTheButton) {
+    checkFirstRadioOnInit();
+    UINT second = 9;
+    runModal(MAKEINTRESOURCE(100), makeOwner(), [&](int step, HWND dialog) {
+        if (step == 1) {
+            // The group box lies over the buttons in the Z order; they show through it, and
+            // it lets clicks through to them.
+            RECT rc;
+            GetClientRect(GetDlgItem(dialog, 105), &rc);
+            int nDark = 0;
+            for (int x = 0; x < rc.right; ++x)
+                for (int y = 0; y < rc.bottom; ++y)
+                    nDark += session.pixel(GetDlgItem(dialog, 105), POINT{x, y}) ==
+                             GetSysColor(COLOR_WINDOWTEXT);
+            EXPECT_GT(nDark, 10) << "the radio button is hidden";
+            session.click(GetDlgItem(dialog, 105), POINT{3, rc.bottom / 2});
+        } else {
+            second = IsDlgButtonChecked(dialog, 105);
+            EndDialog(dialog, IDCANCEL);
+        }
+    });
+    EXPECT_EQ(second, 1u);
+}
+
 TEST_F(DialogTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
     struct Case {
         const char* name;

@@ -103,7 +103,8 @@ void Print(benchmark::State& state) {
         }
         const int nHeight = HIWORD(GetTextExtent(hDC, "CC", 2));
         const int nPerPage = GetDeviceCaps(hDC, VERTRES) / nHeight;
-        char szLine[kDumpLineColumns + 1];
+        char szLine[kDumpLineMaxColumns + 1];
+        const DumpLayout layout = DumpLayout::For(lEnd, FALSE);
         int y = 0, nLine = 0;
         nPages = 1;
         for (long lPos = 0; lPos < lEnd;) {
@@ -114,8 +115,8 @@ void Print(benchmark::State& state) {
                 y = 0;
                 ++nPages;
             }
-            lPos = BuildDumpLine(szLine, file, lPos, lEnd);
-            TextOut(hDC, 0, y, szLine, kDumpLineColumns);
+            lPos = BuildDumpLine(szLine, layout, file, lPos, lEnd);
+            TextOut(hDC, 0, y, szLine, layout.Columns());
             y += nHeight;
             ++nLine;
         }

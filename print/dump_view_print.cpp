@@ -56,7 +56,9 @@ void CDumpView::PrintFile() {
         ::AbortDoc(hDC);
     int y = 0, nLine = 0, nPage = 1;
     long lPos = lStart;
-    char szLine[kDumpLineColumns + 1];
+    // The screen's layout: offsets too long for ten digits widen every line alike.
+    const DumpLayout layout = Layout();
+    char szLine[kDumpLineMaxColumns + 1];
     try {
         while (nLinesPerPage > 0 && lPos < lEnd && !pJob->m_bCancel) {
             // The next page starts only once a line is there for it, so a range that fills its
@@ -73,12 +75,12 @@ void CDumpView::PrintFile() {
                 ::SetDlgItemInt(pJob->m_hWndAbort, kIdPrintPage, UINT(nPage), TRUE);
             }
             try {
-                lPos = BuildDumpLine(szLine, m_file, lPos, lEnd);
+                lPos = BuildDumpLine(szLine, layout, m_file, lPos, lEnd);
             } catch (const CFileException& e) {
                 ReportFileError(m_path, e);
                 break;
             }
-            ::TextOut(hDC, 0, y, szLine, kDumpLineColumns);
+            ::TextOut(hDC, 0, y, szLine, layout.Columns());
             y += nLineHeight;
             ++nLine;
         }

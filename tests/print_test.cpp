@@ -412,3 +412,35 @@ TEST_F(PrintTest, ProgressDialogStaysOnTopOfTheFrameUnderTheFileNameBox) {
 
 }  // namespace
 }  // namespace app_test
+
+namespace app_test {
+namespace {
+
+// Offsets past ten digits widen the printed lines as they widen the screen's.
+TEST_F(PrintTest, LongOffsetsWidenThePrintedLines) {
+    ASSERT_TRUE(Start());
+    const long lLength = 100000000000L;  // the last line's offset has eleven decimal digits
+    std::string path = m_dir.MakeSparseFile("HUGE.BIN", lLength);
+    g_pMainFrame->OpenDocument(path.c_str(), FALSE);
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(ActiveDocument());
+    Select(lLength - 20, lLength - 1);
+    g_bDecimal = TRUE;
+    std::string pdf = PrintToFile("huge.pdf");
+    g_bDecimal = FALSE;
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+    auto pages = PrintedPages(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    std::string zeros16 = "00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00";
+    ASSERT_EQ(pages[0].size(), 2u);
+    // Every digit of the offset, then the hexadecimal pane one column further right.
+    EXPECT_EQ(pages[0][0].rfind("99999999968", 0), 0u) << pages[0][0];
+    EXPECT_NE(pages[0][0].find(zeros16 + "  ................"), std::string::npos) << pages[0][0];
+    EXPECT_EQ(pages[0][0].find(zeros16), 11u)
+        << "the pane starts at column 10 + 1: " << pages[0][0];
+    EXPECT_EQ(pages[0][1].rfind("99999999984", 0), 0u) << pages[0][1];
+    EXPECT_EQ(pages[0][1].size(), pages[0][0].size()) << "the last line is whole";
+}
+
+}  // namespace
+}  // namespace app_test

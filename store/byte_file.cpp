@@ -37,6 +37,9 @@ BOOL CByteFile::Open(LPCSTR pszPathName, UINT nOpenFlags, CFileException* pError
     std::swap(m_pWindow, m_pSpare);
     m_lWindowStart = 0;
     m_lLength = GetLength();
+    m_strPath = pszPathName;
+    m_stamp = ReadStamp();
+    m_noticed = m_stamp;
     return TRUE;
 }
 

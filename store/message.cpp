@@ -1,6 +1,7 @@
 #include "store/message.h"
 
 // program
+#include "store/file_changed_exception.h"
 #include "store/file_error_text.h"
 
 // platform
@@ -33,6 +34,8 @@ int ShowMessage(UINT nStyle, LPCSTR szFormat, ...) {
 }
 
 void ReportFileError(LPCSTR szPath, const CFileException& e) {
+    if (dynamic_cast<const CFileChangedException*>(&e) != nullptr)
+        return;  // told where the write was refused, with what changed
     char szText[kMessageSize];
     FormatFileErrorText(szText, szPath, e.m_cause);
     ShowText(MB_ICONEXCLAMATION | MB_OK, szText);

@@ -17,4 +17,5 @@ void SetMessageOwnerProc(MESSAGEOWNERPROC pfnOwner);
 [[gnu::format(printf, 2, 3)]] int ShowMessage(UINT nStyle, LPCSTR szFormat, ...);
 
 // Reports a caught file exception for szPath by its cause, with the exclamation icon and OK.
+// A write refused because another program changed the file was reported when it was refused.
 void ReportFileError(LPCSTR szPath, const CFileException& e);

@@ -19,14 +19,16 @@ struct DisplayErrors {
     unsigned long total = 0;
 };
 
+// Never destroyed: drivers held in statics forget their display during exit, after any
+// function-local static made later (at the first error) would already be gone.
 std::mutex& logMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 std::map<Display*, DisplayErrors>& logs() {
-    static std::map<Display*, DisplayErrors> map;
-    return map;
+    static auto* map = new std::map<Display*, DisplayErrors>;
+    return *map;
 }
 
 constexpr size_t kKeptErrors = 64;

@@ -68,6 +68,23 @@ void X11Peer::requestClose(unsigned long window) {
     XSync(d, False);
 }
 
+void X11Peer::sendClientMessage(unsigned long to, const std::string& type,
+                                const std::vector<long>& data, unsigned long windowField) {
+    Display* d = m_c->display.get();
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = windowField ? windowField : to;
+    e.xclient.message_type = m_c->atoms->intern(type);
+    e.xclient.format = 32;
+    for (size_t i = 0; i < data.size() && i < 5; ++i) e.xclient.data.l[i] = data[i];
+    XSendEvent(d, to, False, NoEventMask, &e);
+    XSync(d, False);
+}
+
+unsigned long X11Peer::window() const {
+    return m_c->window;
+}
+
 void X11Peer::destroyWindow(unsigned long window) {
     XDestroyWindow(m_c->display.get(), window);
     XSync(m_c->display.get(), False);

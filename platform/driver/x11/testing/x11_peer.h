@@ -33,6 +33,13 @@ public:
     // Root-relative position of a window's origin.
     bool rootPosition(unsigned long window, int* x, int* y);
 
+    // A 32-bit client message of the named type sent to `to`, as a hostile or careless client
+    // would: its window field may name another window (0: `to` itself).
+    void sendClientMessage(unsigned long to, const std::string& type, const std::vector<long>& data,
+                           unsigned long windowField = 0);
+    // This peer's own window, which takes part in its drags and selections.
+    unsigned long window() const;
+
     // An XDND drag of text/uri-list (and text/plain) ending in a drop at a root point. Runs
     // the whole exchange on the calling thread, serving XdndSelection, so the target must be
     // pumping its events on another.

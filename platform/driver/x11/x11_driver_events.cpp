@@ -207,7 +207,8 @@ void clientMessage(X11Driver::State& s, XClientMessageEvent& m) {
         return;
     }
     std::optional<x11::XdndTarget::Drop> drop;
-    if (s.xdnd->handle(m, &drop) && drop) {
+    const bool dropWindow = surface && surface->kind == SurfaceKind::Frame;
+    if (s.xdnd->handle(m, dropWindow, &drop) && drop) {
         X11Surface* target = s.byXWindow(drop->window);
         if (!target)
             return;

@@ -12,6 +12,8 @@ namespace {
 
 constexpr size_t kMaxUriListBytes = 64u << 20;
 constexpr std::chrono::milliseconds kDropTimeout{2000};
+// A source silent for this long has given up its drag without saying so.
+constexpr std::chrono::seconds kStaleDrag{5};
 
 }  // namespace
 
@@ -50,10 +52,34 @@ void XdndTarget::sendToSource(Window target, Atom type, long l1, long l2, long l
     XFlush(m_display);
 }
 
-bool XdndTarget::handle(const XClientMessageEvent& m, std::optional<Drop>* drop) {
+bool XdndTarget::isXdnd(Atom type) const {
+    return type == m_atoms.xdndEnter || type == m_atoms.xdndPosition || type == m_atoms.xdndLeave ||
+           type == m_atoms.xdndDrop;
+}
+
+bool XdndTarget::dragInProgress() {
+    if (m_source == None || Clock::now() - m_lastHeard > kStaleDrag)
+        return false;
+    ErrorTrap trap(m_display);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(m_display, m_source, &attributes);
+    return !trap.failed();
+}
+
+bool XdndTarget::handle(const XClientMessageEvent& m, bool ownWindow, std::optional<Drop>* drop) {
+    if (!isXdnd(m.message_type))
+        return false;
     const Window source = Window(m.data.l[0]);
+    // The window a message names is only what its sender wrote there: a drop "on" the root
+    // would have us delete and convert properties of a window that is not ours.
+    if (!ownWindow)
+        return true;
+    const bool current = source == m_source && m.window == m_target;
     if (m.message_type == m_atoms.xdndEnter) {
+        if (source != m_source && dragInProgress())
+            return true;
         reset();
+        m_lastHeard = Clock::now();
         m_version = (m.data.l[1] >> 24) & 0xFF;
         if (m_version < 3)
             return true;
@@ -69,9 +95,10 @@ bool XdndTarget::handle(const XClientMessageEvent& m, std::optional<Drop>* drop)
         }
         return true;
     }
+    if (!current)
+        return true;
+    m_lastHeard = Clock::now();
     if (m.message_type == m_atoms.xdndPosition) {
-        if (source != m_source)
-            return true;
         m_rootX = int((unsigned long)m.data.l[2] >> 16 & 0xFFFF);
         m_rootY = int((unsigned long)m.data.l[2] & 0xFFFF);
         // An empty rectangle asks for a position message at every move.
@@ -80,15 +107,13 @@ bool XdndTarget::handle(const XClientMessageEvent& m, std::optional<Drop>* drop)
         return true;
     }
     if (m.message_type == m_atoms.xdndLeave) {
-        if (source == m_source)
-            reset();
+        reset();
         return true;
     }
     if (m.message_type == m_atoms.xdndDrop) {
-        if (source != m_source)
-            return true;
         bool accepted = false;
-        if (m_offersUris) {
+        // The data comes from whoever owns the selection: only the source itself may.
+        if (m_offersUris && XGetSelectionOwner(m_display, m_atoms.xdndSelection) == m_source) {
             SelectionData data;
             Time time = m_version >= 1 ? Time(m.data.l[2]) : CurrentTime;
             if (readSelection(m_display, m_atoms, m_target, m_atoms.xdndSelection,
@@ -106,9 +131,8 @@ bool XdndTarget::handle(const XClientMessageEvent& m, std::optional<Drop>* drop)
         sendToSource(m_target, m_atoms.xdndFinished, accepted ? 1 : 0,
                      accepted ? long(m_atoms.xdndActionCopy) : long(None), 0, 0);
         reset();
-        return true;
     }
-    return false;
+    return true;
 }
 
 }  // namespace platform::x11

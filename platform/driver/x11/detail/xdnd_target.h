@@ -23,10 +23,15 @@ public:
         std::vector<std::string> paths;
     };
     // Consumes Xdnd client messages; a completed drop of at least one file comes back in *drop.
-    bool handle(const XClientMessageEvent& message, std::optional<Drop>* drop);
+    // Only messages that name one of our drop windows (ownWindow) and come from the source of
+    // the drag in progress are obeyed; the others are consumed and ignored.
+    bool handle(const XClientMessageEvent& message, bool ownWindow, std::optional<Drop>* drop);
 
 private:
     void reset();
+    bool isXdnd(Atom type) const;
+    // The drag in progress still has a source that exists and has spoken lately.
+    bool dragInProgress();
     void sendToSource(Window target, Atom type, long l1, long l2, long l3, long l4);
 
     Display* m_display;
@@ -36,6 +41,7 @@ private:
     Window m_target = None;
     long m_version = 0;
     bool m_offersUris = false;
+    Clock::time_point m_lastHeard{};
     int m_rootX = 0, m_rootY = 0;
 };
 

@@ -85,6 +85,10 @@ unsigned long X11Peer::window() const {
     return m_c->window;
 }
 
+unsigned long X11Peer::rootWindow() const {
+    return DefaultRootWindow(m_c->display.get());
+}
+
 void X11Peer::destroyWindow(unsigned long window) {
     XDestroyWindow(m_c->display.get(), window);
     XSync(m_c->display.get(), False);
@@ -144,7 +148,8 @@ bool isRequestOrFinished(const XEvent& e, const void* context) {
 }  // namespace
 
 X11Peer::DropResult X11Peer::dragAndDrop(unsigned long target, int rootX, int rootY,
-                                         const std::string& uriList, int timeoutMs) {
+                                         const std::string& uriList, int timeoutMs,
+                                         const DragOptions& options) {
     DropResult result;
     Display* d = m_c->display.get();
     Atoms& a = *m_c->atoms;
@@ -156,7 +161,7 @@ X11Peer::DropResult X11Peer::dragAndDrop(unsigned long target, int rootX, int ro
     auto send = [&](Atom type, long l1, long l2, long l3, long l4) {
         XEvent e{};
         e.xclient.type = ClientMessage;
-        e.xclient.window = target;
+        e.xclient.window = options.windowField ? options.windowField : target;
         e.xclient.message_type = type;
         e.xclient.format = 32;
         e.xclient.data.l[0] = long(source);
@@ -173,13 +178,15 @@ X11Peer::DropResult X11Peer::dragAndDrop(unsigned long target, int rootX, int ro
          long(a.xdndActionCopy));
     MessageWanted status{source, a.xdndStatus};
     XEvent event;
-    if (!waitForEvent(d, isMessage, &status, deadline, &event)) {
+    const auto statusDeadline =
+        options.dropWithoutStatus ? Clock::now() + std::chrono::milliseconds(500) : deadline;
+    if (waitForEvent(d, isMessage, &status, statusDeadline, &event))
+        result.accepted = (event.xclient.data.l[1] & 1) != 0;
+    else
         result.error = "no XdndStatus";
-        send(a.xdndLeave, 0, 0, 0, 0);
+    if (!options.drop)
         return result;
-    }
-    result.accepted = (event.xclient.data.l[1] & 1) != 0;
-    if (!result.accepted) {
+    if (!result.accepted && !options.dropWithoutStatus) {
         send(a.xdndLeave, 0, 0, 0, 0);
         return result;
     }
@@ -192,6 +199,8 @@ X11Peer::DropResult X11Peer::dragAndDrop(unsigned long target, int rootX, int ro
             return result;
         }
         const XSelectionRequestEvent& request = event.xselectionrequest;
+        ++result.requests;
+        result.requestor = request.requestor;
         XEvent reply{};
         reply.xselection.type = SelectionNotify;
         reply.xselection.requestor = request.requestor;
@@ -209,7 +218,7 @@ X11Peer::DropResult X11Peer::dragAndDrop(unsigned long target, int rootX, int ro
         XSendEvent(d, request.requestor, False, NoEventMask, &reply);
         XFlush(d);
     }
-    result.error = "no XdndFinished";
+    result.error += result.error.empty() ? "no XdndFinished" : ", no XdndFinished";
     return result;
 }
 

@@ -11,6 +11,13 @@
 
 namespace platform::x11test {
 
+// How a careless or hostile XDND source departs from the protocol.
+struct DragOptions {
+    unsigned long windowField = 0;   // the window the messages name (0: the target)
+    bool dropWithoutStatus = false;  // drop even when no XdndStatus accepted the drag
+    bool drop = true;                // false: leave the drag hanging after the position
+};
+
 class X11Peer {
 public:
     explicit X11Peer(const std::string& display);
@@ -39,18 +46,22 @@ public:
                            unsigned long windowField = 0);
     // This peer's own window, which takes part in its drags and selections.
     unsigned long window() const;
+    unsigned long rootWindow() const;
 
     // An XDND drag of text/uri-list (and text/plain) ending in a drop at a root point. Runs
     // the whole exchange on the calling thread, serving XdndSelection, so the target must be
     // pumping its events on another.
     struct DropResult {
-        bool accepted = false;   // XdndStatus said yes
-        bool finished = false;   // XdndFinished arrived
-        bool succeeded = false;  // ... reporting success
+        bool accepted = false;        // XdndStatus said yes
+        bool finished = false;        // XdndFinished arrived
+        bool succeeded = false;       // ... reporting success
+        int requests = 0;             // SelectionRequests for the drag's data
+        unsigned long requestor = 0;  // ... the last one's window
         std::string error;
     };
+    using DragOptions = x11test::DragOptions;
     DropResult dragAndDrop(unsigned long target, int rootX, int rootY, const std::string& uriList,
-                           int timeoutMs = 5000);
+                           int timeoutMs = 5000, const DragOptions& options = {});
 
 private:
     struct Connection;

@@ -1,5 +1,8 @@
 #include "platform/driver/x11/detail/selection_reader.h"
 
+// std
+#include <algorithm>
+
 namespace platform::x11 {
 
 namespace {
@@ -21,14 +24,19 @@ bool isNewPiece(const XEvent& e, const void* context) {
            e.xproperty.atom == want->atom && e.xproperty.state == PropertyNewValue;
 }
 
+Clock::time_point nextDeadline(std::chrono::milliseconds wait, Clock::time_point overall) {
+    return std::min(Clock::now() + wait, overall);
+}
+
 ReadStatus readIncr(Display* display, Window requestor, Atom property,
-                    std::chrono::milliseconds timeout, size_t maxBytes, SelectionData* out) {
+                    std::chrono::milliseconds wait, Clock::time_point overall, size_t maxBytes,
+                    SelectionData* out) {
     // The size the owner announced is not used: some owners send garbage there.
     out->bytes.clear();
     Want want{requestor, property};
     for (;;) {
         XEvent event;
-        if (!waitForEvent(display, isNewPiece, &want, Clock::now() + timeout, &event))
+        if (!waitForEvent(display, isNewPiece, &want, nextDeadline(wait, overall), &event))
             return ReadStatus::NoReply;
         Property piece;
         PropertyRead read =
@@ -49,14 +57,15 @@ ReadStatus readIncr(Display* display, Window requestor, Atom property,
 }  // namespace
 
 ReadStatus readSelection(Display* display, Atoms& atoms, Window requestor, Atom selection,
-                         Atom target, Time time, std::chrono::milliseconds timeout, size_t maxBytes,
+                         Atom target, Time time, ReadLimits limits, size_t maxBytes,
                          SelectionData* out) {
+    const Clock::time_point overall = Clock::now() + limits.overall;
     const Atom property = atoms.selectionProperty;
     XDeleteProperty(display, requestor, property);
     XConvertSelection(display, selection, target, property, requestor, time);
     Want want{requestor, selection};
     XEvent event;
-    if (!waitForEvent(display, isReply, &want, Clock::now() + timeout, &event))
+    if (!waitForEvent(display, isReply, &want, nextDeadline(limits.wait, overall), &event))
         return ReadStatus::NoReply;
     if (event.xselection.property == None)
         return ReadStatus::Refused;
@@ -68,7 +77,8 @@ ReadStatus readSelection(Display* display, Atoms& atoms, Window requestor, Atom 
     if (read == PropertyRead::Missing)
         return ReadStatus::Broken;
     if (first.type == atoms.incr)
-        return readIncr(display, requestor, event.xselection.property, timeout, maxBytes, out);
+        return readIncr(display, requestor, event.xselection.property, limits.wait, overall,
+                        maxBytes, out);
     out->type = first.type;
     out->format = first.format;
     out->bytes = std::move(first.bytes);

@@ -15,10 +15,17 @@ struct SelectionData {
     std::vector<uint8_t> bytes;
 };
 
-// The requestor must select PropertyChangeMask. The timeout applies to each wait: for the
-// reply, and for every INCR piece, so a slow large transfer goes on while it makes progress.
+// How long a read may take: each wait (for the reply, for every INCR piece) at most `wait`,
+// and the whole read, however it progresses, no longer than `overall`.
+struct ReadLimits {
+    std::chrono::milliseconds wait;
+    std::chrono::milliseconds overall;
+};
+
+// The requestor must select PropertyChangeMask. An owner that answers too slowly gets
+// NoReply: its data counts as not available.
 ReadStatus readSelection(Display* display, Atoms& atoms, Window requestor, Atom selection,
-                         Atom target, Time time, std::chrono::milliseconds timeout, size_t maxBytes,
+                         Atom target, Time time, ReadLimits limits, size_t maxBytes,
                          SelectionData* out);
 
 }  // namespace platform::x11

@@ -173,6 +173,42 @@ std::string Atoms::name(Atom atom) {
     return name;
 }
 
+std::vector<std::string> Atoms::names(const std::vector<Atom>& atoms) {
+    // Anyone can make up atoms: the memory of unknown ones is bounded.
+    constexpr size_t kUnknownKept = 1 << 16;
+    std::vector<Atom> ask;
+    for (Atom atom : atoms)
+        if (atom != None && !m_byAtom.count(atom) && !m_unknown.count(atom))
+            ask.push_back(atom);
+    std::sort(ask.begin(), ask.end());
+    ask.erase(std::unique(ask.begin(), ask.end()), ask.end());
+    if (!ask.empty()) {
+        std::vector<char*> texts(ask.size(), nullptr);
+        ErrorTrap trap(m_display);
+        // Unknown atoms fail alone: the others still get their names.
+        XGetAtomNames(m_display, ask.data(), int(ask.size()), texts.data());
+        trap.failed();
+        if (m_unknown.size() + ask.size() > kUnknownKept)
+            m_unknown.clear();
+        for (size_t i = 0; i < ask.size(); ++i) {
+            XPtr<char> text(texts[i]);
+            if (!text) {
+                m_unknown.insert(ask[i]);
+                continue;
+            }
+            m_byAtom[ask[i]] = text.get();
+            m_byName[text.get()] = ask[i];
+        }
+    }
+    std::vector<std::string> result;
+    result.reserve(atoms.size());
+    for (Atom atom : atoms) {
+        auto it = m_byAtom.find(atom);
+        result.push_back(it == m_byAtom.end() ? std::string() : it->second);
+    }
+    return result;
+}
+
 namespace {
 
 struct PredicateArg {

@@ -11,7 +11,8 @@ namespace platform::x11 {
 namespace {
 
 constexpr size_t kMaxUriListBytes = 64u << 20;
-constexpr std::chrono::milliseconds kDropTimeout{2000};
+// A drop's list arrives within these or not at all: the UI waits meanwhile.
+constexpr ReadLimits kDropLimits{std::chrono::milliseconds(2000), std::chrono::milliseconds(5000)};
 // A source silent for this long has given up its drag without saying so.
 constexpr std::chrono::seconds kStaleDrag{5};
 
@@ -117,7 +118,7 @@ bool XdndTarget::handle(const XClientMessageEvent& m, bool ownWindow, std::optio
             SelectionData data;
             Time time = m_version >= 1 ? Time(m.data.l[2]) : CurrentTime;
             if (readSelection(m_display, m_atoms, m_target, m_atoms.xdndSelection,
-                              m_atoms.textUriList, time, kDropTimeout, kMaxUriListBytes,
+                              m_atoms.textUriList, time, kDropLimits, kMaxUriListBytes,
                               &data) == ReadStatus::Ok &&
                 data.format == 8) {
                 std::string_view text(reinterpret_cast<const char*>(data.bytes.data()),

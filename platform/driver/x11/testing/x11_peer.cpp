@@ -100,6 +100,73 @@ void X11Peer::takeClipboardSilently() {
     XSync(d, False);
 }
 
+int X11Peer::serveClipboardAs(HostileOwner kind, int durationMs, int count) {
+    Display* d = m_c->display.get();
+    Atoms& a = *m_c->atoms;
+    XSetSelectionOwner(d, a.clipboard, m_c->window, CurrentTime);
+    XSync(d, False);
+    const auto end = Clock::now() + std::chrono::milliseconds(durationMs);
+    struct Trickle {
+        Window requestor;
+        Atom property;
+    };
+    std::vector<Trickle> trickles;
+    auto nextPiece = Clock::now();
+    int requests = 0;
+    auto isRequest = [](const XEvent& e, const void*) { return e.type == SelectionRequest; };
+    while (Clock::now() < end) {
+        XEvent event;
+        auto wake = std::min(end, trickles.empty() ? end : nextPiece);
+        if (waitForEvent(d, isRequest, nullptr, wake, &event)) {
+            ++requests;
+            const XSelectionRequestEvent& r = event.xselectionrequest;
+            XEvent reply{};
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.requestor = r.requestor;
+            reply.xselection.selection = r.selection;
+            reply.xselection.target = r.target;
+            reply.xselection.time = r.time;
+            reply.xselection.property = r.property;
+            if (kind == HostileOwner::SlowIncr) {
+                long size = 1 << 20;
+                XSelectInput(d, r.requestor, PropertyChangeMask);
+                XChangeProperty(d, r.requestor, r.property, a.incr, 32, PropModeReplace,
+                                reinterpret_cast<unsigned char*>(&size), 1);
+                trickles.push_back(Trickle{r.requestor, r.property});
+            } else {
+                std::vector<long> atoms;
+                for (int i = 0; i < count; ++i) atoms.push_back(0x1000000 + i);
+                atoms.push_back(long(a.utf8String));
+                XChangeProperty(d, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<unsigned char*>(atoms.data()), int(atoms.size()));
+            }
+            XSendEvent(d, r.requestor, False, NoEventMask, &reply);
+            XFlush(d);
+        }
+        if (!trickles.empty() && Clock::now() >= nextPiece) {
+            // One byte a piece, whether or not the last was taken: a requestor that waits
+            // for the whole transfer waits as long as we go on.
+            for (const Trickle& t : trickles) {
+                ErrorTrap trap(d);
+                XChangeProperty(d, t.requestor, t.property, XA_STRING, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>("x"), 1);
+                trap.failed();
+            }
+            nextPiece = Clock::now() + std::chrono::milliseconds(300);
+        }
+        // Drop the events of the requestors' windows: only the requests matter here.
+        while (XPending(d) > 0) {
+            XEvent other;
+            XNextEvent(d, &other);
+            if (other.type == SelectionRequest) {
+                XPutBackEvent(d, &other);
+                break;
+            }
+        }
+    }
+    return requests;
+}
+
 void X11Peer::setNetWmState(unsigned long window, const std::vector<std::string>& states) {
     Display* d = m_c->display.get();
     std::vector<long> atoms;

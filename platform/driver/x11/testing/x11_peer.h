@@ -33,6 +33,12 @@ public:
     void destroyWindow(unsigned long window);
     // Takes the CLIPBOARD selection and never answers a request for it.
     void takeClipboardSilently();
+    // Takes the CLIPBOARD selection and, on the calling thread for durationMs, answers every
+    // request as a hostile owner does: SlowIncr starts INCR and trickles one byte every
+    // 300 ms; BogusTargets offers `count` made-up atoms and UTF8_STRING. Returns the count
+    // of requests it saw.
+    enum class HostileOwner { SlowIncr, BogusTargets };
+    int serveClipboardAs(HostileOwner kind, int durationMs, int count = 16383);
     // Replaces _NET_WM_STATE on a window, as a window manager does (atom names).
     void setNetWmState(unsigned long window, const std::vector<std::string>& states);
     // A window property as text: atom names for ATOM lists, the bytes otherwise; empty if none.

@@ -152,6 +152,10 @@ BOOL CEditorFrame::OnQueryEndSession() {
 }
 
 void CEditorFrame::OnClose() {
+    if (m_bOpeningDrop) {
+        m_bCloseAfterDrop = TRUE;
+        return;
+    }
     if (!QueryCloseAll())
         return;
     DestroyAllDocuments();

@@ -62,6 +62,10 @@ private:
     // are owned windows.
     std::vector<HWND> GetDocumentWindows() const;
     friend void RefreshAllDocuments();
+
+    // A close asked for while a drop opens its files waits for the openings to stop.
+    BOOL m_bOpeningDrop = FALSE;
+    BOOL m_bCloseAfterDrop = FALSE;
 };
 
 // Makes every document window lay itself out again, after the radix or the display font

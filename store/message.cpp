@@ -12,13 +12,27 @@ namespace {
 constexpr char kCaption[] = "Byteloom";
 
 MESSAGEOWNERPROC g_pfnMessageOwner = nullptr;
+CMessageCollector* g_pCollector = nullptr;
 
 int ShowText(UINT nStyle, LPCSTR szText) {
+    constexpr UINT kButtons = 0x000F;
+    if (g_pCollector && (nStyle & kButtons) == MB_OK) {
+        g_pCollector->m_texts.push_back(szText);
+        return IDOK;
+    }
     HWND hOwner = g_pfnMessageOwner ? g_pfnMessageOwner() : HWND();
     return MessageBox(hOwner, szText, kCaption, nStyle);
 }
 
 }  // namespace
+
+CMessageCollector::CMessageCollector() : m_pOuter(g_pCollector) {
+    g_pCollector = this;
+}
+
+CMessageCollector::~CMessageCollector() {
+    g_pCollector = m_pOuter;
+}
 
 void SetMessageOwnerProc(MESSAGEOWNERPROC pfnOwner) {
     g_pfnMessageOwner = pfnOwner;

@@ -362,6 +362,11 @@ std::string Session::surfaceTitle(HWND topLevel) const {
     return info ? info->desc.title : "";
 }
 
+void Session::requestClose(HWND topLevel) {
+    if (user::Window* w = user::liveWindow(topLevel); w && w->top)
+        m_host->hostClose(w->top->surface);
+}
+
 CaretState Session::caret() const {
     user::CaretInfo info = user::caretInfo();
     CaretState s;

@@ -90,6 +90,8 @@ public:
     COLORREF backingPixel(HWND hwnd, POINT client) const;
     bool saveScreenshot(const std::string& path) const;
     std::string surfaceTitle(HWND topLevel) const;
+    // The host asks to close a top-level window, as a window manager's close box does.
+    void requestClose(HWND topLevel);
 
     CaretState caret() const;
     HWND focus() const { return GetFocus(); }

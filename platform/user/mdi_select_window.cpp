@@ -38,8 +38,8 @@ DialogTemplate selectWindowTemplate() {
     t.pointSize = 8;
     t.faceName = "MS Sans Serif";
     t.controls = {
-        control("LISTBOX", "", kWindowList, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 6,
-                6, 112, 92),
+        control("LISTBOX", "", kWindowList, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 6, 6,
+                112, 92),
         control("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 124, 6, 50, 14),
         control("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 124, 24, 50,
                 14),

@@ -24,6 +24,29 @@ protected:
             ADD_FAILURE() << "no frame window named Byteloom appeared";
         return frame;
     }
+    // The frame and the message box over it, both named Byteloom: the box is the dialog.
+    bool frameAndBox(unsigned long* frame, unsigned long* box) {
+        *frame = *box = 0;
+        for (int attempt = 0; attempt < 100 && !(*frame && *box); ++attempt) {
+            XvfbSession::Result r =
+                tool({"xdotool", "search", "--onlyvisible", "--name", "^Byteloom"}, {}, 5000);
+            std::istringstream ids(r.output);
+            for (unsigned long id; ids >> id;) {
+                std::vector<std::string> type = m_peer->propertyAtoms(id, "_NET_WM_WINDOW_TYPE");
+                bool dialog = !type.empty() && type[0] == "_NET_WM_WINDOW_TYPE_DIALOG";
+                (dialog ? *box : *frame) = id;
+            }
+            if (!(*frame && *box))
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return *frame && *box;
+    }
+    std::string settings() {
+        std::ifstream in(m_configDir + "/byteloom/BYTELOOM.INI");
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
     // A window of another client that is gone by the time we are told of it.
     unsigned long goneWindow() {
         X11Peer quitter(m_xvfb->display());
@@ -44,6 +67,31 @@ TEST_F(HostileTest, ExitAfterAnXErrorIsClean) {
     m_peer->sendClientMessage(frame, "XdndLeave", {source, 0, 0, 0, 0});
     m_peer->requestClose(frame);
     EXPECT_EQ(waitForExit(), std::optional<int>(0)) << "128 + n is death by signal n";
+}
+
+// The frame destroyed by another client while a message box is up: the box goes, and the
+// program ends as after a close, writing its settings.
+TEST_F(HostileTest, FrameDestroyedUnderAMessageBoxEndsTheProgram) {
+    REQUIRE_TOOLS("xdotool");
+    start(BYTELOOM_E2E_PROGRAM, {m_xvfb->tempDir() + "/missing.bin"});
+    unsigned long frame = 0, box = 0;
+    ASSERT_TRUE(frameAndBox(&frame, &box)) << "no file-error box over the frame";
+    m_peer->destroyWindow(frame);
+    EXPECT_EQ(waitForExit(), std::optional<int>(0)) << "the program went on without a window";
+    EXPECT_NE(settings().find("\nSave=1\n"), std::string::npos) << settings();
+}
+
+// The box's own window destroyed from outside ends the box, as Cancel would: the frame is
+// usable again and a close request then ends the program.
+TEST_F(HostileTest, MessageBoxDestroyedFromOutsideEndsTheBox) {
+    REQUIRE_TOOLS("xdotool");
+    start(BYTELOOM_E2E_PROGRAM, {m_xvfb->tempDir() + "/missing.bin"});
+    unsigned long frame = 0, box = 0;
+    ASSERT_TRUE(frameAndBox(&frame, &box)) << "no file-error box over the frame";
+    m_peer->destroyWindow(box);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    m_peer->requestClose(frame);
+    EXPECT_EQ(waitForExit(), std::optional<int>(0)) << "an invisible box still held the frame";
 }
 
 }  // namespace

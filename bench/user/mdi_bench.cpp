@@ -34,8 +34,15 @@ void Settle() {
 }
 
 HWND Create() {
-    MDICREATESTRUCT mcs{"BenchDoc",    "document",    HINSTANCE(), CW_USEDEFAULT, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, 0,           0};
+    MDICREATESTRUCT mcs{"BenchDoc",
+                        "document",
+                        HINSTANCE(),
+                        CW_USEDEFAULT,
+                        CW_USEDEFAULT,
+                        CW_USEDEFAULT,
+                        CW_USEDEFAULT,
+                        0,
+                        0};
     return HWND(WORD(SendMessage(g_client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs))));
 }
 

@@ -227,6 +227,38 @@ void handlePointer(const Event& e) {
     postInput(std::move(m));
 }
 
+// The top-levels hwnd owns, directly or through one another: its boxes, dialogs and menus.
+std::vector<HWND> ownedTopLevels(HWND hwnd) {
+    std::vector<HWND> owned{hwnd};
+    for (size_t i = 0; i < owned.size(); ++i)
+        for (HWND t : topLevels())
+            if (Window* w = liveWindow(t); w && w->owner == owned[i])
+                owned.push_back(t);
+    owned.erase(owned.begin());
+    return owned;
+}
+
+// Another client destroyed the host window of hwnd: the window is gone, disabled or not. The
+// boxes and dialogs over it go too, which ends their modal loops (as Cancel); a window of
+// its own (the program's main window) is then asked to close, once those loops are done.
+void windowGoneFromOutside(HWND hwnd) {
+    Window* w = liveWindow(hwnd);
+    if (!w)
+        return;
+    const HWND owner = w->owner;
+    for (HWND t : ownedTopLevels(hwnd))
+        if (IsWindow(t))
+            DestroyWindow(t);
+    if (!owner) {
+        PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return;
+    }
+    DestroyWindow(hwnd);
+    // A modal loop waiting for messages learns that its window went from this one.
+    if (IsWindow(owner))
+        PostMessage(owner, WM_NULL, 0, 0);
+}
+
 void handleConfigure(const Event& e) {
     Window* top = topLevelOfSurface(e.surface);
     if (!top)
@@ -286,7 +318,9 @@ void handleDriverEvent(const Event& e) {
             // FIXME: the program is not told when another program takes the keyboard focus.
             break;
         case EventType::Close:
-            if (Window* top = topLevelOfSurface(e.surface); top && !(top->style & WS_DISABLED))
+            if (Window* top = topLevelOfSurface(e.surface); top && e.gone)
+                windowGoneFromOutside(top->hwnd);
+            else if (top && !(top->style & WS_DISABLED))
                 SendMessage(top->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
         case EventType::Expose:

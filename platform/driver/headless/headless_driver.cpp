@@ -275,6 +275,14 @@ void HeadlessDriver::hostClose(SurfaceId surface) {
     m_host.push_back(std::move(e));
 }
 
+void HeadlessDriver::hostDestroy(SurfaceId surface) {
+    Event e;
+    e.type = EventType::Close;
+    e.surface = surface;
+    e.gone = true;
+    m_host.push_back(std::move(e));
+}
+
 void HeadlessDriver::hostFocus(SurfaceId surface, bool in) {
     Event e;
     e.type = in ? EventType::FocusIn : EventType::FocusOut;

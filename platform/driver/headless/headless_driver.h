@@ -58,6 +58,8 @@ public:
     void hostButton(POINT screen, MouseButton button, bool down, unsigned modifiers);
     void hostWheel(POINT screen, int delta, unsigned modifiers);
     void hostClose(SurfaceId surface);
+    // Another client destroyed the surface's window: it stays known but shows nothing.
+    void hostDestroy(SurfaceId surface);
     void hostFocus(SurfaceId surface, bool in);
     void hostDrop(POINT screen, std::vector<std::string> paths);
     // Another program takes the clipboard with these contents.

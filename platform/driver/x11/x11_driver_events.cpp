@@ -342,6 +342,7 @@ void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event) {
             Event e;
             e.type = EventType::Close;
             e.surface = surface->id;
+            e.gone = true;
             push(s, std::move(e));
             break;
         }

@@ -35,6 +35,9 @@ protected:
     BOOL OnQueryEndSession();
     void OnClose();
     void OnFileClose();
+    void OnFileSave();
+    void OnEditUndo();
+    void OnEditSelectAll();
 
     DECLARE_MESSAGE_MAP()
 

@@ -93,10 +93,8 @@ void CEditorFrame::OnInitMenu(HMENU hMenu) {
     const UINT nChanged = view.m_file.m_changes.IsEmpty() ? MF_GRAYED : MF_ENABLED;
     ::EnableMenuItem(hMenu, 101, MF_BYCOMMAND | nChanged);
     ::EnableMenuItem(hMenu, 200, MF_BYCOMMAND | nChanged);
-    // FIXME: ask the view's GetSelection once the view has it; a selection is non-empty
-    // exactly when anchor and caret differ.
-    const bool bSelection = view.m_anchorOffset != view.m_caretOffset;
-    ::EnableMenuItem(hMenu, 201, MF_BYCOMMAND | (bSelection ? MF_ENABLED : MF_GRAYED));
+    const UINT nSelection = view.GetSelection(NULL, NULL) ? MF_ENABLED : MF_GRAYED;
+    ::EnableMenuItem(hMenu, 201, MF_BYCOMMAND | nSelection);
     const bool bPaste = (g_cfBinary && ::IsClipboardFormatAvailable(g_cfBinary)) ||
                         ::IsClipboardFormatAvailable(CF_TEXT);
     ::EnableMenuItem(hMenu, 202, MF_BYCOMMAND | (bPaste ? MF_ENABLED : MF_GRAYED));

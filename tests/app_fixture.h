@@ -48,6 +48,9 @@ struct KeyRoute {
 inline const KeyRoute g_keyRoutes[] = {
     {100, false, {"Alt+a", "a"}},  // "&abrir..", in both menu bars
     {101, false, {"Alt+a", "g"}},  // "Guardar"
+    {200, false, {"Alt+e", "d"}},  // "&Deshacer"
+    {200, true, {"Ctrl+z"}},
+    {203, false, {"Alt+e", "s"}},  // "&seleccionar todo"
     {102,
      false,
      {"Alt+a", "c", "Enter"}},     // "Cerrar"; its 'c' stops first there, then at "Configurar"

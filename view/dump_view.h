@@ -42,6 +42,27 @@ public:
     // while painting, else null.
     void DrawCaretCell(BOOL bShow, CPaintDC* pPaintDC);
 
+    // Moves the caret to lOffset (limited to the file), digit nibble, in the hexadecimal pane
+    // or the character pane; extends the selection while m_extending, else empties it.
+    // Scrolls the caret into view and repaints at once. Always TRUE.
+    BOOL MoveCaret(long lOffset, int nibble, BOOL hexPane);
+    // FALSE for an empty selection, writing nothing; otherwise its first and last byte
+    // (inclusive). Either pointer may be null.
+    BOOL GetSelection(long* plFirst, long* plLast) const;
+    // Selects the whole file, caret on the last byte, without scrolling.
+    void SelectAll();
+    // The offset and digit under a client point. With pHexPane null the point is kept in the
+    // caret's pane; the offset may lie past the file's end.
+    void PointToOffset(POINT point, long* plOffset, int* pNibble, BOOL* pHexPane) const;
+
+    // Writes the pending changes into the file; a failure is reported and gives FALSE.
+    BOOL SaveFile();
+    // Throws the pending changes away once the user agrees.
+    void DiscardChanges();
+    // Asks whether to save the changes of the file named pszCaption: TRUE when the window
+    // may close. A failed save is reported and keeps the window and its changes.
+    BOOL QueryClose(LPCSTR pszCaption);
+
     // Told the caret offset after every caret move; the document window passes it to its
     // status line. The view itself never assumes what its parent is.
     typedef void (*CARETMOVEDPROC)(void* pContext, long lCaretOffset);
@@ -70,10 +91,18 @@ protected:
     void OnPaint();
     void OnSetFocus(CWnd* pOldWnd);
     void OnKillFocus(CWnd* pNewWnd);
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnMouseMove(UINT nFlags, CPoint point);
+    void OnLButtonUp(UINT nFlags, CPoint point);
 
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Whether a drag that a button-down began goes on. It is over once the view has lost the
+    // mouse capture (a message box disables the frame), though no button-up came here.
+    BOOL DragInProgress();
     // The thumb's place for the current top offset; m_maxTopOffset must not be 0.
     int ThumbPosition() const;
     // Draws the built line for lLine at y, with the bytes in [lSelStart, lSelEnd) selected.

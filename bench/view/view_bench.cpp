@@ -13,6 +13,7 @@
 #include "shell/display_state.h"
 #include "view/dump_line.h"
 #include "bench/ratio_reporter.h"
+#include "bench/view/view_bench_host.h"
 
 // platform
 #include "platform/kernel/file_faults.h"
@@ -21,14 +22,9 @@
 // std
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-// host
-#include <fcntl.h>
-#include <unistd.h>
 
 // bench
 #include <benchmark/benchmark.h>
@@ -45,18 +41,7 @@ HWND View() {
     return g_pView->GetSafeHwnd();
 }
 
-// What the file services read while the benchmark ran, per iteration.
-class DiskCounts {
-public:
-    DiskCounts() { ResetFileCounts(); }
-    void Report(benchmark::State& state) const {
-        const FILECOUNTS& counts = GetFileCounts();
-        state.counters["disk_bytes"] =
-            benchmark::Counter(double(counts.lBytesRead), benchmark::Counter::kAvgIterations);
-        state.counters["disk_reads"] =
-            benchmark::Counter(double(counts.nReads), benchmark::Counter::kAvgIterations);
-    }
-};
+using bench::DiskCounts;
 
 void BM_ExtTextOutBaseline(benchmark::State& state) {
     g_pView->ScrollToOffset(0, TRUE);
@@ -86,12 +71,7 @@ BENCHMARK(BM_ExtTextOutBaseline)->Unit(benchmark::kMicrosecond);
 
 void BM_FullRepaint(benchmark::State& state) {
     g_pView->ScrollToOffset(1L << 20, TRUE);
-    DiskCounts disk;
-    for (auto _ : state) {
-        InvalidateRect(View(), nullptr, FALSE);
-        UpdateWindow(View());
-    }
-    disk.Report(state);
+    bench::RepaintWholeView(state, View());
 }
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond);
 
@@ -119,55 +99,22 @@ void BM_ScrollOneLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollOneLine)->Unit(benchmark::kMicrosecond);
 
-// Real bytes, not holes, so that a read costs what reading a file costs.
-std::string MakeFile(const std::string& dir) {
-    std::string path = dir + "/file";
-    std::vector<BYTE> bytes(static_cast<size_t>(kFileLength));
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = BYTE(i * 131 + (i >> 13) * 7 + 3);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) {
-        std::perror(path.c_str());
-        std::exit(1);
-    }
-    ::close(fd);
-    return path;
-}
-
-LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     ::setenv("BYTELOOM_DRIVER", "headless", 1);
-    const char* tmp = std::getenv("TMPDIR");
-    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/byteloom-view-bench-XXXXXX";
-    if (::mkdtemp(dir.data()) == nullptr) {
-        std::perror("mkdtemp");
+    bench::BenchDir dir("byteloom-view-bench");
+    if (!dir.ok())
         return 1;
-    }
-    // The display font from the default settings, as on a first run.
-    ::setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
     int nResult = 0;
     {
         platform::testing::Session session(platform::testing::SessionOptions{{1280, 1024}});
-        WNDCLASS wc{};
-        wc.lpfnWndProc = HostProc;
-        wc.hbrBackground = HBRUSH(WORD(COLOR_WINDOW + 1));
-        wc.lpszClassName = "ViewBenchHost";
-        RegisterClass(&wc);
-        HWND hHost = CreateWindow("ViewBenchHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 1200, 1000,
-                                  HWND(), HMENU(), HINSTANCE(), nullptr);
+        HWND hHost = bench::CreateBenchHost("ViewBenchHost");
         auto view = std::make_unique<CDumpView>();
         g_pView = view.get();
-        CRect rc(0, 0, kColumns * g_cxChar + GetSystemMetrics(SM_CXVSCROLL), kLines * g_cyChar);
-        if (!view->OpenFile(MakeFile(dir).c_str(), FALSE) ||
-            !view->Create(NULL, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, rc, CWnd::FromHandle(hHost),
-                          1) ||
-            view->m_lines != kLines || view->m_columns != kColumns) {
-            std::fprintf(stderr, "the view could not be made %dx%d\n", kColumns, kLines);
+        if (!bench::ShowBenchView(*view, bench::MakeBenchFile(dir.Path() + "/file", kFileLength),
+                                  hHost, 1, kColumns, kLines)) {
             nResult = 1;
         } else {
             session.runUntilIdle();
@@ -186,7 +133,5 @@ int main(int argc, char** argv) {
         g_pView = nullptr;
     }
     benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
     return nResult;
 }

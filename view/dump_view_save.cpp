@@ -1,0 +1,50 @@
+// Saving and discarding the pending changes, and the question asked before a window closes.
+
+#include "view/dump_view.h"
+
+// program
+#include "store/message.h"
+
+BOOL CDumpView::SaveFile() {
+    try {
+        m_file.SaveChanges();
+    } catch (const CFileException& e) {
+        ReportFileError(m_path, e);
+        return FALSE;
+    }
+    // The changed-byte colour goes with the next paint.
+    if (m_hWnd)
+        Invalidate(FALSE);
+    return TRUE;
+}
+
+void CDumpView::DiscardChanges() {
+    if (m_file.m_changes.IsEmpty())
+        return;
+    if (ShowMessage(MB_ICONQUESTION | MB_YESNO,
+                    "All the changes made to the file will be discarded. Proceed?") != IDYES)
+        return;
+    m_file.m_changes.RemoveAll();
+    m_file.m_posChange = NULL;
+    // Invalidated first: should the reload fail, the dropped bytes still leave the screen,
+    // and the window is read afresh when the paint asks for its bytes.
+    if (m_hWnd)
+        Invalidate(FALSE);
+    m_file.Flush();
+    if (m_hWnd)
+        UpdateWindow();
+}
+
+BOOL CDumpView::QueryClose(LPCSTR pszCaption) {
+    if (m_file.m_changes.IsEmpty())
+        return TRUE;
+    int nAnswer = ShowMessage(MB_ICONQUESTION | MB_YESNOCANCEL,
+                              "File %s has been changed.\nSave changes to disk?", pszCaption);
+    if (nAnswer == IDCANCEL)
+        return FALSE;
+    // A save that fails is reported and keeps the window, with every change, for the user to
+    // act on. One that succeeds leaves no red marks, should another window refuse to close.
+    if (nAnswer == IDYES)
+        return SaveFile();
+    return TRUE;
+}

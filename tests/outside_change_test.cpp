@@ -1,0 +1,86 @@
+// Another program truncates, replaces or deletes the file the user is editing: nothing is
+// written into it, the user is told, and every change stays pending.
+
+#include "tests/app_fixture.h"
+
+// std
+#include <cstdlib>
+
+#include <sys/stat.h>
+
+namespace app_test {
+namespace {
+
+class OutsideChangeTest : public AppFixture {
+protected:
+    // Opens a 100000-byte file and types "a5" over its first byte, as the user would.
+    void OpenAndType() {
+        m_path = m_dir.MakePatternFile("data", 100000);
+        ASSERT_TRUE(Start({m_path}));
+        m_session->type("a5");
+        ASSERT_TRUE(Idle());
+        ASSERT_EQ(Doc(ActiveDocument())->m_view.m_file.m_changes.GetCount(), 1);
+    }
+    // Another program, in a process of its own.
+    void Run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+    long DiskLength() {
+        struct stat st {};
+        return ::stat(m_path.c_str(), &st) == 0 ? long(st.st_size) : -1;
+    }
+    std::string m_path;
+};
+
+TEST_F(OutsideChangeTest, SaveWritesNothingAndSaysWhatHappened) {
+    struct Row {
+        const char* name;
+        std::string command;
+        long lLength;
+        std::string message;
+    };
+    for (const Row& r : std::initializer_list<Row>{
+             {"truncated", "truncate -s 50000 ", 50000,
+              " has been changed by another program.\nIts length is now 50000 bytes; nothing "
+              "was saved."},
+             {"replaced", "cp -p %s %s.new && mv -f %s.new ", 100000,
+              " has been replaced or deleted by another program.\nNothing was saved."},
+             {"deleted", "rm -f ", -1,
+              " has been replaced or deleted by another program.\nNothing was saved."}}) {
+        SCOPED_TRACE(r.name);
+        OpenAndType();
+        std::string command = r.command;
+        for (size_t at; (at = command.find("%s")) != std::string::npos;)
+            command.replace(at, 2, m_path);
+        Run(command + m_path);
+        m_boxes.clear();
+        ASSERT_TRUE(Choose(101));
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0], "File " + m_path + r.message);
+        EXPECT_EQ(DiskLength(), r.lLength);
+        if (r.lLength > 0) {
+            EXPECT_EQ(ReadDisk(m_path, 0, 1)[0], PatternByte(0));
+        }
+        EXPECT_EQ(Doc(ActiveDocument())->m_view.m_file.m_changes.GetCount(), 1);
+        Stop();
+        std::remove(m_path.c_str());
+    }
+}
+
+// Yes in the close prompt meets the same refusal: the window stays open with its change.
+TEST_F(OutsideChangeTest, ClosePromptsYesKeepsTheWindowWhenTheFileWasTruncated) {
+    OpenAndType();
+    Run("truncate -s 50000 " + m_path);
+    m_boxes.clear();
+    Answer("y");
+    ASSERT_TRUE(Choose(102));
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[0], "File data has been changed.\nSave changes to disk?");
+    EXPECT_NE(m_boxes[1].find("Its length is now 50000 bytes; nothing was saved."),
+              std::string::npos)
+        << m_boxes[1];
+    ASSERT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(Doc(Documents()[0])->m_view.m_file.m_changes.GetCount(), 1);
+    EXPECT_EQ(DiskLength(), 50000);
+}
+
+}  // namespace
+}  // namespace app_test

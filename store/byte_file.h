@@ -18,7 +18,8 @@ public:
     CByteFile();
     ~CByteFile() override;
     BOOL Open(LPCSTR pszPathName, UINT nOpenFlags, CFileException* pError = NULL) override;
-    // Commits the file, then reloads the window in place from the disk, without the changes.
+    // Commits the file, then reloads the window in place from the disk; changes still pending
+    // are applied to it, so GetByte keeps giving them.
     void Flush() override;
 
     // The byte at lOffset (0 <= lOffset < m_lLength) with its pending change applied.

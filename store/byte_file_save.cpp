@@ -54,6 +54,9 @@ void CByteFile::Flush() {
             CWaitCursor wait;
             ReadAt(m_lWindowStart, m_pSpare, kWindowSize);
         }
+        // Changes still pending (a save flushes before it empties the table) stay what
+        // GetByte gives.
+        ApplyChanges(m_pSpare, m_lWindowStart, m_lWindowStart, kWindowSize);
         std::swap(m_pWindow, m_pSpare);
     } catch (...) {
         // The window may hold bytes that are no longer the file's or pending (dropped changes,

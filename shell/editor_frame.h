@@ -20,6 +20,10 @@ extern CDumpFrame* g_pActiveDoc;
 // The private clipboard format "Byteloom binary data", registered at start-up.
 extern UINT g_cfBinary;
 
+// Posted to the main frame when a document window or the frame becomes active: the active
+// document then tells the user, once, of what another program did to its file.
+constexpr UINT WM_NOTICEOUTSIDECHANGES = WM_USER + 0x100;
+
 class CEditorFrame : public CMDIFrameWnd {
 public:
     // Reads "Save", "Window" and "Decimal", creates the window with the menu for no document
@@ -44,6 +48,8 @@ protected:
     void PostNcDestroy() override;
 
     void OnInitMenu(HMENU hMenu);
+    void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    LRESULT OnNoticeOutsideChanges(WPARAM, LPARAM);
     BOOL OnQueryEndSession();
     void OnClose();
     void OnDropFiles(HDROP hDropInfo);

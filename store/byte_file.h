@@ -74,7 +74,7 @@ private:
     DiskStamp ReadStamp() const;
     // Raises a reported CFileException, after telling the user, when the file must not be
     // written.
-    void CheckWritable() const;
+    void CheckWritable();
     void WriteBytes(const void* pBytes, LONG lCount);
 
     BYTE LoadWindowFor(long lOffset);

@@ -41,16 +41,21 @@ CByteFile::DiskChange CByteFile::CompareWithDisk(BOOL bTime) const {
     return DiskChange::None;
 }
 
-void CByteFile::CheckWritable() const {
-    switch (CompareWithDisk(FALSE)) {
+void CByteFile::CheckWritable() {
+    const DiskChange change = CompareWithDisk(FALSE);
+    if (change == DiskChange::None || change == DiskChange::Modified)
+        return;
+    // Told here, so not again when the window is next activated.
+    m_noticed = ReadStamp();
+    switch (change) {
         case DiskChange::None:
         case DiskChange::Modified:
-            return;
+            break;
         case DiskChange::Length:
             ShowMessage(MB_ICONEXCLAMATION | MB_OK,
                         "File %s has been changed by another program.\nIts length is now %ld "
                         "bytes; nothing was saved.",
-                        m_strPath.c_str(), ReadStamp().lLength);
+                        m_strPath.c_str(), m_noticed.lLength);
             break;
         case DiskChange::Replaced:
             ShowMessage(MB_ICONEXCLAMATION | MB_OK,

@@ -82,5 +82,42 @@ TEST_F(OutsideChangeTest, ClosePromptsYesKeepsTheWindowWhenTheFileWasTruncated) 
     EXPECT_EQ(DiskLength(), 50000);
 }
 
+// A document window that becomes active tells of what another program did to its file, once
+// for each change; the frame coming back to the foreground does the same for the active one.
+TEST_F(OutsideChangeTest, ActivationTellsOfEachOutsideChangeOnce) {
+    m_path = m_dir.MakePatternFile("first", 100000);
+    std::string other = m_dir.MakePatternFile("second", 64);
+    ASSERT_TRUE(Start({m_path}));
+    g_pMainFrame->OpenDocument(other.c_str(), FALSE);
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(Title(ActiveDocument()), "second");
+    EXPECT_TRUE(m_boxes.empty());
+
+    Run("truncate -s 50000 " + m_path);
+    m_session->press("Ctrl+F6");
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(Title(ActiveDocument()), "first");
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], "File " + m_path +
+                              " has been changed by another program.\nIts length is now 50000 "
+                              "bytes; it can no longer be saved.");
+    // Told once: neither going away and back nor the frame's return says it again.
+    for (int i = 0; i < 2; ++i) m_session->press("Ctrl+F6");
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Title(ActiveDocument()), "first");
+    OnDialog("Open", [this](HWND) { m_session->press("Escape"); });
+    ASSERT_TRUE(Choose(100));
+    EXPECT_EQ(m_boxes.size(), 1u);
+
+    // A new change is news again, here seen when the frame is active once more.
+    Run("rm -f " + m_path);
+    OnDialog("Open", [this](HWND) { m_session->press("Escape"); });
+    ASSERT_TRUE(Choose(100));
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[1], "File " + m_path +
+                              " has been replaced or deleted by another program.\nIt can no "
+                              "longer be saved.");
+}
+
 }  // namespace
 }  // namespace app_test

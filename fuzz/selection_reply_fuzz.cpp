@@ -85,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     HostileOwner owner(data);
     SelectionData out;
     const ReadLimits limits{std::chrono::milliseconds(1000), std::chrono::milliseconds(60000)};
-    ReadStatus status = readSelection(owner, kSelection, kTarget, kProperty, kIncr, 0, limits,
-                                      maxBytes, &out);
+    ReadStatus status =
+        readSelection(owner, kSelection, kTarget, kProperty, kIncr, 0, limits, maxBytes, &out);
     if (status != ReadStatus::Ok)
         return 0;
     // Bounded, and exactly the owner's bytes: INCR pieces in the order they came, without the

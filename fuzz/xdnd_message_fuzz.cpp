@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     FuzzedDataProvider data(bytes, size);
     FakeSource connection(data);
     XdndTarget target(kAtoms, connection, "host");
-    const Atom types[] = {kAtoms.enter, kAtoms.position, kAtoms.leave, kAtoms.drop, kAtoms.status,
-                          99};
+    const Atom types[] = {kAtoms.enter, kAtoms.position, kAtoms.leave,
+                          kAtoms.drop,  kAtoms.status,   99};
     const Window windows[] = {kOurs, kRoot, kOther};
     const Window senders[] = {kSource, kOther, None};
     while (data.remaining_bytes() > 0) {

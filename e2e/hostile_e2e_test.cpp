@@ -81,6 +81,30 @@ TEST_F(HostileTest, FrameDestroyedUnderAMessageBoxEndsTheProgram) {
     EXPECT_NE(settings().find("\nSave=1\n"), std::string::npos) << settings();
 }
 
+// With a change pending, the frame's close asks first; Cancel cannot keep a program without a
+// window, so the question comes back until it is answered, and the program then ends.
+TEST_F(HostileTest, FrameDestroyedWithChangesAsksUntilAnswered) {
+    REQUIRE_TOOLS("xdotool");
+    std::string path = m_xvfb->writeTemp("changed.bin", std::string(64, '\0'));
+    unsigned long frame = startProgram({path});
+    ASSERT_NE(frame, 0u);
+    xdotool({"windowfocus", "--sync", std::to_string(frame)});
+    xdotool({"type", "--delay", "20", "41"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    m_peer->destroyWindow(frame);
+    for (const char* answer : {"Escape", "n"}) {
+        unsigned long prompt = visibleWindow("Byteloom", 10000);
+        ASSERT_NE(prompt, 0u) << "no close prompt before " << answer;
+        xdotool({"windowfocus", "--sync", std::to_string(prompt)});
+        xdotool({"key", answer});
+        if (std::string(answer) == "Escape")
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    EXPECT_EQ(waitForExit(), std::optional<int>(0));
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(in.get(), 0) << "No was the answer: nothing is written";
+}
+
 // The box's own window destroyed from outside ends the box, as Cancel would: the frame is
 // usable again and a close request then ends the program.
 TEST_F(HostileTest, MessageBoxDestroyedFromOutsideEndsTheBox) {

@@ -238,6 +238,27 @@ std::vector<HWND> ownedTopLevels(HWND hwnd) {
     return owned;
 }
 
+// Main windows whose host window is gone but that are still here: their close was refused
+// (Cancel in a prompt). Nothing shows them any more, so they are asked again until they go.
+std::vector<HWND>& goneWindows() {
+    static std::vector<HWND> windows;
+    return windows;
+}
+UINT g_goneTimer = 0;
+
+void askGoneWindowsAgain(HWND, UINT, UINT, DWORD) {
+    std::vector<HWND>& gone = goneWindows();
+    gone.erase(std::remove_if(gone.begin(), gone.end(), [](HWND h) { return !IsWindow(h); }),
+               gone.end());
+    for (HWND h : gone)
+        if (IsWindowEnabled(h))  // not while a box of its close sequence is up
+            PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (gone.empty() && g_goneTimer) {
+        KillTimer(HWND(), g_goneTimer);
+        g_goneTimer = 0;
+    }
+}
+
 // Another client destroyed the host window of hwnd: the window is gone, disabled or not. The
 // boxes and dialogs over it go too, which ends their modal loops (as Cancel); a window of
 // its own (the program's main window) is then asked to close, once those loops are done.
@@ -251,6 +272,9 @@ void windowGoneFromOutside(HWND hwnd) {
             DestroyWindow(t);
     if (!owner) {
         PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        goneWindows().push_back(hwnd);
+        if (!g_goneTimer)
+            g_goneTimer = SetTimer(HWND(), 0, 1000, &askGoneWindowsAgain);
         return;
     }
     DestroyWindow(hwnd);
@@ -280,6 +304,11 @@ void handleConfigure(const Event& e) {
 }
 
 }  // namespace
+
+void forgetGoneWindows() {
+    goneWindows().clear();
+    g_goneTimer = 0;  // the session's timers go with it
+}
 
 KeyStateTable& eventKeyState() {
     static KeyStateTable keys{};

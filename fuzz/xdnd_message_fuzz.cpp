@@ -11,6 +11,7 @@
 
 // test
 #include <fuzzer/FuzzedDataProvider.h>
+#include "fuzz/path_check.h"
 
 namespace {
 
@@ -93,13 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         if (drop) {
             if (drop->window != kOurs || drop->paths.empty())
                 __builtin_trap();
-            for (const std::string& path : drop->paths) {
-                if (path.empty() || path.front() != '/')
-                    __builtin_trap();
-                for (char c : path)
-                    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-                        __builtin_trap();
-            }
+            for (const std::string& path : drop->paths) checkDroppedPath(path);
         }
     }
     return 0;

@@ -149,4 +149,21 @@ TEST_F(ByteFileDiskTest, SavesWhenOnlyTheBytesChanged) {
     EXPECT_TRUE(m_boxes.empty());
 }
 
+// A file opened by a relative name is still recognised after the working directory moves.
+TEST_F(ByteFileDiskTest, RelativeNameStaysTheSameFile) {
+    char szOld[4096];
+    ASSERT_NE(::getcwd(szOld, sizeof szOld), nullptr);
+    ASSERT_EQ(::chdir(m_dir.Path().c_str()), 0);
+    CByteFile file;
+    bool bOpened = file.Open("data", CFile::modeReadWrite);
+    ASSERT_EQ(::chdir("/"), 0);
+    file.SetByte(3, 0x33);
+    const bool bSaved = bOpened && file.SaveChanges();
+    ASSERT_EQ(::chdir(szOld), 0);
+    ASSERT_TRUE(bOpened);
+    EXPECT_TRUE(bSaved);
+    EXPECT_EQ(ReadDisk(m_path, 3, 1)[0], 0x33);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
 }  // namespace

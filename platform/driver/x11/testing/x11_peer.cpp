@@ -100,6 +100,23 @@ void X11Peer::takeClipboardSilently() {
     XSync(d, False);
 }
 
+namespace {
+
+// The SelectionNotify that answers a request, with the property the data went to (None:
+// refused).
+XEvent notifyFor(const XSelectionRequestEvent& request, Atom property) {
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.time = request.time;
+    reply.xselection.property = property;
+    return reply;
+}
+
+}  // namespace
+
 int X11Peer::serveClipboardAs(HostileOwner kind, int durationMs, int count) {
     Display* d = m_c->display.get();
     Atoms& a = *m_c->atoms;
@@ -120,13 +137,7 @@ int X11Peer::serveClipboardAs(HostileOwner kind, int durationMs, int count) {
         if (waitForEvent(d, isRequest, nullptr, wake, &event)) {
             ++requests;
             const XSelectionRequestEvent& r = event.xselectionrequest;
-            XEvent reply{};
-            reply.xselection.type = SelectionNotify;
-            reply.xselection.requestor = r.requestor;
-            reply.xselection.selection = r.selection;
-            reply.xselection.target = r.target;
-            reply.xselection.time = r.time;
-            reply.xselection.property = r.property;
+            XEvent reply = notifyFor(r, r.property);
             if (kind == HostileOwner::SlowIncr) {
                 long size = 1 << 20;
                 XSelectInput(d, r.requestor, PropertyChangeMask);
@@ -268,13 +279,7 @@ X11Peer::DropResult X11Peer::dragAndDrop(unsigned long target, int rootX, int ro
         const XSelectionRequestEvent& request = event.xselectionrequest;
         ++result.requests;
         result.requestor = request.requestor;
-        XEvent reply{};
-        reply.xselection.type = SelectionNotify;
-        reply.xselection.requestor = request.requestor;
-        reply.xselection.selection = request.selection;
-        reply.xselection.target = request.target;
-        reply.xselection.time = request.time;
-        reply.xselection.property = None;
+        XEvent reply = notifyFor(request, None);
         if (request.selection == a.xdndSelection && request.target == a.textUriList &&
             request.property != None) {
             XChangeProperty(d, request.requestor, request.property, a.textUriList, 8,

@@ -158,7 +158,11 @@ TEST_F(ByteFileDiskTest, RelativeNameStaysTheSameFile) {
     bool bOpened = file.Open("data", CFile::modeReadWrite);
     ASSERT_EQ(::chdir("/"), 0);
     file.SetByte(3, 0x33);
-    const bool bSaved = bOpened && file.SaveChanges();
+    bool bSaved = false;
+    try {
+        bSaved = bOpened && file.SaveChanges();
+    } catch (const CFileException&) {
+    }
     ASSERT_EQ(::chdir(szOld), 0);
     ASSERT_TRUE(bOpened);
     EXPECT_TRUE(bSaved);

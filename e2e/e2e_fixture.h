@@ -27,8 +27,7 @@ protected:
     void SetUp() override {
         std::string error;
         m_xvfb = XvfbSession::start(&error);
-        if (!m_xvfb)
-            GTEST_SKIP() << "no X server for this test: " << error;
+        ASSERT_TRUE(m_xvfb) << "no X server for this test: " << error;
         m_peer = std::make_unique<X11Peer>(m_xvfb->display());
         ASSERT_TRUE(m_peer->ok());
         m_configDir = m_xvfb->tempDir() + "/config";

@@ -39,8 +39,8 @@ std::string readFile(const std::string& path) {
 class ProgramTest : public E2eTest {
 protected:
     void SetUp() override {
-        if (std::string(BYTELOOM_E2E_PROGRAM).empty())
-            GTEST_SKIP() << "the program (shell/, target byteloom) is not built yet";
+        ASSERT_FALSE(std::string(BYTELOOM_E2E_PROGRAM).empty())
+            << "the program (target byteloom) is not built";
         E2eTest::SetUp();
     }
     // Starts the program on a file and waits for its frame; 0 (with a failure) when none shows.
@@ -113,15 +113,7 @@ TEST_F(ProgramTest, FileFromTheCommandLineOpensInTheFrame) {
     }
 }
 
-#if BYTELOOM_E2E_VIEW_HAS_CLIPBOARD
-constexpr bool kViewHasClipboard = true;
-#else
-constexpr bool kViewHasClipboard = false;
-#endif
-
 TEST_F(ProgramTest, SelectAllAndCopyGiveOtherProgramsTheFilesBytes) {
-    if (!kViewHasClipboard)
-        GTEST_SKIP() << "the byte view's selection and clipboard commands are not in yet";
     REQUIRE_TOOLS("xdotool", "xclip");
     const std::string bytes = randomBytes(300, 1);
     unsigned long frame = startProgram(m_xvfb->writeTemp("copied.bin", bytes));

@@ -3,8 +3,8 @@
 // A first byte of 1 sends the rest to the icon decoder instead, as the bytes of a PNG file.
 
 // platform
-#include "platform/user/detail/resource_parser.h"
-#include "platform/user/detail/resource_png.h"
+#include "platform/rc/resource_parser.h"
+#include "platform/rc/resource_png.h"
 // std
 #include <algorithm>
 #include <cstdint>

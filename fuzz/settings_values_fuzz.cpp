@@ -2,7 +2,7 @@
 // the values read at start-up are usable — flags that are flags, a rectangle of 16-bit
 // corners, and a font request whose face name is terminated inside its field.
 
-#include "shell/settings.h"
+#include "shell/state/settings.h"
 
 // platform
 #include "platform/kernel/profile.h"

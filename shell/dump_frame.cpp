@@ -28,7 +28,11 @@ ON_WM_CLOSE()
 ON_COMMAND(101, OnFileSave)
 ON_COMMAND(102, OnFileClose)
 ON_COMMAND(200, OnEditUndo)
+ON_COMMAND(201, OnEditCopy)
+ON_COMMAND(202, OnEditPaste)
 ON_COMMAND(203, OnEditSelectAll)
+ON_COMMAND(300, OnSearchFind)
+ON_COMMAND(301, OnSearchFindNext)
 END_MESSAGE_MAP()
 
 CDumpFrame::CDumpFrame() {

@@ -21,7 +21,7 @@ public:
     BOOL CreateForFile(LPCSTR pszPath, BOOL bReadOnly);
 
     // The changed-file prompt, named by the window's title: TRUE when the window may close
-    // (after saving when the user said Yes), FALSE for Cancel.
+    // (after saving when the user said Yes), FALSE for Cancel or a save that failed.
     BOOL QueryCloseDocument();
 
     CDumpView m_view;
@@ -38,6 +38,10 @@ protected:
     void OnFileSave();
     void OnEditUndo();
     void OnEditSelectAll();
+    void OnEditCopy();
+    void OnEditPaste();
+    void OnSearchFind();
+    void OnSearchFindNext();
 
     DECLARE_MESSAGE_MAP()
 

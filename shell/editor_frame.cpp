@@ -1,9 +1,9 @@
 #include "shell/editor_frame.h"
 
 // program
-#include "shell/display_state.h"
+#include "shell/state/display_state.h"
 #include "shell/dump_frame.h"
-#include "shell/settings.h"
+#include "shell/state/settings.h"
 #include "store/message.h"
 
 // platform
@@ -17,7 +17,6 @@
 
 CEditorFrame* g_pMainFrame = nullptr;
 CDumpFrame* g_pActiveDoc = nullptr;
-UINT g_cfBinary = 0;
 
 namespace {
 
@@ -39,15 +38,20 @@ ON_WM_CLOSE()
 ON_WM_DROPFILES()
 ON_COMMAND(100, OnFileOpen)
 ON_COMMAND(105, OnFileExit)
+ON_COMMAND(400, OnOptions)
+ON_COMMAND(401, OnFont)
 ON_COMMAND(402, OnToggleSaveSettings)
 ON_COMMAND(800, OnWindowCascade)
 ON_COMMAND(801, OnWindowTile)
 ON_COMMAND(802, OnWindowArrangeIcons)
 ON_COMMAND(803, OnWindowCloseAll)
+ON_COMMAND(900, OnAbout)
 END_MESSAGE_MAP()
 
 CEditorFrame::CEditorFrame() {
     FrameSettings settings = ReadFrameSettings();
+    settings.rcWindow = FitFrameRect(
+        settings.rcWindow, SIZE{::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)});
     m_bSaveSettings = settings.bSaveSettings;
     g_bDecimal = settings.bDecimal;
 
@@ -136,8 +140,14 @@ void CEditorFrame::DestroyAllDocuments() {
 }
 
 void CEditorFrame::WriteSettings(BOOL bAll) {
+    // The restored rectangle, never the maximised one or the icon's.
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
     CRect rcWindow;
-    GetWindowRect(&rcWindow);
+    if (::GetWindowPlacement(m_hWnd, &wp))
+        rcWindow = wp.rcNormalPosition;
+    else
+        GetWindowRect(&rcWindow);
     LOGFONT lf{};
     LPCSTR szFace = nullptr;
     if (g_fontDisplay.GetSafeHandle() != HFONT() && g_fontDisplay.GetObject(sizeof lf, &lf) > 0) {

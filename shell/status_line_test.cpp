@@ -6,6 +6,7 @@
 #include "platform/testing/session.h"
 
 // std
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -97,6 +98,31 @@ TEST_F(StatusLineTest, NineDigitLengthLosesTheSecondBlank) {
     EXPECT_EQ(Text(), "File length: 123456789 Offset dec: 0         hex: 0       ");
     Create(99999999, 16);
     EXPECT_EQ(Text(), "File length: 99999999  Offset dec: 16        hex: 10      ");
+}
+
+TEST_F(StatusLineTest, ALengthPastTenDigitsKeepsEveryDigitAndOneBlank) {
+    struct Row {
+        const char* name;
+        long lLength;
+        const char* szLengthField;  // up to where the offset field starts
+    };
+    const Row rows[] = {
+        {"ten digits fill the field", 1073741824L, "File length: 1073741824"},
+        {"ten gib", 10737418240L, "File length: 10737418240 "},
+        {"one tib", 1L << 40, "File length: 1099511627776 "},
+        {"the largest file", 0x7FFFFFFFFFFFFFFFL, "File length: 9223372036854775807 "},
+    };
+    for (const Row& r : rows) {
+        Create(r.lLength, 0);
+        EXPECT_EQ(Text(), std::string(r.szLengthField) + "Offset dec: 0         hex: 0       ")
+            << r.name;
+        // The offset field stays where the length put it as the caret moves.
+        m_line->SetOffset(r.lLength - 1);
+        char szOffset[80];
+        std::snprintf(szOffset, sizeof szOffset, "Offset dec: %-8ld  hex: %-8lX", r.lLength - 1,
+                      r.lLength - 1);
+        EXPECT_EQ(Text(), std::string(r.szLengthField) + szOffset) << r.name;
+    }
 }
 
 TEST_F(StatusLineTest, HeightIsTheLetterPlusSevenAndTheClientAreaIsInsetByTheFrame) {
@@ -227,11 +253,22 @@ TEST_F(StatusLineTest, OffsetChangeRepaintsAtOnce) {
     EXPECT_GT(inkInRight(), nBefore);
 }
 
-TEST_F(StatusLineTest, FontRequestIsTenPointSwissAt96Dpi) {
+struct DpiCase {
+    const char* name;
+    int nDpi;
+    int nHeight;  // ten points as a character height in pixels
+};
+
+class StatusLineFont : public StatusLineTest, public ::testing::WithParamInterface<DpiCase> {
+protected:
+    StatusLineFont() : StatusLineTest(GetParam().nDpi) {}
+};
+
+TEST_P(StatusLineFont, RequestIsTenPointSwissAndMadeOnce) {
     Create(1, 0);
     LOGFONT lf{};
     ASSERT_GT(g_fontStatus.GetObject(sizeof lf, &lf), 0);
-    EXPECT_EQ(lf.lfHeight, -13);
+    EXPECT_EQ(lf.lfHeight, GetParam().nHeight);
     EXPECT_EQ(lf.lfWeight, 0);
     EXPECT_EQ(lf.lfCharSet, ANSI_CHARSET);
     EXPECT_EQ(lf.lfPitchAndFamily, FF_SWISS | DEFAULT_PITCH);
@@ -243,16 +280,10 @@ TEST_F(StatusLineTest, FontRequestIsTenPointSwissAt96Dpi) {
     EXPECT_EQ(g_fontStatus.GetSafeHandle(), hFirst);
 }
 
-class StatusLineAt120Dpi : public StatusLineTest {
-protected:
-    StatusLineAt120Dpi() : StatusLineTest(120) {}
-};
-
-TEST_F(StatusLineAt120Dpi, FontRequestIsSixteenPixels) {
-    Create(1, 0);
-    LOGFONT lf{};
-    ASSERT_GT(g_fontStatus.GetObject(sizeof lf, &lf), 0);
-    EXPECT_EQ(lf.lfHeight, -16);
-}
+INSTANTIATE_TEST_SUITE_P(Dpi, StatusLineFont,
+                         ::testing::Values(DpiCase{"dpi96", 96, -13}, DpiCase{"dpi120", 120, -16}),
+                         [](const ::testing::TestParamInfo<DpiCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -5,7 +5,7 @@
 // file).
 
 // program
-#include "shell/display_state.h"
+#include "shell/state/display_state.h"
 #include "shell/dump_frame.h"
 #include "shell/editor_app.h"
 #include "shell/editor_frame.h"
@@ -55,6 +55,8 @@ inline const KeyRoute g_keyRoutes[] = {
      false,
      {"Alt+a", "c", "Enter"}},     // "Cerrar"; its 'c' stops first there, then at "Configurar"
     {105, false, {"Alt+a", "s"}},  // "Salir", in both menu bars
+    {400, false, {"Alt+o", "c"}},  // "&Configuracion..."
+    {401, false, {"Alt+o", "f"}},  // "&Fuentes"
     {402, false, {"Alt+o", "g"}},  // "guardar al salir" in "Opciones"
     {800, false, {"Alt+v", "c"}},  // "&Cascada"
     {801, false, {"Alt+v", "m"}},  // "&Mosaico"

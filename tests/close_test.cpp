@@ -231,14 +231,11 @@ TEST_F(CloseTest, StartRestoresTheSavedPlacement) {
             EXPECT_EQ(rc.right, 700) << r.name;
             EXPECT_EQ(rc.bottom, 450) << r.name;
         }
-        // Closed maximised, the maximised rectangle is stored with 1, and comes back so.
+        // Closed maximised, the restored rectangle is stored with 1, and comes back so.
         GetWindowRect(m_hFrame, &rc);
         SendMessage(m_hFrame, WM_CLOSE, 0, 0);
         ASSERT_TRUE(Idle());
-        std::string expected = std::to_string(rc.left) + " " + std::to_string(rc.top) + " " +
-                               std::to_string(rc.right) + " " + std::to_string(rc.bottom) +
-                               (r.bZoomed ? " 1" : " 0");
-        EXPECT_EQ(Setting("Window"), expected) << r.name;
+        EXPECT_EQ(Setting("Window"), r.szWindow) << r.name;
         Stop();
         ASSERT_TRUE(Start()) << r.name;
         EXPECT_EQ(bool(IsZoomed(m_hFrame)), r.bZoomed) << r.name;

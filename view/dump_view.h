@@ -5,6 +5,7 @@
 
 // program
 #include "store/byte_file.h"
+#include "view/dump_line.h"
 
 // platform
 #include "platform/afx/wnd.h"
@@ -15,6 +16,9 @@ extern BOOL g_bCaretShown;
 
 // The thumb's range on the vertical scroll bar; the file is mapped onto it proportionally.
 constexpr int kThumbRange = 1024;
+
+// A paste of more bytes than this is written straight into the file.
+constexpr long kPasteDirectLimit = 256;
 
 class CDumpView : public CWnd {
 public:
@@ -28,6 +32,10 @@ public:
     // Makes g_fontDisplay from the request, or from the settings when it is null, and
     // measures the cell.
     void CreateViewFont(const LOGFONT* pRequest);
+
+    // Where the columns of this file's lines stand in the current radix: wider than the
+    // narrowest line once the last line's offset passes ten digits.
+    DumpLayout Layout() const;
 
     // The top-left corners of the offset's pair and of its character, when its line is one of
     // the visible lines; otherwise FALSE and both points untouched.
@@ -63,6 +71,21 @@ public:
     // may close. A failed save is reported and keeps the window and its changes.
     BOOL QueryClose(LPCSTR pszCaption);
 
+    // Copies the selection to the clipboard in the private format and empties the selection.
+    void CopyToClipboard();
+    // Pastes the clipboard's private block, or else its text, over the bytes at the caret:
+    // up to kPasteDirectLimit bytes as pending changes, more written through after the user
+    // agrees. Never past the file's end; the caret and the selection stay.
+    void PasteFromClipboard();
+
+    // Find (bNext FALSE) and find next: takes a selection of up to 256 bytes as the search
+    // string, asks for the string in the search dialog when it is a new search or there is
+    // none, then searches from the byte next to the caret in the chosen direction.
+    void FindBytes(BOOL bNext);
+    // Searches for count bytes from lStart on, with the wait cursor, Escape interrupting;
+    // selects the match, caret at its far end, or says why there is none.
+    void SearchBytes(const BYTE* pattern, short count, BOOL bForward, BOOL bMatchCase, long lStart);
+
     // Told the caret offset after every caret move; the document window passes it to its
     // status line. The view itself never assumes what its parent is.
     typedef void (*CARETMOVEDPROC)(void* pContext, long lCaretOffset);
@@ -96,6 +119,7 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnLButtonUp(UINT nFlags, CPoint point);
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
 
     DECLARE_MESSAGE_MAP()
 
@@ -106,7 +130,8 @@ private:
     // The thumb's place for the current top offset; m_maxTopOffset must not be 0.
     int ThumbPosition() const;
     // Draws the built line for lLine at y, with the bytes in [lSelStart, lSelEnd) selected.
-    void DrawLine(CDC& dc, int y, const char* szLine, long lLine, long lSelStart, long lSelEnd);
+    void DrawLine(CDC& dc, const DumpLayout& layout, int y, const char* szLine, long lLine,
+                  long lSelStart, long lSelEnd);
 
     CARETMOVEDPROC m_pfnCaretMoved = nullptr;
     void* m_pCaretMovedContext = nullptr;

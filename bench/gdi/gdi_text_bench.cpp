@@ -1,7 +1,8 @@
 // A full dump-view screen of fixed-pitch text, 76 columns by 50 lines, drawn through a GDI DC
 // (one opaque ExtTextOut per line, three runs where a line meets the selection) and, as the
 // baseline, with cairo directly from glyph arrays made beforehand, on the same surface with the
-// same scaled font. Prints the ratio of the two.
+// same scaled font. Prints the ratio of the two. Fixed-pitch text on its background comes from
+// the DC's cached cells, so the platform's side is expected well under the baseline.
 
 #include "platform/gdi/detail/dc.h"
 #include "platform/gdi/gdi.h"
@@ -169,7 +170,7 @@ int main(int argc, char** argv) {
     std::vector<bench::Ratio> ratios;
     for (int f = 0; f < 2; ++f) {
         char label[64];
-        std::snprintf(label, sizeof label, "%-9s platform/direct (target at most 1.50)",
+        std::snprintf(label, sizeof label, "%-9s platform/direct (target at most 0.35)",
                       kFonts[f].name);
         ratios.push_back(
             {"BM_Platform/" + std::to_string(f), "BM_Direct/" + std::to_string(f), label});

@@ -5,6 +5,7 @@
 #include "e2e/sample/sample.h"
 
 // platform
+#include "platform/driver/x11/x11_driver.h"
 #include "platform/user/menu.h"
 #include "platform/user/resource.h"
 
@@ -67,6 +68,7 @@ bool registerSampleResources() {
 
 int main(int argc, char** argv) {
     using namespace byteloom::e2e;
+    platform::registerX11Driver();
     const char* envLog = std::getenv("BYTELOOM_E2E_LOG");
     std::string logPath = envLog ? envLog : "";
     for (int i = 1; i < argc; ++i) {

@@ -3,6 +3,8 @@
 // platform
 #include "platform/afx/gdi_object.h"
 #include "platform/afx/wnd.h"
+#include "platform/driver/driver.h"
+#include "platform/user/clipboard.h"
 
 // std
 #include <cstring>
@@ -10,6 +12,8 @@
 namespace {
 
 CWinApp* g_pApp = nullptr;
+
+constexpr DWORD kClipboardHandOffMs = 5000;
 
 }  // namespace
 
@@ -95,6 +99,10 @@ int AfxWinMain(int argc, char** argv) {
     pApp->m_nCmdShow = SW_SHOWNORMAL;
     pApp->m_hInstance = ::GetAppInstance();
 
+    // The screen is there before the program starts, as under Windows: a start-up that asks
+    // for the screen's size before its first window gets the real one.
+    platform::driver();
+
     bool bStarted = false;
     try {
         bStarted = pApp->InitInstance();
@@ -116,5 +124,9 @@ int AfxWinMain(int argc, char** argv) {
         pApp->Run();
     int nExitCode = pApp->ExitInstance();
     AfxDeleteTempObjects();
+    // Where a clipboard manager runs, what the user copied stays after the program has gone; a
+    // manager that stops answering delays the exit by the limit, one still reading by six times
+    // it at most.
+    ::HandClipboardToManager(kClipboardHandOffMs);
     return nExitCode;
 }

@@ -85,6 +85,15 @@ requires HandlerSig<pfn, void, UINT, CPoint> LRESULT MouseThunk(CCmdTarget* p, W
     return 0;
 }
 
+// WM_MOUSEWHEEL (not Win16's): low word of wParam the MK_ state, high word the signed delta
+// in multiples of WHEEL_DELTA; the pointer in screen coordinates in lParam.
+template <auto pfn>
+requires HandlerSig<pfn, BOOL, UINT, short, CPoint> LRESULT WheelThunk(CCmdTarget* p, WPARAM wParam,
+                                                                       LPARAM lParam) {
+    return (Target<pfn>(p)->*pfn)(UINT(LOWORD(wParam)), short(HIWORD(wParam)),
+                                  CPoint(DWORD(lParam)));
+}
+
 template <auto pfn>
 requires HandlerSig<pfn, void, BOOL, NCCALCSIZE_PARAMS*> LRESULT NcCalcSizeThunk(CCmdTarget* p,
                                                                                  WPARAM wParam,
@@ -191,6 +200,7 @@ requires HandlerSig<pfn, void, BOOL, UINT> LRESULT ShowWindowThunk(CCmdTarget* p
 #define ON_WM_RBUTTONDOWN() AFX_ON_WM(WM_RBUTTONDOWN, MouseThunk, OnRButtonDown)
 #define ON_WM_RBUTTONUP() AFX_ON_WM(WM_RBUTTONUP, MouseThunk, OnRButtonUp)
 #define ON_WM_MOUSEMOVE() AFX_ON_WM(WM_MOUSEMOVE, MouseThunk, OnMouseMove)
+#define ON_WM_MOUSEWHEEL() AFX_ON_WM(WM_MOUSEWHEEL, WheelThunk, OnMouseWheel)
 #define ON_WM_NCCALCSIZE() AFX_ON_WM(WM_NCCALCSIZE, NcCalcSizeThunk, OnNcCalcSize)
 #define ON_WM_TIMER() AFX_ON_WM(WM_TIMER, TimerThunk, OnTimer)
 #define ON_WM_QUERYENDSESSION() AFX_ON_WM(WM_QUERYENDSESSION, BoolThunk, OnQueryEndSession)

@@ -2,12 +2,12 @@
 
 // platform
 #include "platform/driver/headless/headless_driver.h"
-#include "platform/driver/x11/x11_driver.h"
 
 // std
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace platform {
 
@@ -16,6 +16,11 @@ namespace {
 std::unique_ptr<Driver>& current() {
     static std::unique_ptr<Driver> driver;
     return driver;
+}
+
+std::map<std::string, DriverFactory>& factories() {
+    static std::map<std::string, DriverFactory> table;
+    return table;
 }
 
 }  // namespace
@@ -36,11 +41,20 @@ std::unique_ptr<Driver> createDriverFromEnvironment(std::string* error) {
     }
     if (name == "headless")
         return std::make_unique<HeadlessDriver>();
-    if (name == "x11")
-        return createX11Driver(error);
-    if (error)
-        *error = "unknown BYTELOOM_DRIVER \"" + name + "\" (use headless or x11)";
+    auto found = factories().find(name);
+    if (found != factories().end())
+        return found->second(error);
+    if (error) {
+        if (name == "x11")
+            *error = "this program was built without the X11 driver";
+        else
+            *error = "unknown BYTELOOM_DRIVER \"" + name + "\" (use headless or x11)";
+    }
     return nullptr;
+}
+
+void registerDriverFactory(const std::string& name, DriverFactory factory) {
+    factories()[name] = factory;
 }
 
 Driver& driver() {

@@ -6,6 +6,7 @@
 #include "platform/kernel/win_types.h"
 
 // std
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +20,10 @@
 namespace platform {
 
 using SurfaceId = uint32_t;  // 0 is no surface
+
+// The largest clipboard block carried either way, so that whatever one copy of the program
+// places on the clipboard another can read.
+inline constexpr size_t kClipboardMaxBytes = size_t(1) << 30;
 
 enum class SurfaceKind { Frame, Dialog, PopupMenu };
 
@@ -59,6 +64,7 @@ enum class EventType {
     Expose,     // rect of the surface must be presented again
     Configure,  // the host moved or resized the surface: rect (screen), maximized
     Drop,       // files dropped at pos: paths
+    Repaint,    // every window is to be painted afresh (asked by a test's own X client)
 };
 
 struct Event {
@@ -91,6 +97,10 @@ public:
         m_down[vk] = down;
     }
     bool down(int vk) const { return vk > 0 && vk <= 255 && m_down[vk]; }
+    // The host stopped sending us keys: whatever was held is released as far as we know.
+    void releaseAll() {
+        for (bool& d : m_down) d = false;
+    }
     // The down bit and whether it was pressed since the last query, which clears it.
     int query(int vk) {
         if (vk <= 0 || vk > 255)
@@ -136,6 +146,10 @@ public:
     virtual bool nextEvent(Event& event) = 0;
     virtual void wait(int timeoutMs) = 0;
     virtual void wake() = 0;
+    // The clock that messages, timers, the caret blink, GetTickCount and the polling of
+    // GetAsyncKeyState read: monotonic nanoseconds. A driver that owns time (headless) makes
+    // everything timed deterministic.
+    virtual int64_t clockNs() = 0;
 
     // Pointer, cursor, grab, sound, screen.
     virtual POINT pointerPosition() = 0;  // screen
@@ -145,6 +159,9 @@ public:
     virtual void beep(UINT type) = 0;
     virtual SIZE screenSize() = 0;
     virtual int dpi() = 0;
+    // Whether the host (a window manager) shows minimised windows and gives them back; without
+    // that the core keeps a minimised top-level on the screen as an icon of its own.
+    virtual bool hostShowsIcons() { return true; }
 
     // Clipboard transport. The platform clipboard claims the host's clipboard with the MIME
     // types it can serve and a provider that renders one; reading asks the current owner.
@@ -155,6 +172,11 @@ public:
     virtual void clipboardRelease() = 0;
     virtual std::vector<std::string> clipboardTypes() = 0;
     virtual std::optional<std::vector<uint8_t>> clipboardRead(const std::string& mime) = 0;
+    // Before the program exits: while it owns the host's clipboard and the host runs a
+    // clipboard manager, the manager takes a copy of every type, so the data outlives the
+    // program. Gives up after the limit passes without a word from the host, and after six
+    // times the limit in all; true when the manager said it saved them.
+    virtual bool clipboardHandOff(std::chrono::milliseconds limit) { return false; }
 
     AsyncKeyState& asyncKeys() { return m_asyncKeys; }
 
@@ -162,12 +184,17 @@ private:
     AsyncKeyState m_asyncKeys;
 };
 
-// The driver of this process, chosen on first use from BYTELOOM_DRIVER (headless or x11),
-// defaulting to x11 when DISPLAY is set. Without a usable driver the process cannot show
-// anything: the reason is printed and it exits with status 1.
+// The driver of this process, chosen on first use from BYTELOOM_DRIVER (headless, or a driver
+// registered by name), defaulting to x11 when DISPLAY is set. Without a usable driver the
+// process cannot show anything: the reason is printed and it exits with status 1.
 Driver& driver();
 // The same choice without exiting: null with the reason in *error.
 std::unique_ptr<Driver> createDriverFromEnvironment(std::string* error);
+// Makes a host driver known to the choice. The headless driver is always known; a program that
+// links a host driver registers it before its first window (registerX11Driver), so this library
+// does not depend on the host's.
+using DriverFactory = std::unique_ptr<Driver> (*)(std::string* error);
+void registerDriverFactory(const std::string& name, DriverFactory factory);
 // Installs a driver (tests); the previous one is destroyed. Null goes back to choosing.
 void setDriver(std::unique_ptr<Driver> driver);
 bool hasDriver();

@@ -1,6 +1,7 @@
 #include "platform/gdi/test_surface.h"
 
 // std
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,6 +35,17 @@ const MetricsCase kCases[] = {
     {"courier_new_alias", 13, FIXED_PITCH, "Courier New", "DejaVu Sans Mono", 6, 13},
     {"terminal_alias", 13, FIXED_PITCH | FF_MODERN, "Terminal", "DejaVu Sans Mono", 6, 13},
     {"em_height_10", -10, FIXED_PITCH, "DejaVu Sans Mono", "DejaVu Sans Mono", 6, 13},
+    // A bitmap face gives the strike whose cell is the one asked for, so that the cell it
+    // reports comes back when it is asked for again; between strikes, the smaller one.
+    {"bitmap_cell_16_comes_back", 16, FIXED_PITCH, "Terminus", "Terminus", 8, 16},
+    {"bitmap_cell_12_comes_back", 12, FIXED_PITCH, "Terminus", "Terminus", 6, 12},
+    {"bitmap_cell_between_strikes", 15, FIXED_PITCH, "Terminus", "Terminus", 8, 14},
+    {"bitmap_cell_below_smallest", 9, FIXED_PITCH, "Terminus", "Terminus", 6, 12},
+    // Fixed pitch is asked for: a proportional or missing face gives a fixed-pitch one at the
+    // size asked for.
+    {"proportional_face_gives_fixed", 16, FIXED_PITCH, "DejaVu Sans", "DejaVu Sans Mono", 8, 16},
+    {"proportional_alias_gives_fixed", 13, FIXED_PITCH, "MS Sans Serif", "DejaVu Sans Mono", 6, 13},
+    {"missing_face_gives_fixed", 13, FIXED_PITCH, "No Such Face", "DejaVu Sans Mono", 6, 13},
 };
 
 class FontMetrics : public testing::TestWithParam<MetricsCase> {};
@@ -68,6 +80,42 @@ TEST_P(FontMetrics, CellAndFaceMatchTheHost) {
 
 INSTANTIATE_TEST_SUITE_P(Host, FontMetrics, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Heights far past what a screen shows are held at the limit, not handed to cairo, which
+// neither renders nor frees what such sizes make.
+TEST(FontRequest, ExtremeHeightsAreHeldAtTheLimit) {
+    TestSurface s;
+    auto metricsOf = [&](int height, const char* face) {
+        TEXTMETRIC tm{};
+        HFONT font = CreateFont(height, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, FIXED_PITCH, face);
+        EXPECT_TRUE(font);
+        HFONT old = SelectObject(s.dc, font);
+        EXPECT_TRUE(GetTextMetrics(s.dc, &tm));
+        EXPECT_TRUE(TextOut(s.dc, 0, 0, "Wq", 2));
+        EXPECT_EQ(LOWORD(GetTextExtent(s.dc, "Wq", 2)), 2 * tm.tmAveCharWidth);
+        SelectObject(s.dc, old);
+        DeleteObject(font);
+        return tm;
+    };
+    for (const char* face : {"DejaVu Sans Mono", "Terminus"}) {
+        TEXTMETRIC cell = metricsOf(kMaxFontHeight, face);
+        TEXTMETRIC em = metricsOf(-kMaxFontHeight, face);
+        EXPECT_GT(cell.tmHeight, 0) << face;
+        EXPECT_LE(cell.tmHeight, kMaxFontHeight) << face;
+        EXPECT_GT(em.tmHeight, 0) << face;
+        EXPECT_LE(em.tmHeight, kMaxFontHeight) << face;
+        for (int height : {100000, INT_MAX}) {
+            TEXTMETRIC tm = metricsOf(height, face);
+            EXPECT_EQ(tm.tmHeight, cell.tmHeight) << face << " " << height;
+            EXPECT_EQ(tm.tmAveCharWidth, cell.tmAveCharWidth) << face << " " << height;
+        }
+        for (int height : {-100000, INT_MIN}) {
+            TEXTMETRIC tm = metricsOf(height, face);
+            EXPECT_EQ(tm.tmHeight, em.tmHeight) << face << " " << height;
+            EXPECT_EQ(tm.tmAveCharWidth, em.tmAveCharWidth) << face << " " << height;
+        }
+    }
+}
 
 TEST(FontRequest, StatusFontIsSansSerifCharacterHeight) {
     TestSurface s;

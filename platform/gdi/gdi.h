@@ -25,6 +25,11 @@ struct LOGFONT {
 };
 typedef LOGFONT* LPLOGFONT;
 
+// Not Win16's: the largest lfHeight, either sign, that fonts honour (larger ones are taken as
+// this), and the tallest cell any font gets. Glyphs beyond it draw nothing useful, and lines of
+// them overflow the 16 bits of GetTextExtent.
+inline constexpr int kMaxFontHeight = 1024;
+
 struct TEXTMETRIC {
     int tmHeight;
     int tmAscent;

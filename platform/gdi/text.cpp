@@ -5,6 +5,7 @@
 
 // platform
 #include "platform/gdi/detail/dc.h"
+#include "platform/gdi/detail/text_cells.h"
 #include "platform/gdi/detail/utf8.h"
 
 // std
@@ -132,6 +133,22 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR tex
     bool opaqueRect = (options & ETO_OPAQUE) && rect;
     RECT area = rect ? normalised(*rect) : RECT{0, 0, 0, 0};
 
+    const LOGFONT* lf = selectedLogFont(*d);
+    // Text on its own background, in the font's own spacing, comes from cached cells.
+    if (font->fixedPitch() && !dx && count > 0 && !(lf && (lf->lfUnderline || lf->lfStrikeOut))) {
+        RECT cells{};
+        if (drawTextFromCells(*d, *font, x, y, text, count, s.textColor, s.bkColor,
+                              s.bkMode == OPAQUE, opaqueRect ? &area : nullptr,
+                              clipped ? &area : nullptr, &cells)) {
+            int margin = tm.tmHeight / 4 + 1;
+            RECT ink{cells.left - margin, cells.top - 1, cells.right + margin, cells.bottom + 1};
+            d->damage(ink, clipped ? &area : nullptr);
+            if (opaqueRect)
+                d->damage(area);
+            return TRUE;
+        }
+    }
+
     Layout l = layOut(*d, *font, x, y + tm.tmAscent, text, count, dx);
     RECT box{x, y, x + extentWidth(l.width), y + tm.tmHeight};
 
@@ -168,7 +185,6 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR tex
                 cairo_show_glyphs(cr, d->glyphs.data() + start, int(end - start));
             }
         }
-        const LOGFONT* lf = selectedLogFont(*d);
         if (lf && (lf->lfUnderline || lf->lfStrikeOut)) {
             int thick = std::max(1, tm.tmHeight / 16);
             cairo_new_path(cr);

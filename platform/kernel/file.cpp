@@ -5,6 +5,8 @@
 
 // std
 #include <cerrno>
+#include <climits>
+#include <vector>
 
 // host
 #include <fcntl.h>
@@ -24,6 +26,33 @@ inline bool injectedFailure(FileCall call) {
         }
     }
     return false;
+}
+
+// The position of every handle _lopen made, kept here rather than in the kernel: a seek is
+// then arithmetic, and reads and writes are one pread/pwrite each. -1: not ours (a handle
+// from elsewhere keeps the kernel's position).
+std::vector<long>& positions() {
+    static std::vector<long> table;
+    return table;
+}
+
+long* positionOf(HFILE hFile) {
+    std::vector<long>& table = positions();
+    if (hFile < 0 || size_t(hFile) >= table.size() || table[size_t(hFile)] < 0)
+        return nullptr;
+    return &table[size_t(hFile)];
+}
+
+void track(HFILE hFile) {
+    std::vector<long>& table = positions();
+    if (size_t(hFile) >= table.size())
+        table.resize(size_t(hFile) + 1, -1);
+    table[size_t(hFile)] = 0;
+}
+
+void untrack(HFILE hFile) {
+    if (long* pos = positionOf(hFile))
+        *pos = -1;
 }
 
 // Only regular files and block devices have bytes at offsets and a fixed length.
@@ -92,6 +121,7 @@ HFILE _lopen(LPCSTR lpszPath, int nMode) {
         errno = err;
         return HFILE_ERROR;
     }
+    track(fd);
     return fd;
 }
 
@@ -114,9 +144,33 @@ long _llseek(HFILE hFile, long lOffset, int nOrigin) {
             errno = EINVAL;
             return -1;
     }
-    off_t pos = ::lseek(hFile, lOffset, whence);
-    if (pos < 0)
+    long* tracked = positionOf(hFile);
+    if (!tracked) {
+        off_t pos = ::lseek(hFile, lOffset, whence);
+        if (pos < 0)
+            return -1;
+        g_fileCounts.lLastSeek = pos;
+        return pos;
+    }
+    // What lseek would answer, without asking it; only the end needs the length.
+    long base = 0;
+    if (whence == SEEK_CUR) {
+        base = *tracked;
+    } else if (whence == SEEK_END) {
+        base = FileLength(hFile);
+        if (base < 0)
+            return -1;
+    }
+    long pos;
+    if (__builtin_add_overflow(base, lOffset, &pos)) {
+        errno = EOVERFLOW;
         return -1;
+    }
+    if (pos < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    *tracked = pos;
     g_fileCounts.lLastSeek = pos;
     return pos;
 }
@@ -125,12 +179,15 @@ UINT _lread(HFILE hFile, void* pBuffer, UINT nCount) {
     if (injectedFailure(kFileRead))
         return (UINT)HFILE_ERROR;
     ++g_fileCounts.nReads;
+    long* pos = positionOf(hFile);
     ssize_t got;
     do {
-        got = ::read(hFile, pBuffer, nCount);
+        got = pos ? ::pread(hFile, pBuffer, nCount, *pos) : ::read(hFile, pBuffer, nCount);
     } while (got < 0 && errno == EINTR);
     if (got < 0)
         return (UINT)HFILE_ERROR;
+    if (pos)
+        *pos += got;
     g_fileCounts.lBytesRead += got;
     return (UINT)got;
 }
@@ -146,19 +203,24 @@ LONG _hwrite(HFILE hFile, const void* pBuffer, LONG lCount) {
     long limit = lCount;
     if (platform::g_fileFaultsArmed) [[unlikely]]
         limit = platform::takeShortWrite(lCount);
+    long* pos = positionOf(hFile);
     ssize_t put;
     do {
         errno = 0;
-        put = ::write(hFile, pBuffer, (size_t)limit);
+        put = pos ? ::pwrite(hFile, pBuffer, (size_t)limit, *pos)
+                  : ::write(hFile, pBuffer, (size_t)limit);
     } while (put < 0 && errno == EINTR);
     if (put < 0)
         return -1;
+    if (pos)
+        *pos += put;
     g_fileCounts.lBytesWritten += put;
     return (LONG)put;
 }
 
 HFILE _lclose(HFILE hFile) {
     // Linux releases the descriptor even when close reports an error: never retry.
+    untrack(hFile);
     return ::close(hFile) == 0 ? 0 : HFILE_ERROR;
 }
 

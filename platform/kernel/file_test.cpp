@@ -5,6 +5,7 @@
 
 // std
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,50 @@ TEST_F(HostFileTest, ReadsSeeksAndWritesInPlace) {
     EXPECT_EQ(c.nFlushes, 1);
     EXPECT_EQ(c.lBytesRead, 4);
     EXPECT_EQ(c.lBytesWritten, 2);
+}
+
+TEST_F(HostFileTest, PositionIsKeptHereAndSeeksAnswerAsTheHostWould) {
+    std::string path = Make("f", "0123456789");
+    HFILE h = _lopen(path.c_str(), OF_READWRITE);
+    ASSERT_NE(h, HFILE_ERROR);
+    struct Row {
+        const char* name;
+        long lOffset;
+        int nOrigin;
+        long lExpected;  // -1: fails
+        int nErrno;
+    };
+    const Row rows[] = {
+        {"from the start", 3, FILE_BEGIN, 3, 0},
+        {"forward", 2, FILE_CURRENT, 5, 0},
+        {"back from the end", -4, FILE_END, 6, 0},
+        {"past the end", 5, FILE_END, 15, 0},
+        {"before the start", -1, FILE_BEGIN, -1, EINVAL},
+        {"back past the start", -100, FILE_CURRENT, -1, EINVAL},
+        {"overflowing", LONG_MAX, FILE_END, -1, EOVERFLOW},
+        {"bad origin", 0, 7, -1, EINVAL},
+    };
+    for (const Row& r : rows) {
+        errno = 0;
+        EXPECT_EQ(_llseek(h, r.lOffset, r.nOrigin), r.lExpected) << r.name;
+        if (r.lExpected < 0) {
+            EXPECT_EQ(errno, r.nErrno) << r.name;
+        }
+    }
+    // A failed seek keeps the position (15); reading there finds the end.
+    char buf[4] = {};
+    EXPECT_EQ(_lread(h, buf, 4), 0u);
+    ASSERT_EQ(_llseek(h, 8, FILE_BEGIN), 8);
+    EXPECT_EQ(_lread(h, buf, 4), 2u);
+    EXPECT_EQ(std::string(buf, 2), "89");
+    ASSERT_EQ(_llseek(h, 1, FILE_BEGIN), 1);
+    EXPECT_EQ(_hwrite(h, "x", 1), 1);
+    EXPECT_EQ(_llseek(h, 0, FILE_CURRENT), 2);
+    // Reads and writes went to their positions without moving the descriptor's own offset.
+    EXPECT_EQ(::lseek(h, 0, SEEK_CUR), 0);
+    EXPECT_EQ(_lclose(h), 0);
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "0x23456789");
 }
 
 TEST_F(HostFileTest, NeverCreatesAndKeepsModes) {

@@ -3,6 +3,7 @@
 // settings directory ($XDG_CONFIG_HOME/byteloom, or ~/.config/byteloom), which the first write
 // creates. Section and key names match without regard to ASCII case; the first occurrence
 // counts; values lose the blanks around them. A missing file, section or key gives the default.
+// A file longer than 1 MiB is no settings file: it reads as empty and no write touches it.
 
 // platform
 #include "platform/kernel/win_types.h"

@@ -400,6 +400,50 @@ TEST_F(Profile, FailedWritesLoseNothing) {
     }
 }
 
+// A settings file is small; a giant in its place must cost nothing and stay as it is.
+TEST_F(Profile, FilesPastOneMebibyteReadAsEmptyAndAreNeverRewritten) {
+    constexpr off_t kLimit = off_t(1) << 20;
+    const std::string head = "[A]\nx=1\n;";
+    struct Row {
+        const char* name;
+        off_t size;
+        bool readable;
+    };
+    const Row rows[] = {
+        {"exactly-the-limit", kLimit, true},
+        {"one-byte-more", kLimit + 1, false},
+        {"sparse-3-gib", off_t(3) << 30, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeFile(settingsFile(), head);
+        // The rest is a comment line of zero bytes, sparse on disk.
+        fs::resize_file(settingsFile(), std::uintmax_t(row.size));
+        struct stat before;
+        ASSERT_EQ(stat(settingsFile().c_str(), &before), 0);
+
+        EXPECT_EQ(get("A", "x"), row.readable ? "1" : "<default>");
+        EXPECT_EQ(GetPrivateProfileInt("A", "x", 7, kIni), row.readable ? 1u : 7u);
+        // A key more would take even the readable one past the limit.
+        EXPECT_FALSE(WritePrivateProfileString("A", "y", "2", kIni));
+        EXPECT_EQ(get("A", "x"), row.readable ? "1" : "<default>");
+        EXPECT_EQ(WritePrivateProfileString("A", nullptr, nullptr, kIni),
+                  row.readable ? TRUE : FALSE);
+
+        struct stat after;
+        ASSERT_EQ(stat(settingsFile().c_str(), &after), 0);
+        if (!row.readable) {
+            EXPECT_EQ(after.st_ino, before.st_ino) << "replaced";
+            EXPECT_EQ(after.st_size, before.st_size);
+            EXPECT_EQ(after.st_blocks, before.st_blocks) << "written dense";
+            EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+            EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        }
+        EXPECT_TRUE(strayFiles().empty());
+        fs::remove(settingsFile());
+    }
+}
+
 // Running copies of the program write at the same time; each write must land whole, and a
 // reader must always see a complete file.
 TEST_F(Profile, ConcurrentWritersLoseNoKey) {

@@ -19,6 +19,8 @@
 
 namespace platform::user {
 
+static_assert(kMaxClipboardDataSize == kClipboardMaxBytes);
+
 namespace {
 
 struct Block {
@@ -241,7 +243,8 @@ BOOL EmptyClipboard() {
 
 HGLOBAL SetClipboardData(UINT format, HGLOBAL data) {
     ClipboardState& s = state();
-    if (!s.open || !isCarried(format) || !isLiveBlock(data))
+    if (!s.open || !isCarried(format) || !isLiveBlock(data) ||
+        GlobalSize(data) > kMaxClipboardDataSize)
         return nullptr;
     noticeLostOwnership();
     if (!s.owned) {
@@ -311,4 +314,12 @@ HWND GetClipboardOwner() {
 
 HWND GetOpenClipboardWindow() {
     return state().open ? state().openWindow : nullptr;
+}
+
+BOOL HandClipboardToManager(DWORD dwTimeoutMs) {
+    noticeLostOwnership();
+    if (!state().owned)
+        return FALSE;
+    return platform::driver().clipboardHandOff(std::chrono::milliseconds(dwTimeoutMs)) ? TRUE
+                                                                                       : FALSE;
 }

@@ -18,6 +18,10 @@
 #define CF_BITMAP 2
 #define CF_OEMTEXT 7
 
+// The largest block the clipboard carries: SetClipboardData refuses a larger one, and a larger
+// one from another program is not read.
+constexpr DWORD kMaxClipboardDataSize = DWORD(1) << 30;
+
 // The same name, compared without case, gives the same number for the whole run; 0 for an
 // empty name.
 UINT RegisterClipboardFormat(LPCSTR name);
@@ -35,7 +39,8 @@ BOOL CloseClipboard();
 BOOL EmptyClipboard();
 // Places a block under a format, replacing one already there; needs the clipboard open. Returns
 // the block, or NULL (the block stays the caller's) for a format the clipboard does not
-// carry, a handle that is not a live block, or a closed clipboard.
+// carry, a handle that is not a live block, a block over kMaxClipboardDataSize, or a closed
+// clipboard.
 HGLOBAL SetClipboardData(UINT format, HGLOBAL data);
 // The block for a format while the clipboard is open, or NULL.
 HGLOBAL GetClipboardData(UINT format);
@@ -49,3 +54,10 @@ UINT EnumClipboardFormats(UINT format);
 // another program has taken it since (or the owner was NULL).
 HWND GetClipboardOwner();
 HWND GetOpenClipboardWindow();
+
+// Beyond Win16, for a program about to exit: while it owns the host's clipboard and the host
+// runs a clipboard manager, the manager is given a copy of every block, so that what the user
+// copied stays on the clipboard after the program has gone. Waits while the manager reads,
+// giving up after dwTimeoutMs without progress (six times that in all); TRUE when it took the
+// data.
+BOOL HandClipboardToManager(DWORD dwTimeoutMs);

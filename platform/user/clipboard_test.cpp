@@ -226,6 +226,33 @@ TEST_F(ClipboardTest, RefusedBlocksStayTheCallers) {
     EXPECT_EQ(GlobalFree(h), nullptr);
 }
 
+TEST_F(ClipboardTest, BlockOverTheBoundIsRefused) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(EmptyClipboard());
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, kMaxClipboardDataSize + 1);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(SetClipboardData(m_cfBinary, h), nullptr);
+    EXPECT_TRUE(CloseClipboard());
+    EXPECT_FALSE(IsClipboardFormatAvailable(m_cfBinary));
+    EXPECT_EQ(GlobalFree(h), nullptr);
+}
+
+// At exit a running clipboard manager takes every type and owns the clipboard from then on;
+// without one, or when another program owns the clipboard, nothing is handed over.
+TEST_F(ClipboardTest, HandOffToAClipboardManager) {
+    copy(m_cfBinary, privateBlock({7, 8}));
+    EXPECT_FALSE(HandClipboardToManager(100));
+    EXPECT_TRUE(IsClipboardFormatAvailable(m_cfBinary));
+
+    m_host->hostClipboardManager(true);
+    EXPECT_TRUE(HandClipboardToManager(100));
+    EXPECT_EQ(GetClipboardOwner(), nullptr);
+    EXPECT_EQ(readByOtherProgram(kBinaryMime), privateBlock({7, 8}));
+    EXPECT_EQ(paste(m_cfBinary), privateBlock({7, 8}));
+    // The manager owns it now: there is nothing of ours left to give.
+    EXPECT_FALSE(HandClipboardToManager(100));
+}
+
 TEST_F(ClipboardTest, TextFromAnotherProgramAlwaysEndsInAZeroInsideItsBlock) {
     struct Row {
         const char* label;

@@ -155,6 +155,13 @@ LRESULT handleButton(HWND hwnd, std::shared_ptr<ButtonState> b, UINT message, WP
         return r.result;
 
     switch (message) {
+        case WM_CREATE:
+            // A group box is drawn around buttons that lie beneath it in the Z order: they
+            // must show through it, and its inside is the dialog's own background.
+            if (kind == BS_GROUPBOX)
+                SetWindowLong(hwnd, GWL_EXSTYLE,
+                              LONG(DWORD(GetWindowLong(hwnd, GWL_EXSTYLE)) | WS_EX_TRANSPARENT));
+            return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_PAINT:
             paintButton(hwnd, *b);
             return 0;

@@ -90,6 +90,30 @@ TEST_F(DialogTest, ArrowsMoveTheFocusAndTheCheckInsideARadioGroup) {
     EXPECT_EQ(codesOf(105), std::vector<WORD>{BN_CLICKED});
 }
 
+TEST_F(DialogTest, AClickOnARadioButtonInsideAGroupBoxReachesTheButton) {
+    checkFirstRadioOnInit();
+    UINT second = 9;
+    runModal(MAKEINTRESOURCE(100), makeOwner(), [&](int step, HWND dialog) {
+        if (step == 1) {
+            // The group box lies over the buttons in the Z order; they show through it, and
+            // it lets clicks through to them.
+            RECT rc;
+            GetClientRect(GetDlgItem(dialog, 105), &rc);
+            int nDark = 0;
+            for (int x = 0; x < rc.right; ++x)
+                for (int y = 0; y < rc.bottom; ++y)
+                    nDark += session.pixel(GetDlgItem(dialog, 105), POINT{x, y}) ==
+                             GetSysColor(COLOR_WINDOWTEXT);
+            EXPECT_GT(nDark, 10) << "the radio button is hidden";
+            session.click(GetDlgItem(dialog, 105), POINT{3, rc.bottom / 2});
+        } else {
+            second = IsDlgButtonChecked(dialog, 105);
+            EndDialog(dialog, IDCANCEL);
+        }
+    });
+    EXPECT_EQ(second, 1u);
+}
+
 TEST_F(DialogTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
     struct Case {
         const char* name;
@@ -221,6 +245,12 @@ TEST_F(DialogTest, ControlsArePlacedInDialogUnitsOfTheTemplateFont) {
         HFONT old = SelectObject(dc, font);
         TEXTMETRIC tm{};
         GetTextMetrics(dc, &tm);
+        // A proportional face's unit is half the average width of the 52 letters (rounded),
+        // so that labels set in it fit the controls the template gives them.
+        SIZE letters{};
+        GetTextExtentPoint(dc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52,
+                           &letters);
+        const int cx = std::max(int(tm.tmAveCharWidth), int((letters.cx / 26 + 1) / 2));
         SelectObject(dc, old);
         ReleaseDC(dialog, dc);
 
@@ -228,14 +258,14 @@ TEST_F(DialogTest, ControlsArePlacedInDialogUnitsOfTheTemplateFont) {
         GetWindowRect(edit, &rc);
         POINT origin{0, 0};
         ClientToScreen(dialog, &origin);
-        EXPECT_EQ(rc.left - origin.x, 32 * tm.tmAveCharWidth / 4);
+        EXPECT_EQ(rc.left - origin.x, 32 * cx / 4);
         EXPECT_EQ(rc.top - origin.y, 26 * tm.tmHeight / 8);
-        EXPECT_EQ(rc.right - rc.left, 184 * tm.tmAveCharWidth / 4);
+        EXPECT_EQ(rc.right - rc.left, 184 * cx / 4);
         EXPECT_EQ(rc.bottom - rc.top, 12 * tm.tmHeight / 8);
 
         RECT client;
         GetClientRect(dialog, &client);
-        EXPECT_EQ(client.right, 221 * tm.tmAveCharWidth / 4);
+        EXPECT_EQ(client.right, 221 * cx / 4);
         EXPECT_EQ(client.bottom, 106 * tm.tmHeight / 8);
 
         RECT units{32, 26, 216, 38};

@@ -4,6 +4,7 @@
 
 // platform
 #include "platform/user/detail/paint.h"
+#include "platform/gdi/detail/utf8.h"
 
 // std
 #include <algorithm>
@@ -102,13 +103,23 @@ Window* deepestAt(Window& top, POINT screen) {
         POINT o = clientToScreen(*w, POINT{0, 0});
         inner.x -= o.x;
         inner.y -= o.y;
+        // Children show only inside the client area, and not at all in an icon.
+        if (w->iconic || !contains(clientRect(*w), inner))
+            return w;
         Window* hit = nullptr;
-        for (HWND c : w->children) {
+        // A child that answers HTTRANSPARENT (a group box over its buttons) lets the point
+        // through to the siblings beneath it. The list is copied: the answer is a message.
+        const std::vector<HWND> children = w->children;
+        for (HWND c : children) {
             Window* cw = findWindow(c);
-            if (cw && cw->visible() && contains(cw->rect, inner)) {
-                hit = cw;
-                break;
-            }
+            if (!cw || !cw->visible() || !contains(cw->rect, inner))
+                continue;
+            if (SendMessage(c, WM_NCHITTEST, 0,
+                            MAKELPARAM(WORD(short(screen.x)), WORD(short(screen.y)))) ==
+                HTTRANSPARENT)
+                continue;
+            hit = findWindow(c);
+            break;
         }
         if (!hit || (hit->style & WS_DISABLED) || hit->iconic)
             return hit ? hit : w;
@@ -287,6 +298,14 @@ void handleConfigure(const Event& e) {
     Window* top = topLevelOfSurface(e.surface);
     if (!top)
         return;
+    // The host (its window manager, a task bar) minimised the window or gave it back.
+    if (e.minimized != top->iconic && !top->desktopIcon) {
+        const HWND h = top->hwnd;
+        ShowWindow(h, e.minimized ? SW_SHOWMINNOACTIVE : SW_RESTORE);
+        top = liveWindow(h);
+        if (!top || top->iconic)
+            return;
+    }
     if (e.maximized != top->zoomed && !top->iconic) {
         if (e.maximized) {
             top->normal = top->rect;
@@ -301,6 +320,22 @@ void handleConfigure(const Event& e) {
     if (rc.right > rc.left && rc.bottom > rc.top)
         setWindowPos(*top, HWND(), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+// Another program took the keyboard from the active window: it is active no more, the focus
+// goes (and with it the caret its owner puts away), and keys held now are not seen released,
+// so they count as released.
+void handleFocusLost(const Event& e) {
+    Window* top = topLevelOfSurface(e.surface);
+    if (!top || core().active != top->hwnd)
+        return;  // activation has moved on to another of our windows already
+    if (Window* c = liveWindow(core().capture); c && topLevelOf(*c) == top)
+        ReleaseCapture();
+    activateWindow(HWND(), WA_INACTIVE);
+    SetFocus(HWND());
+    for (KeyStateTable* keys : {&eventKeyState(), &currentKeyState()})
+        for (BYTE& k : *keys) k &= BYTE(~0x80);
+    driver().asyncKeys().releaseAll();
 }
 
 }  // namespace
@@ -344,7 +379,7 @@ void handleDriverEvent(const Event& e) {
             }
             break;
         case EventType::FocusOut:
-            // FIXME: the program is not told when another program takes the keyboard focus.
+            handleFocusLost(e);
             break;
         case EventType::Close:
             if (Window* top = topLevelOfSurface(e.surface); top && e.gone)
@@ -358,6 +393,9 @@ void handleDriverEvent(const Event& e) {
             break;
         case EventType::Configure:
             handleConfigure(e);
+            break;
+        case EventType::Repaint:
+            repaintAllFromScratch();
             break;
         case EventType::Drop:
             if (Window* top = topLevelOfSurface(e.surface); top && dropHandler()) {
@@ -478,7 +516,8 @@ void activateWindow(HWND hwnd, int how) {
     w = liveWindow(hwnd);
     if (!w)
         return;
-    if (w->top)
+    // Raising a window the host keeps as an icon would ask the host to give it back.
+    if (w->top && (!w->iconic || w->desktopIcon))
         driver().raiseSurface(w->top->surface);
     callWindowProc(hwnd, WM_NCACTIVATE, TRUE, 0);
     w = liveWindow(hwnd);
@@ -553,33 +592,14 @@ BOOL TranslateMessage(const MSG* msg) {
     } else if (vk == VK_DELETE) {
         // The host types DEL for it; Win16's Delete key types nothing.
     } else if (const std::string* text = retrievedKeyText(*msg)) {
-        // UTF-8 to code points; a broken sequence types nothing.
-        const std::string& s = *text;
-        for (size_t i = 0; i < s.size();) {
-            unsigned char c = static_cast<unsigned char>(s[i]);
-            int len = c < 0x80         ? 1
-                      : (c >> 5) == 6  ? 2
-                      : (c >> 4) == 14 ? 3
-                      : (c >> 3) == 30 ? 4
-                                       : 0;
-            if (!len || i + size_t(len) > s.size())
-                break;
-            uint32_t cp = len == 1   ? c
-                          : len == 2 ? (c & 0x1Fu)
-                          : len == 3 ? (c & 0x0Fu)
-                                     : (c & 0x07u);
-            bool ok = true;
-            for (int k = 1; k < len; ++k) {
-                unsigned char cc = static_cast<unsigned char>(s[i + size_t(k)]);
-                if ((cc & 0xC0) != 0x80)
-                    ok = false;
-                cp = (cp << 6) | (cc & 0x3Fu);
-            }
-            if (!ok)
+        // UTF-8 to code points; typing stops at a broken sequence.
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text->data());
+        for (size_t i = 0; i < text->size();) {
+            char32_t cp = gdi::decodeUtf8(bytes, text->size(), i);
+            if (cp == gdi::kReplacement)
                 break;
             if (!(ctrl && !alt && cp >= 0x20))
-                codes.push_back(cp);
-            i += size_t(len);
+                codes.push_back(uint32_t(cp));
         }
     } else if (!ctrl) {
         // A key message made by the program itself carries no text: letters, digits, space.
@@ -610,16 +630,15 @@ void GetKeyboardState(BYTE* keyState) {
 }
 
 int GetAsyncKeyState(int virtKey) {
-    // Reading the host is a system call: at most every 2 ms, timed with the coarse clock,
-    // which costs no more than a few nanoseconds. Input read here waits for the message
-    // loop; only its key state is seen now. What was drawn meanwhile is shown too, so a
-    // loop that polls the keyboard while it paints is seen painting.
-    static long lastNs = 0;
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-    long nowNs = long(ts.tv_sec) * 1000000000L + ts.tv_nsec;
+    // Reading the host is a system call: at most every 2 ms of the driver's clock, which
+    // costs a few nanoseconds to read. Input read here waits for the message loop; only its
+    // key state is seen now. What was drawn meanwhile is shown too, so a loop that polls the
+    // keyboard while it paints is seen painting.
+    static int64_t lastNs = 0;
     Driver& d = driver();
-    if (nowNs - lastNs >= 2000000L) {
+    int64_t nowNs = d.clockNs();
+    // A clock behind the last poll belongs to a new driver (tests make one each).
+    if (nowNs - lastNs >= 2000000 || nowNs < lastNs) {
         lastNs = nowNs;
         d.pump();
         presentAll();

@@ -1,7 +1,9 @@
 #include "platform/user/test_windows.h"
 
+// platform
+#include "platform/user/detail/window.h"
+
 // std
-#include <chrono>
 
 namespace platform::user::test {
 namespace {
@@ -55,6 +57,36 @@ TEST_F(InputTest, KeysTypedAheadGoToTheFocusOfTheirTurn) {
     auto atB = recorder().of(WM_KEYDOWN, b);
     ASSERT_EQ(atB.size(), 1u);
     EXPECT_EQ(atB[0].wParam, WPARAM('X'));
+}
+
+TEST_F(InputTest, KeyMessageKeptPastLaterKeysStillTypesItsText) {
+    // A program may take several key messages before it translates one: the text goes with
+    // the message, not with the last key retrieved.
+    HWND top = frame();
+    SetFocus(top);
+    session.type("\xC3\xA9");  // U+00E9
+    session.press("x");
+    ASSERT_TRUE(session.host().hostInputPending());
+    std::vector<MSG> downs;
+    for (int i = 0; i < 50 && downs.size() < 2; ++i) {
+        MSG msg;
+        if (PeekMessage(&msg, HWND(), WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE))
+            downs.push_back(msg);
+    }
+    ASSERT_EQ(downs.size(), 2u);
+    recorder().log.clear();
+    for (const MSG& down : downs) {
+        TranslateMessage(&down);
+        ASSERT_TRUE(session.runUntilIdle());
+    }
+    EXPECT_THAT(chars(top), ElementsAre(0xE9, 'x'));
+    // A key message made by the program carries no text of the host's.
+    MSG made = downs[0];
+    made.dwKeyText = 0;
+    recorder().log.clear();
+    TranslateMessage(&made);
+    ASSERT_TRUE(session.runUntilIdle());
+    EXPECT_TRUE(chars(top).empty());
 }
 
 TEST_F(InputTest, KeysWithModifiersAndTheirLParam) {
@@ -156,9 +188,10 @@ TEST_F(InputTest, KeyStateOfTheMessageAgainstAsyncState) {
     session.keyDown("Shift");
     // Not retrieved yet: the current message's state does not have it, the async state does.
     EXPECT_GE(GetKeyState(VK_SHIFT), 0);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    // The host is read every 2 ms of the virtual clock, which each poll moves on by a
+    // microsecond: a bounded number of polls must see the key.
     int async = 0;
-    while (!(async & 0x8000) && std::chrono::steady_clock::now() < deadline)
+    for (int polls = 0; !(async & 0x8000) && polls < 100000; ++polls)
         async = GetAsyncKeyState(VK_SHIFT);
     EXPECT_TRUE(async & 0x8000);
     EXPECT_TRUE(async & 0x0001);                          // pressed since the last call
@@ -176,6 +209,56 @@ TEST_F(InputTest, KeyStateOfTheMessageAgainstAsyncState) {
     EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1);
 }
 
+// Another program takes the keyboard while Shift is held: the window is deactivated, its view
+// loses the focus and the caret, and Shift no longer counts as down; the keyboard coming back
+// activates the window again and hands the focus on.
+TEST_F(InputTest, LosingTheHostFocusDeactivatesAndForgetsHeldKeys) {
+    HWND top = frame();
+    HWND view = child(top, {0, 0, 200, 100});
+    recorder().handler = [view](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (hwnd == view && message == WM_SETFOCUS) {
+            CreateCaret(view, HGDIOBJ(), 2, 16);
+            ShowCaret(view);
+        }
+        if (hwnd == view && message == WM_KILLFOCUS)
+            DestroyCaret();
+        if (hwnd != view && message == WM_SETFOCUS) {
+            SetFocus(view);
+            return 0;
+        }
+        return std::nullopt;
+    };
+    SetActiveWindow(top);
+    SetFocus(view);
+    session.keyDown("Shift");
+    ASSERT_TRUE(session.runUntilIdle());
+    ASSERT_LT(GetKeyState(VK_SHIFT), 0);
+    ASSERT_TRUE(session.caret().exists);
+    recorder().log.clear();
+
+    Window* w = findWindow(top);
+    ASSERT_TRUE(w && w->top);
+    session.host().hostFocus(w->top->surface, false);
+    ASSERT_TRUE(session.runUntilIdle());
+    EXPECT_EQ(GetActiveWindow(), HWND());
+    EXPECT_EQ(GetFocus(), HWND());
+    auto nc = recorder().of(WM_NCACTIVATE, top);
+    ASSERT_EQ(nc.size(), 1u);
+    EXPECT_EQ(nc[0].wParam, WPARAM(FALSE));
+    EXPECT_EQ(recorder().of(WM_KILLFOCUS, view).size(), 1u);
+    EXPECT_FALSE(session.caret().drawn);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    EXPECT_FALSE(GetAsyncKeyState(VK_SHIFT) & 0x8000);
+
+    recorder().log.clear();
+    session.host().hostFocus(w->top->surface, true);
+    ASSERT_TRUE(session.runUntilIdle());
+    recorder().handler = nullptr;
+    EXPECT_EQ(GetActiveWindow(), top);
+    EXPECT_EQ(GetFocus(), view);
+    EXPECT_TRUE(session.caret().exists);
+}
+
 TEST_F(InputTest, LongScanSeesEscapeThatArrivesMeanwhile) {
     HWND top = frame();
     SetFocus(top);
@@ -183,8 +266,7 @@ TEST_F(InputTest, LongScanSeesEscapeThatArrivesMeanwhile) {
     GetAsyncKeyState(VK_ESCAPE);
     session.press("Escape");  // arrives while the program is busy
     bool seen = false;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    for (long pos = 0; !seen && std::chrono::steady_clock::now() < deadline; pos += 256)
+    for (int polls = 0; !seen && polls < 100000; ++polls)
         seen = (GetAsyncKeyState(VK_ESCAPE) & 0x0001) != 0;
     EXPECT_TRUE(seen);
     // The key messages themselves wait for the message loop.
@@ -321,23 +403,18 @@ TEST_F(InputTest, TimersArriveWhenDueAndTimerProcsInstead) {
     SetTimer(top, 7, 20, nullptr);
     UINT id = SetTimer(HWND(), 0, 20, [](HWND, UINT, UINT, DWORD) { ++procCalls; });
     EXPECT_NE(id, 0u);
+    // The clock is virtual: 150 ms hold exactly the ticks at 20, 40, ... 140 ms.
     session.runFor(150);
     auto ticks = recorder().of(WM_TIMER, top);
-    EXPECT_GE(ticks.size(), 2u);
+    EXPECT_EQ(ticks.size(), 7u);
     EXPECT_EQ(ticks.front().wParam, 7u);
-    EXPECT_GE(procCalls, 2);
+    EXPECT_EQ(procCalls, 7);
     EXPECT_TRUE(KillTimer(top, 7));
     EXPECT_FALSE(KillTimer(top, 7));
     recorder().log.clear();
     session.runFor(60);
     EXPECT_TRUE(recorder().of(WM_TIMER, top).empty());
     KillTimer(HWND(), id);
-}
-
-TEST_F(InputTest, BeepsAreLogged) {
-    MessageBeep(MB_ICONEXCLAMATION);
-    MessageBeep(0);
-    EXPECT_THAT(session.beeps(), ElementsAre(UINT(MB_ICONEXCLAMATION), 0u));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 // platform
 #include "platform/user/detail/dialog_state.h"
-#include "platform/user/detail/resource_set.h"
 #include "platform/user/dialog.h"
 
 namespace platform::user {

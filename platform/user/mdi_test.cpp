@@ -41,6 +41,13 @@ std::ostream& operator<<(std::ostream& os, const Activation& a) {
               << WORD(a.gaining) << " losing " << WORD(a.losing) << "}";
 }
 
+// A program whose message loop gives the MDI keys (Ctrl+F4, Ctrl+F6) to the client first.
+struct MdiAcceleratorApp {
+    HWND client;
+    BOOL InitInstance() { return TRUE; }
+    BOOL PreTranslateMessage(MSG* msg) { return TranslateMDISysAccel(client, msg); }
+};
+
 class Mdi : public ::testing::Test {
 protected:
     static Mdi* s_self;
@@ -253,11 +260,7 @@ TEST_F(Mdi, ActiveWindowIsOnTopAndOnlyItsCaptionIsActive) {
 }
 
 TEST_F(Mdi, ClickingAnInactiveWindowActivatesItAndGivesItsViewTheFocus) {
-    struct App {
-        HWND client;
-        BOOL InitInstance() { return TRUE; }
-        BOOL PreTranslateMessage(MSG* msg) { return TranslateMDISysAccel(client, msg); }
-    } app{m_client};
+    MdiAcceleratorApp app{m_client};
     m_session.startApp(app);
     HWND a = create("A", 0, {0, 0, 200, 150});
     HWND b = create("B", 0, {250, 0, 200, 150});
@@ -633,11 +636,7 @@ TEST_F(Mdi, WindowMenuListsNineAndTheRestThroughMoreWindows) {
 }
 
 TEST_F(Mdi, CtrlF6CyclesThroughEveryWindowAndCtrlF4ClosesTheActiveOne) {
-    struct App {
-        HWND client;
-        BOOL InitInstance() { return TRUE; }
-        BOOL PreTranslateMessage(MSG* msg) { return TranslateMDISysAccel(client, msg); }
-    } app{m_client};
+    MdiAcceleratorApp app{m_client};
     m_session.startApp(app);
     HWND a = create("A");
     HWND b = create("B");

@@ -106,8 +106,7 @@ protected:
         ASSERT_TRUE(frame);
         SetFocus(frame);
         ASSERT_TRUE(session.runUntilIdle());
-        if (menuBarHeight(frame) == 0)
-            GTEST_SKIP() << "the frame's menu hooks do not reach the menu module yet";
+        ASSERT_GT(menuBarHeight(frame), 0) << "the frame shows no menu bar";
         g_seen.clear();
     }
     void TearDown() override { g_onMessage = nullptr; }
@@ -245,6 +244,56 @@ TEST_F(MenuTrackTest, KeyboardWalksTheBarAndItsPopups) {
         // Keys used by the menu never reach the window as characters.
         EXPECT_TRUE(seen(WM_CHAR).empty()) << c.name;
     }
+}
+
+// Escape closes the popup and leaves the title selected; Alt+F4 there closes the window.
+TEST_F(MenuTrackTest, AltF4WhileTheBarIsSelectedClosesTheWindow) {
+    session.press("Alt+f");
+    session.press("Escape");
+    session.press("Alt+F4");
+    // Were the menu still tracking, these would end it rather than leave it waiting.
+    session.press("Escape");
+    session.press("Escape");
+    ASSERT_TRUE(session.runUntilIdle());
+    std::vector<WPARAM> commands;
+    for (const Seen& s : seen(WM_SYSCOMMAND)) commands.push_back(s.wParam & 0xFFF0);
+    EXPECT_NE(std::find(commands.begin(), commands.end(), WPARAM(SC_CLOSE)), commands.end());
+    EXPECT_FALSE(IsWindow(frame));
+    EXPECT_FALSE(openPopup());
+    EXPECT_EQ(GetCapture(), HWND());
+}
+
+// A frame too narrow for its titles wraps them to more rows, and the client area starts under
+// the last row: every title can be reached, and widening the frame brings one row back.
+TEST_F(MenuTrackTest, ANarrowFrameWrapsItsBarAndKeepsTheClientBelowIt) {
+    auto clientTop = [this] {
+        POINT origin{0, 0};
+        ClientToScreen(frame, &origin);
+        return origin.y;
+    };
+    const int oneRowTop = clientTop();
+    const int oneRow = menuBarScreenRect(frame).bottom - menuBarScreenRect(frame).top;
+    MoveWindow(frame, 100, 100, 60, 200, TRUE);
+    ASSERT_TRUE(session.runUntilIdle());
+    const RECT bar = menuBarScreenRect(frame);
+    EXPECT_GE(bar.bottom - bar.top, oneRow + 2 * menu_metrics::kBarItemHeight - 1);
+    EXPECT_GE(clientTop(), bar.bottom) << "the client area lies under the bar";
+    EXPECT_GT(clientTop(), oneRowTop);
+    RECT client;
+    GetClientRect(frame, &client);
+    EXPECT_EQ(clientTop() + client.bottom, 300 - GetSystemMetrics(SM_CYFRAME));
+
+    // The last title, on a row of its own, answers a click.
+    const POINT help = barItem(2);
+    EXPECT_GE(help.y, bar.top + 2 * menu_metrics::kBarItemHeight);
+    EXPECT_LT(help.y, bar.bottom);
+    session.click(help);
+    ASSERT_TRUE(session.runUntilIdle());
+    EXPECT_EQ(commands(), std::vector<WPARAM>{900});
+
+    MoveWindow(frame, 100, 100, 480, 320, TRUE);
+    ASSERT_TRUE(session.runUntilIdle());
+    EXPECT_EQ(clientTop(), oneRowTop);
 }
 
 TEST_F(MenuTrackTest, StatesSetInInitMenuHoldBeforeThePopupShows) {
@@ -386,6 +435,37 @@ TEST_F(MenuTrackTest, SystemMenuFromTheKeyboardSendsSystemCommands) {
     EXPECT_FALSE(IsZoomed(frame));
     ASSERT_FALSE(seen(WM_INITMENUPOPUP).empty());
     EXPECT_EQ(HIWORD(seen(WM_INITMENUPOPUP)[0].lParam), 1);
+}
+
+TEST_F(MenuTrackTest, SystemMenuMoveAndSizeWorkFromTheKeyboard) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> keys;  // after Alt+Space
+        RECT change;                    // added to the window's edges
+    };
+    const Case cases[] = {
+        {"move", {"m", "Right", "Right", "Right", "Down", "Enter"}, {24, 8, 24, 8}},
+        {"move cancelled", {"m", "Right", "Up", "Escape"}, {0, 0, 0, 0}},
+        // Size: the first arrow picks the edge it moves; one across it makes a corner.
+        {"size right edge", {"s", "Right", "Right", "Enter"}, {0, 0, 16, 0}},
+        {"size bottom-left corner", {"s", "Down", "Left", "Left", "Enter"}, {-16, 0, 0, 8}},
+        {"size cancelled", {"s", "Left", "Escape"}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RECT before;
+        GetWindowRect(frame, &before);
+        session.press("Alt+Space");
+        for (const char* key : c.keys) session.press(key);
+        ASSERT_TRUE(session.runUntilIdle());
+        RECT after;
+        GetWindowRect(frame, &after);
+        EXPECT_EQ(after.left - before.left, c.change.left);
+        EXPECT_EQ(after.top - before.top, c.change.top);
+        EXPECT_EQ(after.right - before.right, c.change.right);
+        EXPECT_EQ(after.bottom - before.bottom, c.change.bottom);
+        EXPECT_EQ(GetCapture(), HWND()) << "the drag ended";
+    }
 }
 
 TEST_F(MenuTrackTest, TrackPopupMenuChoosesOrCancels) {

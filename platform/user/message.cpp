@@ -10,7 +10,8 @@
 
 // std
 #include <algorithm>
-#include <chrono>
+#include <deque>
+#include <utility>
 
 namespace platform::user {
 
@@ -29,8 +30,11 @@ struct Queue {
     std::deque<QueuedMessage> input;
     MSG current{};
     KeyStateTable keys{};
-    MSG lastKey{};
-    std::string lastKeyText;
+    // The texts of the key-downs retrieved last, by the number their MSG carries. A message
+    // kept longer than this many key presses before TranslateMessage types nothing.
+    static constexpr size_t kKeyTexts = 64;
+    std::deque<std::pair<DWORD, std::string>> keyTexts;
+    DWORD nextKeyText = 1;
     std::vector<Timer> timers;
     UINT nextTimerId = 0x100;
 };
@@ -92,9 +96,14 @@ bool peekInternal(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool re
             *out = m.msg;
             if (remove) {
                 q.keys = m.keys;
-                if (m.msg.message == WM_KEYDOWN || m.msg.message == WM_SYSKEYDOWN) {
-                    q.lastKey = m.msg;
-                    q.lastKeyText = m.text;
+                if ((m.msg.message == WM_KEYDOWN || m.msg.message == WM_SYSKEYDOWN) &&
+                    !m.text.empty()) {
+                    if (q.nextKeyText == 0)
+                        q.nextKeyText = 1;
+                    out->dwKeyText = q.nextKeyText++;
+                    q.keyTexts.emplace_back(out->dwKeyText, std::move(m.text));
+                    if (q.keyTexts.size() > Queue::kKeyTexts)
+                        q.keyTexts.pop_front();
                 }
                 q.input.erase(q.input.begin() + long(i));
                 setCurrentMessage(*out);
@@ -136,9 +145,7 @@ int waitTimeout() {
 }  // namespace
 
 uint32_t tickNow() {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return uint32_t(driver().clockNs() / 1000000);
 }
 
 KeyStateTable& currentKeyState() {
@@ -160,10 +167,11 @@ void postNext(const MSG& msg) {
 }
 
 const std::string* retrievedKeyText(const MSG& msg) {
-    const MSG& k = queue().lastKey;
-    if (k.message == msg.message && k.hwnd == msg.hwnd && k.wParam == msg.wParam &&
-        k.lParam == msg.lParam && k.time == msg.time)
-        return &queue().lastKeyText;
+    if (msg.dwKeyText == 0)
+        return nullptr;
+    for (const auto& [id, text] : queue().keyTexts)
+        if (id == msg.dwKeyText)
+            return &text;
     return nullptr;
 }
 
@@ -326,17 +334,10 @@ LRESULT DispatchMessage(const MSG* msg) {
             proc(msg->hwnd, WM_TIMER, UINT(msg->wParam), msg->time);
         } catch (...) {
         }
-    } else if (Window* w = liveWindow(msg->hwnd)) {
-        if (msg->message == WM_PAINT)
-            w->painted = false;
+    } else if (msg->message == WM_PAINT) {
+        result = sendPaintMessage(msg->hwnd, msg->wParam, msg->lParam);
+    } else if (liveWindow(msg->hwnd)) {
         result = callWindowProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
-        // A paint handler that never began painting would be asked again at once, for ever.
-        if (msg->message == WM_PAINT)
-            if (Window* again = liveWindow(msg->hwnd); again && !again->painted) {
-                again->update = Region();
-                again->erase = Region();
-                again->ncDirty = false;
-            }
     }
     presentAll();
     return result;

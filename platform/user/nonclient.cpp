@@ -67,8 +67,13 @@ LRESULT defSysCommand(HWND hwnd, WPARAM command, LPARAM) {
         case SC_CLOSE:
             SendMessage(hwnd, WM_CLOSE, 0, 0);
             break;
-        // FIXME: SC_MOVE and SC_SIZE from the keyboard. SC_KEYMENU and SC_MOUSEMENU are the menu
-        // module's, which DefWindowProc asks first.
+        case SC_MOVE:
+            moveByKeyboard(hwnd);
+            break;
+        case SC_SIZE:
+            sizeByKeyboard(hwnd);
+            break;
+        // SC_KEYMENU and SC_MOUSEMENU are the menu module's, which DefWindowProc asks first.
         default:
             break;
     }

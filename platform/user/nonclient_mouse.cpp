@@ -32,7 +32,44 @@ void placeWindow(HWND hwnd, const RECT& screen, UINT flags) {
                  screen.bottom - screen.top, flags | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void trackMove(HWND hwnd, POINT start) {
+// How far one arrow key moves a window or an edge.
+constexpr int kKeyboardStep = 8;
+
+// An arrow key as a step of the pointer; FALSE for any other key.
+BOOL arrowStep(UINT vk, POINT& step) {
+    step = POINT{vk == VK_LEFT    ? -kKeyboardStep
+                 : vk == VK_RIGHT ? kKeyboardStep
+                                  : 0,
+                 vk == VK_UP     ? -kKeyboardStep
+                 : vk == VK_DOWN ? kKeyboardStep
+                                 : 0};
+    return step.x != 0 || step.y != 0;
+}
+
+// The keyboard half of a drag: arrows move the pointer, and the drag with it, by a step;
+// Enter ends it. onArrow may change the drag first (sizing picks its edge with the first
+// arrow).
+std::function<bool(UINT)> keyboardDrag(std::function<void(POINT)> move,
+                                       std::function<void(UINT)> onArrow = {}) {
+    return [move, onArrow](UINT vk) {
+        if (vk == VK_RETURN)
+            return true;
+        POINT step;
+        if (!arrowStep(vk, step))
+            return false;
+        if (onArrow)
+            onArrow(vk);
+        POINT pt;
+        GetCursorPos(&pt);
+        pt.x += step.x;
+        pt.y += step.y;
+        SetCursorPos(pt.x, pt.y);
+        move(pt);
+        return false;
+    };
+}
+
+void trackMove(HWND hwnd, POINT start, bool byKeyboard = false) {
     if (IsZoomed(hwnd))
         return;
     RECT original;
@@ -47,7 +84,8 @@ void trackMove(HWND hwnd, POINT start) {
         placeWindow(hwnd, rc, SWP_NOSIZE);
     };
     POINT end;
-    const TrackEnd how = runTrackingLoop(hwnd, {moveTo, {}}, end);
+    const TrackEnd how =
+        runTrackingLoop(hwnd, {moveTo, {}, byKeyboard ? keyboardDrag(moveTo) : nullptr}, end);
     if (!IsWindow(hwnd))
         return;
     if (how == TrackEnd::Released) {
@@ -92,7 +130,7 @@ TrackLimits trackLimits(HWND hwnd) {
     return limits;
 }
 
-void trackSize(HWND hwnd, int hit, POINT start) {
+void trackSize(HWND hwnd, int hit, POINT start, bool byKeyboard = false) {
     if (IsZoomed(hwnd) || IsIconic(hwnd))
         return;
     RECT original;
@@ -122,8 +160,29 @@ void trackSize(HWND hwnd, int hit, POINT start) {
         last = rc;
         placeWindow(hwnd, rc, 0);
     };
+    // From the keyboard no edge is held at first: the first arrow picks one, an arrow across
+    // it adds the other to make a corner.
+    auto pickEdge = [&](UINT vk) {
+        const bool horizontal = vk == VK_LEFT || vk == VK_RIGHT;
+        const bool hasX = sizesLeft(hit) || sizesRight(hit);
+        const bool hasY = sizesTop(hit) || sizesBottom(hit);
+        if ((horizontal && hasX) || (!horizontal && hasY))
+            return;
+        const bool left = hasX ? sizesLeft(hit) : vk == VK_LEFT;
+        const bool top = hasY ? sizesTop(hit) : vk == VK_UP;
+        const bool x = hasX || horizontal;
+        const bool y = hasY || !horizontal;
+        hit = x && y
+                  ? (top ? (left ? HTTOPLEFT : HTTOPRIGHT) : (left ? HTBOTTOMLEFT : HTBOTTOMRIGHT))
+              : x ? (left ? HTLEFT : HTRIGHT)
+                  : (top ? HTTOP : HTBOTTOM);
+        // The edges move from where the window is now.
+        GetWindowRect(hwnd, &original);
+        GetCursorPos(&start);
+    };
     POINT end;
-    const TrackEnd how = runTrackingLoop(hwnd, {sizeTo, {}}, end);
+    const TrackEnd how = runTrackingLoop(
+        hwnd, {sizeTo, {}, byKeyboard ? keyboardDrag(sizeTo, pickEdge) : nullptr}, end);
     if (!IsWindow(hwnd))
         return;
     if (how == TrackEnd::Released) {
@@ -236,6 +295,27 @@ LRESULT doubleClick(HWND hwnd, int hit, POINT screen) {
 }
 
 }  // namespace
+
+void moveByKeyboard(HWND hwnd) {
+    if (IsZoomed(hwnd) || !IsWindowVisible(hwnd))
+        return;
+    // The pointer goes to the middle of the caption, where a mouse drag would hold it.
+    RECT rc;
+    GetWindowRect(hwnd, &rc);
+    POINT start{(rc.left + rc.right) / 2, rc.top + kCyFrame + kCyCaption / 2};
+    SetCursorPos(start.x, start.y);
+    trackMove(hwnd, start, true);
+}
+
+void sizeByKeyboard(HWND hwnd) {
+    if (IsZoomed(hwnd) || IsIconic(hwnd) || !IsWindowVisible(hwnd))
+        return;
+    RECT rc;
+    GetWindowRect(hwnd, &rc);
+    POINT start{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    SetCursorPos(start.x, start.y);
+    trackSize(hwnd, HTNOWHERE, start, true);
+}
 
 LRESULT defNcMouse(HWND hwnd, UINT message, WPARAM hitTest, POINT screen) {
     if (!IsWindow(hwnd))

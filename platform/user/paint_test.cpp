@@ -29,6 +29,31 @@ protected:
     }
 };
 
+TEST_F(PaintTest, HandlerThatNeverBeginsPaintingIsNotAskedAgainAndItsFrameIsDrawn) {
+    HWND top = frame();
+    HWND view = child(top, {0, 0, 200, 100}, WS_CHILD | WS_VISIBLE | WS_CAPTION);
+    ASSERT_TRUE(session.runUntilIdle());
+    recorder().handler = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_PAINT)
+            return 0;
+        return std::nullopt;
+    };
+    // Through the message loop, and at once through UpdateWindow.
+    int width = 200;
+    for (bool viaUpdateWindow : {false, true}) {
+        SCOPED_TRACE(viaUpdateWindow ? "UpdateWindow" : "message loop");
+        recorder().log.clear();
+        width += 20;
+        SetWindowPos(view, HWND(), 0, 0, width, 110, SWP_NOMOVE | SWP_NOZORDER);
+        if (viaUpdateWindow)
+            UpdateWindow(view);
+        ASSERT_TRUE(session.runUntilIdle());
+        // Once each: the frame is drawn, and nothing asks again.
+        EXPECT_THAT(recorder().only({WM_NCPAINT, WM_PAINT}, view),
+                    ::testing::UnorderedElementsAre(UINT(WM_PAINT), UINT(WM_NCPAINT)));
+    }
+}
+
 TEST_F(PaintTest, EraseOnlyWhereAskedFor) {
     HWND top = frame();
     HWND view = child(top, {0, 0, 200, 100});

@@ -1,5 +1,7 @@
 #include "platform/user/test_windows.h"
 
+#include "platform/user/detail/window.h"
+
 namespace platform::user::test {
 namespace {
 
@@ -83,6 +85,35 @@ TEST_F(PlacementTest, MaximiseMinimiseRestore) {
     rc = rectOf(top);
     EXPECT_EQ(rc.left, 50);
     EXPECT_EQ(rc.bottom, 360);
+}
+
+// A rectangle from a settings file can be anything; a top-level window, and with it its backing
+// store, is never larger than the screen with its sizing border.
+TEST_F(PlacementTest, TopLevelWindowsAreHeldToTheScreenAndItsBorder) {
+    const int cxMost = GetSystemMetrics(SM_CXSCREEN) + 2 * GetSystemMetrics(SM_CXFRAME);
+    const int cyMost = GetSystemMetrics(SM_CYSCREEN) + 2 * GetSystemMetrics(SM_CYFRAME);
+    auto backingSize = [](HWND h) {
+        cairo_surface_t* s = liveWindow(h)->top->backing;
+        return SIZE{cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)};
+    };
+    auto expectSize = [&](HWND h, int cx, int cy, const char* step) {
+        RECT rc = rectOf(h);
+        EXPECT_EQ(rc.right - rc.left, cx) << step;
+        EXPECT_EQ(rc.bottom - rc.top, cy) << step;
+        EXPECT_EQ(backingSize(h).cx, cx) << step;
+        EXPECT_EQ(backingSize(h).cy, cy) << step;
+    };
+    HWND top = frame(0, 0, 30000, 30000);
+    expectSize(top, cxMost, cyMost, "created");
+    SetWindowPos(top, HWND(), 0, 0, 40000, 500, SWP_NOZORDER | SWP_NOMOVE);
+    expectSize(top, cxMost, 500, "sized");
+    MoveWindow(top, -5000, -5000, 600, 400, TRUE);
+    expectSize(top, 600, 400, "smaller ones are kept");
+    EXPECT_EQ(rectOf(top).left, -5000) << "only the size is held";
+
+    // Children are clipped by their top-level, not held.
+    HWND kid = child(top, {0, 0, 5000, 5000});
+    EXPECT_EQ(rectOf(kid).right - rectOf(kid).left, 5000);
 }
 
 TEST_F(PlacementTest, CoordinateMappingThroughNestedChildren) {

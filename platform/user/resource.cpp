@@ -1,7 +1,7 @@
 #include "platform/user/resource.h"
 
 // platform
-#include "platform/user/detail/resource_parser.h"
+#include "platform/rc/resource_parser.h"
 #include "platform/user/detail/resource_registry.h"
 #include "platform/user/detail/resource_sources.h"
 // std

@@ -93,6 +93,7 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT, DWORD);
 #define WM_MBUTTONUP 0x0208
 #define WM_MBUTTONDBLCLK 0x0209
 #define WM_MOUSEWHEEL 0x020A  // not Win16; delta (multiples of 120) in HIWORD(wParam)
+#define WHEEL_DELTA 120       // one notch of the wheel
 #define WM_MOUSELAST 0x020A
 #define WM_PARENTNOTIFY 0x0210
 #define WM_ENTERMENULOOP 0x0211
@@ -137,6 +138,8 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT, DWORD);
 #define WS_TABSTOP 0x00010000L
 #define WS_MINIMIZEBOX 0x00020000L
 #define WS_MAXIMIZEBOX 0x00010000L
+// Siblings beneath show through the window: it neither clips them nor hides them.
+#define WS_EX_TRANSPARENT 0x00000020L
 #define WS_OVERLAPPEDWINDOW \
     (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 #define WS_POPUPWINDOW (WS_POPUP | WS_BORDER | WS_SYSMENU)
@@ -222,6 +225,9 @@ struct MSG {
     LPARAM lParam;
     DWORD time;
     POINT pt;
+    // Beyond Win16: which text a retrieved key-down types, for TranslateMessage; 0 for none
+    // (a key message the program made itself).
+    DWORD dwKeyText = 0;
 };
 typedef MSG* LPMSG;
 

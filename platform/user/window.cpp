@@ -259,6 +259,11 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         w->rect.right = w->rect.left;
     if (w->rect.bottom < w->rect.top)
         w->rect.bottom = w->rect.top;
+    if (!child) {
+        const SIZE largest = maxTopLevelSize();
+        w->rect.right = w->rect.left + std::min(w->width(), int(largest.cx));
+        w->rect.bottom = w->rect.top + std::min(w->height(), int(largest.cy));
+    }
     w->client = RECT{0, 0, w->width(), w->height()};
 
     HWND h = core().windows.add(w);

@@ -2,8 +2,6 @@
 
 // std
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace platform {
 
@@ -33,12 +31,6 @@ HeadlessDriver::~HeadlessDriver() {
     for (auto& [id, s] : m_surfaces)
         if (s.presented)
             cairo_surface_destroy(s.presented);
-}
-
-uint32_t HeadlessDriver::now() const {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 HeadlessDriver::Surface* HeadlessDriver::find(SurfaceId id) {
@@ -179,6 +171,12 @@ void HeadlessDriver::pump() {
         }
         if (e.time == 0)
             e.time = now();
+        // Motion is a position, not a history: one pending motion per surface, as on X11.
+        if (e.type == EventType::Motion && !m_arrived.empty() &&
+            m_arrived.back().type == EventType::Motion && m_arrived.back().surface == e.surface) {
+            m_arrived.back() = std::move(e);
+            continue;
+        }
         m_arrived.push_back(std::move(e));
     }
 }
@@ -193,12 +191,12 @@ bool HeadlessDriver::nextEvent(Event& event) {
 
 void HeadlessDriver::wait(int timeoutMs) {
     // Nothing else can send input while this thread waits, so a wait without a timeout
-    // would never end: it returns at once instead.
+    // would never end: it returns at once instead. A timed wait passes its time at once.
     if (m_woken || !m_host.empty() || !m_arrived.empty() || timeoutMs <= 0) {
         m_woken = false;
         return;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+    advanceClock(timeoutMs);
 }
 
 void HeadlessDriver::setPointerPosition(POINT screen) {
@@ -283,6 +281,21 @@ void HeadlessDriver::hostDestroy(SurfaceId surface) {
     m_host.push_back(std::move(e));
 }
 
+void HeadlessDriver::hostState(SurfaceId surface, bool maximized, bool minimized) {
+    Surface* s = find(surface);
+    if (!s)
+        return;
+    s->info.maximized = maximized;
+    s->info.minimized = minimized;
+    Event e;
+    e.type = EventType::Configure;
+    e.surface = surface;
+    e.rect = s->info.desc.rect;
+    e.maximized = maximized;
+    e.minimized = minimized;
+    m_host.push_back(std::move(e));
+}
+
 void HeadlessDriver::hostFocus(SurfaceId surface, bool in) {
     Event e;
     e.type = in ? EventType::FocusIn : EventType::FocusOut;
@@ -330,11 +343,30 @@ std::vector<std::string> HeadlessDriver::clipboardTypes() {
 
 std::optional<std::vector<uint8_t>> HeadlessDriver::clipboardRead(const std::string& mime) {
     if (m_clipProvider)
-        return m_clipProvider(mime);
+        return hostReadClipboard(mime);
     auto it = m_foreignClipboard.find(mime);
     if (it == m_foreignClipboard.end())
         return std::nullopt;
     return it->second;
+}
+
+std::optional<std::vector<uint8_t>> HeadlessDriver::hostReadClipboard(const std::string& mime) {
+    // Only what the claim offers is rendered, as an X11 owner answers only its targets.
+    if (!m_clipProvider ||
+        std::find(m_clipTypes.begin(), m_clipTypes.end(), mime) == m_clipTypes.end())
+        return std::nullopt;
+    return m_clipProvider(mime);
+}
+
+bool HeadlessDriver::clipboardHandOff(std::chrono::milliseconds) {
+    if (!m_clipProvider || !m_clipboardManager)
+        return false;
+    std::map<std::string, std::vector<uint8_t>> saved;
+    for (const std::string& mime : m_clipTypes)
+        if (std::optional<std::vector<uint8_t>> bytes = m_clipProvider(mime))
+            saved[mime] = std::move(*bytes);
+    hostClipboard(std::move(saved));
+    return true;
 }
 
 std::vector<SurfaceId> HeadlessDriver::surfacesInZOrder() const {

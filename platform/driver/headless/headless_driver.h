@@ -14,6 +14,7 @@ struct HeadlessOptions {
     SIZE screen{1024, 768};
     int dpi = 96;
     COLORREF background = RGB(0, 128, 128);  // where no surface covers the screen
+    bool windowManager = true;               // the host shows minimised windows
 };
 
 class HeadlessDriver final : public Driver {
@@ -35,6 +36,11 @@ public:
     bool nextEvent(Event& event) override;
     void wait(int timeoutMs) override;
     void wake() override { m_woken = true; }
+    // Virtual time: it moves only when the program waits (by the wait's timeout) or reads the
+    // clock (a microsecond a read, so a loop that polls sees time pass), or when a test
+    // advances it. No wall-clock sleep ever happens.
+    int64_t clockNs() override { return m_clockNs += kClockReadNs; }
+    void advanceClock(int milliseconds) { m_clockNs += int64_t(milliseconds) * 1000000; }
 
     POINT pointerPosition() override { return m_pointer; }
     void setPointerPosition(POINT screen) override;
@@ -43,12 +49,14 @@ public:
     void beep(UINT type) override { m_beeps.push_back(type); }
     SIZE screenSize() override { return m_options.screen; }
     int dpi() override { return m_options.dpi; }
+    bool hostShowsIcons() override { return m_options.windowManager; }
 
     void clipboardClaim(const std::vector<std::string>& mimeTypes,
                         ClipboardProvider provider) override;
     void clipboardRelease() override;
     std::vector<std::string> clipboardTypes() override;
     std::optional<std::vector<uint8_t>> clipboardRead(const std::string& mime) override;
+    bool clipboardHandOff(std::chrono::milliseconds limit) override;
 
     // What a user at the host does. Input waits in the host's queue until the next pump.
     void hostKey(int vk, bool down, const std::string& text, unsigned modifiers);
@@ -60,10 +68,18 @@ public:
     void hostClose(SurfaceId surface);
     // Another client destroyed the surface's window: it stays known but shows nothing.
     void hostDestroy(SurfaceId surface);
+    // The host's window manager minimises, maximises or restores the surface.
+    void hostState(SurfaceId surface, bool maximized, bool minimized);
     void hostFocus(SurfaceId surface, bool in);
     void hostDrop(POINT screen, std::vector<std::string> paths);
     // Another program takes the clipboard with these contents.
     void hostClipboard(std::map<std::string, std::vector<uint8_t>> contents);
+    // Another program reads what we offer; nullopt when we do not own the clipboard or do
+    // not offer that type.
+    std::optional<std::vector<uint8_t>> hostReadClipboard(const std::string& mime);
+    // Whether a clipboard manager runs at the host: one takes every type at a hand-off and
+    // then owns the clipboard with them.
+    void hostClipboardManager(bool running) { m_clipboardManager = running; }
     bool hostInputPending() const { return !m_host.empty(); }
 
     // What a user at the host sees.
@@ -84,7 +100,7 @@ public:
     CursorShape cursor() const { return m_cursor; }
     const std::vector<UINT>& beeps() const { return m_beeps; }
     void clearBeeps() { m_beeps.clear(); }
-    uint32_t now() const;
+    uint32_t now() { return uint32_t(clockNs() / 1000000); }
 
 private:
     struct Surface {
@@ -102,6 +118,9 @@ private:
     std::deque<Event> m_host;     // sent by the host, not read yet
     std::deque<Event> m_arrived;  // read by pump
     bool m_woken = false;
+    static constexpr int64_t kClockReadNs = 1000;
+    // Starts a second in, so that no message is stamped with time 0.
+    int64_t m_clockNs = 1000000000;
     POINT m_pointer{0, 0};
     POINT m_hostPointer{0, 0};  // where the host has put the pointer (ahead of pump)
     SurfaceId m_grab = 0;
@@ -114,6 +133,7 @@ private:
     std::vector<std::string> m_clipTypes;
     ClipboardProvider m_clipProvider;
     std::map<std::string, std::vector<uint8_t>> m_foreignClipboard;
+    bool m_clipboardManager = false;
 };
 
 }  // namespace platform

@@ -1,12 +1,15 @@
-// The CLIPBOARD selection against xclip, both ways, with INCR for large blocks, and a peer
-// that never answers.
+// The CLIPBOARD selection against xclip, both ways, with INCR for large blocks, a peer that
+// never answers, and the hand-off to a clipboard manager (one of the tests' own) at exit.
 
 #include "platform/driver/x11/testing/x11_e2e_fixture.h"
 
 // std
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 namespace platform::x11test {
 namespace {
@@ -187,6 +190,73 @@ TEST_F(ClipboardTest, ReleasedClipboardIsNoLongerOffered) {
     XvfbSession::Result r =
         m_xvfb->run({"xclip", "-o", "-selection", "clipboard"}, {}, pumping(), 10000);
     EXPECT_NE(r.status, 0);
+}
+
+// The tests' own clipboard manager, running until the test ends; its files in dir.
+struct Manager {
+    ChildProcess process;
+    std::string dir;
+    std::string saved(const std::string& file) const {
+        std::ifstream in(dir + "/" + file, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+};
+
+Manager startManager(const XvfbSession& xvfb, bool silent = false) {
+    Manager m;
+    m.dir = xvfb.tempDir() + (silent ? "/silent-manager" : "/manager");
+    std::filesystem::create_directories(m.dir);
+    std::vector<std::string> argv{BYTELOOM_TEST_CLIPBOARD_MANAGER, m.dir};
+    if (silent)
+        argv.push_back("--silent");
+    m.process = ChildProcess::start(argv, xvfb.display());
+    for (int i = 0; i < 500 && !std::filesystem::exists(m.dir + "/ready"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(std::filesystem::exists(m.dir + "/ready")) << "the clipboard manager did not start";
+    return m;
+}
+
+TEST_F(ClipboardTest, ManagerTakesEveryTypeAtTheHandOffAndServesThemAfterwards) {
+    REQUIRE_TOOLS("xclip");
+    Manager manager = startManager(*m_xvfb);
+    // Large enough to go both ways in INCR pieces.
+    const std::string big = randomBytes(3 * 1024 * 1024 + 5, 11);
+    claim(big, "caf\xC3\xA9");
+    EXPECT_TRUE(m_driver->clipboardHandOff(std::chrono::seconds(10)));
+    EXPECT_TRUE(manager.saved("application_x-byteloom-binary-data.bin") == big);
+    EXPECT_EQ(manager.saved("UTF8_STRING.bin"), "caf\xC3\xA9");
+    EXPECT_GE(m_driver->clipboardIncrTransfers(), 1u);
+    // The manager owns the clipboard now and serves the copy after we have gone.
+    m_driver->pump();
+    EXPECT_FALSE(m_driver->ownsClipboard());
+    m_driver.reset();
+    XvfbSession::Result r =
+        m_xvfb->run({"xclip", "-o", "-selection", "clipboard", "-t", kPrivate}, {}, {}, 30000);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.output == big);
+}
+
+TEST_F(ClipboardTest, NoHandOffWithoutAManagerOrWithoutOurData) {
+    claim("a", "b");
+    EXPECT_FALSE(m_driver->clipboardHandOff(std::chrono::seconds(10)));
+    EXPECT_TRUE(m_driver->ownsClipboard());
+    Manager manager = startManager(*m_xvfb);
+    m_driver->clipboardRelease();
+    EXPECT_FALSE(m_driver->clipboardHandOff(std::chrono::seconds(10)));
+    EXPECT_FALSE(std::filesystem::exists(manager.dir + "/saved"));
+}
+
+TEST_F(ClipboardTest, ManagerThatNeverAnswersCostsTheLimitAtMost) {
+    Manager manager = startManager(*m_xvfb, true);
+    claim("a", "b");
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(m_driver->clipboardHandOff(std::chrono::milliseconds(500)));
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(450));
+    EXPECT_LT(took, std::chrono::seconds(3));
+    EXPECT_TRUE(m_driver->ownsClipboard());
 }
 
 }  // namespace

@@ -19,8 +19,9 @@ namespace platform {
 namespace {
 
 constexpr long kSurfaceEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask |
-                                ButtonReleaseMask | PointerMotionMask | ExposureMask |
-                                StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
+                                ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                                LeaveWindowMask | ExposureMask | StructureNotifyMask |
+                                FocusChangeMask | PropertyChangeMask;
 
 void openInputMethod(X11Driver::State& s) {
     // The input method binds to LC_CTYPE when it opens; the rest of the process keeps its
@@ -201,6 +202,10 @@ std::unique_ptr<Driver> createX11Driver(std::string* error) {
     return X11Driver::open(nullptr, error);
 }
 
+void registerX11Driver() {
+    registerDriverFactory("x11", createX11Driver);
+}
+
 SurfaceId X11Driver::createSurface(const SurfaceDesc& desc) {
     State& s = *m_state;
     const x11::Atoms& a = *s.atoms;
@@ -214,7 +219,7 @@ SurfaceId X11Driver::createSurface(const SurfaceDesc& desc) {
     attrs.bit_gravity = NorthWestGravity;
     attrs.event_mask = kSurfaceEvents;
     attrs.override_redirect = desc.kind == SurfaceKind::PopupMenu ? True : False;
-    attrs.cursor = s.cursorFor(s.cursor);
+    attrs.cursor = s.cursorFor(s.shownCursor);
     Window w = XCreateWindow(s.d, s.root, desc.rect.left, desc.rect.top, unsigned(width),
                              unsigned(height), 0, s.depth, InputOutput, s.visual,
                              CWBackPixmap | CWBorderPixel | CWColormap | CWBitGravity |
@@ -394,6 +399,7 @@ void X11Driver::setSurfaceState(SurfaceId id, bool maximized, bool minimized) {
     }
     if (minimized != surface->minimized) {
         surface->minimized = minimized;
+        surface->minimizePending = surface->mapped;
         if (minimized)
             XIconifyWindow(s.d, surface->window, s.screen);
         else if (surface->mapped)
@@ -424,53 +430,127 @@ void X11Driver::setSurfaceIcon(SurfaceId id, const std::vector<IconImage>& image
     XFlush(s.d);
 }
 
+void X11Driver::State::notePointer(const XEvent& event) {
+    switch (event.type) {
+        case ButtonPress:
+        case ButtonRelease: {
+            const XButtonEvent& b = event.xbutton;
+            pointer = POINT{b.x_root, b.y_root};
+            pointerKnown = true;
+            if (b.button >= 1 && b.button <= 3) {
+                const unsigned bit = 1u << (b.button - 1);
+                buttonsHeld = event.type == ButtonPress ? buttonsHeld | bit : buttonsHeld & ~bit;
+            }
+            break;
+        }
+        case MotionNotify:
+            pointer = POINT{event.xmotion.x_root, event.xmotion.y_root};
+            pointerKnown = true;
+            break;
+        case EnterNotify:
+        case LeaveNotify:
+            pointer = POINT{event.xcrossing.x_root, event.xcrossing.y_root};
+            pointerKnown = true;
+            pointerInside = event.type == EnterNotify;
+            break;
+        default:
+            break;
+    }
+}
+
 POINT X11Driver::pointerPosition() {
     State& s = *m_state;
+    if (s.pointerKnown && (s.pointerInside || s.buttonsHeld || s.grabExplicit))
+        return s.pointer;
     Window root = None, child = None;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned mask = 0;
     XQueryPointer(s.d, s.root, &root, &child, &rootX, &rootY, &x, &y, &mask);
-    return POINT{rootX, rootY};
+    s.pointer = POINT{rootX, rootY};
+    return s.pointer;
 }
 
 void X11Driver::setPointerPosition(POINT pt) {
     State& s = *m_state;
     XWarpPointer(s.d, None, s.root, 0, 0, 0, 0, pt.x, pt.y);
+    s.pointer = pt;
     XFlush(s.d);
+}
+
+// Long enough that a wait cursor shown for one step of a long job is not worth sending, short
+// enough that a job of any length shows it.
+constexpr int64_t kCursorHoldNs = 50 * 1000000;
+
+void X11Driver::State::sendCursor(int64_t nowNs) {
+    cursorSentNs = nowNs;
+    if (cursor == shownCursor)
+        return;
+    shownCursor = cursor;
+    Cursor c = cursorFor(cursor);
+    for (auto& [id, surface] : surfaces)
+        if (!surface.destroyed)
+            XDefineCursor(d, surface.window, c);
+    if (grab)
+        XChangeActivePointerGrab(d, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, c,
+                                 CurrentTime);
+    XFlush(d);
+}
+
+unsigned long X11Driver::requestsSent() const {
+    return NextRequest(m_state->d) - 1;
+}
+
+unsigned long X11Driver::pollsMade() const {
+    return m_state->polls;
+}
+
+CursorShape X11Driver::shownCursor() const {
+    return m_state->shownCursor;
 }
 
 void X11Driver::setCursor(CursorShape shape) {
     State& s = *m_state;
-    if (shape == s.cursor)
-        return;
     s.cursor = shape;
-    Cursor cursor = s.cursorFor(shape);
-    for (auto& [id, surface] : s.surfaces)
-        if (!surface.destroyed)
-            XDefineCursor(s.d, surface.window, cursor);
-    if (s.grab)
-        XChangeActivePointerGrab(s.d, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                                 cursor, CurrentTime);
-    XFlush(s.d);
+    if (shape == s.shownCursor)
+        return;
+    int64_t now = clockNs();
+    if (now - s.cursorSentNs >= kCursorHoldNs)
+        s.sendCursor(now);
+}
+
+void X11Driver::State::grabExplicitly() {
+    X11Surface* surface = find(grab);
+    if (!surface)
+        return;
+    // owner_events: over our own windows events go there as usual; everywhere else, to the
+    // grabbing surface. Either way pump reports them to the grabbing surface.
+    XGrabPointer(d, surface->window, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                 GrabModeAsync, GrabModeAsync, None, cursorFor(shownCursor), CurrentTime);
+    grabExplicit = true;
+    XFlush(d);
 }
 
 void X11Driver::setGrab(SurfaceId id) {
     State& s = *m_state;
     X11Surface* surface = id ? s.find(id) : nullptr;
     if (!surface) {
-        if (s.grab)
+        if (s.grabExplicit) {
             XUngrabPointer(s.d, CurrentTime);
+            XFlush(s.d);
+        }
         s.grab = 0;
-        XFlush(s.d);
+        s.grabExplicit = false;
         return;
     }
-    // owner_events: over our own windows events go there as usual; everywhere else, to the
-    // grabbing surface. Either way pump reports them to the grabbing surface.
-    XGrabPointer(s.d, surface->window, True,
-                 ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                 GrabModeAsync, None, s.cursorFor(s.cursor), CurrentTime);
+    if (s.grab == id && s.grabExplicit)
+        return;
     s.grab = id;
-    XFlush(s.d);
+    // The press's own grab holds the pointer until its release; wait grabs for real when
+    // the capture is still there after it.
+    if (s.buttonsHeld)
+        return;
+    s.grabExplicit = false;
+    s.grabExplicitly();
 }
 
 void X11Driver::beep(UINT) {
@@ -485,6 +565,10 @@ SIZE X11Driver::screenSize() {
 
 int X11Driver::dpi() {
     return m_state->dpi;
+}
+
+bool X11Driver::hostShowsIcons() {
+    return x11::windowManagerRunning(*m_state);
 }
 
 unsigned long X11Driver::nativeWindow(SurfaceId id) const {

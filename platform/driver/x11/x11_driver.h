@@ -35,6 +35,7 @@ public:
     bool nextEvent(Event& event) override;
     void wait(int timeoutMs) override;
     void wake() override;
+    int64_t clockNs() override;
 
     POINT pointerPosition() override;
     void setPointerPosition(POINT screen) override;
@@ -43,12 +44,16 @@ public:
     void beep(UINT type) override;
     SIZE screenSize() override;
     int dpi() override;
+    bool hostShowsIcons() override;
 
     void clipboardClaim(const std::vector<std::string>& mimeTypes,
                         ClipboardProvider provider) override;
     void clipboardRelease() override;
     std::vector<std::string> clipboardTypes() override;
     std::optional<std::vector<uint8_t>> clipboardRead(const std::string& mime) override;
+    // The freedesktop hand-off: SAVE_TARGETS of the CLIPBOARD_MANAGER selection, answering
+    // the manager's reads of our data until it replies or the limit passes.
+    bool clipboardHandOff(std::chrono::milliseconds limit) override;
 
     // Beyond the Driver interface.
     using IconImage = SurfaceIconImage;
@@ -67,6 +72,9 @@ public:
     unsigned long nativeWindow(SurfaceId surface) const;  // 0 when none (or destroyed)
     bool usesSharedMemory() const;
     unsigned long protocolErrors() const;  // recorded by the non-fatal error handler
+    unsigned long requestsSent() const;    // the connection's request count so far
+    unsigned long pollsMade() const;       // by wait, since the driver opened
+    CursorShape shownCursor() const;       // what the windows show (changes wait a little)
 
     struct State;
 
@@ -77,5 +85,7 @@ private:
 
 // The X11 driver on $DISPLAY; null with a clear reason when it cannot be opened.
 std::unique_ptr<Driver> createX11Driver(std::string* error);
+// Makes "x11" a choice of createDriverFromEnvironment (and the default with DISPLAY set).
+void registerX11Driver();
 
 }  // namespace platform

@@ -12,7 +12,7 @@ namespace platform {
 namespace {
 
 // What arrives from another program is bounded: beyond this the read is refused.
-constexpr size_t kMaxClipboardBytes = size_t(1) << 30;
+constexpr size_t kMaxClipboardBytes = kClipboardMaxBytes;
 
 bool isMetaTarget(const x11::Atoms& a, Atom atom) {
     return atom == a.targets || atom == a.timestamp || atom == a.multiple ||

@@ -134,6 +134,17 @@ void buttonEvent(X11Driver& driver, X11Driver::State& s, const XButtonEvent& b) 
     }
     if (!surface)
         return;
+    // Without a window manager nobody gives a clicked window the keyboard or raises it.
+    if (down && surface->window == b.window && surface->kind != SurfaceKind::PopupMenu && !s.grab &&
+        !x11::windowManagerRunning(s)) {
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(s.d, &focus, &revert);
+        if (focus != surface->window) {
+            XRaiseWindow(s.d, surface->window);
+            XSetInputFocus(s.d, surface->window, RevertToParent, b.time);
+        }
+    }
     e.surface = surface->id;
     e.modifiers = x11::modifiersFromState(b.state, s.masks);
     e.time = uint32_t(b.time);
@@ -206,6 +217,13 @@ void clientMessage(X11Driver::State& s, XClientMessageEvent& m) {
         }
         return;
     }
+    if (m.message_type == a.byteloomRepaint && surface) {
+        Event e;
+        e.type = EventType::Repaint;
+        e.surface = surface->id;
+        push(s, std::move(e));
+        return;
+    }
     std::optional<x11::XdndTarget::Drop> drop;
     const bool dropWindow = surface && surface->kind == SurfaceKind::Frame;
     if (s.xdnd->handle(m, dropWindow, &drop) && drop) {
@@ -227,7 +245,18 @@ void clientMessage(X11Driver::State& s, XClientMessageEvent& m) {
 
 }  // namespace
 
+bool x11::windowManagerRunning(X11Driver::State& s) {
+    const std::string selection = "WM_S" + std::to_string(s.screen);
+    if (XGetSelectionOwner(s.d, XInternAtom(s.d, selection.c_str(), False)) != None)
+        return true;
+    x11::Property check;
+    return x11::readProperty(s.d, s.root, XInternAtom(s.d, "_NET_SUPPORTING_WM_CHECK", False),
+                             false, 64, &check) == x11::PropertyRead::Ok &&
+           !x11::items32(check).empty();
+}
+
 void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event) {
+    s.notePointer(event);
     if (XFilterEvent(&event, None))
         return;
     bool lost = false;
@@ -296,6 +325,11 @@ void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event) {
                 break;
             bool maximized = false, minimized = false;
             readWindowState(s, *surface, &maximized, &minimized);
+            if (surface->minimizePending) {
+                if (minimized == surface->minimized)
+                    surface->minimizePending = false;
+                minimized = surface->minimized;
+            }
             if (maximized != surface->maximized || minimized != surface->minimized) {
                 surface->maximized = maximized;
                 surface->minimized = minimized;
@@ -312,6 +346,10 @@ void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event) {
             if (!surface || f.mode == NotifyGrab || f.mode == NotifyUngrab ||
                 f.detail == NotifyInferior || f.detail == NotifyPointerRoot ||
                 f.detail == NotifyDetailNone)
+                break;
+            // The focus falling back to the root as our window goes away (destroyed, or
+            // unmapped by another client) is not another program taking the keyboard.
+            if (event.type == x11::kFocusOutEvent && f.detail == NotifyAncestor)
                 break;
             if (surface->ic) {
                 if (event.type == x11::kFocusInEvent)
@@ -360,11 +398,15 @@ void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event) {
 
 void X11Driver::pump() {
     State& s = *m_state;
-    // The common case, nothing sent: one non-blocking look at the socket, no round trip.
-    while (XEventsQueued(s.d, QueuedAfterReading) > 0) {
+    // The common case, nothing sent: at most one non-blocking read of the socket, none when
+    // a poll has just found it empty; what arrives meanwhile wakes the next poll.
+    int queued = XEventsQueued(s.d, s.socketFoundEmpty ? QueuedAlready : QueuedAfterReading);
+    s.socketFoundEmpty = false;
+    while (queued > 0) {
         XEvent event;
         XNextEvent(s.d, &event);
         x11::handleEvent(*this, s, event);
+        queued = XEventsQueued(s.d, QueuedAlready);
     }
     if (s.clipboard->transfersInProgress())
         s.clipboard->expire(x11::Clock::now());
@@ -379,23 +421,39 @@ bool X11Driver::nextEvent(Event& event) {
     return true;
 }
 
+int64_t X11Driver::clockNs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
 void X11Driver::wait(int timeoutMs) {
     State& s = *m_state;
+    // The user sees the cursor the program asked for last before it waits.
+    if (s.cursor != s.shownCursor)
+        s.sendCursor(clockNs());
+    // A capture that outlived the buttons needs a grab of its own from now on.
+    if (s.grab && !s.grabExplicit && !s.buttonsHeld)
+        s.grabExplicitly();
     auto deadline = x11::Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+    // Idle costs one poll a wake-up: what Xlib has already read is looked at without reading,
+    // the socket is left to the poll, and the timeout is rounded up so that the end of a wait
+    // is not reached by polling with 0 until the clock gets there.
+    XFlush(s.d);
     for (;;) {
-        if (!s.events.empty() || XEventsQueued(s.d, QueuedAfterFlush) > 0)
+        if (!s.events.empty() || XEventsQueued(s.d, QueuedAlready) > 0)
             return;
-        int timeout =
-            timeoutMs < 0
-                ? -1
-                : int(std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                 deadline - x11::Clock::now())
-                                                 .count()));
+        int timeout = -1;
+        if (timeoutMs >= 0) {
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - x11::Clock::now());
+            timeout = int(std::max<long long>(0, left.count()));
+        }
         // Stalled INCR requestors are dropped on time even when nothing else happens.
         if (s.clipboard->transfersInProgress() && (timeout < 0 || timeout > 1000))
             timeout = 1000;
         pollfd fds[2] = {{ConnectionNumber(s.d), POLLIN, 0}, {s.wakeRead, POLLIN, 0}};
         int ready = poll(fds, 2, timeout);
+        ++s.polls;
         if (fds[1].revents & POLLIN) {
             char drain[64];
             while (read(s.wakeRead, drain, sizeof drain) > 0) {
@@ -404,6 +462,7 @@ void X11Driver::wait(int timeoutMs) {
         }
         if (ready > 0)
             return;
+        s.socketFoundEmpty = ready == 0;
         if (s.clipboard->transfersInProgress())
             s.clipboard->expire(x11::Clock::now());
         if (timeoutMs >= 0 && x11::Clock::now() >= deadline)

@@ -70,6 +70,9 @@ public:
     FontInstance& operator=(const FontInstance&) = delete;
 
     bool ok() const { return m_scaled != nullptr; }
+    // Unique to this instance for the life of the process (caches key on it, not on the
+    // address, which a later instance may take).
+    uint64_t serial() const { return m_serial; }
     cairo_scaled_font_t* scaled() const { return m_scaled; }
     // The scaled font that draws glyphs of Glyph::font `slot`.
     cairo_scaled_font_t* scaled(uint8_t slot) const {
@@ -92,6 +95,7 @@ private:
 
     Glyph fallbackGlyph(char32_t codePoint);
 
+    uint64_t m_serial;
     std::shared_ptr<const FontFace> m_face;
     cairo_scaled_font_t* m_scaled = nullptr;
     bool m_hinted = true;

@@ -94,7 +94,13 @@ double sizeForCell(const FontFace& face, int cell, bool hinted, double scale) {
 }  // namespace
 
 FontInstance::FontInstance(const ResolvedFont& font, bool hinted, double scale)
-    : m_face(font.face), m_hinted(hinted), m_scale(scale) {
+    : m_serial([] {
+          static uint64_t next = 0;
+          return ++next;
+      }()),
+      m_face(font.face),
+      m_hinted(hinted),
+      m_scale(scale) {
     if (!m_face || !m_face->face)
         return;
     const FontFace& face = *m_face;
@@ -104,6 +110,9 @@ FontInstance::FontInstance(const ResolvedFont& font, bool hinted, double scale)
             break;
         case SizeRule::Em:
             m_pixelSize = font.value;
+            // A character height near the limit must not give a cell past it.
+            if (cellAt(face, m_pixelSize, hinted, scale).height > kMaxFontHeight)
+                m_pixelSize = sizeForCell(face, kMaxFontHeight, hinted, scale);
             break;
         case SizeRule::Cell:
             m_pixelSize = sizeForCell(face, int(font.value), hinted, scale);

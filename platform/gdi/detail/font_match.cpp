@@ -4,6 +4,7 @@
 #include "platform/gdi/detail/font.h"
 
 // std
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -101,6 +102,33 @@ FcPattern* match(const std::vector<const char*>& families, const LOGFONT& lf, do
     return FcFontMatch(nullptr, pat.p, &result);
 }
 
+// The matched font's own values of `object`, from the font list: a match carries over what
+// the request asked for wherever the font says nothing, spacing included.
+FcFontSet* listOwn(FcPattern* m, const char* object) {
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(m, FC_FILE, 0, &file) != FcResultMatch)
+        return nullptr;
+    FcPatternGetInteger(m, FC_INDEX, 0, &index);
+    PatternOwner pat{FcPatternBuild(nullptr, FC_FILE, FcTypeString, file, FC_INDEX, FcTypeInteger,
+                                    index, static_cast<char*>(nullptr))};
+    FcObjectSet* objects = FcObjectSetBuild(object, static_cast<char*>(nullptr));
+    FcFontSet* set = FcFontList(nullptr, pat.p, objects);
+    FcObjectSetDestroy(objects);
+    return set;
+}
+
+bool isMonospace(FcPattern* m) {
+    FcFontSet* set = listOwn(m, FC_SPACING);
+    if (!set)
+        return false;
+    int spacing = FC_PROPORTIONAL;
+    if (set->nfont > 0)
+        FcPatternGetInteger(set->fonts[0], FC_SPACING, 0, &spacing);
+    FcFontSetDestroy(set);
+    return spacing == FC_MONO || spacing == FC_CHARCELL || spacing == FC_DUAL;
+}
+
 std::map<std::string, std::shared_ptr<const FontFace>>& faceCache() {
     static std::map<std::string, std::shared_ptr<const FontFace>> cache;
     return cache;
@@ -138,9 +166,7 @@ std::shared_ptr<const FontFace> faceFor(FcPattern* m) {
     FcChar8* family = nullptr;
     if (FcPatternGetString(m, FC_FAMILY, 0, &family) == FcResultMatch)
         face->family = reinterpret_cast<const char*>(family);
-    int spacing = FC_PROPORTIONAL;
-    FcPatternGetInteger(m, FC_SPACING, 0, &spacing);
-    face->monospace = spacing == FC_MONO || spacing == FC_CHARCELL || spacing == FC_DUAL;
+    face->monospace = isMonospace(m);
     face->scalable = scalable;
     face->strikePixelSize = strike;
     double weight = FC_WEIGHT_REGULAR;
@@ -173,6 +199,61 @@ double pixelHint(const LOGFONT& lf) {
     if (lf.lfHeight < 0)
         return -double(lf.lfHeight);
     return 12;
+}
+
+// The match with another pixel size, for choosing among a bitmap face's strikes.
+FcPattern* withPixelSize(FcPattern* m, double pixelSize) {
+    FcPattern* p = FcPatternDuplicate(m);
+    FcPatternDel(p, FC_PIXEL_SIZE);
+    FcPatternAddDouble(p, FC_PIXEL_SIZE, pixelSize);
+    return p;
+}
+
+// The strikes of the matched bitmap face's file, ascending.
+std::vector<double> strikesOf(FcPattern* m) {
+    std::vector<double> strikes;
+    FcFontSet* set = listOwn(m, FC_PIXEL_SIZE);
+    if (!set)
+        return strikes;
+    for (int i = 0; i < set->nfont; ++i) {
+        double size = 0;
+        for (int k = 0; FcPatternGetDouble(set->fonts[i], FC_PIXEL_SIZE, k, &size) == FcResultMatch;
+             ++k)
+            strikes.push_back(size);
+    }
+    FcFontSetDestroy(set);
+    std::sort(strikes.begin(), strikes.end());
+    strikes.erase(std::unique(strikes.begin(), strikes.end()), strikes.end());
+    return strikes;
+}
+
+// A bitmap face asked for a cell height: the strike with the largest cell that is not taller,
+// else the smallest. Pixel size and cell differ from face to face, so each strike is measured.
+// This is what makes the cell a face reports come back the same when it is asked for again.
+std::shared_ptr<const FontFace> strikeForCell(FcPattern* m, int cell) {
+    std::shared_ptr<const FontFace> best, smallest;
+    int bestCell = 0;
+    for (double strike : strikesOf(m)) {
+        PatternOwner p{withPixelSize(m, strike)};
+        auto face = faceFor(p.p);
+        if (!face || face->scalable)
+            continue;
+        ResolvedFont probe;
+        probe.face = face;
+        probe.rule = SizeRule::Strike;
+        probe.value = strike;
+        auto instance = fontInstance(probe, true, 1.0);
+        if (!instance)
+            continue;
+        int height = instance->metrics().tmHeight;
+        if (!smallest)
+            smallest = face;
+        if (height <= cell && height >= bestCell) {
+            best = face;
+            bestCell = height;
+        }
+    }
+    return best ? best : smallest;
 }
 
 }  // namespace
@@ -210,7 +291,9 @@ FontFace::~FontFace() {
         cairo_font_face_destroy(face);
 }
 
-ResolvedFont resolveFont(const LOGFONT& lf) {
+ResolvedFont resolveFont(const LOGFONT& request) {
+    LOGFONT lf = request;
+    lf.lfHeight = std::clamp(lf.lfHeight, -kMaxFontHeight, kMaxFontHeight);
     ResolvedFont out;
     out.family = familyBits(lf);
     if (lf.lfHeight > 0) {
@@ -258,8 +341,23 @@ ResolvedFont resolveFont(const LOGFONT& lf) {
     if (!m.p)
         return out;
     out.face = faceFor(m.p);
-    if (out.face && !out.face->scalable)
+    // A fixed-pitch request never gets a proportional face, whatever it named: the nearest
+    // fixed-pitch face at the same size stands in.
+    if (wantsFixed(lf) && out.face && !out.face->monospace) {
+        PatternOwner mono{match({"monospace"}, lf, pixelHint(lf))};
+        auto face = mono.p ? faceFor(mono.p) : nullptr;
+        if (face && face->monospace) {
+            std::swap(m.p, mono.p);
+            out.face = face;
+        }
+    }
+    if (out.face && !out.face->scalable) {
+        if (out.rule == SizeRule::Cell)
+            if (auto strike = strikeForCell(m.p, int(out.value)))
+                out.face = strike;
         out.rule = SizeRule::Strike;
+        out.value = out.face->strikePixelSize;
+    }
     if (out.face && out.family == FF_DONTCARE)
         out.family = out.face->monospace ? FF_MODERN : FF_SWISS;
     return out;

@@ -1,6 +1,7 @@
 #include "platform/kernel/detail/profile_file.h"
 
 // std
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -73,10 +74,13 @@ bool makeDirectories(const std::string& dir) {
     return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
+// Reads to the end, but never more than one byte past the limit: a file that long is refused
+// whatever its size claims, and a sparse giant costs nothing.
 bool readAll(int fd, std::string& out) {
     char chunk[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
+    while (out.size() <= kMaxProfileBytes) {
+        size_t want = std::min(sizeof chunk, kMaxProfileBytes + 1 - out.size());
+        ssize_t n = ::read(fd, chunk, want);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -88,6 +92,11 @@ bool readAll(int fd, std::string& out) {
         }
         out.append(chunk, static_cast<size_t>(n));
     }
+    return true;
+}
+
+bool tooLong(const std::string& bytes) {
+    return bytes.size() > kMaxProfileBytes;
 }
 
 bool writeAll(int fd, const std::string& bytes) {
@@ -207,7 +216,10 @@ std::optional<std::string> readProfileFile(const std::string& path) {
     }
     struct stat st;
     std::string bytes;
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !readAll(fd.get(), bytes)) {
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return std::nullopt;
+    }
+    if (st.st_size > off_t(kMaxProfileBytes) || !readAll(fd.get(), bytes) || tooLong(bytes)) {
         return std::nullopt;
     }
     return bytes;
@@ -222,7 +234,9 @@ bool updateProfileFile(const std::string& path, bool createDirectory,
     Fd fd;
     struct stat st;
     std::string bytes;
-    if (!lockCurrentFile(target, fd, st) || !readAll(fd.get(), bytes)) {
+    // A file past the limit is not ours to rewrite: it stays exactly as it is.
+    if (!lockCurrentFile(target, fd, st) || st.st_size > off_t(kMaxProfileBytes) ||
+        !readAll(fd.get(), bytes) || tooLong(bytes)) {
         return false;
     }
     ProfileText text(bytes);
@@ -231,6 +245,10 @@ bool updateProfileFile(const std::string& path, bool createDirectory,
     }
     if (text.bytes() == bytes) {
         return true;
+    }
+    // Nor may a write make a file that would no longer read back.
+    if (tooLong(text.bytes())) {
+        return false;
     }
     // The lock on the old file is held until the new one has taken its name.
     return replaceFile(target, text.bytes(), st.st_mode & 07777);

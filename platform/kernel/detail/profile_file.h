@@ -14,6 +14,10 @@
 
 namespace platform {
 
+// A settings file holds a few lines; anything longer is not one. It reads as empty and no
+// write touches it.
+inline constexpr size_t kMaxProfileBytes = size_t(1) << 20;
+
 // $XDG_CONFIG_HOME/byteloom, or ~/.config/byteloom when that is unset, empty or relative.
 // Nothing when no home directory can be found.
 std::optional<std::string> settingsDirectory();
@@ -21,12 +25,14 @@ std::optional<std::string> settingsDirectory();
 // A name without a directory is in the settings directory; any other is used as given.
 std::optional<std::string> profilePath(const char* file);
 
-// The file's bytes, empty when it does not exist; nothing when it cannot be read.
+// The file's bytes, empty when it does not exist; nothing when it cannot be read or is longer
+// than kMaxProfileBytes.
 std::optional<std::string> readProfileFile(const std::string& path);
 
 // Reads the file (missing counts as empty), lets edit change it, and replaces the file when
 // the bytes changed. False when edit refuses or anything fails, and then the file is as it
-// was. createDirectory makes the settings directory (mode 0700) when it is missing.
+// was; a file longer than kMaxProfileBytes is always left as it was. createDirectory makes
+// the settings directory (mode 0700) when it is missing.
 bool updateProfileFile(const std::string& path, bool createDirectory,
                        const std::function<bool(ProfileText&)>& edit);
 

@@ -6,7 +6,7 @@
 
 // platform
 #include "platform/gdi/detail/handle_table.h"
-#include "platform/user/detail/resource_set.h"
+#include "platform/rc/resource_set.h"
 // std
 #include <optional>
 #include <vector>

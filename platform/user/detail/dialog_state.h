@@ -7,7 +7,7 @@
 #include "platform/user/dialog.h"
 
 // platform
-#include "platform/user/detail/resource_set.h"
+#include "platform/rc/resource_set.h"
 
 // std
 #include <functional>

@@ -15,6 +15,11 @@ LRESULT defNcHitTest(HWND hwnd, POINT screen);
 LRESULT defNcMouse(HWND hwnd, UINT message, WPARAM hitTest, POINT screen);
 LRESULT defNcActivate(HWND hwnd, BOOL active);
 LRESULT defSysCommand(HWND hwnd, WPARAM command, LPARAM lParam);
+// Move and Size chosen from the system menu: the arrow keys move the window (or, for Size,
+// first pick the edge to move, then move it), as does the mouse; Enter keeps the result,
+// Escape puts the window back.
+void moveByKeyboard(HWND hwnd);
+void sizeByKeyboard(HWND hwnd);
 
 // Called by the core when a window is being destroyed (after WM_NCDESTROY), so per-window
 // non-client state (scroll ranges, tracking) can be dropped.

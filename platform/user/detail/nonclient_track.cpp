@@ -53,9 +53,14 @@ TrackEnd runTrackingLoop(HWND hwnd, const TrackCallbacks& callbacks, POINT& end)
             continue;
         }
         if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
-            if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) &&
-                msg.wParam == VK_ESCAPE)
+            const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+            if (down && msg.wParam == VK_ESCAPE)
                 break;
+            if (down && callbacks.key && callbacks.key(UINT(msg.wParam))) {
+                GetCursorPos(&end);
+                result = TrackEnd::Released;
+                break;
+            }
             continue;  // the keyboard belongs to the drag until it ends
         }
         TranslateMessage(&msg);

@@ -16,6 +16,9 @@ enum class TrackEnd { Released, Cancelled };
 struct TrackCallbacks {
     std::function<void(POINT)> move;  // every pointer move, screen coordinates
     std::function<void()> timer;      // WM_TIMER for kTrackTimerId on the window
+    // A key pressed while tracking (Escape aside, which cancels); TRUE ends the drag as if
+    // the button had been released. Without it, keys are swallowed.
+    std::function<bool(UINT vk)> key;
 };
 
 // The timer a tracking loop may set on its window; an id programs do not pick.

@@ -23,7 +23,7 @@ void postInput(QueuedMessage message);
 QueuedMessage* lastPendingMouseMove();
 // A message that must be the next one retrieved (TranslateMessage's characters).
 void postNext(const MSG& msg);
-// What the key typed, when msg is the key-down message retrieved last.
+// What a retrieved key-down types, found by the number it carries; null for none.
 const std::string* retrievedKeyText(const MSG& msg);
 uint32_t tickNow();
 // The key state of the message being processed.

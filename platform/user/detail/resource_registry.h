@@ -2,7 +2,7 @@
 // The registered resources, for the loaders (menus, accelerators, dialogs, icons).
 
 // platform
-#include "platform/user/detail/resource_set.h"
+#include "platform/rc/resource_set.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 // script on disk (for tests that check every script in the source tree).
 
 // platform
-#include "platform/user/detail/resource_parser.h"
+#include "platform/rc/resource_parser.h"
 #include "platform/user/resource.h"
 // std
 #include <string>

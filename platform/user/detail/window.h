@@ -61,7 +61,8 @@ struct Window {
     bool destroying = false;
     bool zoomed = false;
     bool iconic = false;
-    RECT normal{};  // the restored rectangle while zoomed or iconic
+    bool desktopIcon = false;  // an iconic top-level that the core shows as an icon itself
+    RECT normal{};             // the restored rectangle while zoomed or iconic
     bool hasNormal = false;
 
     std::unique_ptr<TopLevel> top;
@@ -130,6 +131,9 @@ POINT clientToScreen(const Window& w, POINT pt);
 RECT windowRectInSurface(const Window& w);
 RECT clientRectInSurface(const Window& w);
 RECT clientRect(const Window& w);  // (0, 0, width, height) of the client area
+// The largest top-level window, as Win16 holds overlapped windows to their largest tracking
+// size: the screen with a sizing border around it. No backing store is larger.
+SIZE maxTopLevelSize();
 
 // Sending: the outermost catching point. A procedure that throws ends the message with 0
 // (-1 for WM_CREATE, FALSE for WM_NCCREATE).

@@ -27,6 +27,9 @@ struct X11Surface {
     bool destroyed = false;  // by another client
     bool maximized = false;
     bool minimized = false;
+    // Our own minimise or restore is on its way to the window manager: what its properties
+    // say meanwhile is the state before it, not a change the host made.
+    bool minimizePending = false;
     std::unique_ptr<x11::PresentImage> image;
     bool presented = false;  // the image holds what the core last presented
 };
@@ -62,7 +65,26 @@ struct X11Driver::State {
     int wakeRead = -1, wakeWrite = -1;
     Time lastTime = CurrentTime;
     SurfaceId grab = 0;
+    // A capture taken while a button is held rides on the press's own grab; an explicit grab
+    // (a round trip) is made only if the capture outlives the buttons.
+    bool grabExplicit = false;
+    void grabExplicitly();
+    // Where the pointer is, from the events, while they are sure to tell: over our windows,
+    // with a button held or under our grab. Otherwise the server is asked.
+    POINT pointer{0, 0};
+    bool pointerKnown = false;
+    bool pointerInside = false;
+    unsigned buttonsHeld = 0;  // bits of buttons 1 to 3
+    void notePointer(const XEvent& event);
+    // The shape asked for and the one the windows show. A change is sent at once when the
+    // last was sent a while ago, otherwise when the program next waits: code that flips to
+    // the wait cursor and back for every short step costs no requests.
+    unsigned long polls = 0;
+    bool socketFoundEmpty = false;  // by the poll that just ended, so pump need not read
     CursorShape cursor = CursorShape::Arrow;
+    CursorShape shownCursor = CursorShape::Arrow;
+    int64_t cursorSentNs = 0;
+    void sendCursor(int64_t nowNs);
     std::map<CursorShape, Cursor> cursors;
     int dpi = 96;
 
@@ -80,6 +102,8 @@ struct X11Driver::State {
 namespace x11 {
 // Turns one X event into driver events and answers what the protocols ask of us.
 void handleEvent(X11Driver& driver, X11Driver::State& state, XEvent& event);
+// Whether a window manager runs on the screen: one owns WM_Sn or names its check window.
+bool windowManagerRunning(X11Driver::State& state);
 // Xft.dpi from the resource string, rounded; 0 when absent or unreadable.
 int dpiFromResources(const char* resources);
 }  // namespace x11

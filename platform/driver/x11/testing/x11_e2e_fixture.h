@@ -22,8 +22,7 @@ protected:
     void SetUp() override {
         std::string error;
         m_xvfb = XvfbSession::start(&error);
-        if (!m_xvfb)
-            GTEST_SKIP() << "no X server for this test: " << error;
+        ASSERT_TRUE(m_xvfb) << "no X server for this test: " << error;
         m_driver = X11Driver::open(m_xvfb->display().c_str(), &error);
         ASSERT_TRUE(m_driver) << error;
         m_peer = std::make_unique<X11Peer>(m_xvfb->display());

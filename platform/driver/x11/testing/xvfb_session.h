@@ -80,11 +80,12 @@ unsigned long findWindowByName(const XvfbSession& session, const std::string& na
 
 }  // namespace platform::x11test
 
-// For gtest tests: skips the test, naming the tool, when a tool it drives is not installed.
+// For gtest tests: fails the test, naming the tool, when a tool it drives is not installed.
+// scripts/setup installs every one, so a missing tool is a broken install, not a skip.
 #define REQUIRE_TOOLS(...)                                                \
     do {                                                                  \
         const std::string missingTool_ =                                  \
             ::platform::x11test::XvfbSession::missingTool({__VA_ARGS__}); \
         if (!missingTool_.empty())                                        \
-            GTEST_SKIP() << missingTool_ << " is not installed";          \
+            GTEST_FAIL() << missingTool_ << " is not installed";          \
     } while (0)

@@ -1,0 +1,268 @@
+#include "platform/gdi/detail/text_cells.h"
+
+// platform
+#include "platform/gdi/detail/dc.h"
+#include "platform/gdi/detail/utf8.h"
+
+// std
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <list>
+#include <memory>
+#include <unordered_map>
+
+namespace platform::gdi {
+
+namespace {
+
+bool g_enabled = true;
+
+// One font in one pair of colours, for one pixel format: its cells side by side in a strip.
+class CellSet {
+public:
+    CellSet(const FontInstance& font, COLORREF text, COLORREF bk, cairo_format_t format)
+        : m_fontSerial(font.serial()), m_text(text), m_bk(bk), m_format(format) {
+        m_width = font.metrics().tmAveCharWidth;
+        m_height = font.metrics().tmHeight;
+    }
+    ~CellSet() {
+        if (m_strip)
+            cairo_surface_destroy(m_strip);
+    }
+    CellSet(const CellSet&) = delete;
+    CellSet& operator=(const CellSet&) = delete;
+
+    bool matches(const FontInstance& font, COLORREF text, COLORREF bk, cairo_format_t f) const {
+        return m_fontSerial == font.serial() && m_text == text && m_bk == bk && m_format == f;
+    }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    size_t cells() const { return m_count; }
+
+    // The pixels of a code point's cell (rows strideWords() apart), null when its glyph does
+    // not stay inside the cell or comes from another face. font is the set's own (matches).
+    const uint32_t* cell(FontInstance& font, char32_t cp) {
+        int slot = -1;
+        if (cp < 128) {
+            slot = m_ascii[cp];
+            if (slot == kUnknown)
+                slot = m_ascii[cp] = render(font, cp);
+        } else {
+            auto it = m_other.find(cp);
+            if (it == m_other.end()) {
+                if (m_other.size() >= kMaxOther)
+                    return nullptr;
+                it = m_other.emplace(cp, render(font, cp)).first;
+            }
+            slot = it->second;
+        }
+        if (slot < 0)
+            return nullptr;
+        return reinterpret_cast<const uint32_t*>(m_data) + size_t(slot) * size_t(m_width);
+    }
+    int strideWords() const { return m_stride / 4; }
+
+private:
+    static constexpr int kUnknown = -2;
+    static constexpr int kSpills = -1;
+    static constexpr size_t kMaxOther = 512;
+    static constexpr int kMaxCells = 128 + int(kMaxOther);
+
+    int render(FontInstance& font, char32_t cp) {
+        const FontInstance::Glyph& g = font.glyph(cp);
+        if (g.font != 0)
+            return kSpills;
+        const TEXTMETRIC& tm = font.metrics();
+        cairo_glyph_t glyph{g.index, 0, double(tm.tmAscent)};
+        cairo_text_extents_t ink;
+        cairo_scaled_font_glyph_extents(font.scaled(), &glyph, 1, &ink);
+        // Ink is measured from the origin; it must not reach outside the cell.
+        if (ink.width > 0 && ink.height > 0 &&
+            (ink.x_bearing < 0 || ink.x_bearing + ink.width > m_width ||
+             tm.tmAscent + ink.y_bearing < 0 ||
+             tm.tmAscent + ink.y_bearing + ink.height > m_height))
+            return kSpills;
+        if (!m_strip) {
+            m_strip = cairo_image_surface_create(m_format, m_width * kMaxCells, m_height);
+            if (cairo_surface_status(m_strip) != CAIRO_STATUS_SUCCESS)
+                return kSpills;
+            m_stride = cairo_image_surface_get_stride(m_strip);
+        }
+        const int slot = int(m_count++);
+        cairo_t* cr = cairo_create(m_strip);
+        cairo_rectangle(cr, slot * m_width, 0, m_width, m_height);
+        cairo_clip(cr);
+        cairo_set_source_rgb(cr, GetRValue(m_bk) / 255.0, GetGValue(m_bk) / 255.0,
+                             GetBValue(m_bk) / 255.0);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, GetRValue(m_text) / 255.0, GetGValue(m_text) / 255.0,
+                             GetBValue(m_text) / 255.0);
+        cairo_set_scaled_font(cr, font.scaled());
+        glyph.x = slot * m_width;
+        cairo_show_glyphs(cr, &glyph, 1);
+        cairo_destroy(cr);
+        cairo_surface_flush(m_strip);
+        m_data = cairo_image_surface_get_data(m_strip);
+        return slot;
+    }
+
+    uint64_t m_fontSerial;  // instances are never reused under the same serial
+    COLORREF m_text;
+    COLORREF m_bk;
+    cairo_format_t m_format;
+    int m_width = 0;
+    int m_height = 0;
+    cairo_surface_t* m_strip = nullptr;
+    unsigned char* m_data = nullptr;
+    int m_stride = 0;
+    size_t m_count = 0;
+    std::array<int, 128> m_ascii = [] {
+        std::array<int, 128> a;
+        a.fill(kUnknown);
+        return a;
+    }();
+    std::unordered_map<char32_t, int> m_other;
+};
+
+// The sets in use, most recent first. A view uses a handful of colour pairs; the bound keeps
+// a program that cycles through colours from growing without end.
+constexpr size_t kMaxSets = 32;
+std::list<std::unique_ptr<CellSet>>& sets() {
+    static std::list<std::unique_ptr<CellSet>> list;
+    return list;
+}
+
+CellSet& setFor(const FontInstance& font, COLORREF text, COLORREF bk, cairo_format_t format) {
+    auto& list = sets();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if ((*it)->matches(font, text, bk, format)) {
+            if (it != list.begin())
+                list.splice(list.begin(), list, it);
+            return *list.front();
+        }
+    }
+    list.push_front(std::make_unique<CellSet>(font, text, bk, format));
+    if (list.size() > kMaxSets)
+        list.pop_back();
+    return *list.front();
+}
+
+// Rows of one cell; strides in pixels. A width known at compile time makes each row a few
+// vector moves instead of a loop.
+template <int W>
+void copyRows(uint32_t* out, size_t outStride, const uint32_t* in, size_t inStride, int rows) {
+    for (int r = 0; r < rows; ++r, out += outStride, in += inStride) std::memcpy(out, in, W * 4);
+}
+
+void copyRows(uint32_t* out, size_t outStride, const uint32_t* in, size_t inStride, int rows,
+              int width) {
+    switch (width) {
+        case 6:
+            return copyRows<6>(out, outStride, in, inStride, rows);
+        case 7:
+            return copyRows<7>(out, outStride, in, inStride, rows);
+        case 8:
+            return copyRows<8>(out, outStride, in, inStride, rows);
+        case 9:
+            return copyRows<9>(out, outStride, in, inStride, rows);
+        case 10:
+            return copyRows<10>(out, outStride, in, inStride, rows);
+        case 11:
+            return copyRows<11>(out, outStride, in, inStride, rows);
+        case 12:
+            return copyRows<12>(out, outStride, in, inStride, rows);
+        case 16:
+            return copyRows<16>(out, outStride, in, inStride, rows);
+        default:
+            for (int r = 0; r < rows; ++r, out += outStride, in += inStride)
+                std::memcpy(out, in, size_t(width) * 4);
+    }
+}
+
+}  // namespace
+
+void setTextCellsEnabled(bool enabled) {
+    g_enabled = enabled;
+    if (!enabled)
+        sets().clear();
+}
+
+size_t textCellsHeld() {
+    size_t n = 0;
+    for (const auto& s : sets()) n += s->cells();
+    return n;
+}
+
+bool drawTextFromCells(Dc& dc, FontInstance& font, int x, int y, const char* text, size_t count,
+                       COLORREF textColor, COLORREF bkColor, bool opaqueMode,
+                       const RECT* opaqueRect, const RECT* within, RECT* boxOut) {
+    if (!g_enabled || !dc.isImage() || !font.fixedPitch() || count == 0)
+        return false;
+    cairo_surface_t* target = dc.surface();
+    const cairo_format_t format = cairo_image_surface_get_format(target);
+    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32)
+        return false;
+    CellSet& set = setFor(font, textColor, bkColor, format);
+    const int cw = set.width(), ch = set.height();
+    if (cw <= 0 || ch <= 0)
+        return false;
+
+    // Every cell first: a string with one glyph that spills over is cairo's whole.
+    const uint32_t* cellsOf[256];
+    const uint32_t** cells = cellsOf;
+    std::unique_ptr<const uint32_t*[]> heap;
+    if (count > 256) {
+        heap.reset(new const uint32_t*[count]);
+        cells = heap.get();
+    }
+    size_t n = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    for (size_t i = 0; i < count;) {
+        char32_t cp = bytes[i] < 0x80 ? char32_t(bytes[i++]) : decodeUtf8(bytes, count, i);
+        const uint32_t* c = set.cell(font, cp);
+        if (!c)
+            return false;
+        cells[n++] = c;
+    }
+
+    RECT box{x, y, x + int(n) * cw, y + ch};
+    if (!opaqueMode && !(opaqueRect && opaqueRect->left <= box.left && opaqueRect->top <= box.top &&
+                         opaqueRect->right >= box.right && opaqueRect->bottom >= box.bottom))
+        return false;
+    *boxOut = box;
+    if (opaqueRect)
+        dc.fillRect(*opaqueRect, bkColor);
+    Region area(dc.toSurface(box));
+    if (within) {
+        RECT w = dc.toSurface(*within);
+        area.intersectRect(w);
+    }
+    area.intersect(dc.clip());
+    if (area.empty())
+        return true;
+
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    const size_t stride = size_t(cairo_image_surface_get_stride(target)) / 4;
+    const size_t cellStride = size_t(set.strideWords());
+    const RECT onSurface = dc.toSurface(box);
+    int boxes = 0;
+    const pixman_box32_t* b = pixman_region32_rectangles(area.get(), &boxes);
+    for (int k = 0; k < boxes; ++k) {
+        const int x1 = b[k].x1, x2 = b[k].x2, y1 = b[k].y1, y2 = b[k].y2;
+        // Cell by cell, each cut to the clip box; the rows of a cell are short copies.
+        for (int index = (x1 - onSurface.left) / cw; index * cw + onSurface.left < x2; ++index) {
+            const int cellLeft = onSurface.left + index * cw;
+            const int from = std::max(x1, cellLeft), to = std::min(x2, cellLeft + cw);
+            const uint32_t* in =
+                cells[index] + size_t(y1 - onSurface.top) * cellStride + size_t(from - cellLeft);
+            uint32_t* out = reinterpret_cast<uint32_t*>(data) + size_t(y1) * stride + size_t(from);
+            copyRows(out, stride, in, cellStride, y2 - y1, to - from);
+        }
+        cairo_surface_mark_dirty_rectangle(target, x1, y1, x2 - x1, y2 - y1);
+    }
+    return true;
+}
+
+}  // namespace platform::gdi

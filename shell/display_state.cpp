@@ -1,5 +1,0 @@
-#include "shell/display_state.h"
-
-BOOL g_bDecimal = FALSE;
-int g_cxChar = 0;
-int g_cyChar = 0;

@@ -1,0 +1,218 @@
+// Copy and paste: the selection as a private block on the clipboard, and the clipboard's
+// private block or text over the bytes at the caret.
+
+#include "view/dump_view.h"
+
+// program
+#include "shell/state/clipboard_format.h"
+#include "store/message.h"
+#include "view/dump_view_clipboard_block.h"
+
+// platform
+#include "platform/afx/wait_cursor.h"
+#include "platform/kernel/global_memory.h"
+#include "platform/user/clipboard.h"
+
+// std
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+void ShowTooBig(long lCount) {
+    ShowMessage(MB_ICONEXCLAMATION, "Selected data (%ldK) is too big to fit into the clipboard",
+                lCount / 1024);
+}
+
+void ShowCannotOpen() {
+    ShowMessage(MB_ICONEXCLAMATION, "The clipboard cannot be opened");
+}
+
+// Copies lCount bytes from lFirst on, pending changes applied. A selection inside the read
+// window comes from it; a larger one is read straight into the block a megabyte at a time and
+// the pending changes are laid over it in one walk of the table: loading the window piece by
+// piece would walk the whole table again for every 8 KiB.
+void CopyBytes(CByteFile& file, long lFirst, long lCount, BYTE* pDest) {
+    const unsigned long d = (unsigned long)lFirst - (unsigned long)file.m_lWindowStart;
+    if (d < (unsigned long)kWindowSize && (unsigned long)lCount <= kWindowSize - d) {
+        std::memcpy(pDest, file.m_pWindow + d, size_t(lCount));
+        return;
+    }
+    constexpr long kPiece = 1L << 20;
+    file.Seek(lFirst, CFile::begin);
+    for (long lDone = 0; lDone < lCount;) {
+        const long lWant = std::min(kPiece, lCount - lDone);
+        const long lGot = long(file.Read(pDest + lDone, UINT(lWant)));
+        lDone += lGot;
+        if (lGot < lWant) {
+            // What the file no longer has reads as zeros, as it does through the window.
+            std::memset(pDest + lDone, 0, size_t(lCount - lDone));
+            break;
+        }
+    }
+    long lOffset;
+    BYTE byte;
+    for (BOOL b = file.GetFirstChange(lOffset, byte); b; b = file.GetNextChange(lOffset, byte))
+        if (lOffset >= lFirst && lOffset - lFirst < lCount)
+            pDest[lOffset - lFirst] = byte;
+}
+
+// The clipboard opened by a paste, with the data it locked: unlocked and closed on every way
+// out, exceptions included.
+class CClipboardData {
+public:
+    explicit CClipboardData(HWND hWnd) : m_bOpen(::OpenClipboard(hWnd)) {}
+    ~CClipboardData() {
+        if (m_hData)
+            ::GlobalUnlock(m_hData);
+        if (m_bOpen)
+            ::CloseClipboard();
+    }
+    CClipboardData(const CClipboardData&) = delete;
+    CClipboardData& operator=(const CClipboardData&) = delete;
+
+    BOOL IsOpen() const { return m_bOpen; }
+    // The data of the format, NULL when there is none. What another program owns may take a
+    // while to arrive.
+    static HGLOBAL Get(UINT nFormat) {
+        if (!nFormat)
+            return HGLOBAL();
+        CWaitCursor wait;
+        return ::GetClipboardData(nFormat);
+    }
+    // Locks and decodes the data of the format: FALSE when it is missing or its block is not
+    // what it claims to be.
+    BOOL Take(UINT nFormat) {
+        HGLOBAL hData = Get(nFormat);
+        const void* p = hData ? ::GlobalLock(hData) : nullptr;
+        if (!p)
+            return FALSE;
+        m_hData = hData;
+        const DWORD dwSize = ::GlobalSize(hData);
+        if (nFormat != CF_TEXT)
+            return DecodeBinaryBlock(p, dwSize, &m_bytes);
+        DecodeTextBlock(p, dwSize, &m_bytes);
+        return TRUE;
+    }
+    const CLIPBOARDBYTES& Bytes() const { return m_bytes; }
+
+private:
+    BOOL m_bOpen;
+    HGLOBAL m_hData;
+    CLIPBOARDBYTES m_bytes{};
+};
+
+}  // namespace
+
+void CDumpView::CopyToClipboard() {
+    long lFirst, lLast;
+    if (!GetSelection(&lFirst, &lLast))
+        return;
+    const long lCount = lLast - lFirst + 1;
+    // The count is signed 32-bit and the block must fit the clipboard: a larger selection is
+    // refused as too big rather than wrapped.
+    if (lCount > kMaxBlockCount || lCount > long(kMaxClipboardDataSize) - 4) {
+        ShowTooBig(lCount);
+        return;
+    }
+    HGLOBAL hBlock = ::GlobalAlloc(GMEM_MOVEABLE, DWORD(lCount + 4));
+    if (!hBlock) {
+        ShowTooBig(lCount);
+        return;
+    }
+    BYTE* pBlock = static_cast<BYTE*>(::GlobalLock(hBlock));
+    StoreBlockCount(pBlock, lCount);
+    try {
+        CWaitCursor wait;
+        CopyBytes(m_file, lFirst, lCount, pBlock + 4);
+    } catch (const CFileException& e) {
+        ReportFileError(m_path, e);
+        ::GlobalUnlock(hBlock);
+        ::GlobalFree(hBlock);
+        return;
+    } catch (...) {
+        ::GlobalUnlock(hBlock);
+        ::GlobalFree(hBlock);
+        throw;
+    }
+    ::GlobalUnlock(hBlock);
+
+    if (!::OpenClipboard(m_hWnd)) {
+        ::GlobalFree(hBlock);
+        ShowCannotOpen();
+        return;
+    }
+    ::EmptyClipboard();
+    const HGLOBAL hTaken = ::SetClipboardData(g_cfBinary, hBlock);
+    ::CloseClipboard();
+    if (!hTaken) {
+        // Refused, the block is still ours.
+        ::GlobalFree(hBlock);
+        ShowTooBig(lCount);
+        return;
+    }
+
+    m_anchorOffset = m_caretOffset;
+    Invalidate(FALSE);
+    UpdateWindow();
+}
+
+void CDumpView::PasteFromClipboard() {
+    const BOOL bBinary = g_cfBinary && ::IsClipboardFormatAvailable(g_cfBinary);
+    if (!bBinary && !::IsClipboardFormatAvailable(CF_TEXT))
+        return;
+    if (m_readOnly) {
+        ShowMessage(MB_ICONINFORMATION, "This is a read-only file");
+        return;
+    }
+
+    // The first look only takes the count, which decides whether to ask.
+    UINT nFormat = g_cfBinary;
+    long lCount = 0;
+    {
+        CClipboardData data(m_hWnd);
+        if (!data.IsOpen()) {
+            ShowCannotOpen();
+            return;
+        }
+        if (!CClipboardData::Get(g_cfBinary))
+            nFormat = CF_TEXT;
+        // A block that lies about its size is no data at all.
+        if (!data.Take(nFormat))
+            return;
+        lCount = data.Bytes().lCount;
+    }
+
+    if (lCount > kPasteDirectLimit &&
+        ShowMessage(MB_ICONEXCLAMATION | MB_OKCANCEL,
+                    "The changes will be immediately written to disk.") != IDOK)
+        return;
+
+    // Another program may have changed the clipboard while the question was open: the data
+    // is taken again and must still be what the count was taken from.
+    CClipboardData data(m_hWnd);
+    if (!data.IsOpen() || !data.Take(nFormat) || data.Bytes().lCount != lCount) {
+        ShowCannotOpen();
+        return;
+    }
+    const BYTE* pBytes = data.Bytes().pBytes;
+    const long lRoom = m_file.m_lLength - m_caretOffset;
+    if (lCount > kPasteDirectLimit) {
+        // A failed save has been reported; writing through would leave its changes pending
+        // over bytes already replaced, so nothing is written.
+        if (!SaveFile())
+            return;
+        try {
+            CWaitCursor wait;
+            m_file.Seek(m_caretOffset, CFile::begin);
+            m_file.WriteBlock(pBytes, LONG(std::min(lCount, lRoom)));
+            m_file.Flush();
+        } catch (const CFileException& e) {
+            ReportFileError(m_path, e);
+        }
+        return;
+    }
+    for (long i = 0; i < lCount && i < lRoom; ++i) m_file.SetByte(m_caretOffset + i, pBytes[i]);
+    Invalidate(FALSE);
+    UpdateWindow();
+}

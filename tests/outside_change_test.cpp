@@ -119,5 +119,25 @@ TEST_F(OutsideChangeTest, ActivationTellsOfEachOutsideChangeOnce) {
                               "longer be saved.");
 }
 
+// Coming back from another program's window is when a user expects to hear of its doings.
+TEST_F(OutsideChangeTest, FocusComingBackTellsOfAChange) {
+    OpenAndType();
+    m_session->hostFocus(m_hFrame, false);
+    ASSERT_TRUE(Idle());
+    Run("truncate -s 4096 " + m_path);
+    m_boxes.clear();
+    m_session->hostFocus(m_hFrame, true);
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], "File " + m_path +
+                              " has been changed by another program.\nIts length is now 4096 "
+                              "bytes; it can no longer be saved.");
+    // Once only: another round trip says nothing more.
+    m_session->hostFocus(m_hFrame, false);
+    m_session->hostFocus(m_hFrame, true);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(m_boxes.size(), 1u);
+}
+
 }  // namespace
 }  // namespace app_test

@@ -119,6 +119,23 @@ TEST_F(OutsideChangeTest, ActivationTellsOfEachOutsideChangeOnce) {
                               "longer be saved.");
 }
 
+// The large paste writes straight into the file: not into one another program replaced.
+TEST_F(OutsideChangeTest, LargePasteWritesNothingIntoAReplacedFile) {
+    m_path = m_dir.MakePatternFile("pasted", 100000);
+    ASSERT_TRUE(Start({m_path}));
+    Run("cp -p " + m_path + " " + m_path + ".new && mv -f " + m_path + ".new " + m_path);
+    m_session->host().hostClipboard({{"UTF8_STRING", std::vector<uint8_t>(300, 'x')}});
+    m_boxes.clear();
+    Answer("Enter");
+    m_session->press("Ctrl+v");
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(
+        m_boxes[1],
+        "File " + m_path + " has been replaced or deleted by another program.\nNothing was saved.");
+    EXPECT_EQ(ReadDisk(m_path, 0, 1)[0], PatternByte(0));
+}
+
 // Coming back from another program's window is when a user expects to hear of its doings.
 TEST_F(OutsideChangeTest, FocusComingBackTellsOfAChange) {
     OpenAndType();

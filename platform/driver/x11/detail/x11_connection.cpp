@@ -164,19 +164,29 @@ std::string Atoms::name(Atom atom) {
     auto it = m_byAtom.find(atom);
     if (it != m_byAtom.end())
         return it->second;
+    if (m_unknown.count(atom))
+        return {};
     ErrorTrap trap(m_display);
     XPtr<char> text(XGetAtomName(m_display, atom));
-    if (trap.failed() || !text)
+    if (trap.failed() || !text) {
+        rememberUnknown(atom);
         return {};
+    }
     std::string name = text.get();
     m_byAtom[atom] = name;
     m_byName[name] = atom;
     return name;
 }
 
-std::vector<std::string> Atoms::names(const std::vector<Atom>& atoms) {
+void Atoms::rememberUnknown(Atom atom) {
     // Anyone can make up atoms: the memory of unknown ones is bounded.
     constexpr size_t kUnknownKept = 1 << 16;
+    if (m_unknown.size() >= kUnknownKept)
+        m_unknown.clear();
+    m_unknown.insert(atom);
+}
+
+std::vector<std::string> Atoms::names(const std::vector<Atom>& atoms) {
     std::vector<Atom> ask;
     for (Atom atom : atoms)
         if (atom != None && !m_byAtom.count(atom) && !m_unknown.count(atom))
@@ -189,12 +199,10 @@ std::vector<std::string> Atoms::names(const std::vector<Atom>& atoms) {
         // Unknown atoms fail alone: the others still get their names.
         XGetAtomNames(m_display, ask.data(), int(ask.size()), texts.data());
         trap.failed();
-        if (m_unknown.size() + ask.size() > kUnknownKept)
-            m_unknown.clear();
         for (size_t i = 0; i < ask.size(); ++i) {
             XPtr<char> text(texts[i]);
             if (!text) {
-                m_unknown.insert(ask[i]);
+                rememberUnknown(ask[i]);
                 continue;
             }
             m_byAtom[ask[i]] = text.get();

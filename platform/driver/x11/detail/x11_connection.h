@@ -64,7 +64,8 @@ class Atoms {
 public:
     explicit Atoms(Display* display);
     Atom intern(const std::string& name);
-    std::string name(Atom atom);  // empty for None or an unknown atom
+    // Empty for None or an unknown atom; an unknown one is not asked for again.
+    std::string name(Atom atom);
     // The names of many atoms, in order, asking the server once for all it was not asked
     // before. Unknown atoms are remembered too, so a hostile list costs its round trip once.
     std::vector<std::string> names(const std::vector<Atom>& atoms);
@@ -85,6 +86,7 @@ private:
     std::unordered_map<std::string, Atom> m_byName;
     std::unordered_map<Atom, std::string> m_byAtom;
     std::unordered_set<Atom> m_unknown;
+    void rememberUnknown(Atom atom);
 };
 
 using Clock = std::chrono::steady_clock;

@@ -37,10 +37,6 @@ DropHandler& dropHandler() {
     return h;
 }
 
-bool contains(const RECT& rc, POINT pt) {
-    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-}
-
 Window* topLevelOfSurface(SurfaceId id) {
     for (HWND t : topLevels())
         if (Window* w = liveWindow(t); w && w->top && w->top->surface == id)
@@ -104,7 +100,7 @@ Window* deepestAt(Window& top, POINT screen) {
         inner.x -= o.x;
         inner.y -= o.y;
         // Children show only inside the client area, and not at all in an icon.
-        if (w->iconic || !contains(clientRect(*w), inner))
+        if (w->iconic || !rectContains(clientRect(*w), inner))
             return w;
         Window* hit = nullptr;
         // A child that answers HTTRANSPARENT (a group box over its buttons) lets the point
@@ -112,7 +108,7 @@ Window* deepestAt(Window& top, POINT screen) {
         const std::vector<HWND> children = w->children;
         for (HWND c : children) {
             Window* cw = findWindow(c);
-            if (!cw || !cw->visible() || !contains(cw->rect, inner))
+            if (!cw || !cw->visible() || !rectContains(cw->rect, inner))
                 continue;
             if (SendMessage(c, WM_NCHITTEST, 0,
                             MAKELPARAM(WORD(short(screen.x)), WORD(short(screen.y)))) ==

@@ -16,10 +16,6 @@ namespace {
 
 bool g_tracking = false;
 
-bool inside(const RECT& r, POINT pt) {
-    return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;
-}
-
 bool isMouse(UINT m) {
     return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
            (m >= WM_NCMOUSEMOVE && m <= WM_NCRBUTTONUP);
@@ -132,7 +128,7 @@ int MenuTracker::slotAt(POINT screen) const {
     if (m_popupOnly)
         return kNoSlot;
     for (int slot : slots())
-        if (inside(slotRect(slot), screen))
+        if (rectContains(slotRect(slot), screen))
             return slot;
     return kNoSlot;
 }
@@ -272,7 +268,7 @@ int MenuTracker::levelAt(POINT screen) const {
     for (size_t i = m_levels.size(); i-- > 0;) {
         RECT r;
         GetWindowRect(m_levels[i].window, &r);
-        if (inside(r, screen))
+        if (rectContains(r, screen))
             return int(i);
     }
     return -1;

@@ -9,6 +9,7 @@
 #include "platform/user/detail/menu_paint.h"
 #include "platform/user/detail/menu_window.h"
 #include "platform/user/detail/nonclient_state.h"
+#include "platform/user/detail/window.h"
 
 namespace platform::user {
 
@@ -38,11 +39,6 @@ bool isPress(UINT m) {
 
 bool isRelease(UINT m) {
     return m == WM_LBUTTONUP || m == WM_RBUTTONUP || m == WM_NCLBUTTONUP || m == WM_NCRBUTTONUP;
-}
-
-HWND topLevelOf(HWND hwnd) {
-    while (hwnd && (DWORD(GetWindowLong(hwnd, GWL_STYLE)) & WS_CHILD)) hwnd = GetParent(hwnd);
-    return hwnd;
 }
 
 const MenuEntry* entryAt(HMENU menu, int pos) {

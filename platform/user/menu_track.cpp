@@ -41,13 +41,6 @@ bool isRelease(UINT m) {
     return m == WM_LBUTTONUP || m == WM_RBUTTONUP || m == WM_NCLBUTTONUP || m == WM_NCRBUTTONUP;
 }
 
-const MenuEntry* entryAt(HMENU menu, int pos) {
-    Menu* m = findMenu(menu);
-    if (!m || pos < 0 || size_t(pos) >= m->items.size())
-        return nullptr;
-    return &m->items[size_t(pos)];
-}
-
 }  // namespace
 
 MenuTracker::MenuTracker(HWND owner, bool ownerItself)

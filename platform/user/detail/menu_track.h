@@ -74,6 +74,9 @@ private:
     void sendMenuSelect(HMENU menu, int item, bool system);
 
     void onMouse(const MSG& msg);
+    void pressAt(POINT screen, DWORD time);
+    void releaseAt(POINT screen);
+    void moveTo(POINT screen);
     void hover(size_t level, POINT screen);
     bool onKeyDown(WPARAM vk);  // false for keys that are not the menu's
     void onChar(UINT ch);

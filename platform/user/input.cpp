@@ -1,10 +1,10 @@
-// Input: driver events into messages, the keyboard state, focus, activation and capture.
+// Input: driver events into queued messages, and those messages addressed as they are taken
+// from the queue. Translation, activation, focus and capture are in the sibling input_ files.
 
 #include "platform/user/detail/input.h"
 
 // platform
 #include "platform/user/detail/paint.h"
-#include "platform/gdi/detail/utf8.h"
 
 // std
 #include <algorithm>
@@ -13,7 +13,6 @@
 
 namespace platform::user {
 
-void setVisible(Window& w, bool show);
 BOOL setWindowPos(Window& w, HWND after, int x, int y, int cx, int cy, UINT flags);
 
 namespace {
@@ -432,61 +431,6 @@ bool resolveMouseMessage(QueuedMessage& m) {
     return true;
 }
 
-void activateWindow(HWND hwnd, int how) {
-    Core& c = core();
-    if (hwnd == c.active)
-        return;
-    Window* w = liveWindow(hwnd);
-    if (hwnd && (!w || w->destroying))
-        return;
-    HWND old = c.active;
-    if (Window* o = liveWindow(old)) {
-        callWindowProc(old, WM_NCACTIVATE, FALSE, 0);
-        callWindowProc(old, WM_ACTIVATE, WA_INACTIVE,
-                       MAKELPARAM(WORD(hwnd), liveWindow(old) && o->iconic ? 1 : 0));
-    }
-    c.active = hwnd;
-    w = liveWindow(hwnd);
-    if (!w)
-        return;
-    // Raising a window the host keeps as an icon would ask the host to give it back.
-    if (w->top && (!w->iconic || w->desktopIcon))
-        driver().raiseSurface(w->top->surface);
-    callWindowProc(hwnd, WM_NCACTIVATE, TRUE, 0);
-    w = liveWindow(hwnd);
-    if (!w)
-        return;
-    callWindowProc(hwnd, WM_ACTIVATE, WPARAM(how), MAKELPARAM(WORD(old), w->iconic ? 1 : 0));
-    w = liveWindow(hwnd);
-    if (!w || c.active != hwnd || w->iconic)
-        return;
-    Window* f = liveWindow(c.focus);
-    if (!f || !isDescendant(*w, *f))
-        SetFocus(hwnd);
-}
-
-void activateNext(Window& w) {
-    if (core().active != w.hwnd)
-        return;
-    HWND next;
-    if (Window* o = liveWindow(w.owner); o && o->visible() && !o->destroying && !o->iconic)
-        next = w.owner;
-    else
-        for (HWND t : topLevels())
-            if (Window* tw = liveWindow(t); tw && t != w.hwnd && tw->visible() && !tw->destroying &&
-                                            !tw->iconic && !(tw->style & WS_DISABLED)) {
-                next = t;
-                break;
-            }
-    if (next) {
-        activateWindow(next, WA_ACTIVE);
-    } else {
-        activateWindow(HWND(), WA_INACTIVE);
-        if (Window* f = liveWindow(core().focus); f && isDescendant(w, *f))
-            SetFocus(HWND());
-    }
-}
-
 void releaseInputFrom(Window& w) {
     HWND h = w.hwnd;
     if (Window* f = liveWindow(core().focus); f && isDescendant(w, *f)) {
@@ -508,149 +452,6 @@ void releaseInputFrom(Window& w) {
 
 using namespace platform;
 using namespace platform::user;
-
-BOOL TranslateMessage(const MSG* msg) {
-    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
-        return FALSE;
-    const KeyStateTable& keys = currentKeyState();
-    const bool ctrl = (keys[VK_CONTROL] & 0x80) != 0;
-    const bool alt = (keys[VK_MENU] & 0x80) != 0;
-    const bool shift = (keys[VK_SHIFT] & 0x80) != 0;
-    const int vk = int(msg->wParam & 0xFF);
-    std::vector<uint32_t> codes;
-    if (ctrl && !alt && vk >= 'A' && vk <= 'Z') {
-        codes.push_back(uint32_t(vk - 'A' + 1));
-    } else if (vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK) {
-        codes.push_back(vk == VK_RETURN ? 13u : uint32_t(vk));
-    } else if (vk == VK_DELETE) {
-        // The host types DEL for it; Win16's Delete key types nothing.
-    } else if (const std::string* text = retrievedKeyText(*msg)) {
-        // UTF-8 to code points; typing stops at a broken sequence.
-        const auto* bytes = reinterpret_cast<const unsigned char*>(text->data());
-        for (size_t i = 0; i < text->size();) {
-            char32_t cp = gdi::decodeUtf8(bytes, text->size(), i);
-            if (cp == gdi::kReplacement)
-                break;
-            if (!(ctrl && !alt && cp >= 0x20))
-                codes.push_back(uint32_t(cp));
-        }
-    } else if (!ctrl) {
-        // A key message made by the program itself carries no text: letters, digits, space.
-        const bool caps = (keys[VK_CAPITAL] & 0x01) != 0;
-        if (vk >= 'A' && vk <= 'Z')
-            codes.push_back(uint32_t((shift != caps) ? vk : vk - 'A' + 'a'));
-        else if ((vk >= '0' && vk <= '9') || vk == VK_SPACE)
-            codes.push_back(uint32_t(vk));
-    }
-    const UINT charMessage = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-    // The characters come next, in order, ahead of anything already posted.
-    for (auto it = codes.rbegin(); it != codes.rend(); ++it)
-        postNext(MSG{msg->hwnd, charMessage, WPARAM(*it), msg->lParam, msg->time, msg->pt});
-    return TRUE;
-}
-
-int GetKeyState(int virtKey) {
-    BYTE k = currentKeyState()[size_t(virtKey & 0xFF)];
-    int result = k & 0x01;
-    if (k & 0x80)
-        result = int(short(0x8000 | result));
-    return result;
-}
-
-void GetKeyboardState(BYTE* keyState) {
-    if (keyState)
-        std::copy(currentKeyState().begin(), currentKeyState().end(), keyState);
-}
-
-int GetAsyncKeyState(int virtKey) {
-    // Reading the host is a system call: at most every 2 ms of the driver's clock, which
-    // costs a few nanoseconds to read. Input read here waits for the message loop; only its
-    // key state is seen now. What was drawn meanwhile is shown too, so a loop that polls the
-    // keyboard while it paints is seen painting.
-    static int64_t lastNs = 0;
-    Driver& d = driver();
-    int64_t nowNs = d.clockNs();
-    // A clock behind the last poll belongs to a new driver (tests make one each).
-    if (nowNs - lastNs >= 2000000 || nowNs < lastNs) {
-        lastNs = nowNs;
-        d.pump();
-        presentAll();
-    }
-    int r = d.asyncKeys().query(virtKey & 0xFF);
-    return (r & 0x8000) ? int(short(r)) : r;
-}
-
-HWND SetFocus(HWND hwnd) {
-    Core& c = core();
-    Window* w = nullptr;
-    if (hwnd) {
-        w = liveWindow(hwnd);
-        if (!w || w->destroying)
-            return HWND();
-        Window* top = topLevelOf(*w);
-        if (top && c.active != top->hwnd && !w->destroying)
-            activateWindow(top->hwnd, WA_ACTIVE);
-        if (!liveWindow(hwnd))
-            return HWND();
-    }
-    HWND old = c.focus;
-    if (old == hwnd)
-        return old;
-    if (liveWindow(old))
-        callWindowProc(old, WM_KILLFOCUS, WPARAM(WORD(hwnd)), 0);
-    if (hwnd && !liveWindow(hwnd)) {
-        c.focus = HWND();
-        return old;
-    }
-    c.focus = hwnd;
-    if (hwnd)
-        callWindowProc(hwnd, WM_SETFOCUS, WPARAM(WORD(old)), 0);
-    return liveWindow(old) ? old : HWND();
-}
-
-HWND GetFocus() {
-    return liveWindow(core().focus) ? core().focus : HWND();
-}
-
-HWND SetActiveWindow(HWND hwnd) {
-    HWND old = core().active;
-    Window* w = liveWindow(hwnd);
-    if (hwnd && !w)
-        return HWND();
-    if (w)
-        if (Window* top = topLevelOf(*w))
-            hwnd = top->hwnd;
-    activateWindow(hwnd, WA_ACTIVE);
-    return liveWindow(old) ? old : HWND();
-}
-
-HWND GetActiveWindow() {
-    return liveWindow(core().active) ? core().active : HWND();
-}
-
-HWND SetCapture(HWND hwnd) {
-    Core& c = core();
-    HWND old = liveWindow(c.capture) ? c.capture : HWND();
-    Window* w = liveWindow(hwnd);
-    if (!w)
-        return old;
-    c.capture = hwnd;
-    Window* top = topLevelOf(*w);
-    driver().setGrab(top && top->top ? top->top->surface : 0);
-    return old;
-}
-
-void ReleaseCapture() {
-    Core& c = core();
-    if (!c.capture)
-        return;
-    c.capture = HWND();
-    driver().setGrab(0);
-}
-
-HWND GetCapture() {
-    return liveWindow(core().capture) ? core().capture : HWND();
-}
 
 BOOL GetCursorPos(POINT* point) {
     if (!point)

@@ -277,6 +277,98 @@ void handleFocusLost(const Event& e) {
     driver().asyncKeys().releaseAll();
 }
 
+void handleFocusGained(const Event& e) {
+    Window* top = topLevelOfSurface(e.surface);
+    if (!top || core().active == top->hwnd)
+        return;
+    // A disabled window hands activation to the window that disabled it (a dialog).
+    HWND target = top->hwnd;
+    if (top->style & WS_DISABLED)
+        for (HWND t : topLevels())
+            if (Window* o = liveWindow(t);
+                o && o->owner == top->hwnd && o->visible() && !(o->style & WS_DISABLED)) {
+                target = t;
+                break;
+            }
+    activateWindow(target, WA_ACTIVE);
+}
+
+void handleClose(const Event& e) {
+    if (Window* top = topLevelOfSurface(e.surface); top && !(top->style & WS_DISABLED))
+        SendMessage(top->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void handleDrop(const Event& e) {
+    Window* top = topLevelOfSurface(e.surface);
+    if (!top || !dropHandler())
+        return;
+    POINT screen{top->rect.left + e.pos.x, top->rect.top + e.pos.y};
+    Window* target = deepestAt(*top, screen);
+    POINT client = screen;
+    ScreenToClient(target->hwnd, &client);
+    dropHandler()(target->hwnd, client, e.paths);
+}
+
+// A press in an inactive top-level, or in a child of the active one, asks the window (and
+// through DefWindowProc its parents, an MDI document window among them) whether the click
+// activates. The cursor is set either way; false when the click is eaten.
+bool activateAndSetCursor(Window& target, LRESULT hit, UINT message) {
+    const HWND h = target.hwnd;
+    const LPARAM hitAndMessage = MAKELPARAM(WORD(short(hit)), WORD(message));
+    Window* targetTop = topLevelOf(target);
+    const bool topInactive = targetTop && core().active != targetTop->hwnd;
+    if (!isButtonDown(message) || !targetTop || (!topInactive && &target == targetTop)) {
+        SendMessage(h, WM_SETCURSOR, WPARAM(WORD(h)), hitAndMessage);
+        return true;
+    }
+    LRESULT r = SendMessage(h, WM_MOUSEACTIVATE, WPARAM(WORD(targetTop->hwnd)), hitAndMessage);
+    if (topInactive && r != MA_NOACTIVATE && r != 4 /* MA_NOACTIVATEANDEAT */)
+        activateWindow(targetTop->hwnd, WA_CLICKACTIVE);
+    SendMessage(h, WM_SETCURSOR, WPARAM(WORD(h)), hitAndMessage);
+    return r != MA_ACTIVATEANDEAT && r != 4;
+}
+
+// The window under the pointer that takes a mouse message no window has captured, with its
+// hit-test answer in hit; null when the message is dropped.
+Window* windowUnderPointer(const QueuedMessage& m, LRESULT& hit) {
+    const POINT screen = m.msg.pt;
+    const UINT message = m.msg.message;
+    Window* top = topLevelOfSurface(m.surface);
+    if (!top || !top->visible())
+        return nullptr;
+    Window* target = deepestAt(*top, screen);
+    if (!target || !isEnabledChain(*target))
+        return nullptr;
+    const HWND h = target->hwnd;
+    hit = SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(WORD(short(screen.x)), WORD(short(screen.y))));
+    target = liveWindow(h);
+    if (!target || hit == HTTRANSPARENT || hit == HTERROR) {
+        if (target && hit == HTERROR && isButtonDown(message))
+            MessageBeep(0);
+        return nullptr;
+    }
+    if (!activateAndSetCursor(*target, hit, message))
+        return nullptr;
+    return liveWindow(h);
+}
+
+// A press close enough in time and place to the last one, on the same window, is the button's
+// double click (outside the client area, or for a class that asks for double clicks).
+UINT countClick(const Window& target, UINT message, DWORD time, POINT screen, bool client) {
+    ClickMemory& last = lastClick();
+    const bool dblClass = !client || (target.cls->wc.style & CS_DBLCLKS);
+    const int cx = GetSystemMetrics(SM_CXDOUBLECLK) / 2 + 1;
+    const int cy = GetSystemMetrics(SM_CYDOUBLECLK) / 2 + 1;
+    if (last.hwnd == target.hwnd && last.message == message &&
+        time - last.time <= kDoubleClickTime && std::abs(screen.x - last.pt.x) < cx &&
+        std::abs(screen.y - last.pt.y) < cy && dblClass) {
+        last = ClickMemory{};
+        return message + 2;  // the button's DBLCLK message
+    }
+    last = ClickMemory{target.hwnd, message, time, screen};
+    return message;
+}
+
 }  // namespace
 
 KeyStateTable& eventKeyState() {
@@ -299,25 +391,13 @@ void handleDriverEvent(const Event& e) {
             handlePointer(e);
             break;
         case EventType::FocusIn:
-            if (Window* top = topLevelOfSurface(e.surface); top && core().active != top->hwnd) {
-                // A disabled window hands activation to the window that disabled it (a dialog).
-                HWND target = top->hwnd;
-                if (top->style & WS_DISABLED)
-                    for (HWND t : topLevels())
-                        if (Window* o = liveWindow(t); o && o->owner == top->hwnd && o->visible() &&
-                                                       !(o->style & WS_DISABLED)) {
-                            target = t;
-                            break;
-                        }
-                activateWindow(target, WA_ACTIVE);
-            }
+            handleFocusGained(e);
             break;
         case EventType::FocusOut:
             handleFocusLost(e);
             break;
         case EventType::Close:
-            if (Window* top = topLevelOfSurface(e.surface); top && !(top->style & WS_DISABLED))
-                SendMessage(top->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            handleClose(e);
             break;
         case EventType::Expose:
             if (Window* top = topLevelOfSurface(e.surface))
@@ -330,13 +410,7 @@ void handleDriverEvent(const Event& e) {
             repaintAllFromScratch();
             break;
         case EventType::Drop:
-            if (Window* top = topLevelOfSurface(e.surface); top && dropHandler()) {
-                POINT screen{top->rect.left + e.pos.x, top->rect.top + e.pos.y};
-                Window* target = deepestAt(*top, screen);
-                POINT client = screen;
-                ScreenToClient(target->hwnd, &client);
-                dropHandler()(target->hwnd, client, e.paths);
-            }
+            handleDrop(e);
             break;
     }
 }
@@ -360,62 +434,16 @@ bool resolveKeyMessage(QueuedMessage& m) {
 bool resolveMouseMessage(QueuedMessage& m) {
     const POINT screen = m.msg.pt;
     UINT message = m.msg.message;
-    Window* target = liveWindow(core().capture);
     LRESULT hit = HTCLIENT;
-    if (!target) {
-        Window* top = topLevelOfSurface(m.surface);
-        if (!top || !top->visible())
-            return false;
-        target = deepestAt(*top, screen);
-        if (!target || !isEnabledChain(*target))
-            return false;
-        HWND h = target->hwnd;
-        hit = SendMessage(h, WM_NCHITTEST, 0,
-                          MAKELPARAM(WORD(short(screen.x)), WORD(short(screen.y))));
-        target = liveWindow(h);
-        if (!target || hit == HTTRANSPARENT || hit == HTERROR) {
-            if (target && hit == HTERROR && isButtonDown(message))
-                MessageBeep(0);
-            return false;
-        }
-        Window* targetTop = topLevelOf(*target);
-        // A press in an inactive top-level, or in a child of the active one, asks the window
-        // (and through DefWindowProc its parents, an MDI document window among them) whether
-        // the click activates.
-        const bool topInactive = targetTop && core().active != targetTop->hwnd;
-        if (isButtonDown(message) && targetTop && (topInactive || target != targetTop)) {
-            LRESULT r = SendMessage(h, WM_MOUSEACTIVATE, WPARAM(WORD(targetTop->hwnd)),
-                                    MAKELPARAM(WORD(short(hit)), WORD(message)));
-            if (topInactive && r != MA_NOACTIVATE && r != 4 /* MA_NOACTIVATEANDEAT */)
-                activateWindow(targetTop->hwnd, WA_CLICKACTIVE);
-            SendMessage(h, WM_SETCURSOR, WPARAM(WORD(h)),
-                        MAKELPARAM(WORD(short(hit)), WORD(message)));
-            if (r == MA_ACTIVATEANDEAT || r == 4)
-                return false;
-        } else {
-            SendMessage(h, WM_SETCURSOR, WPARAM(WORD(h)),
-                        MAKELPARAM(WORD(short(hit)), WORD(message)));
-        }
-        target = liveWindow(h);
-        if (!target)
-            return false;
-    }
+    Window* target = liveWindow(core().capture);
+    if (!target)
+        target = windowUnderPointer(m, hit);
+    if (!target)
+        return false;
 
     const bool client = hit == HTCLIENT;
-    if (isButtonDown(message)) {
-        ClickMemory& last = lastClick();
-        const bool dblClass = !client || (target->cls->wc.style & CS_DBLCLKS);
-        const int cx = GetSystemMetrics(SM_CXDOUBLECLK) / 2 + 1;
-        const int cy = GetSystemMetrics(SM_CYDOUBLECLK) / 2 + 1;
-        if (last.hwnd == target->hwnd && last.message == message &&
-            m.msg.time - last.time <= kDoubleClickTime && std::abs(screen.x - last.pt.x) < cx &&
-            std::abs(screen.y - last.pt.y) < cy && dblClass) {
-            message += 2;  // the button's DBLCLK message
-            last = ClickMemory{};
-        } else {
-            last = ClickMemory{target->hwnd, message, m.msg.time, screen};
-        }
-    }
+    if (isButtonDown(message))
+        message = countClick(*target, message, m.msg.time, screen, client);
     m.msg.hwnd = target->hwnd;
     if (client) {
         POINT pt = screen;

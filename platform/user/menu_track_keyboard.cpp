@@ -9,6 +9,16 @@
 
 namespace platform::user {
 
+void MenuTracker::enterSlot(int slot, bool mayChoose) {
+    const MenuEntry* e = slot >= 0 ? entryAt(m_bar, slot) : nullptr;
+    if (e && !(e->flags & MF_POPUP)) {
+        if (e->enabled() && mayChoose)
+            choose(e->id, false);
+    } else {
+        openSlot(slot, true);
+    }
+}
+
 bool MenuTracker::onKeyDown(WPARAM vk) {
     if (vk == VK_MENU) {
         m_altAlone = true;
@@ -59,13 +69,7 @@ bool MenuTracker::onKeyDown(WPARAM vk) {
             if (popupOpen) {
                 activateItem(last, m_levels[last].state->selected);
             } else if (m_barSel != kNoSlot) {
-                const MenuEntry* e = m_barSel >= 0 ? entryAt(m_bar, m_barSel) : nullptr;
-                if (e && !(e->flags & MF_POPUP)) {
-                    if (e->enabled())
-                        choose(e->id, false);
-                } else {
-                    openSlot(m_barSel, true);
-                }
+                enterSlot(m_barSel, true);
             }
             break;
         default:
@@ -115,13 +119,7 @@ void MenuTracker::onChar(UINT ch) {
     if (hits.size() > 1 && m_barSel == kNoSlot)
         next = hits[0];
     selectSlot(next);
-    const MenuEntry* e = entryAt(m_bar, next);
-    if (e && !(e->flags & MF_POPUP)) {
-        if (e->enabled() && hits.size() == 1)
-            choose(e->id, false);
-    } else {
-        openSlot(next, true);
-    }
+    enterSlot(next, hits.size() == 1);
 }
 
 void MenuTracker::trackKeyboard(UINT ch) {
@@ -162,13 +160,7 @@ void MenuTracker::trackKeyboard(UINT ch) {
                 selectSlot(first);
         } else {
             selectSlot(slot);
-            const MenuEntry* e = slot >= 0 ? entryAt(m_bar, slot) : nullptr;
-            if (e && !(e->flags & MF_POPUP)) {
-                if (e->enabled())
-                    choose(e->id, false);
-            } else {
-                openSlot(slot, true);
-            }
+            enterSlot(slot, true);
         }
     }
     run();

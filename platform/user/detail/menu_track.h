@@ -60,6 +60,9 @@ private:
     void switchTo(int slot, bool selectFirst);
     void moveSlot(int step);
     bool openSlot(int slot, bool selectFirst);
+    // From the keyboard: a bar item without a popup is chosen (when enabled and mayChoose),
+    // any other opens with its first item selected.
+    void enterSlot(int slot, bool mayChoose);
 
     bool openPopup(HMENU menu, int posInParent, bool system, const RECT& anchor, bool below,
                    bool selectFirst, UINT align = 0);

@@ -24,9 +24,8 @@ POINT pointOf(LPARAM lParam) {
 }
 
 HWND topLevelHandle(HWND hwnd) {
-    Window* w = liveWindow(hwnd);
-    Window* top = w ? topLevelOf(*w) : nullptr;
-    return top ? top->hwnd : hwnd;
+    const HWND top = topLevelOf(hwnd);
+    return top ? top : hwnd;
 }
 
 LRESULT eraseBackground(HWND hwnd, HDC dc) {

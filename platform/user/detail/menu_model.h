@@ -41,6 +41,9 @@ HMENU addMenu(std::shared_ptr<Menu> menu);
 // Destroys the menu and, depth first, every popup it holds.
 bool destroyMenuTree(HMENU menu);
 
+// The item at a position of a menu; null for a menu or position that does not exist.
+MenuEntry* entryAt(HMENU menu, int pos);
+
 // An item found by command (searched depth first through popups) or by position.
 struct ItemRef {
     HMENU menu;  // the menu that holds the item

@@ -4,7 +4,7 @@
 
 // platform
 #include "platform/user/detail/paint.h"
-#include "platform/gdi/detail/utf8.h"
+#include "platform/gdi/internal/utf8.h"
 
 // std
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "platform/user/detail/menu_model.h"
 
 // platform
-#include "platform/gdi/detail/utf8.h"
+#include "platform/gdi/internal/utf8.h"
 
 namespace platform::user {
 

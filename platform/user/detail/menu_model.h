@@ -6,7 +6,7 @@
 #include "platform/user/resource_constants.h"
 
 // platform
-#include "platform/gdi/detail/handle_table.h"
+#include "platform/gdi/internal/handle_table.h"
 // std
 #include <memory>
 #include <optional>

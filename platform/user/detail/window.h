@@ -6,7 +6,7 @@
 
 // platform
 #include "platform/driver/driver.h"
-#include "platform/gdi/detail/region.h"
+#include "platform/gdi/internal/region.h"
 
 // std
 #include <deque>

@@ -84,9 +84,12 @@ SurfaceKind kindOf(const Window& w) {
     return SurfaceKind::Frame;
 }
 
-cairo_surface_t* newBacking(int width, int height) {
-    cairo_surface_t* s =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, width), std::max(1, height));
+cairo_surface_t* newBacking(SurfaceId surface, int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    cairo_surface_t* s = driver().createBacking(surface, width, height);
+    if (!s)
+        s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(s);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
@@ -347,8 +350,7 @@ void repaintAllFromScratch() {
         if (!top || !top->top || !top->top->backing || !isVisibleChain(*top))
             continue;
         caretSuspend(*top);
-        cairo_surface_flush(top->top->backing);
-        cairo_t* cr = cairo_create(top->top->backing);
+        cairo_t* cr = cairo_create(backingForDrawing(*top));
         cairo_set_source_rgb(cr, kNoWindowDrawsThis[0], kNoWindowDrawsThis[1],
                              kNoWindowDrawsThis[2]);
         cairo_paint(cr);
@@ -375,7 +377,7 @@ HDC makeWindowDC(Window& w, bool clientOnly, const Region* extraClip) {
     if (extraClip)
         clip.intersect(*extraClip);
     gdi::DcTarget target;
-    target.surface = top->top->backing;
+    target.surface = backingForDrawing(*top);
     target.origin = clientOnly ? clientOrigin(w) : windowOrigin(w);
     target.clip = clip.get();
     target.dpi = driver().dpi();
@@ -418,9 +420,17 @@ bool releaseWindowDC(HDC dc) {
     return true;
 }
 
+cairo_surface_t* backingForDrawing(Window& top) {
+    cairo_surface_t* backing = top.top ? top.top->backing : nullptr;
+    if (backing) {
+        driver().prepareToDraw(backing);
+        cairo_surface_flush(backing);
+    }
+    return backing;
+}
+
 void createBackingStore(Window& w) {
     w.top = std::make_unique<TopLevel>();
-    w.top->backing = newBacking(w.width(), w.height());
     SurfaceDesc desc;
     desc.kind = kindOf(w);
     desc.rect = w.rect;
@@ -428,6 +438,7 @@ void createBackingStore(Window& w) {
     if (Window* o = liveWindow(w.owner); o && o->top)
         desc.owner = o->top->surface;
     w.top->surface = driver().createSurface(desc);
+    w.top->backing = newBacking(w.top->surface, w.width(), w.height());
     // The host shows the class icon on the task bar and in its window switcher.
     if (Icon* icon = findIcon(w.cls ? w.cls->wc.hIcon : HICON())) {
         std::vector<SurfaceIconImage> images;
@@ -455,7 +466,7 @@ void resizeBackingStore(Window& w) {
     int ow = old ? cairo_image_surface_get_width(old) : 0;
     int oh = old ? cairo_image_surface_get_height(old) : 0;
     if (ow != std::max(1, w.width()) || oh != std::max(1, w.height())) {
-        cairo_surface_t* next = newBacking(w.width(), w.height());
+        cairo_surface_t* next = newBacking(w.top->surface, w.width(), w.height());
         if (old) {
             cairo_t* cr = cairo_create(next);
             cairo_set_source_surface(cr, old, 0, 0);
@@ -638,8 +649,7 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT*
     landed.intersect(visible);
 
     caretSuspend(*top);
-    cairo_surface_flush(top->top->backing);
-    copyPixels(top->top->backing, landed, dx, dy);
+    copyPixels(backingForDrawing(*top), landed, dx, dy);
     cairo_surface_mark_dirty(top->top->backing);
     int n = 0;
     const pixman_box32_t* boxes = pixman_region32_rectangles(landed.get(), &n);

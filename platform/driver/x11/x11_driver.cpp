@@ -185,6 +185,10 @@ X11Driver::~X11Driver() {
             XDestroyWindow(s.d, surface.window);
     }
     s.surfaces.clear();
+    // Backing stores the core still holds keep their memory, not the server's attachment.
+    for (const auto& weak : s.images)
+        if (auto image = weak.lock())
+            image->displayClosing();
     s.clipboard->release();
     s.clipboard.reset();
     for (auto& [shape, cursor] : s.cursors) XFreeCursor(s.d, cursor);

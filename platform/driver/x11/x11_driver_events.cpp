@@ -266,9 +266,9 @@ void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event) {
     }
     if (event.type == s.shmCompletionType) {
         const auto& done = reinterpret_cast<const XShmCompletionEvent&>(event);
-        if (X11Surface* surface = s.byXWindow(done.drawable))
-            if (surface->image)
-                surface->image->putCompleted(done.serial);
+        for (const auto& weak : s.images)
+            if (auto image = weak.lock())
+                image->putCompleted(done.drawable, done.serial);
         return;
     }
     switch (event.type) {
@@ -302,7 +302,8 @@ void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event) {
                 break;
             const XExposeEvent& x = event.xexpose;
             if (surface->image && surface->presented) {
-                surface->image->put(surface->window, s.gc, x.x, x.y, x.width, x.height);
+                const RECT rc{x.x, x.y, x.x + x.width, x.y + x.height};
+                surface->image->put(surface->window, s.gc, &rc, 1);
                 break;
             }
             Event e;

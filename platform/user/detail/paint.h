@@ -47,6 +47,10 @@ HDC makeWindowDC(Window& w, bool clientOnly, const Region* extraClip);
 HDC makeScreenDC();
 bool releaseWindowDC(HDC dc);  // FALSE when it was not one of ours
 
+// The top-level's backing store, flushed and ready for changes: the host no longer reads it.
+// Whatever writes to a backing store gets it here.
+cairo_surface_t* backingForDrawing(Window& top);
+
 // A top-level whose size changed: its backing store follows, keeping what it showed.
 void resizeBackingStore(Window& top);
 void createBackingStore(Window& top);

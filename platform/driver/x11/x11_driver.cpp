@@ -522,6 +522,11 @@ void X11Driver::setCursor(CursorShape shape) {
         s.sendCursor(now);
 }
 
+bool X11Driver::State::releaseWaiting() const {
+    return std::any_of(events.begin(), events.end(),
+                       [](const Event& e) { return e.type == EventType::Button && !e.down; });
+}
+
 void X11Driver::State::grabExplicitly() {
     X11Surface* surface = find(grab);
     if (!surface)
@@ -550,8 +555,10 @@ void X11Driver::setGrab(SurfaceId id) {
         return;
     s.grab = id;
     // The press's own grab holds the pointer until its release; wait grabs for real when
-    // the capture is still there after it.
-    if (s.buttonsHeld)
+    // the capture is still there after it, as it does when the release has already come and
+    // waits for the core, which usually ends the capture with it. A grab of our own moves at
+    // once.
+    if (!s.grabExplicit && (s.buttonsHeld || s.releaseWaiting()))
         return;
     s.grabExplicit = false;
     s.grabExplicitly();

@@ -136,11 +136,8 @@ void buttonEvent(X11Driver& driver, X11Driver::State& s, const XButtonEvent& b) 
         return;
     // Without a window manager nobody gives a clicked window the keyboard or raises it.
     if (down && surface->window == b.window && surface->kind != SurfaceKind::PopupMenu && !s.grab &&
-        !x11::windowManagerRunning(s)) {
-        Window focus = None;
-        int revert = 0;
-        XGetInputFocus(s.d, &focus, &revert);
-        if (focus != surface->window) {
+        !s.windowManagerRunningCached()) {
+        if (s.focusWindow != surface->window) {
             XRaiseWindow(s.d, surface->window);
             XSetInputFocus(s.d, surface->window, RevertToParent, b.time);
         }
@@ -244,6 +241,18 @@ void clientMessage(X11Driver::State& s, XClientMessageEvent& m) {
 
 }  // namespace
 
+bool X11Driver::State::windowManagerRunningCached() {
+    // Asked at most once a second: two round trips on every click would cost more than a
+    // window manager that started or quit a moment ago.
+    const auto now = x11::Clock::now();
+    if (!wmKnown || now - wmCheckedAt > std::chrono::seconds(1)) {
+        wmRunning = x11::windowManagerRunning(*this);
+        wmKnown = true;
+        wmCheckedAt = now;
+    }
+    return wmRunning;
+}
+
 bool x11::windowManagerRunning(X11Driver::State& s) {
     const std::string selection = "WM_S" + std::to_string(s.screen);
     if (XGetSelectionOwner(s.d, XInternAtom(s.d, selection.c_str(), False)) != None)
@@ -341,6 +350,14 @@ void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event) {
         case x11::kFocusOutEvent: {
             const XFocusChangeEvent& f = event.xfocus;
             X11Surface* surface = s.byXWindow(f.window);
+            // Which of our windows has the keyboard, so a click need not ask the server.
+            if (surface && f.detail != NotifyPointer && f.detail != NotifyPointerRoot &&
+                f.detail != NotifyDetailNone && f.detail != NotifyInferior) {
+                if (event.type == x11::kFocusInEvent)
+                    s.focusWindow = f.window;
+                else if (s.focusWindow == f.window)
+                    s.focusWindow = None;
+            }
             // Keyboard grabs (a window manager's Alt+Tab) and moves inside the window are not
             // changes of focus.
             if (!surface || f.mode == NotifyGrab || f.mode == NotifyUngrab ||
@@ -431,8 +448,9 @@ void X11Driver::wait(int timeoutMs) {
     // The user sees the cursor the program asked for last before it waits.
     if (s.cursor != s.shownCursor)
         s.sendCursor(clockNs());
-    // A capture that outlived the buttons needs a grab of its own from now on.
-    if (s.grab && !s.grabExplicit && !s.buttonsHeld)
+    // A capture that outlived the buttons needs a grab of its own from now on; not while
+    // the release still waits for the core, which may end the capture with it.
+    if (s.grab && !s.grabExplicit && !s.buttonsHeld && !s.releaseWaiting())
         s.grabExplicitly();
     auto deadline = x11::Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
     // Idle costs one poll a wake-up: what Xlib has already read is looked at without reading,

@@ -73,6 +73,12 @@ struct X11Driver::State {
     // (a round trip) is made only if the capture outlives the buttons.
     bool grabExplicit = false;
     void grabExplicitly();
+    bool releaseWaiting() const;  // a button release read and not yet taken by the core
+    Window focusWindow = None;    // ours with the keyboard focus, from the focus events
+    bool wmKnown = false;
+    bool wmRunning = false;
+    x11::Clock::time_point wmCheckedAt{};
+    bool windowManagerRunningCached();
     // Where the pointer is, from the events, while they are sure to tell: over our windows,
     // with a button held or under our grab. Otherwise the server is asked.
     POINT pointer{0, 0};

@@ -522,9 +522,22 @@ void X11Driver::setCursor(CursorShape shape) {
         s.sendCursor(now);
 }
 
-bool X11Driver::State::releaseWaiting() const {
-    return std::any_of(events.begin(), events.end(),
-                       [](const Event& e) { return e.type == EventType::Button && !e.down; });
+bool X11Driver::State::releaseWaiting() {
+    if (std::any_of(events.begin(), events.end(),
+                    [](const Event& e) { return e.type == EventType::Button && !e.down; }))
+        return true;
+    // What Xlib has read or can read now without blocking, left where it is.
+    bool found = false;
+    XEvent unused;
+    XCheckIfEvent(
+        d, &unused,
+        [](Display*, XEvent* e, XPointer found) {
+            if (e->type == ButtonRelease)
+                *reinterpret_cast<bool*>(found) = true;
+            return False;
+        },
+        reinterpret_cast<XPointer>(&found));
+    return found;
 }
 
 void X11Driver::State::grabExplicitly() {

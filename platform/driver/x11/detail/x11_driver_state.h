@@ -73,8 +73,8 @@ struct X11Driver::State {
     // (a round trip) is made only if the capture outlives the buttons.
     bool grabExplicit = false;
     void grabExplicitly();
-    bool releaseWaiting() const;  // a button release read and not yet taken by the core
-    Window focusWindow = None;    // ours with the keyboard focus, from the focus events
+    bool releaseWaiting();      // a button release has come and is not yet taken by the core
+    Window focusWindow = None;  // ours with the keyboard focus, from the focus events
     bool wmKnown = false;
     bool wmRunning = false;
     x11::Clock::time_point wmCheckedAt{};

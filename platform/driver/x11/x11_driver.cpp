@@ -522,32 +522,20 @@ void X11Driver::setCursor(CursorShape shape) {
         s.sendCursor(now);
 }
 
-bool X11Driver::State::releaseWaiting() {
-    if (std::any_of(events.begin(), events.end(),
-                    [](const Event& e) { return e.type == EventType::Button && !e.down; }))
-        return true;
-    // What Xlib has read or can read now without blocking, left where it is.
-    bool found = false;
-    XEvent unused;
-    XCheckIfEvent(
-        d, &unused,
-        [](Display*, XEvent* e, XPointer found) {
-            if (e->type == ButtonRelease)
-                *reinterpret_cast<bool*>(found) = true;
-            return False;
-        },
-        reinterpret_cast<XPointer>(&found));
-    return found;
-}
-
 void X11Driver::State::grabExplicitly() {
     X11Surface* surface = find(grab);
     if (!surface)
         return;
     // owner_events: over our own windows events go there as usual; everywhere else, to the
-    // grabbing surface. Either way pump reports them to the grabbing surface.
-    XGrabPointer(d, surface->window, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                 GrabModeAsync, GrabModeAsync, None, cursorFor(shownCursor), CurrentTime);
+    // grabbing surface. Either way pump reports them to the grabbing surface. The grab holds
+    // from when the server reads the request: its reply is not waited for (Xlib would).
+    xcb_connection_t* c = XGetXCBConnection(d);
+    const xcb_grab_pointer_cookie_t cookie = xcb_grab_pointer(
+        c, 1, xcb_window_t(surface->window),
+        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
+        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, xcb_cursor_t(cursorFor(shownCursor)),
+        XCB_CURRENT_TIME);
+    xcb_discard_reply(c, cookie.sequence);
     grabExplicit = true;
     XFlush(d);
 }
@@ -568,10 +556,8 @@ void X11Driver::setGrab(SurfaceId id) {
         return;
     s.grab = id;
     // The press's own grab holds the pointer until its release; wait grabs for real when
-    // the capture is still there after it, as it does when the release has already come and
-    // waits for the core, which usually ends the capture with it. A grab of our own moves at
-    // once.
-    if (!s.grabExplicit && (s.buttonsHeld || s.releaseWaiting()))
+    // the capture is still there after it.
+    if (s.buttonsHeld)
         return;
     s.grabExplicit = false;
     s.grabExplicitly();

@@ -448,6 +448,9 @@ void X11Driver::wait(int timeoutMs) {
     // The user sees the cursor the program asked for last before it waits.
     if (s.cursor != s.shownCursor)
         s.sendCursor(clockNs());
+    // A capture that outlived the buttons needs a grab of its own from now on.
+    if (s.grab && !s.grabExplicit && !s.buttonsHeld)
+        s.grabExplicitly();
     auto deadline = x11::Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
     // Idle costs one poll a wake-up: what Xlib has already read is looked at without reading,
     // the socket is left to the poll, and the timeout is rounded up so that the end of a wait
@@ -456,13 +459,6 @@ void X11Driver::wait(int timeoutMs) {
     for (;;) {
         if (!s.events.empty() || XEventsQueued(s.d, QueuedAlready) > 0)
             return;
-        // A capture that outlived the buttons needs a grab of its own from now on; not while
-        // the release still waits for the core, which may end the capture with it.
-        if (s.grab && !s.grabExplicit && !s.buttonsHeld) {
-            if (s.releaseWaiting() || XEventsQueued(s.d, QueuedAlready) > 0)
-                return;
-            s.grabExplicitly();
-        }
         int timeout = -1;
         if (timeoutMs >= 0) {
             auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - x11::Clock::now());

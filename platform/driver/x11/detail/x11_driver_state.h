@@ -73,7 +73,6 @@ struct X11Driver::State {
     // (a round trip) is made only if the capture outlives the buttons.
     bool grabExplicit = false;
     void grabExplicitly();
-    bool releaseWaiting();      // a button release has come and is not yet taken by the core
     Window focusWindow = None;  // ours with the keyboard focus, from the focus events
     bool wmKnown = false;
     bool wmRunning = false;

@@ -138,6 +138,13 @@ public:
     virtual void setSurfaceIcon(SurfaceId surface, const std::vector<SurfaceIconImage>& images) {}
     virtual void present(SurfaceId surface, cairo_surface_t* backing, const RECT* rects,
                          size_t count) = 0;
+    // A backing store in memory the host shows from, so that present copies nothing: an
+    // RGB24 image surface for the surface, or null for the core to make its own. The host may
+    // read it after present returns, so the core calls prepareToDraw before every change.
+    virtual cairo_surface_t* createBacking(SurfaceId surface, int width, int height) {
+        return nullptr;
+    }
+    virtual void prepareToDraw(cairo_surface_t* backing) {}
 
     // Events. pump reads what the host has sent (updating asyncKeys) without waiting;
     // nextEvent hands out what has been read; wait blocks until input, a wake or the timeout

@@ -89,6 +89,7 @@ Session::Session(const SessionOptions& options) {
     h.screen = options.screen;
     h.dpi = options.dpi;
     h.windowManager = options.windowManager;
+    h.hostReadsBacking = options.hostReadsBacking;
     auto driver = std::make_unique<HeadlessDriver>(h);
     m_host = driver.get();
     user::resetWindowSystem();

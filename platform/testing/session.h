@@ -21,7 +21,8 @@ struct SessionOptions {
     int dpi = 96;
     // The caret blinks in real time, which would make pixel reads depend on the clock.
     bool caretBlinks = false;
-    bool windowManager = true;  // false: a screen where nothing shows minimised windows
+    bool windowManager = true;      // false: a screen where nothing shows minimised windows
+    bool hostReadsBacking = false;  // see HeadlessOptions
 };
 
 struct CaretState {

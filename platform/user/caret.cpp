@@ -36,10 +36,9 @@ Caret& caret() {
 }
 
 void invert(Window& top, const std::vector<RECT>& rects) {
-    cairo_surface_t* s = top.top ? top.top->backing : nullptr;
+    cairo_surface_t* s = backingForDrawing(top);
     if (!s)
         return;
-    cairo_surface_flush(s);
     unsigned char* data = cairo_image_surface_get_data(s);
     const int stride = cairo_image_surface_get_stride(s);
     const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);

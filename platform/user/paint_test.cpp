@@ -1,5 +1,7 @@
 #include "platform/user/test_windows.h"
 
+#include "platform/user/detail/window.h"
+
 namespace platform::user::test {
 namespace {
 
@@ -321,6 +323,66 @@ TEST_F(PaintTest, WindowPaintingItsOwnFrame) {
             << p.x << "," << p.y;
     // The client area is the class background, not the border the style would draw.
     EXPECT_TRUE(platform::testing::pixelIs(session, status, {0, 0}, RGB(255, 255, 255)));
+}
+
+// A host that shows the backing store from the memory it made reads it after each present,
+// until the core says it will draw: painting, scrolling, the caret and a resize all wait for
+// it, and the screen still shows what was drawn.
+TEST(HostReadsBackingTest, NothingIsDrawnWhileTheHostReads) {
+    testing::SessionOptions options;
+    options.hostReadsBacking = true;
+    testing::Session session(options);
+    recorder() = Recorder{};
+    registerRecordingClass("Rec");
+    HWND top = CreateWindow("Rec", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300,
+                            HWND(), HMENU(), HINSTANCE(), nullptr);
+    HWND view = CreateWindow("Rec", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, top, HMENU(1),
+                             HINSTANCE(), nullptr);
+    int shade = 0;
+    recorder().handler = [&shade](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m != WM_PAINT)
+            return std::nullopt;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(recorder().log.back().hwnd, &ps);
+        for (int y = 0; y < 200; y += 10) {
+            HBRUSH b = CreateSolidBrush(RGB((y + shade) % 256, 90, 40));
+            RECT r{0, y, 300, y + 10};
+            FillRect(dc, &r, b);
+            DeleteObject(b);
+        }
+        EndPaint(recorder().log.back().hwnd, &ps);
+        return 0;
+    };
+    ASSERT_TRUE(session.runUntilIdle());
+    ASSERT_EQ(session.host().drawsWhileRead(), 0);
+
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"repaint", [&] { shade += 30, InvalidateRect(view, nullptr, TRUE), UpdateWindow(view); }},
+        {"scroll", [&] { ScrollWindow(view, 0, -10, nullptr, nullptr); }},
+        {"caret",
+         [&] {
+             SetFocus(view);
+             CreateCaret(view, HGDIOBJ(), 2, 12);
+             ShowCaret(view);
+             SetCaretPos(20, 30);
+         }},
+        {"caret moves", [&] { SetCaretPos(60, 90); }},
+        {"resize", [&] { SetWindowPos(top, HWND(), 0, 0, 500, 380, SWP_NOMOVE | SWP_NOZORDER); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        ASSERT_TRUE(session.runUntilIdle());
+        EXPECT_EQ(session.host().drawsWhileRead(), 0);
+        for (POINT p : {POINT{5, 5}, POINT{150, 95}, POINT{61, 91}, POINT{299, 199}})
+            EXPECT_EQ(session.pixel(view, p), session.backingPixel(view, p)) << p.x << "," << p.y;
+    }
+
+    // The check itself: a change made behind the window system's back is seen.
+    cairo_t* cr = cairo_create(liveWindow(top)->top->backing);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    EXPECT_EQ(session.host().drawsWhileRead(), 1);
 }
 
 }  // namespace

@@ -24,9 +24,55 @@ int buttonVk(MouseButton b) {
 HeadlessDriver::HeadlessDriver(const HeadlessOptions& options) : m_options(options) {}
 
 HeadlessDriver::~HeadlessDriver() {
-    for (auto& [id, s] : m_surfaces)
+    for (auto& [id, s] : m_surfaces) {
+        endRead(s, true);
         if (s.presented)
             cairo_surface_destroy(s.presented);
+    }
+}
+
+namespace {
+
+std::vector<unsigned char> bytesOf(cairo_surface_t* image) {
+    cairo_surface_flush(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    return std::vector<unsigned char>(data,
+                                      data + size_t(cairo_image_surface_get_stride(image)) *
+                                                 size_t(cairo_image_surface_get_height(image)));
+}
+
+}  // namespace
+
+void HeadlessDriver::endRead(Surface& s, bool release) {
+    if (s.reading && bytesOf(s.read) != s.readSnapshot)
+        ++m_drawsWhileRead;
+    s.reading = false;
+    s.readSnapshot.clear();
+    if (release && s.read) {
+        cairo_surface_destroy(s.read);
+        s.read = nullptr;
+    }
+}
+
+cairo_surface_t* HeadlessDriver::createBacking(SurfaceId id, int width, int height) {
+    if (!m_options.hostReadsBacking || !find(id))
+        return nullptr;
+    return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+}
+
+void HeadlessDriver::prepareToDraw(cairo_surface_t* backing) {
+    for (auto& [id, s] : m_surfaces)
+        if (s.read == backing)
+            endRead(s, false);
+}
+
+int HeadlessDriver::drawsWhileRead() {
+    for (auto& [id, s] : m_surfaces)
+        if (s.reading && bytesOf(s.read) != s.readSnapshot) {
+            ++m_drawsWhileRead;
+            s.readSnapshot = bytesOf(s.read);  // counted once
+        }
+    return m_drawsWhileRead;
 }
 
 HeadlessDriver::Surface* HeadlessDriver::find(SurfaceId id) {
@@ -72,6 +118,7 @@ void HeadlessDriver::destroySurface(SurfaceId id) {
     Surface* s = find(id);
     if (!s)
         return;
+    endRead(*s, true);
     if (s->presented)
         cairo_surface_destroy(s->presented);
     m_surfaces.erase(id);
@@ -139,6 +186,12 @@ void HeadlessDriver::present(SurfaceId id, cairo_surface_t* backing, const RECT*
     cairo_set_source_surface(cr, backing, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
+    if (m_options.hostReadsBacking) {
+        endRead(*s, true);
+        s->read = cairo_surface_reference(backing);
+        s->readSnapshot = bytesOf(backing);
+        s->reading = true;
+    }
 }
 
 void HeadlessDriver::pump() {

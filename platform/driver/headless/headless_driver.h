@@ -7,6 +7,7 @@
 // std
 #include <deque>
 #include <map>
+#include <vector>
 
 namespace platform {
 
@@ -15,6 +16,10 @@ struct HeadlessOptions {
     int dpi = 96;
     COLORREF background = RGB(0, 128, 128);  // where no surface covers the screen
     bool windowManager = true;               // the host shows minimised windows
+    // The host makes the backing stores and reads one after each present until the core
+    // calls prepareToDraw, as shared memory on a real display does; drawsWhileRead counts
+    // the changes made to one meanwhile.
+    bool hostReadsBacking = false;
 };
 
 class HeadlessDriver final : public Driver {
@@ -31,6 +36,8 @@ public:
     void setSurfaceState(SurfaceId surface, bool maximized, bool minimized) override;
     void present(SurfaceId surface, cairo_surface_t* backing, const RECT* rects,
                  size_t count) override;
+    cairo_surface_t* createBacking(SurfaceId surface, int width, int height) override;
+    void prepareToDraw(cairo_surface_t* backing) override;
 
     void pump() override;
     bool nextEvent(Event& event) override;
@@ -100,13 +107,21 @@ public:
     CursorShape cursor() const { return m_cursor; }
     const std::vector<UINT>& beeps() const { return m_beeps; }
     void clearBeeps() { m_beeps.clear(); }
+    // With hostReadsBacking: backing stores changed while the host still read them, so far.
+    int drawsWhileRead();
     uint32_t now() { return uint32_t(clockNs() / 1000000); }
 
 private:
     struct Surface {
         SurfaceInfo info;
         cairo_surface_t* presented = nullptr;  // what the host shows of the surface
+        // With hostReadsBacking: the backing store last presented (a reference), and what it
+        // held then while the host still reads it.
+        cairo_surface_t* read = nullptr;
+        std::vector<unsigned char> readSnapshot;
+        bool reading = false;
     };
+    void endRead(Surface& s, bool release);
     Surface* find(SurfaceId id);
     void queuePointer(Event event, POINT screen, bool buttonEvent);
     void resizePresented(Surface& s);
@@ -129,6 +144,7 @@ private:
     SurfaceId m_focus = 0;
     CursorShape m_cursor = CursorShape::Arrow;
     std::vector<UINT> m_beeps;
+    int m_drawsWhileRead = 0;
 
     std::vector<std::string> m_clipTypes;
     ClipboardProvider m_clipProvider;

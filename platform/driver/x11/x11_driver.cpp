@@ -185,6 +185,10 @@ X11Driver::~X11Driver() {
             XDestroyWindow(s.d, surface.window);
     }
     s.surfaces.clear();
+    // Backing stores the core still holds keep their memory, not the server's attachment.
+    for (const auto& weak : s.images)
+        if (auto image = weak.lock())
+            image->displayClosing();
     s.clipboard->release();
     s.clipboard.reset();
     for (auto& [shape, cursor] : s.cursors) XFreeCursor(s.d, cursor);
@@ -523,9 +527,15 @@ void X11Driver::State::grabExplicitly() {
     if (!surface)
         return;
     // owner_events: over our own windows events go there as usual; everywhere else, to the
-    // grabbing surface. Either way pump reports them to the grabbing surface.
-    XGrabPointer(d, surface->window, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                 GrabModeAsync, GrabModeAsync, None, cursorFor(shownCursor), CurrentTime);
+    // grabbing surface. Either way pump reports them to the grabbing surface. The grab holds
+    // from when the server reads the request: its reply is not waited for (Xlib would).
+    xcb_connection_t* c = XGetXCBConnection(d);
+    const xcb_grab_pointer_cookie_t cookie = xcb_grab_pointer(
+        c, 1, xcb_window_t(surface->window),
+        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
+        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, xcb_cursor_t(cursorFor(shownCursor)),
+        XCB_CURRENT_TIME);
+    xcb_discard_reply(c, cookie.sequence);
     grabExplicit = true;
     XFlush(d);
 }

@@ -30,6 +30,9 @@ public:
     void setSurfaceState(SurfaceId surface, bool maximized, bool minimized) override;
     void present(SurfaceId surface, cairo_surface_t* backing, const RECT* rects,
                  size_t count) override;
+    // Where the server has shared memory, the backing store is the shared image itself.
+    cairo_surface_t* createBacking(SurfaceId surface, int width, int height) override;
+    void prepareToDraw(cairo_surface_t* backing) override;
 
     void pump() override;
     bool nextEvent(Event& event) override;
@@ -71,6 +74,9 @@ public:
     size_t clipboardIncrTransfers() const;
     unsigned long nativeWindow(SurfaceId surface) const;  // 0 when none (or destroyed)
     bool usesSharedMemory() const;
+    // Bytes of backing stores copied on their way to the server so far (into an image of the
+    // driver's, or into requests).
+    unsigned long long presentBytesCopied() const;
     unsigned long protocolErrors() const;  // recorded by the non-fatal error handler
     unsigned long requestsSent() const;    // the connection's request count so far
     unsigned long pollsMade() const;       // by wait, since the driver opened

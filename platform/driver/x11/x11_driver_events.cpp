@@ -136,11 +136,8 @@ void buttonEvent(X11Driver& driver, X11Driver::State& s, const XButtonEvent& b) 
         return;
     // Without a window manager nobody gives a clicked window the keyboard or raises it.
     if (down && surface->window == b.window && surface->kind != SurfaceKind::PopupMenu && !s.grab &&
-        !x11::windowManagerRunning(s)) {
-        Window focus = None;
-        int revert = 0;
-        XGetInputFocus(s.d, &focus, &revert);
-        if (focus != surface->window) {
+        !s.windowManagerRunningCached()) {
+        if (s.focusWindow != surface->window) {
             XRaiseWindow(s.d, surface->window);
             XSetInputFocus(s.d, surface->window, RevertToParent, b.time);
         }
@@ -245,6 +242,18 @@ void clientMessage(X11Driver::State& s, XClientMessageEvent& m) {
 
 }  // namespace
 
+bool X11Driver::State::windowManagerRunningCached() {
+    // Asked at most once a second: two round trips on every click would cost more than a
+    // window manager that started or quit a moment ago.
+    const auto now = x11::Clock::now();
+    if (!wmKnown || now - wmCheckedAt > std::chrono::seconds(1)) {
+        wmRunning = x11::windowManagerRunning(*this);
+        wmKnown = true;
+        wmCheckedAt = now;
+    }
+    return wmRunning;
+}
+
 bool x11::windowManagerRunning(X11Driver::State& s) {
     const std::string selection = "WM_S" + std::to_string(s.screen);
     if (XGetSelectionOwner(s.d, XInternAtom(s.d, selection.c_str(), False)) != None)
@@ -267,9 +276,9 @@ void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event) {
     }
     if (event.type == s.shmCompletionType) {
         const auto& done = reinterpret_cast<const XShmCompletionEvent&>(event);
-        if (X11Surface* surface = s.byXWindow(done.drawable))
-            if (surface->image)
-                surface->image->putCompleted(done.serial);
+        for (const auto& weak : s.images)
+            if (auto image = weak.lock())
+                image->putCompleted(done.drawable, done.serial);
         return;
     }
     switch (event.type) {
@@ -303,7 +312,8 @@ void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event) {
                 break;
             const XExposeEvent& x = event.xexpose;
             if (surface->image && surface->presented) {
-                surface->image->put(surface->window, s.gc, x.x, x.y, x.width, x.height);
+                const RECT rc{x.x, x.y, x.x + x.width, x.y + x.height};
+                surface->image->put(surface->window, s.gc, &rc, 1);
                 break;
             }
             Event e;
@@ -341,6 +351,14 @@ void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event) {
         case x11::kFocusOutEvent: {
             const XFocusChangeEvent& f = event.xfocus;
             X11Surface* surface = s.byXWindow(f.window);
+            // Which of our windows has the keyboard, so a click need not ask the server.
+            if (surface && f.detail != NotifyPointer && f.detail != NotifyPointerRoot &&
+                f.detail != NotifyDetailNone && f.detail != NotifyInferior) {
+                if (event.type == x11::kFocusInEvent)
+                    s.focusWindow = f.window;
+                else if (s.focusWindow == f.window)
+                    s.focusWindow = None;
+            }
             // Keyboard grabs (a window manager's Alt+Tab) and moves inside the window are not
             // changes of focus.
             if (!surface || f.mode == NotifyGrab || f.mode == NotifyUngrab ||

@@ -58,10 +58,17 @@ TEST_F(X11DriverTest, FrameCarriesTitleClassProtocolsAndPid) {
     EXPECT_NE(dialogProps.find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << dialogProps;
 }
 
-class PresentTest : public X11DriverTest, public testing::WithParamInterface<bool> {
+// Through shared memory or plain PutImage; from a backing store the driver made (drawn in
+// place) or one the caller made (copied in).
+struct PresentCase {
+    bool shm;
+    bool driversBacking;
+};
+
+class PresentTest : public X11DriverTest, public testing::WithParamInterface<PresentCase> {
 protected:
     void SetUp() override {
-        if (!GetParam())
+        if (!GetParam().shm)
             setenv("BYTELOOM_X11_NO_SHM", "1", 1);
         else
             unsetenv("BYTELOOM_X11_NO_SHM");
@@ -72,7 +79,8 @@ protected:
 
 TEST_P(PresentTest, PixelsReadBackExactlyAndSurviveExposure) {
     REQUIRE_TOOLS("xdotool");
-    ASSERT_EQ(m_driver->usesSharedMemory(), GetParam());
+    const auto [shm, driversBacking] = GetParam();
+    ASSERT_EQ(m_driver->usesSharedMemory(), shm);
     const int w = 300, h = 200;
     SurfaceId id = showFrame("present", RECT{100, 80, 100 + w, 80 + h});
     unsigned long window = viewable("present");
@@ -89,7 +97,10 @@ TEST_P(PresentTest, PixelsReadBackExactlyAndSurviveExposure) {
         }
         return got;
     };
-    cairo_surface_t* backing = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_surface_t* backing = driversBacking
+                                   ? m_driver->createBacking(id, w, h)
+                                   : cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    ASSERT_NE(backing, nullptr);
     fill(backing, 0);
     RECT all{0, 0, w, h};
     m_driver->present(id, backing, &all, 1);
@@ -98,10 +109,20 @@ TEST_P(PresentTest, PixelsReadBackExactlyAndSurviveExposure) {
         for (int x = 0; x < w; ++x) expected.push_back(patternPixel(x, y, 0));
     EXPECT_EQ(readBack(expected), expected);
 
-    // Only the damaged rectangles change.
+    // Waiting until the server has read the memory takes the completion from the events,
+    // with no round trip of its own.
+    const unsigned long requests = m_driver->requestsSent();
+    m_driver->prepareToDraw(backing);
+    EXPECT_EQ(m_driver->requestsSent(), requests);
+
+    // Only the damaged rectangles change, and only they are copied on the way, if anything is.
     fill(backing, 90);
     RECT damaged[2] = {{10, 20, 50, 36}, {200, 150, 300, 200}};
+    const unsigned long long copied = m_driver->presentBytesCopied();
     m_driver->present(id, backing, damaged, 2);
+    const unsigned long long damagedBytes = (40 * 16 + 100 * 50) * 4;
+    EXPECT_EQ(m_driver->presentBytesCopied() - copied,
+              driversBacking ? (shm ? 0 : damagedBytes) : (shm ? 1 : 2) * damagedBytes);
     for (const RECT& rc : damaged)
         for (int y = rc.top; y < rc.bottom; ++y)
             for (int x = rc.left; x < rc.right; ++x)
@@ -109,18 +130,28 @@ TEST_P(PresentTest, PixelsReadBackExactlyAndSurviveExposure) {
     EXPECT_EQ(readBack(expected), expected);
 
     // Unmapped and mapped again, the window's contents are gone from the server; the driver
-    // puts them back from what it was last given.
+    // puts them back from what it was last given: a backing store drawn in place is shown as
+    // it is now.
+    if (driversBacking)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) expected[size_t(y * w + x)] = patternPixel(x, y, 90);
     m_driver->showSurface(id, false);
     m_driver->showSurface(id, true);
     ASSERT_NE(viewable("present"), 0u);
     waitFor([](const Event&) { return false; }, nullptr, 200);
     EXPECT_EQ(readBack(expected), expected);
+    // The driver may go first: the backing store keeps its memory.
+    m_driver.reset();
+    fill(backing, 5);
     cairo_surface_destroy(backing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transport, PresentTest, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "shm" : "plain";
+INSTANTIATE_TEST_SUITE_P(Transport, PresentTest,
+                         testing::Values(PresentCase{true, true}, PresentCase{true, false},
+                                         PresentCase{false, true}, PresentCase{false, false}),
+                         [](const testing::TestParamInfo<PresentCase>& info) {
+                             return std::string(info.param.shm ? "shm" : "plain") +
+                                    (info.param.driversBacking ? "_drawnInPlace" : "_copiedIn");
                          });
 
 TEST_F(X11DriverTest, ResizedSurfacePresentsAtItsNewSize) {

@@ -190,7 +190,33 @@ void Dc::setSource(COLORREF c) {
 void Dc::fillRect(const RECT& rc, COLORREF color) {
     if (rc.left >= rc.right || rc.top >= rc.bottom)
         return;
-    clip();
+    const Region& region = clip();
+    // A whole-pixel box of one opaque colour on an image: the pixels cairo would write,
+    // without its path and compositing machinery, which cost more than the fill of a small
+    // box (the scroll bars and frames are dozens of them).
+    const cairo_operator_t op = cairo_get_operator(m_cr);
+    const cairo_format_t format =
+        m_image ? cairo_image_surface_get_format(m_surface) : CAIRO_FORMAT_INVALID;
+    if ((op == CAIRO_OPERATOR_OVER || op == CAIRO_OPERATOR_SOURCE) &&
+        (format == CAIRO_FORMAT_RGB24 || format == CAIRO_FORMAT_ARGB32) &&
+        cairo_get_group_target(m_cr) == m_surface) {
+        Region area(toSurface(rc));
+        area.intersect(region);
+        int n = 0;
+        const pixman_box32_t* boxes = pixman_region32_rectangles(area.get(), &n);
+        if (n == 0)
+            return;
+        cairo_surface_flush(m_surface);
+        auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(m_surface));
+        const int strideWords = cairo_image_surface_get_stride(m_surface) / 4;
+        for (int i = 0; i < n; ++i) {
+            const pixman_box32_t& b = boxes[i];
+            pixman_fill(data, strideWords, 32, b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1,
+                        0xFF000000u | toPixel(color));
+            cairo_surface_mark_dirty_rectangle(m_surface, b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1);
+        }
+        return;
+    }
     setSource(color);
     cairo_new_path(m_cr);
     cairo_rectangle(m_cr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);

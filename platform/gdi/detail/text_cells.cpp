@@ -231,8 +231,19 @@ bool drawTextFromCells(Dc& dc, FontInstance& font, int x, int y, const char* tex
                          opaqueRect->right >= box.right && opaqueRect->bottom >= box.bottom))
         return false;
     *boxOut = box;
-    if (opaqueRect)
-        dc.fillRect(*opaqueRect, bkColor);
+    RECT drawn = box;  // logical: where the cells go
+    if (within)
+        IntersectRect(&drawn, &drawn, within);
+    if (opaqueRect) {
+        // The cells cover the background under them: only the rest of the rectangle is
+        // filled, so no pixel is written twice.
+        Region rest(*opaqueRect);
+        rest.subtractRect(drawn);
+        int parts = 0;
+        const pixman_box32_t* p = pixman_region32_rectangles(rest.get(), &parts);
+        for (int i = 0; i < parts; ++i)
+            dc.fillRect(RECT{p[i].x1, p[i].y1, p[i].x2, p[i].y2}, bkColor);
+    }
     Region area(dc.toSurface(box));
     if (within) {
         RECT w = dc.toSurface(*within);

@@ -1,9 +1,20 @@
 #pragma once
-// Update regions, visible regions, device contexts on backing stores, and presenting.
+// Update regions, visible regions, painting, device contexts on backing stores, and
+// presenting (paint*.cpp).
 
 #include "platform/user/detail/window.h"
 
 namespace platform::user {
+
+// Region arithmetic shared by the paint files.
+inline void unite(Region& into, const Region& other) {
+    pixman_region32_union(into.get(), into.get(), const_cast<pixman_region32_t*>(other.get()));
+}
+inline void subtract(Region& from, const Region& other) {
+    pixman_region32_subtract(from.get(), from.get(), const_cast<pixman_region32_t*>(other.get()));
+}
+// The region of a region object, empty for a bad handle.
+Region regionOf(HRGN rgn);
 
 // The part of a window that can be seen on its top-level's surface, in surface pixels:
 // its rectangle (or client area) inside every ancestor's client area, less the siblings
@@ -46,6 +57,10 @@ void repaintAllFromScratch();
 HDC makeWindowDC(Window& w, bool clientOnly, const Region* extraClip);
 HDC makeScreenDC();
 bool releaseWindowDC(HDC dc);  // FALSE when it was not one of ours
+
+// The top-level's backing store, flushed and ready for changes: the host no longer reads it.
+// Whatever writes to a backing store gets it here.
+cairo_surface_t* backingForDrawing(Window& top);
 
 // A top-level whose size changed: its backing store follows, keeping what it showed.
 void resizeBackingStore(Window& top);

@@ -3,21 +3,31 @@
 // platform
 #include "platform/driver/x11/detail/x11_connection.h"
 
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 // std
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
 namespace platform::x11 {
 
-std::unique_ptr<PresentImage> PresentImage::create(Display* display, Visual* visual, int depth,
-                                                   int width, int height, bool tryShm) {
+namespace {
+
+// The key of a surface's user data that holds its image.
+const cairo_user_data_key_t kImageKey{};
+
+}  // namespace
+
+std::shared_ptr<PresentImage> PresentImage::create(Display* display, Visual* visual, int depth,
+                                                   int width, int height, bool tryShm,
+                                                   int completionType) {
     width = std::max(1, width);
     height = std::max(1, height);
-    std::unique_ptr<PresentImage> image(new PresentImage(display));
+    std::shared_ptr<PresentImage> image(new PresentImage(display, completionType));
     if (tryShm && image->attachShm(visual, depth, width, height))
         return image;
     size_t bytes = size_t(width) * size_t(height) * 4;
@@ -81,36 +91,97 @@ PresentImage::~PresentImage() {
     if (!m_image)
         return;
     if (m_shared) {
-        XShmDetach(m_display, &m_shm);
-        XSync(m_display, False);
+        // The server's own attachment keeps the segment until it has handled the detach,
+        // after every put before it; ours can go at once.
+        if (m_display)
+            XShmDetach(m_display, &m_shm);
         shmdt(m_shm.shmaddr);
         m_image->data = nullptr;
     }
     XDestroyImage(m_image);
 }
 
-void PresentImage::waitIdle() {
-    if (!m_putPending)
-        return;
-    XSync(m_display, False);
+void PresentImage::displayClosing() {
+    if (m_shared && m_display)
+        XShmDetach(m_display, &m_shm);
+    m_display = nullptr;
     m_putPending = false;
 }
 
-void PresentImage::copyFrom(cairo_surface_t* backing, int x, int y, int w, int h) {
+cairo_surface_t* PresentImage::createSurface() {
+    if (m_image->bits_per_pixel != 32 ||
+        m_image->bytes_per_line != cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width()))
+        return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(m_image->data), CAIRO_FORMAT_RGB24, width(), height(),
+        m_image->bytes_per_line);
+    auto* holder = new std::shared_ptr<PresentImage>(shared_from_this());
+    if (cairo_surface_set_user_data(surface, &kImageKey, holder, [](void* p) {
+            delete static_cast<std::shared_ptr<PresentImage>*>(p);
+        }) != CAIRO_STATUS_SUCCESS) {
+        delete holder;
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
+std::shared_ptr<PresentImage> PresentImage::of(cairo_surface_t* surface) {
+    auto* holder = static_cast<std::shared_ptr<PresentImage>*>(
+        cairo_surface_get_user_data(surface, &kImageKey));
+    return holder ? *holder : nullptr;
+}
+
+int PresentImage::isOurCompletion(Display*, XEvent* event, XPointer self) {
+    const auto* image = reinterpret_cast<const PresentImage*>(self);
+    return event->type == image->m_completionType &&
+           reinterpret_cast<const XShmCompletionEvent*>(event)->drawable == image->m_putDrawable;
+}
+
+void PresentImage::waitIdle() {
+    if (!m_putPending || !m_display)
+        return;
+    // Usually the completion has arrived while the program did other work. A put that failed
+    // (the window destroyed by another client) never completes: after a while a round trip
+    // settles it, since the server answers in order.
+    constexpr auto kPatience = std::chrono::milliseconds(250);
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (m_putPending) {
+        XEvent event;
+        if (XCheckIfEvent(m_display, &event, &PresentImage::isOurCompletion,
+                          reinterpret_cast<XPointer>(this))) {
+            const auto& done = reinterpret_cast<const XShmCompletionEvent&>(event);
+            putCompleted(done.drawable, done.serial);
+            continue;
+        }
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline -
+                                                                 std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            XSync(m_display, False);
+            m_putPending = false;
+            break;
+        }
+        pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
+        poll(&fd, 1, int(left.count()));
+    }
+}
+
+size_t PresentImage::copyFrom(cairo_surface_t* backing, int x, int y, int w, int h) {
     if (cairo_image_surface_get_format(backing) != CAIRO_FORMAT_RGB24 &&
         cairo_image_surface_get_format(backing) != CAIRO_FORMAT_ARGB32)
-        return;
+        return 0;
     int bw = cairo_image_surface_get_width(backing), bh = cairo_image_surface_get_height(backing);
     int x0 = std::max(0, x), y0 = std::max(0, y);
     int x1 = std::min({x + w, bw, width()}), y1 = std::min({y + h, bh, height()});
     if (x0 >= x1 || y0 >= y1)
-        return;
+        return 0;
     waitIdle();
     const unsigned char* src = cairo_image_surface_get_data(backing);
     int srcStride = cairo_image_surface_get_stride(backing);
     for (int row = y0; row < y1; ++row)
         std::memcpy(m_image->data + size_t(row) * size_t(m_image->bytes_per_line) + size_t(x0) * 4,
                     src + size_t(row) * size_t(srcStride) + size_t(x0) * 4, size_t(x1 - x0) * 4);
+    return size_t(y1 - y0) * size_t(x1 - x0) * 4;
 }
 
 void PresentImage::copyFrom(const PresentImage& other) {
@@ -122,19 +193,34 @@ void PresentImage::copyFrom(const PresentImage& other) {
                     size_t(w) * 4);
 }
 
-void PresentImage::put(Drawable drawable, GC gc, int x, int y, int w, int h) {
-    int x0 = std::max(0, x), y0 = std::max(0, y);
-    int x1 = std::min(x + w, width()), y1 = std::min(y + h, height());
-    if (x0 >= x1 || y0 >= y1)
+void PresentImage::put(Drawable drawable, GC gc, const RECT* rects, size_t count) {
+    if (!m_display)
         return;
-    if (m_shared) {
-        m_lastPutSerial = NextRequest(m_display);
+    // Only the last put asks for notice: the server reads the memory in request order.
+    const RECT* last = nullptr;
+    for (size_t i = 0; i < count; ++i)
+        if (std::max<long>(0, rects[i].left) < std::min<long>(rects[i].right, width()) &&
+            std::max<long>(0, rects[i].top) < std::min<long>(rects[i].bottom, height()))
+            last = &rects[i];
+    for (size_t i = 0; last && i < count; ++i) {
+        const RECT& rc = rects[i];
+        int x0 = std::max(0, int(rc.left)), y0 = std::max(0, int(rc.top));
+        int x1 = std::min(int(rc.right), width()), y1 = std::min(int(rc.bottom), height());
+        if (x0 >= x1 || y0 >= y1)
+            continue;
+        if (!m_shared) {
+            XPutImage(m_display, drawable, gc, m_image, x0, y0, x0, y0, unsigned(x1 - x0),
+                      unsigned(y1 - y0));
+            continue;
+        }
+        const bool notify = &rc == last;
+        if (notify) {
+            m_lastPutSerial = NextRequest(m_display);
+            m_putDrawable = drawable;
+            m_putPending = true;
+        }
         XShmPutImage(m_display, drawable, gc, m_image, x0, y0, x0, y0, unsigned(x1 - x0),
-                     unsigned(y1 - y0), True);
-        m_putPending = true;
-    } else {
-        XPutImage(m_display, drawable, gc, m_image, x0, y0, x0, y0, unsigned(x1 - x0),
-                  unsigned(y1 - y0));
+                     unsigned(y1 - y0), notify ? True : False);
     }
 }
 

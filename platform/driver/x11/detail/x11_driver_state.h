@@ -14,6 +14,7 @@
 #include <deque>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 
@@ -30,8 +31,11 @@ struct X11Surface {
     // Our own minimise or restore is on its way to the window manager: what its properties
     // say meanwhile is the state before it, not a change the host made.
     bool minimizePending = false;
-    std::unique_ptr<x11::PresentImage> image;
-    bool presented = false;  // the image holds what the core last presented
+    // What Expose is answered from: the backing store last presented, when it is one of our
+    // images, or a copy of what the core presented from its own.
+    std::shared_ptr<x11::PresentImage> image;
+    bool imageIsBacking = false;  // the core draws in it: never copied into here
+    bool presented = false;       // the image holds what the core last presented
 };
 
 struct X11Driver::State {
@@ -46,6 +50,10 @@ struct X11Driver::State {
     std::unique_ptr<x11::Atoms> atoms;
     bool shm = false;
     int shmCompletionType = -1;
+    // Every image made, to route completions and to let go of shared memory on closing.
+    std::vector<std::weak_ptr<x11::PresentImage>> images;
+    unsigned long long presentBytesCopied = 0;
+    std::shared_ptr<x11::PresentImage> newImage(int width, int height);
     XIM im = nullptr;
     x11::ModifierMasks masks;
     Window hidden = None;  // owns the clipboard, receives selections, gives timestamps
@@ -69,6 +77,11 @@ struct X11Driver::State {
     // (a round trip) is made only if the capture outlives the buttons.
     bool grabExplicit = false;
     void grabExplicitly();
+    Window focusWindow = None;  // ours with the keyboard focus, from the focus events
+    bool wmKnown = false;
+    bool wmRunning = false;
+    x11::Clock::time_point wmCheckedAt{};
+    bool windowManagerRunningCached();
     // Where the pointer is, from the events, while they are sure to tell: over our windows,
     // with a button held or under our grab. Otherwise the server is asked.
     POINT pointer{0, 0};

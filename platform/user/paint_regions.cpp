@@ -3,7 +3,7 @@
 #include "platform/user/detail/paint.h"
 
 // platform
-#include "platform/gdi/detail/objects.h"
+#include "platform/gdi/internal/objects.h"
 
 namespace platform::user {
 

@@ -264,6 +264,118 @@ bool x11::windowManagerRunning(X11Driver::State& s) {
            !x11::items32(check).empty();
 }
 
+namespace {
+
+void motionEvent(X11Driver::State& s, const XMotionEvent& m) {
+    s.lastTime = m.time;
+    Event e;
+    e.type = EventType::Motion;
+    X11Surface* surface = pointerTarget(s, m.window, m.x_root, m.y_root, m.x, m.y, &e.pos);
+    if (!surface)
+        return;
+    e.surface = surface->id;
+    e.modifiers = x11::modifiersFromState(m.state, s.masks);
+    e.time = uint32_t(m.time);
+    push(s, std::move(e));
+}
+
+void exposeEvent(X11Driver::State& s, const XExposeEvent& x) {
+    X11Surface* surface = s.byXWindow(x.window);
+    if (!surface)
+        return;
+    const RECT rc{x.x, x.y, x.x + x.width, x.y + x.height};
+    if (surface->image && surface->presented) {
+        surface->image->put(surface->window, s.gc, &rc, 1);
+        return;
+    }
+    Event e;
+    e.type = EventType::Expose;
+    e.surface = surface->id;
+    e.rect = rc;
+    push(s, std::move(e));
+}
+
+void propertyEvent(X11Driver::State& s, const XPropertyEvent& p) {
+    X11Surface* surface = s.byXWindow(p.window);
+    s.lastTime = p.time;
+    if (!surface || (p.atom != s.atoms->netWmState && p.atom != s.atoms->wmState))
+        return;
+    bool maximized = false, minimized = false;
+    readWindowState(s, *surface, &maximized, &minimized);
+    if (surface->minimizePending) {
+        if (minimized == surface->minimized)
+            surface->minimizePending = false;
+        minimized = surface->minimized;
+    }
+    if (maximized != surface->maximized || minimized != surface->minimized) {
+        surface->maximized = maximized;
+        surface->minimized = minimized;
+        reportConfigure(s, *surface, true);
+    }
+}
+
+void focusEvent(X11Driver::State& s, const XFocusChangeEvent& f) {
+    const bool in = f.type == x11::kFocusInEvent;
+    X11Surface* surface = s.byXWindow(f.window);
+    // Which of our windows has the keyboard, so a click need not ask the server.
+    if (surface && f.detail != NotifyPointer && f.detail != NotifyPointerRoot &&
+        f.detail != NotifyDetailNone && f.detail != NotifyInferior) {
+        if (in)
+            s.focusWindow = f.window;
+        else if (s.focusWindow == f.window)
+            s.focusWindow = None;
+    }
+    // Keyboard grabs (a window manager's Alt+Tab) and moves inside the window are not
+    // changes of focus.
+    if (!surface || f.mode == NotifyGrab || f.mode == NotifyUngrab || f.detail == NotifyInferior ||
+        f.detail == NotifyPointerRoot || f.detail == NotifyDetailNone)
+        return;
+    // The focus falling back to the root as our window goes away (destroyed, or unmapped by
+    // another client) is not another program taking the keyboard.
+    if (!in && f.detail == NotifyAncestor)
+        return;
+    if (surface->ic) {
+        if (in)
+            XSetICFocus(surface->ic);
+        else
+            XUnsetICFocus(surface->ic);
+    }
+    Event e;
+    e.type = in ? EventType::FocusIn : EventType::FocusOut;
+    e.surface = surface->id;
+    push(s, std::move(e));
+}
+
+void destroyEvent(X11Driver::State& s, const XDestroyWindowEvent& d) {
+    X11Surface* surface = s.byXWindow(d.window);
+    if (!surface || d.window != d.event)
+        return;
+    // Another client destroyed it. The surface stays known so that later calls are quiet
+    // no-ops, and the core is asked to close the window it belonged to.
+    surface->image.reset();
+    if (surface->ic)
+        XDestroyIC(surface->ic);
+    surface->ic = nullptr;
+    surface->destroyed = true;
+    s.byWindow.erase(surface->window);
+    if (s.grab == surface->id)
+        s.grab = 0;
+    Event e;
+    e.type = EventType::Close;
+    e.surface = surface->id;
+    e.gone = true;
+    push(s, std::move(e));
+}
+
+void shmCompletionEvent(X11Driver::State& s, const XEvent& event) {
+    const auto& done = reinterpret_cast<const XShmCompletionEvent&>(event);
+    for (const auto& weak : s.images)
+        if (auto image = weak.lock())
+            image->putCompleted(done.drawable, done.serial);
+}
+
+}  // namespace
+
 void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event) {
     s.notePointer(event);
     if (XFilterEvent(&event, None))
@@ -274,143 +386,40 @@ void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event) {
             s.clipboardLost();
         return;
     }
-    if (event.type == s.shmCompletionType) {
-        const auto& done = reinterpret_cast<const XShmCompletionEvent&>(event);
-        for (const auto& weak : s.images)
-            if (auto image = weak.lock())
-                image->putCompleted(done.drawable, done.serial);
-        return;
-    }
+    if (event.type == s.shmCompletionType)
+        return shmCompletionEvent(s, event);
     switch (event.type) {
         case KeyPress:
         case KeyRelease:
             s.lastTime = event.xkey.time;
-            keyEvent(driver, s, event.xkey);
-            break;
+            return keyEvent(driver, s, event.xkey);
         case ButtonPress:
         case ButtonRelease:
             s.lastTime = event.xbutton.time;
-            buttonEvent(driver, s, event.xbutton);
-            break;
-        case MotionNotify: {
-            s.lastTime = event.xmotion.time;
-            const XMotionEvent& m = event.xmotion;
-            Event e;
-            e.type = EventType::Motion;
-            X11Surface* surface = pointerTarget(s, m.window, m.x_root, m.y_root, m.x, m.y, &e.pos);
-            if (!surface)
-                break;
-            e.surface = surface->id;
-            e.modifiers = x11::modifiersFromState(m.state, s.masks);
-            e.time = uint32_t(m.time);
-            push(s, std::move(e));
-            break;
-        }
-        case x11::kExposeEvent: {
-            X11Surface* surface = s.byXWindow(event.xexpose.window);
-            if (!surface)
-                break;
-            const XExposeEvent& x = event.xexpose;
-            if (surface->image && surface->presented) {
-                const RECT rc{x.x, x.y, x.x + x.width, x.y + x.height};
-                surface->image->put(surface->window, s.gc, &rc, 1);
-                break;
-            }
-            Event e;
-            e.type = EventType::Expose;
-            e.surface = surface->id;
-            e.rect = RECT{x.x, x.y, x.x + x.width, x.y + x.height};
-            push(s, std::move(e));
-            break;
-        }
+            return buttonEvent(driver, s, event.xbutton);
+        case MotionNotify:
+            return motionEvent(s, event.xmotion);
+        case x11::kExposeEvent:
+            return exposeEvent(s, event.xexpose);
         case ConfigureNotify:
             if (X11Surface* surface = s.byXWindow(event.xconfigure.window))
                 reportConfigure(s, *surface, false);
-            break;
-        case PropertyNotify: {
-            X11Surface* surface = s.byXWindow(event.xproperty.window);
-            s.lastTime = event.xproperty.time;
-            if (!surface || (event.xproperty.atom != s.atoms->netWmState &&
-                             event.xproperty.atom != s.atoms->wmState))
-                break;
-            bool maximized = false, minimized = false;
-            readWindowState(s, *surface, &maximized, &minimized);
-            if (surface->minimizePending) {
-                if (minimized == surface->minimized)
-                    surface->minimizePending = false;
-                minimized = surface->minimized;
-            }
-            if (maximized != surface->maximized || minimized != surface->minimized) {
-                surface->maximized = maximized;
-                surface->minimized = minimized;
-                reportConfigure(s, *surface, true);
-            }
-            break;
-        }
+            return;
+        case PropertyNotify:
+            return propertyEvent(s, event.xproperty);
         case x11::kFocusInEvent:
-        case x11::kFocusOutEvent: {
-            const XFocusChangeEvent& f = event.xfocus;
-            X11Surface* surface = s.byXWindow(f.window);
-            // Which of our windows has the keyboard, so a click need not ask the server.
-            if (surface && f.detail != NotifyPointer && f.detail != NotifyPointerRoot &&
-                f.detail != NotifyDetailNone && f.detail != NotifyInferior) {
-                if (event.type == x11::kFocusInEvent)
-                    s.focusWindow = f.window;
-                else if (s.focusWindow == f.window)
-                    s.focusWindow = None;
-            }
-            // Keyboard grabs (a window manager's Alt+Tab) and moves inside the window are not
-            // changes of focus.
-            if (!surface || f.mode == NotifyGrab || f.mode == NotifyUngrab ||
-                f.detail == NotifyInferior || f.detail == NotifyPointerRoot ||
-                f.detail == NotifyDetailNone)
-                break;
-            // The focus falling back to the root as our window goes away (destroyed, or
-            // unmapped by another client) is not another program taking the keyboard.
-            if (event.type == x11::kFocusOutEvent && f.detail == NotifyAncestor)
-                break;
-            if (surface->ic) {
-                if (event.type == x11::kFocusInEvent)
-                    XSetICFocus(surface->ic);
-                else
-                    XUnsetICFocus(surface->ic);
-            }
-            Event e;
-            e.type = event.type == x11::kFocusInEvent ? EventType::FocusIn : EventType::FocusOut;
-            e.surface = surface->id;
-            push(s, std::move(e));
-            break;
-        }
-        case DestroyNotify: {
-            X11Surface* surface = s.byXWindow(event.xdestroywindow.window);
-            if (!surface || event.xdestroywindow.window != event.xdestroywindow.event)
-                break;
-            // Another client destroyed it. The surface stays known so that later calls are quiet
-            // no-ops, and the core is asked to close the window it belonged to.
-            surface->image.reset();
-            if (surface->ic)
-                XDestroyIC(surface->ic);
-            surface->ic = nullptr;
-            surface->destroyed = true;
-            s.byWindow.erase(surface->window);
-            if (s.grab == surface->id)
-                s.grab = 0;
-            Event e;
-            e.type = EventType::Close;
-            e.surface = surface->id;
-            e.gone = true;
-            push(s, std::move(e));
-            break;
-        }
+        case x11::kFocusOutEvent:
+            return focusEvent(s, event.xfocus);
+        case DestroyNotify:
+            return destroyEvent(s, event.xdestroywindow);
         case ClientMessage:
-            clientMessage(s, event.xclient);
-            break;
+            return clientMessage(s, event.xclient);
         case MappingNotify:
             XRefreshKeyboardMapping(&event.xmapping);
             s.masks = x11::findModifierMasks(s.d);
-            break;
+            return;
         default:
-            break;
+            return;
     }
 }
 

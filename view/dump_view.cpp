@@ -169,6 +169,11 @@ void CDumpView::OnSize(UINT nType, int cx, int cy) {
     GetClientRect(&rcClient);
     rcClient.top = std::min(m_lines, nOldLines) * g_cyChar;
     InvalidateRect(&rcClient, FALSE);
+    // No line is painted in the part line below the whole lines, only the background: a
+    // smaller window would otherwise keep there what it showed as a whole line before.
+    CRect rcPart(0, m_lines * g_cyChar, rcClient.right, rcClient.bottom);
+    if (!rcPart.IsRectEmpty())
+        InvalidateRect(&rcPart, TRUE);
 }
 
 void CDumpView::OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) {

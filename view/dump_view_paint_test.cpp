@@ -58,6 +58,30 @@ TEST_F(DumpViewPaintTest, ASmallFileShowsItsLinesAndWindowColourAroundThem) {
     EXPECT_EQ(Pixel(78 * g_cxChar, 20 * g_cyChar + 1), g_rgbWindow);
 }
 
+TEST_F(DumpViewPaintTest, ShrinkingLeavesNoOldTextInThePartLineBelowTheWholeLines) {
+    Show(m_dir.MakePatternFile("f", 4000), 20);
+    ASSERT_TRUE(RowShows(10, LineText(10 * 16)));
+    // Ten and a half lines: row 10 was a whole line with text; now it is the part line.
+    m_view->MoveWindow(0, 0, 80 * g_cxChar, 10 * g_cyChar + g_cyChar / 2);
+    ASSERT_TRUE(m_session.runUntilIdle());
+    ASSERT_EQ(m_view->m_lines, 10);
+    auto partLineIsBlank = [&] {
+        RECT rcClient;
+        ::GetClientRect(View(), &rcClient);
+        for (int y = 10 * g_cyChar; y < rcClient.bottom; ++y)
+            for (int x = 0; x < rcClient.right; ++x)
+                if (Pixel(x, y) != g_rgbWindow)
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(partLineIsBlank());
+    // And it stays so while the lines above it scroll.
+    ::SendMessage(View(), WM_VSCROLL, SB_LINEDOWN, 0);
+    ASSERT_TRUE(m_session.runUntilIdle());
+    EXPECT_TRUE(partLineIsBlank());
+    EXPECT_TRUE(RowShows(9, LineText(10 * 16)));
+}
+
 TEST_F(DumpViewPaintTest, TheSelectionBandRunsFromTheFirstDigitToTheLastInBothPanes) {
     Show(m_dir.MakePatternFile("f", 100), 20);
     struct Cell {

@@ -1,9 +1,9 @@
 #include "shell/editor_frame.h"
 
 // program
-#include "shell/display_state.h"
+#include "shell/state/display_state.h"
 #include "shell/dump_frame.h"
-#include "shell/settings.h"
+#include "shell/state/settings.h"
 #include "store/message.h"
 
 // platform
@@ -17,7 +17,6 @@
 
 CEditorFrame* g_pMainFrame = nullptr;
 CDumpFrame* g_pActiveDoc = nullptr;
-UINT g_cfBinary = 0;
 
 namespace {
 

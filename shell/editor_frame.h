@@ -4,6 +4,9 @@
 // dropped files, keeps the menu items in step with the active document, arranges and closes
 // the document windows, and writes the settings when the program closes.
 
+// program
+#include "shell/state/clipboard_format.h"
+
 // platform
 #include "platform/afx/mdi.h"
 
@@ -17,8 +20,6 @@ class CEditorFrame;
 extern CEditorFrame* g_pMainFrame;
 // The active document window, or null; kept by the document windows' activation.
 extern CDumpFrame* g_pActiveDoc;
-// The private clipboard format "Byteloom binary data", registered at start-up.
-extern UINT g_cfBinary;
 
 class CEditorFrame : public CMDIFrameWnd {
 public:

@@ -3,7 +3,7 @@
 #include "shell/editor_frame.h"
 
 // program
-#include "shell/display_state.h"
+#include "shell/state/display_state.h"
 #include "shell/dump_frame.h"
 #include "shell/options_dialog.h"
 

@@ -1,7 +1,7 @@
 #include "shell/options_dialog.h"
 
 // program
-#include "shell/display_state.h"
+#include "shell/state/display_state.h"
 #include "shell/editor_frame.h"
 
 namespace {

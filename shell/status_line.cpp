@@ -13,7 +13,7 @@ ON_WM_NCPAINT()
 ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-CStatusLine::CStatusLine() : m_szText{} {}
+CStatusLine::CStatusLine() : m_szText{}, m_nOffsetField(kOffsetField) {}
 
 BOOL CStatusLine::CreateLine(CWnd* pParent, long lLength, long lOffset) {
     LPCSTR szClass =
@@ -41,12 +41,14 @@ BOOL CStatusLine::CreateLine(CWnd* pParent, long lLength, long lOffset) {
 }
 
 void CStatusLine::SetLength(long lLength) {
-    wsprintf_n(m_szText, sizeof m_szText, "File length: %-8ld  ", lLength);
+    int nLength = wsprintf_n(m_szText, sizeof m_szText, "File length: %-8ld", lLength);
+    wsprintf_n(m_szText + nLength, sizeof m_szText - size_t(nLength), "  ");
+    m_nOffsetField = nLength <= kOffsetField ? kOffsetField : nLength + 1;
     Repaint();
 }
 
 void CStatusLine::SetOffset(long lOffset) {
-    wsprintf_n(m_szText + kOffsetField, sizeof m_szText - kOffsetField,
+    wsprintf_n(m_szText + m_nOffsetField, sizeof m_szText - size_t(m_nOffsetField),
                "Offset dec: %-8ld  hex: %-8lX", lOffset, lOffset);
     Repaint();
 }

@@ -23,9 +23,11 @@ public:
     void SetOffset(long lOffset);
 
     // The length field from position 0, the offset field from kOffsetField; the offset field
-    // overwrites the length field's end, so a length of nine digits or more loses a blank.
+    // overwrites the length field's end, so a length of nine or ten digits loses a blank. A
+    // longer length would lose digits: the offset field then starts one blank after it.
     static constexpr int kOffsetField = 23;
     char m_szText[256];
+    int m_nOffsetField;
 
 protected:
     void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);

@@ -6,6 +6,7 @@
 #include "platform/testing/session.h"
 
 // std
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -97,6 +98,31 @@ TEST_F(StatusLineTest, NineDigitLengthLosesTheSecondBlank) {
     EXPECT_EQ(Text(), "File length: 123456789 Offset dec: 0         hex: 0       ");
     Create(99999999, 16);
     EXPECT_EQ(Text(), "File length: 99999999  Offset dec: 16        hex: 10      ");
+}
+
+TEST_F(StatusLineTest, ALengthPastTenDigitsKeepsEveryDigitAndOneBlank) {
+    struct Row {
+        const char* name;
+        long lLength;
+        const char* szLengthField;  // up to where the offset field starts
+    };
+    const Row rows[] = {
+        {"ten digits fill the field", 1073741824L, "File length: 1073741824"},
+        {"ten gib", 10737418240L, "File length: 10737418240 "},
+        {"one tib", 1L << 40, "File length: 1099511627776 "},
+        {"the largest file", 0x7FFFFFFFFFFFFFFFL, "File length: 9223372036854775807 "},
+    };
+    for (const Row& r : rows) {
+        Create(r.lLength, 0);
+        EXPECT_EQ(Text(), std::string(r.szLengthField) + "Offset dec: 0         hex: 0       ")
+            << r.name;
+        // The offset field stays where the length put it as the caret moves.
+        m_line->SetOffset(r.lLength - 1);
+        char szOffset[80];
+        std::snprintf(szOffset, sizeof szOffset, "Offset dec: %-8ld  hex: %-8lX", r.lLength - 1,
+                      r.lLength - 1);
+        EXPECT_EQ(Text(), std::string(r.szLengthField) + szOffset) << r.name;
+    }
 }
 
 TEST_F(StatusLineTest, HeightIsTheLetterPlusSevenAndTheClientAreaIsInsetByTheFrame) {

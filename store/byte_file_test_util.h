@@ -53,6 +53,17 @@ public:
         ::close(fd);
         return path;
     }
+    // A file of lLength bytes that holds no data blocks (reads as zeros).
+    std::string MakeSparseFile(const std::string& name, long lLength) const {
+        std::string path = m_path + "/" + name;
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        bool ok = fd >= 0 && ::ftruncate(fd, lLength) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!ok)
+            throw std::runtime_error("cannot make " + path);
+        return path;
+    }
 
 private:
     std::string m_path;

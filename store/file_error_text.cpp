@@ -3,6 +3,10 @@
 // platform
 #include "platform/kernel/wsprintf.h"
 
+// std
+#include <cstring>
+#include <string>
+
 namespace {
 
 // Indexed by cause code.
@@ -43,6 +47,34 @@ int FormatMessageText(char (&szText)[kMessageSize], LPCSTR szFormat, ...) {
     return n;
 }
 
+namespace {
+
+constexpr char kEllipsis[] = "\xE2\x80\xA6";  // U+2026, three bytes of UTF-8
+
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// A path too long for the message keeps its start and its end, the file's name, with an
+// ellipsis between, so that the cause still fits after it. Cuts never split a character.
+std::string ShortenedPath(const std::string& path, size_t nRoom) {
+    if (path.size() <= nRoom)
+        return path;
+    const size_t nKeep = nRoom > sizeof kEllipsis - 1 ? nRoom - (sizeof kEllipsis - 1) : 0;
+    size_t nHead = nKeep / 2;
+    size_t nTail = path.size() - (nKeep - nHead);
+    while (nHead > 0 && IsContinuationByte(path[nHead])) --nHead;
+    while (nTail < path.size() && IsContinuationByte(path[nTail])) ++nTail;
+    return path.substr(0, nHead) + kEllipsis + path.substr(nTail);
+}
+
+}  // namespace
+
 int FormatFileErrorText(char (&szText)[kMessageSize], LPCSTR szPath, int nCause) {
-    return FormatMessageText(szText, "File error:\n%s\n%s", szPath, FileErrorCauseText(nCause));
+    constexpr char kFormat[] = "File error:\n%s\n%s";
+    LPCSTR szCause = FileErrorCauseText(nCause);
+    const size_t nFixed = std::strlen("File error:\n\n") + std::strlen(szCause);
+    const size_t nRoom = kMessageSize - 1 > nFixed ? kMessageSize - 1 - nFixed : 0;
+    const std::string path = ShortenedPath(szPath ? szPath : "", nRoom);
+    return FormatMessageText(szText, kFormat, path.c_str(), szCause);
 }

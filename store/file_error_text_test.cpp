@@ -63,8 +63,15 @@ struct GuardedText {
     }
 };
 
+std::string repeat(const std::string& piece, int nTimes) {
+    std::string out;
+    for (int i = 0; i < nTimes; ++i) out += piece;
+    return out;
+}
+
 TEST(FileErrorText, ReportText) {
     const std::string kHead = "File error:\n";
+    const std::string kEllipsis = "\xE2\x80\xA6";
     struct Case {
         const char* szName;
         std::string path;
@@ -79,10 +86,19 @@ TEST(FileErrorText, ReportText) {
         {"unknown-cause", "a", 99, kHead + "a\nAn unspecified error occurred"},
         {"exactly-255", pathFits, CFileException::diskFull,
          kHead + pathFits + "\nThe disk is full"},
-        {"one-too-many-cuts-the-last", pathFits + "q", CFileException::diskFull,
-         kHead + pathFits + "q\nThe disk is ful"},
-        {"long-path-cuts-inside-the-path", std::string(400, 'x'), CFileException::accessDenied,
-         kHead + std::string(255 - kHead.size(), 'x')},
+        // Longer paths lose their middle to an ellipsis (three bytes), so the cause still shows.
+        {"one-too-many-shortens-the-path", std::string(100, 'a') + std::string(126, 'b') + "q",
+         CFileException::diskFull,
+         kHead + std::string(100, 'a') + std::string(11, 'b') + kEllipsis + std::string(111, 'b') +
+             "q\nThe disk is full"},
+        {"a-very-long-path-keeps-its-ends", "/start/" + std::string(5000, 'x') + "/name.bin",
+         CFileException::accessDenied,
+         kHead + "/start/" + std::string(100, 'x') + kEllipsis + std::string(98, 'x') +
+             "/name.bin\nAccess to the file denied"},
+        // A cut never splits a character: these are two bytes each.
+        {"cuts-between-characters", repeat("\xC3\xA9", 200), CFileException::diskFull,
+         kHead + repeat("\xC3\xA9", 55) + kEllipsis + repeat("\xC3\xA9", 56) +
+             "\nThe disk is full"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.szName);

@@ -5,7 +5,7 @@
 // file).
 
 // program
-#include "shell/display_state.h"
+#include "shell/state/display_state.h"
 #include "shell/dump_frame.h"
 #include "shell/editor_app.h"
 #include "shell/editor_frame.h"

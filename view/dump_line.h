@@ -1,8 +1,10 @@
 #pragma once
-// The dump line: the one 76-column layout in which bytes are shown as text, on the screen and
-// on paper. Columns 0-7 hold the line offset, 10-57 sixteen pairs of hexadecimal digits (an
-// extra blank between the 8th and 9th pair), 60-75 the bytes as characters. The column
-// arithmetic here is what the view's geometry, painting and hit testing rest on.
+// The dump line: the one layout in which bytes are shown as text, on the screen and on paper.
+// At its narrowest it is 76 columns: 0-7 hold the line offset, 10-57 sixteen pairs of
+// hexadecimal digits (an extra blank between the 8th and 9th pair), 60-75 the bytes as
+// characters. An offset of more than ten digits widens the offset field, and everything to its
+// right moves by the extra digits. The column arithmetic here is what the view's geometry,
+// painting and hit testing rest on.
 
 // platform
 #include "platform/kernel/win_types.h"
@@ -10,19 +12,14 @@
 class CByteFile;
 
 constexpr int kDumpLineBytes = 16;
-constexpr int kDumpLineColumns = 76;
+constexpr int kDumpLineColumns = 76;  // the narrowest line
 constexpr int kHexPaneColumn = 10;
 constexpr int kCharPaneColumn = 60;
-
-// Column of the high digit of byte nByte (0..15) of a line; the low digit follows it.
-constexpr int DumpPairColumn(int nByte) {
-    return kHexPaneColumn + 3 * nByte + (nByte >= 8);
-}
-
-// Column of the character of byte nByte (0..15) of a line.
-constexpr int DumpCharColumn(int nByte) {
-    return kCharPaneColumn + nByte;
-}
+// The offset digits that the narrowest line has room for: the last two run into the blanks
+// before the hexadecimal pane.
+constexpr int kDumpOffsetDigits = 10;
+// The widest line: a 64-bit offset has at most 19 decimal digits.
+constexpr int kDumpLineMaxColumns = kDumpLineColumns + 19 - kDumpOffsetDigits;
 
 // 0x7F counts as printable: it is shown as itself, like 0x20..0x7E.
 constexpr char DumpChar(BYTE byte) {
@@ -39,23 +36,57 @@ struct DumpColumnHit {
     int nDigit;
 };
 
-// The inverse of the layout: the blank after a pair selects that pair's low digit, the extra
-// blank (column 34) the high digit of byte 8. The offset columns, and column 59 between the
-// panes, select the line's first byte; columns beyond the character pane select byte 15.
-constexpr DumpColumnHit DumpColumnToByte(int nColumn) {
-    if (nColumn < kHexPaneColumn || nColumn == kCharPaneColumn - 1)
-        return {0, 0};
-    if (nColumn < kCharPaneColumn) {
-        int nFrom = nColumn < DumpPairColumn(8) ? kHexPaneColumn : kHexPaneColumn + 1;
-        return {(nColumn - nFrom) / 3, (nColumn - nFrom) % 3 == 0 ? 0 : 1};
+// Where the columns of one file's dump lines stand, and in which radix the offsets are
+// written. Every line of a file takes the width that its last line's offset needs, so the
+// panes stay where they are while the view scrolls.
+struct DumpLayout {
+    BOOL bDecimal;
+    int nShift;  // columns added to the offset field
+
+    // The layout for the lines of a file of lLength bytes, offsets in the radix bDecimal says.
+    static DumpLayout For(long lLength, BOOL bDecimal);
+
+    constexpr int Columns() const { return kDumpLineColumns + nShift; }
+    constexpr int HexPane() const { return kHexPaneColumn + nShift; }
+    constexpr int CharPane() const { return kCharPaneColumn + nShift; }
+
+    // Column of the high digit of byte nByte (0..15) of a line; the low digit follows it.
+    constexpr int PairColumn(int nByte) const { return HexPane() + 3 * nByte + (nByte >= 8); }
+    // Column of the character of byte nByte (0..15) of a line.
+    constexpr int CharColumn(int nByte) const { return CharPane() + nByte; }
+
+    // The inverse of the layout: the blank after a pair selects that pair's low digit, the
+    // extra blank between the 8th and 9th pair the high digit of byte 8. The offset columns,
+    // and the column just before the character pane, select the line's first byte; columns
+    // beyond the character pane select byte 15.
+    constexpr DumpColumnHit ColumnToByte(int nColumn) const {
+        if (nColumn < HexPane() || nColumn == CharPane() - 1)
+            return {0, 0};
+        if (nColumn < CharPane()) {
+            int nFrom = nColumn < PairColumn(8) ? HexPane() : HexPane() + 1;
+            return {(nColumn - nFrom) / 3, (nColumn - nFrom) % 3 == 0 ? 0 : 1};
+        }
+        int nByte = nColumn - CharPane();
+        return {nByte < kDumpLineBytes ? nByte : kDumpLineBytes - 1, 0};
     }
-    int nByte = nColumn - kCharPaneColumn;
-    return {nByte < kDumpLineBytes ? nByte : kDumpLineBytes - 1, 0};
+};
+
+// The layout of every file whose offsets fit ten digits, and its columns.
+constexpr DumpLayout kNarrowDumpLayout = {FALSE, 0};
+
+constexpr int DumpPairColumn(int nByte) {
+    return kNarrowDumpLayout.PairColumn(nByte);
+}
+constexpr int DumpCharColumn(int nByte) {
+    return kNarrowDumpLayout.CharColumn(nByte);
+}
+constexpr DumpColumnHit DumpColumnToByte(int nColumn) {
+    return kNarrowDumpLayout.ColumnToByte(nColumn);
 }
 
-// Builds the line for lLineOffset (a multiple of 16) into szLine, terminated after column 75:
-// the offset in the radix g_bDecimal chooses now, then the bytes from lLineOffset up to lEnd
+// Builds the line for lLineOffset (a multiple of 16) into szLine, terminated after its last
+// column: the offset in the layout's radix, then the bytes from lLineOffset up to lEnd
 // (exclusive) and at most to the line's end, read with GetByte; missing bytes stay blank.
 // Returns the first offset not shown. GetByte's CFileException passes on.
-long BuildDumpLine(char (&szLine)[kDumpLineColumns + 1], CByteFile& file, long lLineOffset,
-                   long lEnd);
+long BuildDumpLine(char (&szLine)[kDumpLineMaxColumns + 1], const DumpLayout& layout,
+                   CByteFile& file, long lLineOffset, long lEnd);

@@ -1,7 +1,7 @@
 #include "view/dump_line.h"
 
 // program
-#include "shell/display_state.h"
+#include "shell/state/display_state.h"
 #include "store/byte_file.h"
 
 // std
@@ -78,6 +78,8 @@ struct LineCase {
 
 const long k5GiB = 5L << 30;
 const long k64GiB = 1L << 36;
+const long kTenDigits = 10000000000L;  // the first eleven-digit decimal offset
+const long kTiB = 1L << 40;            // the first eleven-digit hexadecimal offset
 
 // clang-format off
 const LineCase kLineCases[] = {
@@ -105,6 +107,23 @@ const LineCase kLineCases[] = {
      "5368709120" + kPairs41To50 + "  ABCDEFGHIJKLMNOP", k5GiB + 16},
     {"hex-ten-digits", k64GiB + 16, k64GiB, ByteRun(0x41, 16), FALSE, k64GiB, k64GiB + 16,
      "1000000000" + kPairs41To50 + "  ABCDEFGHIJKLMNOP", k64GiB + 16},
+    // Past ten digits the offset field widens and both panes move right with it; the
+    // file's shorter offsets keep two blanks before the pane.
+    {"decimal-eleven-digits", kTenDigits + 16, kTenDigits, ByteRun(0x41, 16), TRUE, kTenDigits,
+     kTenDigits + 16, "10000000000" + kPairs41To50 + "  ABCDEFGHIJKLMNOP", kTenDigits + 16},
+    {"decimal-eleven-digit-file-first-lines", kTenDigits + 16, 0x10, ByteRun(0x41, 16), TRUE,
+     0x10, kTenDigits + 16, "000000016  " + kPairs41To50 + "  ABCDEFGHIJKLMNOP", 0x20},
+    {"hex-eleven-digits", kTiB + 16, kTiB, ByteRun(0x41, 16), FALSE, kTiB, kTiB + 16,
+     "10000000000" + kPairs41To50 + "  ABCDEFGHIJKLMNOP", kTiB + 16},
+    {"hex-eleven-digit-file-first-lines", kTiB + 16, 0x1230, ByteRun(0x41, 16), FALSE, 0x1230,
+     0x1240, "000001230  " + kPairs41To50 + "  ABCDEFGHIJKLMNOP", 0x1240},
+    {"decimal-tib-last-line", kTiB, kTiB - 16, ByteRun(0x41, 16), TRUE, kTiB - 16, kTiB,
+     "1099511627760" + kPairs41To50 + "  ABCDEFGHIJKLMNOP", kTiB},
+    {"decimal-thirteen-digits-partial-line", kTiB + 4, kTiB, {0x00, 0x7F, 0x80, 0x20}, TRUE,
+     kTiB, kTiB + 4, "1099511627776" "00 7F 80 20" + Blanks(39) + ".\x7F. " + Blanks(12),
+     kTiB + 4},
+    {"hex-tib-keeps-the-narrow-layout", kTiB, kTiB - 16, ByteRun(0x41, 16), FALSE, kTiB - 16,
+     kTiB, "FFFFFFFFF0" + kPairs41To50 + "  ABCDEFGHIJKLMNOP", kTiB},
 };
 // clang-format on
 
@@ -116,37 +135,74 @@ protected:
 TEST_F(DumpLine, BuildsEveryColumn) {
     for (const LineCase& c : kLineCases) {
         SCOPED_TRACE(c.szName);
-        ASSERT_EQ(c.expected.size(), size_t(kDumpLineColumns));
         SparseFile file(c.lFileLength, c.lAt, c.bytes);
-        g_bDecimal = c.bDecimal;
-        char szLine[kDumpLineColumns + 1];
+        const DumpLayout layout = DumpLayout::For(c.lFileLength, c.bDecimal);
+        ASSERT_EQ(c.expected.size(), size_t(layout.Columns()));
+        char szLine[kDumpLineMaxColumns + 1];
         std::memset(szLine, '#', sizeof szLine);
-        long lNext = BuildDumpLine(szLine, file.File(), c.lLineOffset, c.lEnd);
+        long lNext = BuildDumpLine(szLine, layout, file.File(), c.lLineOffset, c.lEnd);
         EXPECT_EQ(std::string(szLine), c.expected);
         EXPECT_EQ(lNext, c.lNext);
     }
 }
 
-TEST_F(DumpLine, RadixIsReadForEveryLine) {
-    SparseFile file(0x1240, 0x1230, ByteRun(0x41, 16));
-    char szLine[kDumpLineColumns + 1];
-    BuildDumpLine(szLine, file.File(), 0x1230, 0x1240);
-    EXPECT_EQ(std::string(szLine, 10), "00001230  ");
-    g_bDecimal = 7;
-    BuildDumpLine(szLine, file.File(), 0x1230, 0x1240);
-    EXPECT_EQ(std::string(szLine, 10), "00004656  ");
-    g_bDecimal = FALSE;
-    BuildDumpLine(szLine, file.File(), 0x1230, 0x1240);
-    EXPECT_EQ(std::string(szLine, 10), "00001230  ");
-}
-
 TEST_F(DumpLine, ShowsPendingChanges) {
     SparseFile file(0x20, 0x10, ByteRun(0x41, 16));
     file.File().SetByte(0x13, 0x7A);
-    char szLine[kDumpLineColumns + 1];
-    BuildDumpLine(szLine, file.File(), 0x10, 0x20);
+    char szLine[kDumpLineMaxColumns + 1];
+    BuildDumpLine(szLine, kNarrowDumpLayout, file.File(), 0x10, 0x20);
     EXPECT_EQ(std::string(szLine),
               "00000010  41 42 43 7A 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  ABCzEFGHIJKLMNOP");
+}
+
+TEST(DumpLineLayout, TheLastLinesOffsetDecidesTheWidth) {
+    struct {
+        const char* szName;
+        long lLength;
+        BOOL bDecimal;
+        int nShift;
+    } const kCases[] = {
+        {"one byte", 1, TRUE, 0},
+        {"ten decimal digits", kTenDigits, TRUE, 0},
+        {"eleven decimal digits", kTenDigits + 1, TRUE, 1},
+        {"ten decimal digits in hex", kTenDigits + 1, FALSE, 0},
+        {"ten hex digits", kTiB, FALSE, 0},
+        {"eleven hex digits", kTiB + 1, FALSE, 1},
+        {"a tib in decimal", kTiB, TRUE, 3},
+        {"the largest file, decimal", 0x7FFFFFFFFFFFFFFFL, TRUE, 9},
+        {"the largest file, hex", 0x7FFFFFFFFFFFFFFFL, FALSE, 6},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        DumpLayout layout = DumpLayout::For(c.lLength, c.bDecimal);
+        EXPECT_EQ(layout.nShift, c.nShift);
+        EXPECT_EQ(layout.bDecimal, c.bDecimal);
+        EXPECT_LE(layout.Columns(), kDumpLineMaxColumns);
+    }
+}
+
+TEST(DumpLineLayout, AWiderOffsetMovesEveryColumnRightOfIt) {
+    for (int nShift : {1, 3, 9}) {
+        SCOPED_TRACE("shift " + std::to_string(nShift));
+        const DumpLayout wide{TRUE, nShift};
+        EXPECT_EQ(wide.Columns(), kDumpLineColumns + nShift);
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(wide.PairColumn(i), DumpPairColumn(i) + nShift);
+            EXPECT_EQ(wide.CharColumn(i), DumpCharColumn(i) + nShift);
+        }
+        // The offset field selects the first byte; the rest hits as the narrow line does,
+        // the choice for the blank before the character pane included.
+        for (int c = 0; c <= kDumpLineMaxColumns + 5; ++c) {
+            SCOPED_TRACE("column " + std::to_string(c));
+            DumpColumnHit hit = wide.ColumnToByte(c);
+            DumpColumnHit want =
+                c < kHexPaneColumn + nShift ? DumpColumnHit{0, 0} : DumpColumnToByte(c - nShift);
+            EXPECT_EQ(hit.nByte, want.nByte);
+            EXPECT_EQ(hit.nDigit, want.nDigit);
+        }
+        EXPECT_EQ(wide.ColumnToByte(kCharPaneColumn - 1 + nShift).nByte, 0);
+        EXPECT_EQ(wide.ColumnToByte(kCharPaneColumn - 2 + nShift).nByte, 15);
+    }
 }
 
 TEST(DumpLineLayout, PairAndCharacterColumns) {

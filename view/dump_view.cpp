@@ -1,8 +1,8 @@
 #include "view/dump_view.h"
 
 // program
-#include "shell/display_state.h"
-#include "shell/settings.h"
+#include "shell/state/display_state.h"
+#include "shell/state/settings.h"
 #include "view/dump_line.h"
 
 // std
@@ -82,6 +82,10 @@ void CDumpView::CreateViewFont(const LOGFONT* pRequest) {
     }
 }
 
+DumpLayout CDumpView::Layout() const {
+    return DumpLayout::For(m_file.m_lLength, g_bDecimal);
+}
+
 BOOL CDumpView::OffsetToCells(long lOffset, POINT& hexCell, POINT& charCell) const {
     // Shifts floor, so that an offset before the file never lands on the top line.
     long lRow = (lOffset >> 4) - (m_topOffset >> 4);
@@ -89,8 +93,9 @@ BOOL CDumpView::OffsetToCells(long lOffset, POINT& hexCell, POINT& charCell) con
         return FALSE;
     int nByte = int(lOffset & 15);
     int y = int(lRow) * g_cyChar;
-    hexCell = POINT{DumpPairColumn(nByte) * g_cxChar, y};
-    charCell = POINT{DumpCharColumn(nByte) * g_cxChar, y};
+    const DumpLayout layout = Layout();
+    hexCell = POINT{layout.PairColumn(nByte) * g_cxChar, y};
+    charCell = POINT{layout.CharColumn(nByte) * g_cxChar, y};
     return TRUE;
 }
 
@@ -195,7 +200,7 @@ BOOL CDumpView::OnEraseBkgnd(CDC* pDC) {
     CBrush brush(g_rgbWindow);
     CRect rcClient;
     GetClientRect(&rcClient);
-    CRect rcRight(std::min(m_columns, kDumpLineColumns) * g_cxChar, 0, rcClient.right,
+    CRect rcRight(std::min(m_columns, Layout().Columns()) * g_cxChar, 0, rcClient.right,
                   rcClient.bottom);
     CRect rcBelow(0, m_lines * g_cyChar, rcClient.right, rcClient.bottom);
     pDC->FillRect(&rcRight, &brush);

@@ -5,6 +5,7 @@
 
 // program
 #include "store/byte_file.h"
+#include "view/dump_line.h"
 
 // platform
 #include "platform/afx/wnd.h"
@@ -31,6 +32,10 @@ public:
     // Makes g_fontDisplay from the request, or from the settings when it is null, and
     // measures the cell.
     void CreateViewFont(const LOGFONT* pRequest);
+
+    // Where the columns of this file's lines stand in the current radix: wider than the
+    // narrowest line once the last line's offset passes ten digits.
+    DumpLayout Layout() const;
 
     // The top-left corners of the offset's pair and of its character, when its line is one of
     // the visible lines; otherwise FALSE and both points untouched.
@@ -125,7 +130,8 @@ private:
     // The thumb's place for the current top offset; m_maxTopOffset must not be 0.
     int ThumbPosition() const;
     // Draws the built line for lLine at y, with the bytes in [lSelStart, lSelEnd) selected.
-    void DrawLine(CDC& dc, int y, const char* szLine, long lLine, long lSelStart, long lSelEnd);
+    void DrawLine(CDC& dc, const DumpLayout& layout, int y, const char* szLine, long lLine,
+                  long lSelStart, long lSelEnd);
 
     CARETMOVEDPROC m_pfnCaretMoved = nullptr;
     void* m_pCaretMovedContext = nullptr;

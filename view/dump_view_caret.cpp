@@ -4,7 +4,7 @@
 #include "view/dump_view.h"
 
 // program
-#include "shell/display_state.h"
+#include "shell/state/display_state.h"
 #include "view/dump_line.h"
 
 // std
@@ -102,9 +102,10 @@ void CDumpView::PointToOffset(POINT point, long* plOffset, int* pNibble, BOOL* p
     // first row or column either way.
     int nRow = std::max(std::min(point.y / g_cyChar, m_lines - 1), 0);
     int nColumn = std::max(std::min(point.x / g_cxChar, m_columns - 1), 0);
-    const BOOL bPointInHex = nColumn < kCharPaneColumn;
+    const DumpLayout layout = Layout();
+    const BOOL bPointInHex = nColumn < layout.CharPane();
 
-    DumpColumnHit hit = DumpColumnToByte(nColumn);
+    DumpColumnHit hit = layout.ColumnToByte(nColumn);
     if (!pHexPane && bPointInHex != m_hexPane) {
         // Outside the caret's pane: the edge of that pane on the same row.
         hit = m_hexPane ? DumpColumnHit{kDumpLineBytes - 1, 1} : DumpColumnHit{0, 0};

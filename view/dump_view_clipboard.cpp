@@ -4,7 +4,7 @@
 #include "view/dump_view.h"
 
 // program
-#include "shell/editor_frame.h"
+#include "shell/state/clipboard_format.h"
 #include "store/message.h"
 #include "view/dump_view_clipboard_block.h"
 

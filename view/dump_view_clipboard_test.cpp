@@ -6,7 +6,7 @@
 #include "view/dump_view_test_fixture.h"
 
 // program
-#include "shell/editor_frame.h"
+#include "shell/state/clipboard_format.h"
 
 // platform
 #include "platform/user/clipboard.h"

@@ -4,7 +4,7 @@
 #include "view/dump_view.h"
 
 // program
-#include "shell/display_state.h"
+#include "shell/state/display_state.h"
 #include "store/message.h"
 
 // platform

@@ -349,6 +349,51 @@ TEST_F(DumpViewInputTest, ClicksPutTheCaretOnTheByteAndPaneUnderThePointer) {
     EXPECT_FALSE(m_view->m_extending);
 }
 
+TEST_F(DumpViewInputTest, AWideOffsetFieldMovesEveryClickTargetRightByItsDigits) {
+    // Thirteen decimal digits: three columns more than the narrowest line.
+    const long lTiB = 1L << 40;
+    g_bDecimal = TRUE;
+    ShowFocused(MakeSparseFile("tib", lTiB), 4);
+    const int s = 3;
+    m_view->ScrollToOffset(lTiB, TRUE);
+    const long lRow = lTiB - 48;  // the second row
+    struct Case {
+        const char* name;
+        int nColumn;
+        Caret to;
+    } cases[] = {
+        {"last offset column", 9 + s, {lRow, 0, TRUE}},
+        {"high digit", DumpPairColumn(3) + s, {lRow + 3, 0, TRUE}},
+        {"low digit", DumpPairColumn(3) + s + 1, {lRow + 3, 1, TRUE}},
+        {"blank after a pair", DumpPairColumn(3) + s + 2, {lRow + 3, 1, TRUE}},
+        {"the extra blank", 34 + s, {lRow + 8, 0, TRUE}},
+        {"the narrow line's first character", 60, {lRow + 15, 1, TRUE}},
+        {"the blank before the characters", 59 + s, {lRow, 0, TRUE}},
+        {"first character", 60 + s, {lRow, 0, FALSE}},
+        {"last character", 75 + s, {lRow + 15, 0, FALSE}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Place({lRow - 16, 0, !c.to.bHexPane});
+        Click(Cell(c.nColumn, 1));
+        EXPECT_EQ(Now(), c.to);
+    }
+
+    // A drag keeps to its pane by the wider line's edge between the panes.
+    Place({lRow, 0, TRUE});
+    m_session.mouseDown(Cell(DumpPairColumn(2) + s, 1));
+    m_session.moveTo(Cell(59 + s, 2));
+    m_session.mouseUp(Cell(59 + s, 2));
+    ASSERT_TRUE(m_session.runUntilIdle());
+    EXPECT_EQ(Now(), (Caret{lRow + 16, 0, TRUE}));
+    m_session.mouseDown(Cell(DumpCharColumn(5) + s, 1));
+    m_session.moveTo(Cell(60, 2));
+    m_session.mouseUp(Cell(60, 2));
+    ASSERT_TRUE(m_session.runUntilIdle());
+    EXPECT_EQ(Now(), (Caret{lRow + 16, 0, FALSE}));
+    EXPECT_EQ(Anchor(), lRow + 5);
+}
+
 TEST_F(DumpViewInputTest, DragsSelectAndStayInThePaneTheyStartedIn) {
     ShowFocused(m_dir.MakePatternFile("f", 1000), 20);
     struct Case {

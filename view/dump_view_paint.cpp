@@ -4,7 +4,7 @@
 #include "view/dump_view.h"
 
 // program
-#include "shell/display_state.h"
+#include "shell/state/display_state.h"
 #include "store/message.h"
 #include "view/dump_line.h"
 
@@ -29,25 +29,25 @@ void DrawRun(CDC& dc, int y, const char* szLine, int nFrom, int nTo, COLORREF rg
 
 }  // namespace
 
-void CDumpView::DrawLine(CDC& dc, int y, const char* szLine, long lLine, long lSelStart,
-                         long lSelEnd) {
+void CDumpView::DrawLine(CDC& dc, const DumpLayout& layout, int y, const char* szLine, long lLine,
+                         long lSelStart, long lSelEnd) {
     long s0 = std::clamp(lSelStart - lLine, 0L, long(kDumpLineBytes));
     long s1 = std::clamp(lSelEnd - lLine, 0L, long(kDumpLineBytes));
     if (s0 >= kDumpLineBytes || s1 <= 0 || s0 >= s1) {
-        DrawRun(dc, y, szLine, 0, kDumpLineColumns, g_rgbWindowText, g_rgbWindow);
+        DrawRun(dc, y, szLine, 0, layout.Columns(), g_rgbWindowText, g_rgbWindow);
         return;
     }
     // From the high digit of the first selected byte to the low digit of the last one, the
     // blanks between them included; in the character pane the selected characters.
-    int nHexFrom = kHexPaneColumn + 3 * int(s0) + (s0 > 7);
-    int nHexTo = kHexPaneColumn + 3 * int(s1) - 1 + (s1 > 8);
-    int nCharFrom = kCharPaneColumn + int(s0);
-    int nCharTo = kCharPaneColumn + int(s1);
+    int nHexFrom = layout.HexPane() + 3 * int(s0) + (s0 > 7);
+    int nHexTo = layout.HexPane() + 3 * int(s1) - 1 + (s1 > 8);
+    int nCharFrom = layout.CharPane() + int(s0);
+    int nCharTo = layout.CharPane() + int(s1);
     DrawRun(dc, y, szLine, 0, nHexFrom, g_rgbWindowText, g_rgbWindow);
     DrawRun(dc, y, szLine, nHexFrom, nHexTo, g_rgbHighlightText, g_rgbHighlight);
     DrawRun(dc, y, szLine, nHexTo, nCharFrom, g_rgbWindowText, g_rgbWindow);
     DrawRun(dc, y, szLine, nCharFrom, nCharTo, g_rgbHighlightText, g_rgbHighlight);
-    DrawRun(dc, y, szLine, nCharTo, kDumpLineColumns, g_rgbWindowText, g_rgbWindow);
+    DrawRun(dc, y, szLine, nCharTo, layout.Columns(), g_rgbWindowText, g_rgbWindow);
 }
 
 void CDumpView::OnPaint() {
@@ -73,16 +73,18 @@ void CDumpView::OnPaint() {
             lSelEnd = std::min(std::max(m_caretOffset, m_anchorOffset) + 1, lEnd);
         }
 
+        // The radix is read once per paint, as the line layout asks.
+        const DumpLayout layout = Layout();
         int y = nFirst * g_cyChar;
         for (long lLine = lStart; lLine < lEnd; lLine += 16, y += g_cyChar) {
-            char szLine[kDumpLineColumns + 1];
+            char szLine[kDumpLineMaxColumns + 1];
             try {
-                BuildDumpLine(szLine, m_file, lLine, lEnd);
+                BuildDumpLine(szLine, layout, m_file, lLine, lEnd);
             } catch (const CFileException& e) {
                 readError = e;
                 break;
             }
-            DrawLine(dc, y, szLine, lLine, lSelStart, lSelEnd);
+            DrawLine(dc, layout, y, szLine, lLine, lSelStart, lSelEnd);
         }
 
         if (!readError) {
@@ -90,7 +92,7 @@ void CDumpView::OnPaint() {
             // the view would show through, so the window colour is laid there.
             if (nLast > nFirst && y < nLast * g_cyChar) {
                 CBrush brush(g_rgbWindow);
-                CRect rc(0, y, kDumpLineColumns * g_cxChar, nLast * g_cyChar);
+                CRect rc(0, y, layout.Columns() * g_cxChar, nLast * g_cyChar);
                 dc.FillRect(&rc, &brush);
             }
 

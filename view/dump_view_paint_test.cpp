@@ -187,6 +187,72 @@ TEST_F(DumpViewPaintTest, TheFocusShowsTheCaretAndTheCompanionCell) {
     EXPECT_EQ(m_session.caret().pos.y, 1 * g_cyChar);
 }
 
+TEST_F(DumpViewPaintTest, AWideOffsetMovesLinesSelectionChangesAndCaretRightByItsDigits) {
+    const std::string kPairs = "41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50";
+    const std::string kZeros = "00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00";
+    const std::string kDots(16, '.');
+    struct Case {
+        const char* szName;
+        long lLength;
+        BOOL bDecimal;
+        int nShift;
+        std::string firstLine, aboveLast, lastLine;
+    } const cases[] = {
+        {"eleven decimal digits", 10000000032L, TRUE, 1, "000000000  " + kZeros + "  " + kDots,
+         "10000000000", "10000000016" + kPairs + "  ABCDEFGHIJKLMNOP"},
+        {"eleven hex digits", (1L << 40) + 32, FALSE, 1, "000000000  " + kZeros + "  " + kDots,
+         "10000000000", "10000000010" + kPairs + "  ABCDEFGHIJKLMNOP"},
+        {"a tib in decimal", 1L << 40, TRUE, 3, "00000000000  " + kZeros + "  " + kDots,
+         "1099511627744", "1099511627760" + kPairs + "  ABCDEFGHIJKLMNOP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        const int s = c.nShift;
+        const long lLast = c.lLength - 16;  // the last line
+        std::string path = MakeSparseFile(c.szName, c.lLength);
+        for (int i = 0; i < 16; ++i) PutByte(path, lLast + i, BYTE(0x41 + i));
+        g_bDecimal = c.bDecimal;
+        m_view = std::make_unique<CDumpView>();
+        Show(path, 4, 90);
+        EXPECT_TRUE(RowShows(0, c.firstLine));
+
+        m_view->ScrollToOffset(c.lLength, TRUE);
+        ASSERT_EQ(m_view->m_topOffset, lLast - 48);
+        EXPECT_TRUE(RowShows(3, c.lastLine));
+        EXPECT_TRUE(RowShows(2, c.aboveLast + kZeros + "  " + kDots));
+        // The background begins after the wider line, not after 76 columns.
+        EXPECT_TRUE(HasInk(3, 75 + s));
+        EXPECT_EQ(Background(3, 76 + s, 4), g_rgbWindow);
+        EXPECT_EQ(CellColours(3, 76 + s, 4).size(), 1u);
+
+        // Bytes 5 of the line above to 4 of the last line selected, a change at byte 10.
+        m_view->m_file.SetByte(lLast + 10, 0x7A);
+        Select(lLast - 16 + 5, lLast + 4);
+        EXPECT_EQ(Background(2, DumpPairColumn(4) + s + 2), g_rgbWindow);
+        EXPECT_EQ(Background(2, DumpPairColumn(5) + s), g_rgbHighlight);
+        EXPECT_EQ(Background(2, DumpCharColumn(4) + s), g_rgbWindow);
+        EXPECT_EQ(Background(2, DumpCharColumn(5) + s), g_rgbHighlight);
+        EXPECT_EQ(Background(3, DumpPairColumn(4) + s + 1), g_rgbHighlight);
+        EXPECT_EQ(Background(3, DumpPairColumn(4) + s + 2), g_rgbWindow);
+        EXPECT_EQ(Background(3, DumpCharColumn(4) + s), g_rgbHighlight);
+        EXPECT_EQ(Background(3, DumpCharColumn(5) + s), g_rgbWindow);
+        EXPECT_TRUE(HasPixelOf(3, DumpPairColumn(10) + s, g_rgbChanged, 2));
+        EXPECT_TRUE(HasPixelOf(3, DumpCharColumn(10) + s, g_rgbChanged));
+        EXPECT_FALSE(HasPixelOf(3, DumpPairColumn(9) + s, g_rgbChanged, 2));
+
+        // The caret on the low digit of byte 14, its companion cell in the character pane.
+        ::SetFocus(View());
+        m_view->m_anchorOffset = m_view->m_caretOffset = lLast + 14;
+        m_view->m_nibble = 1;
+        RepaintAll();
+        EXPECT_EQ(m_session.caret().pos.x, (DumpPairColumn(14) + s + 1) * g_cxChar);
+        EXPECT_EQ(m_session.caret().pos.y, 3 * g_cyChar);
+        EXPECT_EQ(Background(3, DumpCharColumn(14) + s), g_rgbBtnFace);
+        EXPECT_EQ(Background(3, DumpCharColumn(13) + s), g_rgbWindow);
+        ::SetFocus(m_hHost);
+    }
+}
+
 TEST_F(DumpViewPaintTest, AReadErrorMidPaintIsReportedOnceAndLeavesTheRestUnpainted) {
     Show(m_dir.MakePatternFile("f", 100000), 20);
     // Lines 0 to 4 lie in the read window; line 5 needs a read.

@@ -5,7 +5,7 @@
 // with Enter.
 
 // program
-#include "shell/display_state.h"
+#include "shell/state/display_state.h"
 #include "store/byte_file_test_util.h"
 #include "view/dump_line.h"
 #include "view/dump_view.h"
@@ -102,14 +102,7 @@ public:
 protected:
     // A file of lLength bytes that holds no data blocks (reads as zeros).
     std::string MakeSparseFile(const std::string& name, long lLength) {
-        std::string path = m_dir.Path() + "/" + name;
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        bool ok = fd >= 0 && ::ftruncate(fd, lLength) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        if (!ok)
-            throw std::runtime_error("cannot make " + path);
-        return path;
+        return m_dir.MakeSparseFile(name, lLength);
     }
     static void PutByte(const std::string& path, long lOffset, BYTE byte) {
         int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
@@ -188,8 +181,8 @@ protected:
     }
     // The dump line the view should show for lLine.
     std::string LineText(long lLine) {
-        char szLine[kDumpLineColumns + 1];
-        BuildDumpLine(szLine, m_view->m_file, lLine, m_view->m_file.m_lLength);
+        char szLine[kDumpLineMaxColumns + 1];
+        BuildDumpLine(szLine, m_view->Layout(), m_view->m_file, lLine, m_view->m_file.m_lLength);
         return szLine;
     }
 

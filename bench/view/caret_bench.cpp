@@ -14,7 +14,7 @@
 // program
 #include "bench/ratio_reporter.h"
 #include "bench/view/view_bench_host.h"
-#include "shell/display_state.h"
+#include "shell/state/display_state.h"
 #include "view/dump_line.h"
 
 // platform

@@ -13,7 +13,7 @@
 // program
 #include "bench/ratio_reporter.h"
 #include "bench/view/view_bench_host.h"
-#include "shell/editor_frame.h"
+#include "shell/state/clipboard_format.h"
 
 // platform
 #include "platform/kernel/global_memory.h"

@@ -10,7 +10,7 @@
 #include "view/dump_view.h"
 
 // program
-#include "shell/display_state.h"
+#include "shell/state/display_state.h"
 #include "view/dump_line.h"
 #include "bench/ratio_reporter.h"
 #include "bench/view/view_bench_host.h"
@@ -47,8 +47,9 @@ void BM_ExtTextOutBaseline(benchmark::State& state) {
     g_pView->ScrollToOffset(0, TRUE);
     std::vector<std::string> lines;
     for (int r = 0; r < kLines; ++r) {
-        char szLine[kDumpLineColumns + 1];
-        BuildDumpLine(szLine, g_pView->m_file, long(r) * 16, g_pView->m_file.m_lLength);
+        char szLine[kDumpLineMaxColumns + 1];
+        BuildDumpLine(szLine, g_pView->Layout(), g_pView->m_file, long(r) * 16,
+                      g_pView->m_file.m_lLength);
         lines.emplace_back(szLine);
     }
     HDC dc = GetDC(View());

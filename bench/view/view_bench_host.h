@@ -5,7 +5,7 @@
 #include "view/dump_view.h"
 
 // program
-#include "shell/display_state.h"
+#include "shell/state/display_state.h"
 
 // platform
 #include "platform/kernel/file_faults.h"

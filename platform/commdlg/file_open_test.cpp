@@ -197,6 +197,20 @@ TEST_F(FileOpenTest, AWildcardFiltersTheListAndADirectoryChangesToIt) {
     EXPECT_EQ(std::string(m_file), m_dir + "/sub/c.txt");
 }
 
+// The file type box is its border, its text and its drop button: the scroll bar its template
+// asks for belongs to the list that drops down, not beside the box.
+TEST_F(FileOpenTest, TheFileTypeBoxHasNoScrollBarBesideIt) {
+    RECT window{}, client{};
+    run([&](int, HWND dialog) {
+        HWND combo = GetDlgItem(dialog, cmb1);
+        GetWindowRect(combo, &window);
+        GetClientRect(combo, &client);
+        EndDialog(dialog, IDCANCEL);
+    });
+    EXPECT_GT(client.right, 0);
+    EXPECT_EQ(client.right, window.right - window.left - 2) << "something stands beside the box";
+}
+
 TEST_F(FileOpenTest, ANameThatDoesNotExistIsRefusedInAMessageBox) {
     std::vector<std::string> captions;
     // The box comes up over the dialog; Enter answers it; Escape then cancels the dialog.

@@ -64,6 +64,7 @@ enum class EventType {
     Expose,     // rect of the surface must be presented again
     Configure,  // the host moved or resized the surface: rect (screen), maximized
     Drop,       // files dropped at pos: paths
+    Repaint,    // every window is to be painted afresh (asked by a test's own X client)
 };
 
 struct Event {
@@ -95,6 +96,10 @@ public:
         m_down[vk] = down;
     }
     bool down(int vk) const { return vk > 0 && vk <= 255 && m_down[vk]; }
+    // The host stopped sending us keys: whatever was held is released as far as we know.
+    void releaseAll() {
+        for (bool& d : m_down) d = false;
+    }
     // The down bit and whether it was pressed since the last query, which clears it.
     int query(int vk) {
         if (vk <= 0 || vk > 255)
@@ -153,6 +158,9 @@ public:
     virtual void beep(UINT type) = 0;
     virtual SIZE screenSize() = 0;
     virtual int dpi() = 0;
+    // Whether the host (a window manager) shows minimised windows and gives them back; without
+    // that the core keeps a minimised top-level on the screen as an icon of its own.
+    virtual bool hostShowsIcons() { return true; }
 
     // Clipboard transport. The platform clipboard claims the host's clipboard with the MIME
     // types it can serve and a provider that renders one; reading asks the current owner.

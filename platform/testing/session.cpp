@@ -3,13 +3,16 @@
 // platform
 #include "platform/gdi/detail/utf8.h"
 #include "platform/user/detail/caret.h"
+#include "platform/user/detail/paint.h"
 #include "platform/user/detail/queue.h"
 #include "platform/user/detail/session.h"
 #include "platform/user/detail/window.h"
 
 // std
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 namespace platform::testing {
@@ -85,6 +88,7 @@ Session::Session(const SessionOptions& options) {
     HeadlessOptions h;
     h.screen = options.screen;
     h.dpi = options.dpi;
+    h.windowManager = options.windowManager;
     auto driver = std::make_unique<HeadlessDriver>(h);
     m_host = driver.get();
     user::resetWindowSystem();
@@ -436,6 +440,88 @@ std::string colorName(COLORREF c) {
     return ::testing::AssertionFailure()
            << "screen pixel (" << screen.x << ", " << screen.y << ") is " << colorName(got)
            << ", expected " << colorName(expected);
+}
+
+namespace {
+
+struct ScreenDiff {
+    long count = 0;
+    RECT box{0, 0, 0, 0};
+    POINT first{0, 0};
+    COLORREF before = 0, after = 0;
+};
+
+ScreenDiff compareScreens(cairo_surface_t* a, cairo_surface_t* b) {
+    ScreenDiff d;
+    cairo_surface_flush(a);
+    cairo_surface_flush(b);
+    const int width = cairo_image_surface_get_width(a);
+    const int height = cairo_image_surface_get_height(a);
+    const int sa = cairo_image_surface_get_stride(a), sb = cairo_image_surface_get_stride(b);
+    const unsigned char* da = cairo_image_surface_get_data(a);
+    const unsigned char* db = cairo_image_surface_get_data(b);
+    for (int y = 0; y < height; ++y) {
+        const auto* ra = reinterpret_cast<const uint32_t*>(da + y * sa);
+        const auto* rb = reinterpret_cast<const uint32_t*>(db + y * sb);
+        for (int x = 0; x < width; ++x) {
+            if ((ra[x] & 0xFFFFFF) == (rb[x] & 0xFFFFFF))
+                continue;
+            if (d.count++ == 0) {
+                d.box = RECT{x, y, x + 1, y + 1};
+                d.first = POINT{x, y};
+                auto rgb = [](uint32_t p) {
+                    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+                };
+                d.before = rgb(ra[x]);
+                d.after = rgb(rb[x]);
+            }
+            d.box.left = std::min<LONG>(d.box.left, x);
+            d.box.top = std::min<LONG>(d.box.top, y);
+            d.box.right = std::max<LONG>(d.box.right, x + 1);
+            d.box.bottom = std::max<LONG>(d.box.bottom, y + 1);
+        }
+    }
+    return d;
+}
+
+void saveShots(cairo_surface_t* before, cairo_surface_t* after) {
+    const char* dir = std::getenv("BYTELOOM_TEST_SHOTS");
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!dir || !*dir || !info)
+        return;
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    static int shot = 0;
+    const std::string base = std::string(dir) + "/" + name + "-" + std::to_string(++shot);
+    cairo_surface_write_to_png(before, (base + "-shown.png").c_str());
+    cairo_surface_write_to_png(after, (base + "-repainted.png").c_str());
+}
+
+}  // namespace
+
+::testing::AssertionResult screenIsFullRepaint(Session& session) {
+    if (!session.runUntilIdle())
+        return ::testing::AssertionFailure() << "the session did not settle";
+    cairo_surface_t* before = session.host().screenImage();
+    user::repaintAllFromScratch();
+    const bool settled = session.runUntilIdle();
+    cairo_surface_t* after = session.host().screenImage();
+    const ScreenDiff d = compareScreens(before, after);
+    if (d.count)
+        saveShots(before, after);
+    cairo_surface_destroy(before);
+    cairo_surface_destroy(after);
+    if (!settled)
+        return ::testing::AssertionFailure() << "the repaint did not settle";
+    if (!d.count)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << d.count << " pixels differ from a full repaint, within (" << d.box.left << ", "
+           << d.box.top << ")-(" << d.box.right << ", " << d.box.bottom << "); the first at ("
+           << d.first.x << ", " << d.first.y << ") showed " << colorName(d.before)
+           << " where a repaint draws " << colorName(d.after);
 }
 
 }  // namespace platform::testing

@@ -21,6 +21,7 @@ struct SessionOptions {
     int dpi = 96;
     // The caret blinks in real time, which would make pixel reads depend on the clock.
     bool caretBlinks = false;
+    bool windowManager = true;  // false: a screen where nothing shows minimised windows
 };
 
 struct CaretState {
@@ -126,5 +127,10 @@ std::string colorName(COLORREF color);
 ::testing::AssertionResult pixelIs(const Session& session, HWND hwnd, POINT client,
                                    COLORREF expected);
 ::testing::AssertionResult screenPixelIs(const Session& session, POINT screen, COLORREF expected);
+// Settles the session, then paints every window again on cleared backing stores and compares
+// the screen with what it showed before: a difference is a pixel that was left stale, or one
+// that no paint produced. The failure names the differing area; with BYTELOOM_TEST_SHOTS set
+// to a directory, both screens are saved there as PNG files named after the test.
+::testing::AssertionResult screenIsFullRepaint(Session& session);
 
 }  // namespace platform::testing

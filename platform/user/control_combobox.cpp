@@ -197,6 +197,11 @@ LRESULT handleComboBox(HWND hwnd, std::shared_ptr<ComboState> s, UINT message, W
         return r.result;
 
     switch (message) {
+        case WM_NCCREATE:
+            // WS_VSCROLL asks for a scroll bar in the list, which has one; the box has none.
+            SetWindowLong(hwnd, GWL_STYLE,
+                          GetWindowLong(hwnd, GWL_STYLE) & ~LONG(WS_VSCROLL | WS_HSCROLL));
+            return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_CREATE: {
             const DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
             DWORD listStyle = WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;

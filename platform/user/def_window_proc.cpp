@@ -4,6 +4,7 @@
 #include "platform/user/detail/window.h"
 
 // platform
+#include "platform/user/detail/desktop_icon.h"
 #include "platform/user/detail/menu_hooks.h"
 #include "platform/user/detail/nonclient.h"
 #include "platform/user/detail/paint.h"
@@ -113,9 +114,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NCPAINT:
             defNcPaint(hwnd);
             return 0;
-        case WM_NCHITTEST:
-            return defNcHitTest(hwnd, pointOf(lParam));
+        case WM_NCHITTEST: {
+            // An icon is moved by any point of it, and a double click gives the window back.
+            const LRESULT hit = defNcHitTest(hwnd, pointOf(lParam));
+            return w->desktopIcon && hit == HTCLIENT ? HTCAPTION : hit;
+        }
         case WM_NCACTIVATE:
+            if (w->desktopIcon)
+                InvalidateRect(hwnd, nullptr, FALSE);  // its title shows the activation
             return defNcActivate(hwnd, BOOL(wParam));
         case WM_SYSCOMMAND:
             if (menuSysCommand(hwnd, wParam, lParam))
@@ -130,6 +136,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return defNcMouse(hwnd, message, wParam, pointOf(lParam));
 
         case WM_PAINT: {
+            if (w->desktopIcon) {
+                paintDesktopIcon(hwnd);
+                return 0;
+            }
             PAINTSTRUCT ps;
             BeginPaint(hwnd, &ps);
             EndPaint(hwnd, &ps);
@@ -147,6 +157,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 platform::driver().setSurfaceTitle(w->top->surface, w->text);
             if (w->visible() && (w->style & WS_CAPTION) == WS_CAPTION)
                 w->ncDirty = true;
+            if (w->desktopIcon) {
+                // The title's lines decide the icon's height.
+                const RECT rc = desktopIconRect(*w);
+                SetWindowPos(hwnd, HWND(), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+                InvalidateRect(hwnd, nullptr, FALSE);
+            }
             return TRUE;
         }
         case WM_GETTEXT: {

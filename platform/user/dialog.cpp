@@ -193,6 +193,14 @@ SIZE fontBaseUnits(HFONT font) {
     if (GetTextMetrics(dc, &tm)) {
         units.cx = std::max(1, tm.tmAveCharWidth);
         units.cy = std::max(1, tm.tmHeight);
+        // The faces that stand in for the templates' fonts set wider text than their average
+        // width says; the width of the letters themselves keeps labels inside their controls.
+        static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        SIZE letters{};
+        // (TMPF_FIXED_PITCH set means a variable pitch, as it always has.)
+        if ((tm.tmPitchAndFamily & TMPF_FIXED_PITCH) &&
+            GetTextExtentPoint(dc, kLetters, int(sizeof kLetters - 1), &letters))
+            units.cx = std::max(units.cx, int((letters.cx / 26 + 1) / 2));
     }
     SelectObject(dc, old);
     ReleaseDC(HWND(), dc);

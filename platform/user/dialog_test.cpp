@@ -245,6 +245,12 @@ TEST_F(DialogTest, ControlsArePlacedInDialogUnitsOfTheTemplateFont) {
         HFONT old = SelectObject(dc, font);
         TEXTMETRIC tm{};
         GetTextMetrics(dc, &tm);
+        // A proportional face's unit is half the average width of the 52 letters (rounded),
+        // so that labels set in it fit the controls the template gives them.
+        SIZE letters{};
+        GetTextExtentPoint(dc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52,
+                           &letters);
+        const int cx = std::max(int(tm.tmAveCharWidth), int((letters.cx / 26 + 1) / 2));
         SelectObject(dc, old);
         ReleaseDC(dialog, dc);
 
@@ -252,14 +258,14 @@ TEST_F(DialogTest, ControlsArePlacedInDialogUnitsOfTheTemplateFont) {
         GetWindowRect(edit, &rc);
         POINT origin{0, 0};
         ClientToScreen(dialog, &origin);
-        EXPECT_EQ(rc.left - origin.x, 32 * tm.tmAveCharWidth / 4);
+        EXPECT_EQ(rc.left - origin.x, 32 * cx / 4);
         EXPECT_EQ(rc.top - origin.y, 26 * tm.tmHeight / 8);
-        EXPECT_EQ(rc.right - rc.left, 184 * tm.tmAveCharWidth / 4);
+        EXPECT_EQ(rc.right - rc.left, 184 * cx / 4);
         EXPECT_EQ(rc.bottom - rc.top, 12 * tm.tmHeight / 8);
 
         RECT client;
         GetClientRect(dialog, &client);
-        EXPECT_EQ(client.right, 221 * tm.tmAveCharWidth / 4);
+        EXPECT_EQ(client.right, 221 * cx / 4);
         EXPECT_EQ(client.bottom, 106 * tm.tmHeight / 8);
 
         RECT units{32, 26, 216, 38};

@@ -103,6 +103,9 @@ Window* deepestAt(Window& top, POINT screen) {
         POINT o = clientToScreen(*w, POINT{0, 0});
         inner.x -= o.x;
         inner.y -= o.y;
+        // Children show only inside the client area, and not at all in an icon.
+        if (w->iconic || !contains(clientRect(*w), inner))
+            return w;
         Window* hit = nullptr;
         // A child that answers HTTRANSPARENT (a group box over its buttons) lets the point
         // through to the siblings beneath it. The list is copied: the answer is a message.
@@ -239,6 +242,14 @@ void handleConfigure(const Event& e) {
     Window* top = topLevelOfSurface(e.surface);
     if (!top)
         return;
+    // The host (its window manager, a task bar) minimised the window or gave it back.
+    if (e.minimized != top->iconic && !top->desktopIcon) {
+        const HWND h = top->hwnd;
+        ShowWindow(h, e.minimized ? SW_SHOWMINNOACTIVE : SW_RESTORE);
+        top = liveWindow(h);
+        if (!top || top->iconic)
+            return;
+    }
     if (e.maximized != top->zoomed && !top->iconic) {
         if (e.maximized) {
             top->normal = top->rect;
@@ -253,6 +264,22 @@ void handleConfigure(const Event& e) {
     if (rc.right > rc.left && rc.bottom > rc.top)
         setWindowPos(*top, HWND(), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+// Another program took the keyboard from the active window: it is active no more, the focus
+// goes (and with it the caret its owner puts away), and keys held now are not seen released,
+// so they count as released.
+void handleFocusLost(const Event& e) {
+    Window* top = topLevelOfSurface(e.surface);
+    if (!top || core().active != top->hwnd)
+        return;  // activation has moved on to another of our windows already
+    if (Window* c = liveWindow(core().capture); c && topLevelOf(*c) == top)
+        ReleaseCapture();
+    activateWindow(HWND(), WA_INACTIVE);
+    SetFocus(HWND());
+    for (KeyStateTable* keys : {&eventKeyState(), &currentKeyState()})
+        for (BYTE& k : *keys) k &= BYTE(~0x80);
+    driver().asyncKeys().releaseAll();
 }
 
 }  // namespace
@@ -291,7 +318,7 @@ void handleDriverEvent(const Event& e) {
             }
             break;
         case EventType::FocusOut:
-            // FIXME: the program is not told when another program takes the keyboard focus.
+            handleFocusLost(e);
             break;
         case EventType::Close:
             if (Window* top = topLevelOfSurface(e.surface); top && !(top->style & WS_DISABLED))
@@ -303,6 +330,9 @@ void handleDriverEvent(const Event& e) {
             break;
         case EventType::Configure:
             handleConfigure(e);
+            break;
+        case EventType::Repaint:
+            repaintAllFromScratch();
             break;
         case EventType::Drop:
             if (Window* top = topLevelOfSurface(e.surface); top && dropHandler()) {
@@ -423,7 +453,8 @@ void activateWindow(HWND hwnd, int how) {
     w = liveWindow(hwnd);
     if (!w)
         return;
-    if (w->top)
+    // Raising a window the host keeps as an icon would ask the host to give it back.
+    if (w->top && (!w->iconic || w->desktopIcon))
         driver().raiseSurface(w->top->surface);
     callWindowProc(hwnd, WM_NCACTIVATE, TRUE, 0);
     w = liveWindow(hwnd);

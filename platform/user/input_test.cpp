@@ -1,5 +1,8 @@
 #include "platform/user/test_windows.h"
 
+// platform
+#include "platform/user/detail/window.h"
+
 // std
 
 namespace platform::user::test {
@@ -204,6 +207,56 @@ TEST_F(InputTest, KeyStateOfTheMessageAgainstAsyncState) {
     session.press("CapsLock");
     ASSERT_TRUE(session.runUntilIdle());
     EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1);
+}
+
+// Another program takes the keyboard while Shift is held: the window is deactivated, its view
+// loses the focus and the caret, and Shift no longer counts as down; the keyboard coming back
+// activates the window again and hands the focus on.
+TEST_F(InputTest, LosingTheHostFocusDeactivatesAndForgetsHeldKeys) {
+    HWND top = frame();
+    HWND view = child(top, {0, 0, 200, 100});
+    recorder().handler = [view](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (hwnd == view && message == WM_SETFOCUS) {
+            CreateCaret(view, HGDIOBJ(), 2, 16);
+            ShowCaret(view);
+        }
+        if (hwnd == view && message == WM_KILLFOCUS)
+            DestroyCaret();
+        if (hwnd != view && message == WM_SETFOCUS) {
+            SetFocus(view);
+            return 0;
+        }
+        return std::nullopt;
+    };
+    SetActiveWindow(top);
+    SetFocus(view);
+    session.keyDown("Shift");
+    ASSERT_TRUE(session.runUntilIdle());
+    ASSERT_LT(GetKeyState(VK_SHIFT), 0);
+    ASSERT_TRUE(session.caret().exists);
+    recorder().log.clear();
+
+    Window* w = findWindow(top);
+    ASSERT_TRUE(w && w->top);
+    session.host().hostFocus(w->top->surface, false);
+    ASSERT_TRUE(session.runUntilIdle());
+    EXPECT_EQ(GetActiveWindow(), HWND());
+    EXPECT_EQ(GetFocus(), HWND());
+    auto nc = recorder().of(WM_NCACTIVATE, top);
+    ASSERT_EQ(nc.size(), 1u);
+    EXPECT_EQ(nc[0].wParam, WPARAM(FALSE));
+    EXPECT_EQ(recorder().of(WM_KILLFOCUS, view).size(), 1u);
+    EXPECT_FALSE(session.caret().drawn);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    EXPECT_FALSE(GetAsyncKeyState(VK_SHIFT) & 0x8000);
+
+    recorder().log.clear();
+    session.host().hostFocus(w->top->surface, true);
+    ASSERT_TRUE(session.runUntilIdle());
+    recorder().handler = nullptr;
+    EXPECT_EQ(GetActiveWindow(), top);
+    EXPECT_EQ(GetFocus(), view);
+    EXPECT_TRUE(session.caret().exists);
 }
 
 TEST_F(InputTest, LongScanSeesEscapeThatArrivesMeanwhile) {

@@ -137,8 +137,19 @@ void menuWindowDestroyed(HWND hwnd) {
     }
 }
 
-int menuBarHeightFor(HWND hwnd) {
-    return barMenuOf(hwnd) ? metrics::kCyMenu : 0;
+int menuBarHeightFor(HWND hwnd, int barWidth) {
+    Menu* menu = findMenu(barMenuOf(hwnd));
+    if (!menu)
+        return barMenuOf(hwnd) ? metrics::kCyMenu : 0;
+    if (barWidth < 0)
+        return metrics::kCyMenu;
+    // A maximised document's boxes take their room at both ends of every row.
+    const MdiBarBoxes boxes = mdiMenuBarBoxes(hwnd, RECT{0, 0, barWidth, metrics::kCyMenu});
+    ScreenMenuFont font;
+    const BarLayout l =
+        layoutBar(*menu, boxes.items.right - boxes.items.left, font.font().measure());
+    return l.rows * menu_metrics::kBarItemHeight +
+           (metrics::kCyMenu - menu_metrics::kBarItemHeight);
 }
 
 void paintMenuBarFor(HWND hwnd, HDC dc, const RECT& rc) {
@@ -192,6 +203,12 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
 }
 
 void DrawMenuBar(HWND hwnd) {
+    // Items added or taken away may change how many rows the bar needs.
+    if (IsWindow(hwnd) && layoutOfWindow(hwnd).client.top != clientInWindow(hwnd).top) {
+        SetWindowPos(hwnd, HWND(), 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
     repaintMenuBar(hwnd);
 }
 

@@ -577,6 +577,12 @@ void MenuTracker::run() {
         switch (msg.message) {
             case WM_KEYDOWN:
             case WM_SYSKEYDOWN:
+                // Alt+F4 ends menu mode and closes the window, as it does outside it.
+                if (msg.wParam == VK_F4 && (msg.lParam & (1L << 29)) && !m_popupOnly) {
+                    m_choice = Choice{SC_CLOSE, true, m_owner};
+                    m_done = true;
+                    break;
+                }
                 // Keys the menu uses leave no character behind; others may be mnemonics.
                 if (!onKeyDown(msg.wParam))
                     TranslateMessage(&msg);

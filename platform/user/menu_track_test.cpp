@@ -246,6 +246,56 @@ TEST_F(MenuTrackTest, KeyboardWalksTheBarAndItsPopups) {
     }
 }
 
+// Escape closes the popup and leaves the title selected; Alt+F4 there closes the window.
+TEST_F(MenuTrackTest, AltF4WhileTheBarIsSelectedClosesTheWindow) {
+    session.press("Alt+f");
+    session.press("Escape");
+    session.press("Alt+F4");
+    // Were the menu still tracking, these would end it rather than leave it waiting.
+    session.press("Escape");
+    session.press("Escape");
+    ASSERT_TRUE(session.runUntilIdle());
+    std::vector<WPARAM> commands;
+    for (const Seen& s : seen(WM_SYSCOMMAND)) commands.push_back(s.wParam & 0xFFF0);
+    EXPECT_NE(std::find(commands.begin(), commands.end(), WPARAM(SC_CLOSE)), commands.end());
+    EXPECT_FALSE(IsWindow(frame));
+    EXPECT_FALSE(openPopup());
+    EXPECT_EQ(GetCapture(), HWND());
+}
+
+// A frame too narrow for its titles wraps them to more rows, and the client area starts under
+// the last row: every title can be reached, and widening the frame brings one row back.
+TEST_F(MenuTrackTest, ANarrowFrameWrapsItsBarAndKeepsTheClientBelowIt) {
+    auto clientTop = [this] {
+        POINT origin{0, 0};
+        ClientToScreen(frame, &origin);
+        return origin.y;
+    };
+    const int oneRowTop = clientTop();
+    const int oneRow = menuBarScreenRect(frame).bottom - menuBarScreenRect(frame).top;
+    MoveWindow(frame, 100, 100, 60, 200, TRUE);
+    ASSERT_TRUE(session.runUntilIdle());
+    const RECT bar = menuBarScreenRect(frame);
+    EXPECT_GE(bar.bottom - bar.top, oneRow + 2 * menu_metrics::kBarItemHeight - 1);
+    EXPECT_GE(clientTop(), bar.bottom) << "the client area lies under the bar";
+    EXPECT_GT(clientTop(), oneRowTop);
+    RECT client;
+    GetClientRect(frame, &client);
+    EXPECT_EQ(clientTop() + client.bottom, 300 - GetSystemMetrics(SM_CYFRAME));
+
+    // The last title, on a row of its own, answers a click.
+    const POINT help = barItem(2);
+    EXPECT_GE(help.y, bar.top + 2 * menu_metrics::kBarItemHeight);
+    EXPECT_LT(help.y, bar.bottom);
+    session.click(help);
+    ASSERT_TRUE(session.runUntilIdle());
+    EXPECT_EQ(commands(), std::vector<WPARAM>{900});
+
+    MoveWindow(frame, 100, 100, 480, 320, TRUE);
+    ASSERT_TRUE(session.runUntilIdle());
+    EXPECT_EQ(clientTop(), oneRowTop);
+}
+
 TEST_F(MenuTrackTest, StatesSetInInitMenuHoldBeforeThePopupShows) {
     const COLORREF gray = GetSysColor(COLOR_GRAYTEXT);
     bool grayShown = false;

@@ -5,6 +5,7 @@
 #include "platform/user/detail/control_text.h"
 #include "platform/user/detail/dialog_state.h"
 #include "platform/user/detail/msgbox_icon.h"
+#include "platform/user/detail/nonclient_state.h"
 
 // std
 #include <algorithm>
@@ -51,6 +52,34 @@ bool hasIcon(UINT style) {
            icon == MB_ICONASTERISK;
 }
 
+// A word wider than the text may be (a long path) is broken at the last character that fits,
+// so that the box never grows past the screen and the lines after it still show.
+std::string breakLongWords(HDC dc, const std::string& text, int maxWidth) {
+    std::string out;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t end = std::min(text.find_first_of(" \n", pos), text.size());
+        size_t start = pos;
+        while (start < end &&
+               textWidth(dc, std::string_view(text).substr(start, end - start)) > maxWidth) {
+            size_t cut = nextCharStart(text, start);
+            for (size_t next = cut; next < end; next = nextCharStart(text, next)) {
+                if (textWidth(dc, std::string_view(text).substr(start, next - start)) > maxWidth)
+                    break;
+                cut = next;
+            }
+            out.append(text, start, cut - start);
+            out += '\n';
+            start = cut;
+        }
+        out.append(text, start, end - start);
+        if (end < text.size())
+            out += text[end];
+        pos = end + 1;
+    }
+    return out;
+}
+
 void layOut(HWND box, MessageBoxData& data) {
     std::shared_ptr<DialogState> st = dialogState(box);
     HDC dc = GetDC(box);
@@ -62,6 +91,7 @@ void layOut(HWND box, MessageBoxData& data) {
     const bool icon = hasIcon(data.style);
     const int textLeft = icon ? 2 * c + kMessageBoxIconSize + 2 * c : 2 * c;
     const int maxText = std::max(8 * c, int(screen.right - screen.left) * 3 / 4 - textLeft - 2 * c);
+    data.text = breakLongWords(dc, data.text, maxText);
     SIZE text = measureText(dc, data.text, maxText, kTextNoPrefix | kTextWordWrap);
     int buttonWidth = 9 * c;
     for (const ButtonSpec& b : data.buttons)
@@ -74,6 +104,16 @@ void layOut(HWND box, MessageBoxData& data) {
 
     const int buttonHeight = h * 7 / 4;
     const int gap = 2 * c;
+    // The frame is measured on a size that has room for it: the box is still empty here.
+    constexpr int kRoomy = 1000;
+    const NcLayout frame = layoutOfWindow(box, kRoomy, kRoomy);
+    const int frameHeight = kRoomy - (frame.client.bottom - frame.client.top);
+    // Text taller than the screen leaves room for the buttons: its last lines are cut, never
+    // the buttons (a file-error report shortens its path before it gets here).
+    const int roomForText =
+        int(screen.bottom - screen.top) - frameHeight - (h + h + buttonHeight + h * 3 / 4);
+    if (text.cy > roomForText)
+        text.cy = std::max(h, roomForText / h * h);
     const int n = int(data.buttons.size());
     const int rowWidth = n * buttonWidth + (n - 1) * gap;
     const int clientWidth =
@@ -108,12 +148,8 @@ void layOut(HWND box, MessageBoxData& data) {
     st->defId = WORD(data.buttons[size_t(defaultIndex)].id);
 
     // The window around the client area, centred on the owner (or the screen), on the screen.
-    RECT wr;
-    RECT cr;
-    GetWindowRect(box, &wr);
-    GetClientRect(box, &cr);
-    const int width = clientWidth + (wr.right - wr.left) - cr.right;
-    const int height = clientHeight + (wr.bottom - wr.top) - cr.bottom;
+    const int width = clientWidth + kRoomy - (frame.client.right - frame.client.left);
+    const int height = clientHeight + frameHeight;
     RECT around = screen;
     if (data.owner && IsWindowVisible(data.owner) && !IsIconic(data.owner))
         GetWindowRect(data.owner, &around);

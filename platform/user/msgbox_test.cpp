@@ -111,6 +111,71 @@ TEST_F(MessageBoxTest, TheBoxFitsItsLinesAndTheOwnerIsDisabledMeanwhile) {
     EXPECT_NEAR((one.top + one.bottom) / 2, (o.top + o.bottom) / 2, 1);
 }
 
+// Whatever the text, every button and the whole text lie inside the box's client area, and the
+// box is no larger than the screen (text taller than the screen loses its last lines).
+TEST_F(MessageBoxTest, NothingIsCutAtAnyTextLength) {
+    const std::string path(5000, 'p');
+    struct Row {
+        const char* name;
+        std::string text;
+        UINT style;
+    } rows[] = {
+        {"one word", "Not found", MB_ICONINFORMATION},
+        {"three lines", "File error:\n/tmp/x.bin\nThe file not found", MB_ICONEXCLAMATION},
+        {"no icon", "File error:\n/tmp/x.bin\nThe file not found", MB_OK},
+        {"three buttons", "File x has been changed.\nSave changes to disk?",
+         MB_ICONQUESTION | MB_YESNOCANCEL},
+        {"a path wider than the screen", "File error:\n/" + path + "\nThe disk is full",
+         MB_ICONEXCLAMATION},
+        {"a long sentence",
+         std::string(60, 'w') + " " + std::string(300, 'x') + " " + std::string(40, 'y'),
+         MB_OKCANCEL},
+    };
+    const SIZE screen = session.host().screenSize();
+    for (const Row& row : rows) {
+        show(HWND(), row.text.c_str(), row.style, [&](int, HWND box) {
+            RECT wr, client;
+            GetWindowRect(box, &wr);
+            GetClientRect(box, &client);
+            EXPECT_LE(wr.right - wr.left, screen.cx) << row.name;
+            EXPECT_GE(wr.left, 0) << row.name;
+            EXPECT_LE(wr.right, screen.cx) << row.name;
+            EXPECT_GE(wr.top, 0) << row.name;
+            EXPECT_LE(wr.bottom, screen.cy) << row.name;
+            int buttons = 0;
+            for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                RECT rc;
+                GetWindowRect(c, &rc);
+                POINT tl{rc.left, rc.top}, br{rc.right, rc.bottom};
+                ScreenToClient(box, &tl);
+                ScreenToClient(box, &br);
+                EXPECT_TRUE(tl.x >= 0 && tl.y >= 0 && br.x <= client.right && br.y <= client.bottom)
+                    << row.name << ": \"" << textOf(c).substr(0, 20) << "\" at (" << tl.x << ", "
+                    << tl.y << ")-(" << br.x << ", " << br.y << ") in a client area of "
+                    << client.right << " x " << client.bottom;
+                char cls[16] = "";
+                GetClassName(c, cls, sizeof cls);
+                buttons += std::string(cls) == "BUTTON";
+            }
+            EXPECT_GT(buttons, 0) << row.name;
+            // The path's characters are all shown, in lines, and the cause line after them.
+            HWND label = GetWindow(box, GW_CHILD);
+            std::string shown(size_t(GetWindowTextLength(label)) + 1, '\0');
+            shown.resize(size_t(GetWindowText(label, shown.data(), int(shown.size()))));
+            std::string joined;
+            for (char ch : shown)
+                if (ch != '\n')
+                    joined += ch;
+            std::string want;
+            for (char ch : row.text)
+                if (ch != '\n')
+                    want += ch;
+            EXPECT_EQ(joined, want) << row.name;
+            EndDialog(box, IDOK);
+        });
+    }
+}
+
 TEST_F(MessageBoxTest, WorksWithoutAnyWindowAndBeepsWithItsIcon) {
     session.host().clearBeeps();
     EXPECT_EQ(answerWithKeys(MB_ICONEXCLAMATION, {"Enter"}), IDOK);

@@ -64,7 +64,7 @@ LRESULT sendPaintMessage(HWND h, WPARAM wParam, LPARAM lParam) {
 namespace {
 
 HWND firstNeedingPaint(Window& w) {
-    if (!w.visible() || (isTopLevel(w) && w.iconic))
+    if (!w.visible() || (isTopLevel(w) && w.iconic && !w.desktopIcon))
         return HWND();
     if (needsPaint(w))
         return w.hwnd;
@@ -149,10 +149,17 @@ Region visibleRegion(const Window& w, bool clientOnly) {
         c = p;
     }
     r.intersectRect(RECT{0, 0, c->width(), c->height()});
-    if (w.style & WS_CLIPCHILDREN)
+    // An icon shows none of its children, and a child shows only inside the client area, so
+    // a child reaching into the frame leaves the frame there to its parent.
+    if ((w.style & WS_CLIPCHILDREN) && !w.iconic) {
+        const RECT client = clientRectInSurface(w);
         for (HWND ch : w.children)
-            if (const Window* cw = findWindow(ch); cw && cw->visible())
-                r.subtractRect(windowRectInSurface(*cw));
+            if (const Window* cw = findWindow(ch); cw && cw->visible()) {
+                RECT shown = windowRectInSurface(*cw);
+                IntersectRect(&shown, &shown, &client);
+                r.subtractRect(shown);
+            }
+    }
     return r;
 }
 
@@ -176,33 +183,66 @@ void invalidateClient(Window& w, const Region& area, bool erase) {
     }
 }
 
-void invalidateWindowArea(Window& w, const Region& area, bool erase) {
+namespace {
+
+// An area in window coordinates: the frame is marked for repainting where the area meets it,
+// and the part inside the client area is returned in client coordinates.
+Region splitAtFrame(Window& w, const Region& area) {
     Region r(area);
     r.intersectRect(RECT{0, 0, w.width(), w.height()});
     if (r.empty())
-        return;
+        return r;
     Region frame(r);
     frame.subtractRect(w.client);
     if (!frame.empty())
         w.ncDirty = true;
-    Region inside(r);
-    inside.intersectRect(w.client);
-    inside.translate(-w.client.left, -w.client.top);
-    invalidateClient(w, inside, erase);
+    r.intersectRect(w.client);
+    r.translate(-w.client.left, -w.client.top);
+    return r;
+}
+
+}  // namespace
+
+void invalidateWindowArea(Window& w, const Region& area, bool erase) {
+    invalidateClient(w, splitAtFrame(w, area), erase);
+}
+
+void exposeWindowArea(Window& w, const Region& area, bool erase) {
+    Region inside = splitAtFrame(w, area);
+    if (inside.empty())
+        return;
+    unite(w.update, inside);
+    if (erase)
+        unite(w.erase, inside);
+    for (HWND c : w.children) {
+        Window* cw = findWindow(c);
+        if (!cw || !cw->visible())
+            continue;
+        Region cr(inside);
+        cr.translate(-cw->rect.left, -cw->rect.top);
+        exposeWindowArea(*cw, cr, erase);
+    }
 }
 
 void exposeInParent(Window& parent, const RECT& rc, HWND except) {
-    Region area(rc);
-    invalidateClient(parent, area, true);
-    if (!(parent.style & WS_CLIPCHILDREN))
-        return;  // already passed on to the children
+    exposeInParent(parent, Region(rc), except);
+}
+
+void exposeInParent(Window& parent, const Region& uncovered, HWND except) {
+    Region area(uncovered);
+    area.intersectRect(clientRect(parent));
+    if (area.empty())
+        return;
+    unite(parent.update, area);
+    unite(parent.erase, area);
     for (HWND c : parent.children) {
         Window* cw = findWindow(c);
-        if (!cw || c == except || !cw->visible())
+        // A parent that does not clip its children paints over them, the one leaving too.
+        if (!cw || (c == except && (parent.style & WS_CLIPCHILDREN)) || !cw->visible())
             continue;
         Region cr(area);
         cr.translate(-cw->rect.left, -cw->rect.top);
-        invalidateWindowArea(*cw, cr, true);
+        exposeWindowArea(*cw, cr, true);
     }
 }
 
@@ -244,6 +284,36 @@ void addDamage(Window& top, const RECT& rc) {
                                unsigned(rc.right - rc.left), unsigned(rc.bottom - rc.top));
 }
 
+namespace {
+
+// The parts of a top-level's surface that wait for a paint: what the backing store holds
+// there is stale, so it is not shown until painted.
+Region awaitingPaint(const Window& top) {
+    Region pending;
+    std::vector<HWND> all;
+    collectSubtree(top, all);
+    for (HWND h : all) {
+        const Window* w = findWindow(h);
+        if (!w || !isVisibleChain(*w))
+            continue;
+        if (w->ncDirty) {
+            Region frame = visibleRegion(*w, false);
+            frame.subtractRect(clientRectInSurface(*w));
+            unite(pending, frame);
+        }
+        if (!w->update.empty()) {
+            Region update(w->update);
+            const POINT o = clientOrigin(*w);
+            update.translate(o.x, o.y);
+            update.intersect(visibleRegion(*w, true));
+            unite(pending, update);
+        }
+    }
+    return pending;
+}
+
+}  // namespace
+
 void presentAll() {
     if (!hasDriver())
         return;
@@ -251,15 +321,49 @@ void presentAll() {
         Window* w = findWindow(t);
         if (!w || !w->top || w->top->damage.empty() || !w->top->surface)
             continue;
+        Region now(w->top->damage);
+        Region later(w->top->damage);
+        const Region pending = awaitingPaint(*w);
+        subtract(now, pending);
+        later.intersect(pending);
+        w->top->damage = later;
+        if (now.empty())
+            continue;
         int n = 0;
-        const pixman_box32_t* boxes = pixman_region32_rectangles(w->top->damage.get(), &n);
+        const pixman_box32_t* boxes = pixman_region32_rectangles(now.get(), &n);
         std::vector<RECT> rects;
         rects.reserve(size_t(n));
         for (int i = 0; i < n; ++i)
             rects.push_back(RECT{boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
         cairo_surface_flush(w->top->backing);
         driver().present(w->top->surface, w->top->backing, rects.data(), rects.size());
-        w->top->damage = Region();
+    }
+}
+
+void repaintAllFromScratch() {
+    constexpr double kNoWindowDrawsThis[3] = {1.0, 0.0, 1.0};
+    for (HWND t : topLevels()) {
+        Window* top = liveWindow(t);
+        if (!top || !top->top || !top->top->backing || !isVisibleChain(*top))
+            continue;
+        caretSuspend(*top);
+        cairo_surface_flush(top->top->backing);
+        cairo_t* cr = cairo_create(top->top->backing);
+        cairo_set_source_rgb(cr, kNoWindowDrawsThis[0], kNoWindowDrawsThis[1],
+                             kNoWindowDrawsThis[2]);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_mark_dirty(top->top->backing);
+        addDamage(*top, RECT{0, 0, top->width(), top->height()});
+        caretResume(*top);
+        std::vector<HWND> all;
+        collectSubtree(*top, all);
+        for (HWND h : all)
+            if (Window* w = liveWindow(h)) {
+                w->ncDirty = true;
+                unite(w->update, Region(clientRect(*w)));
+                unite(w->erase, Region(clientRect(*w)));
+            }
     }
 }
 

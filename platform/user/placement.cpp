@@ -4,6 +4,7 @@
 #include "platform/user/detail/window.h"
 
 // platform
+#include "platform/user/detail/desktop_icon.h"
 #include "platform/user/detail/input.h"
 #include "platform/user/detail/nonclient_layout.h"
 #include "platform/user/detail/paint.h"
@@ -57,7 +58,7 @@ void invalidateAfterResize(Window& w, const RECT& oldClient) {
         stale.subtractRect(keep);
     }
     w.ncDirty = true;
-    invalidateWindowArea(w, stale, true);
+    exposeWindowArea(w, stale, true);
 }
 
 void moveFocusOutOf(Window& w) {
@@ -76,7 +77,7 @@ void setVisible(Window& w, bool show) {
         w.style |= WS_VISIBLE;
         if (w.top)
             driver().showSurface(w.top->surface, !w.iconic);
-        invalidateWindowArea(w, Region(RECT{0, 0, w.width(), w.height()}), true);
+        exposeWindowArea(w, Region(RECT{0, 0, w.width(), w.height()}), true);
     } else {
         moveFocusOutOf(w);
         Window* again = liveWindow(h);
@@ -130,9 +131,15 @@ BOOL setWindowPos(Window& w, HWND after, int x, int y, int cx, int cy, UINT flag
     const bool sized = !sameSize(next, old);
     const bool frame = (flags & SWP_FRAMECHANGED) != 0;
 
+    // What the child leaves uncovered; where it stays, its own repaint covers the parent.
     if (win.visible() && win.isChild() && (moved || sized) && !(flags & SWP_NOREDRAW))
-        if (Window* p = parentOf(win))
-            exposeInParent(*p, old, h);
+        if (Window* p = parentOf(win)) {
+            Region uncovered(old);
+            if (!(flags & SWP_HIDEWINDOW))
+                uncovered.subtractRect(
+                    RECT{pos.x, pos.y, pos.x + std::max(0, pos.cx), pos.y + std::max(0, pos.cy)});
+            exposeInParent(*p, uncovered, h);
+        }
 
     bool restacked = false;
     if (!(flags & SWP_NOZORDER))
@@ -152,8 +159,9 @@ BOOL setWindowPos(Window& w, HWND after, int x, int y, int cx, int cy, UINT flag
             driver().raiseSurface(wp->top->surface);
     }
     if (!(flags & SWP_NOREDRAW) && wp->visible()) {
+        // A child's pixels do not travel with it on the surface, nor do its children's.
         if (wp->isChild() && (moved || restacked))
-            invalidateWindowArea(*wp, Region(RECT{0, 0, wp->width(), wp->height()}), true);
+            exposeWindowArea(*wp, Region(RECT{0, 0, wp->width(), wp->height()}), true);
         else if (sized || frame)
             invalidateAfterResize(*wp, oldClient);
     }
@@ -217,6 +225,7 @@ void maximize(Window& w) {
     const bool wasIconic = w.iconic;
     w.zoomed = true;
     w.iconic = false;
+    w.desktopIcon = false;
     w.style = (w.style | WS_MAXIMIZE) & ~WS_MINIMIZE;
     if (w.top) {
         driver().setSurfaceState(w.top->surface, true, false);
@@ -238,9 +247,19 @@ void minimize(Window& w) {
     wp->iconic = true;
     wp->zoomed = false;
     wp->style = (wp->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
+    if (wp->top && !driver().hostShowsIcons()) {
+        // Nothing on the host would show it or give it back: it stays on the screen as its
+        // icon, at the bottom, as the desktop showed icons.
+        wp->desktopIcon = true;
+        place(*wp, desktopIconRect(*wp));
+        if (Window* again = liveWindow(h))
+            activateNext(*again);
+        return;
+    }
     if (wp->top) {
+        // The host shows the icon and gives the window back; a surface taken off the screen
+        // would be forgotten by it.
         driver().setSurfaceState(wp->top->surface, false, true);
-        driver().showSurface(wp->top->surface, false);
         activateNext(*wp);
         RECT c = clientRect(*wp);
         callWindowProc(h, WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(c.right, c.bottom));
@@ -260,6 +279,7 @@ void restore(Window& w) {
     const bool wasIconic = w.iconic;
     w.zoomed = false;
     w.iconic = false;
+    w.desktopIcon = false;
     w.style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
     if (w.top) {
         driver().setSurfaceState(w.top->surface, false, false);
@@ -268,7 +288,7 @@ void restore(Window& w) {
     }
     place(w, w.hasNormal ? w.normal : w.rect);
     if (Window* again = liveWindow(w.hwnd); again && wasIconic && again->visible())
-        invalidateWindowArea(*again, Region(RECT{0, 0, again->width(), again->height()}), true);
+        exposeWindowArea(*again, Region(RECT{0, 0, again->width(), again->height()}), true);
 }
 
 }  // namespace

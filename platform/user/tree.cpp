@@ -25,7 +25,7 @@ Window* childAt(Window& w, POINT pt) {
         Window* cw = findWindow(c);
         if (!cw || !cw->visible() || !contains(cw->rect, pt))
             continue;
-        if (cw->style & WS_DISABLED)
+        if ((cw->style & WS_DISABLED) || cw->iconic)
             return cw;
         POINT inner{pt.x - cw->rect.left - cw->client.left, pt.y - cw->rect.top - cw->client.top};
         Window* deeper = childAt(*cw, inner);
@@ -62,7 +62,7 @@ HWND SetParent(HWND hwnd, HWND parent) {
     p->children.insert(p->children.begin(), hwnd);
     w->parent = p->hwnd;
     if (shown)
-        invalidateWindowArea(*w, Region(RECT{0, 0, w->width(), w->height()}), TRUE);
+        exposeWindowArea(*w, Region(RECT{0, 0, w->width(), w->height()}), true);
     return old;
 }
 
@@ -133,7 +133,7 @@ HWND FindWindow(LPCSTR className, LPCSTR windowName) {
 HWND WindowFromPoint(POINT point) {
     for (HWND t : topLevels()) {
         Window* w = liveWindow(t);
-        if (!w || !w->visible() || w->iconic || !contains(w->rect, point))
+        if (!w || !w->visible() || (w->iconic && !w->desktopIcon) || !contains(w->rect, point))
             continue;
         POINT inner{point.x - w->rect.left - w->client.left, point.y - w->rect.top - w->client.top};
         Window* c = childAt(*w, inner);

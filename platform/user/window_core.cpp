@@ -103,12 +103,12 @@ Window* topLevelOf(Window& w) {
 }
 
 bool isVisibleChain(const Window& w) {
-    // An iconic child shows as its icon; an iconic top-level is not on the screen at all, and
-    // nothing inside an iconic window is.
+    // An iconic child shows as its icon; an iconic top-level is not on the screen at all unless
+    // the core shows its icon, and nothing inside an iconic window is.
     for (const Window* c = &w; c && c->hwnd != core().desktop; c = parentOf(*c)) {
         if (!c->visible())
             return false;
-        if (c->iconic && (c != &w || isTopLevel(*c)))
+        if (c->iconic && (c != &w || (isTopLevel(*c) && !c->desktopIcon)))
             return false;
     }
     return true;

@@ -273,6 +273,21 @@ void HeadlessDriver::hostClose(SurfaceId surface) {
     m_host.push_back(std::move(e));
 }
 
+void HeadlessDriver::hostState(SurfaceId surface, bool maximized, bool minimized) {
+    Surface* s = find(surface);
+    if (!s)
+        return;
+    s->info.maximized = maximized;
+    s->info.minimized = minimized;
+    Event e;
+    e.type = EventType::Configure;
+    e.surface = surface;
+    e.rect = s->info.desc.rect;
+    e.maximized = maximized;
+    e.minimized = minimized;
+    m_host.push_back(std::move(e));
+}
+
 void HeadlessDriver::hostFocus(SurfaceId surface, bool in) {
     Event e;
     e.type = in ? EventType::FocusIn : EventType::FocusOut;

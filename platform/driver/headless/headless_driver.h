@@ -14,6 +14,7 @@ struct HeadlessOptions {
     SIZE screen{1024, 768};
     int dpi = 96;
     COLORREF background = RGB(0, 128, 128);  // where no surface covers the screen
+    bool windowManager = true;               // the host shows minimised windows
 };
 
 class HeadlessDriver final : public Driver {
@@ -48,6 +49,7 @@ public:
     void beep(UINT type) override { m_beeps.push_back(type); }
     SIZE screenSize() override { return m_options.screen; }
     int dpi() override { return m_options.dpi; }
+    bool hostShowsIcons() override { return m_options.windowManager; }
 
     void clipboardClaim(const std::vector<std::string>& mimeTypes,
                         ClipboardProvider provider) override;
@@ -64,6 +66,8 @@ public:
     void hostButton(POINT screen, MouseButton button, bool down, unsigned modifiers);
     void hostWheel(POINT screen, int delta, unsigned modifiers);
     void hostClose(SurfaceId surface);
+    // The host's window manager minimises, maximises or restores the surface.
+    void hostState(SurfaceId surface, bool maximized, bool minimized);
     void hostFocus(SurfaceId surface, bool in);
     void hostDrop(POINT screen, std::vector<std::string> paths);
     // Another program takes the clipboard with these contents.

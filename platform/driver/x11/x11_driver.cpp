@@ -399,6 +399,7 @@ void X11Driver::setSurfaceState(SurfaceId id, bool maximized, bool minimized) {
     }
     if (minimized != surface->minimized) {
         surface->minimized = minimized;
+        surface->minimizePending = surface->mapped;
         if (minimized)
             XIconifyWindow(s.d, surface->window, s.screen);
         else if (surface->mapped)
@@ -564,6 +565,10 @@ SIZE X11Driver::screenSize() {
 
 int X11Driver::dpi() {
     return m_state->dpi;
+}
+
+bool X11Driver::hostShowsIcons() {
+    return x11::windowManagerRunning(*m_state);
 }
 
 unsigned long X11Driver::nativeWindow(SurfaceId id) const {

@@ -44,6 +44,7 @@ public:
     void beep(UINT type) override;
     SIZE screenSize() override;
     int dpi() override;
+    bool hostShowsIcons() override;
 
     void clipboardClaim(const std::vector<std::string>& mimeTypes,
                         ClipboardProvider provider) override;

@@ -134,6 +134,17 @@ void buttonEvent(X11Driver& driver, X11Driver::State& s, const XButtonEvent& b) 
     }
     if (!surface)
         return;
+    // Without a window manager nobody gives a clicked window the keyboard or raises it.
+    if (down && surface->window == b.window && surface->kind != SurfaceKind::PopupMenu && !s.grab &&
+        !x11::windowManagerRunning(s)) {
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(s.d, &focus, &revert);
+        if (focus != surface->window) {
+            XRaiseWindow(s.d, surface->window);
+            XSetInputFocus(s.d, surface->window, RevertToParent, b.time);
+        }
+    }
     e.surface = surface->id;
     e.modifiers = x11::modifiersFromState(b.state, s.masks);
     e.time = uint32_t(b.time);
@@ -206,6 +217,13 @@ void clientMessage(X11Driver::State& s, XClientMessageEvent& m) {
         }
         return;
     }
+    if (m.message_type == a.byteloomRepaint && surface) {
+        Event e;
+        e.type = EventType::Repaint;
+        e.surface = surface->id;
+        push(s, std::move(e));
+        return;
+    }
     std::optional<x11::XdndTarget::Drop> drop;
     if (s.xdnd->handle(m, &drop) && drop) {
         X11Surface* target = s.byXWindow(drop->window);
@@ -225,6 +243,16 @@ void clientMessage(X11Driver::State& s, XClientMessageEvent& m) {
 }
 
 }  // namespace
+
+bool x11::windowManagerRunning(X11Driver::State& s) {
+    const std::string selection = "WM_S" + std::to_string(s.screen);
+    if (XGetSelectionOwner(s.d, XInternAtom(s.d, selection.c_str(), False)) != None)
+        return true;
+    x11::Property check;
+    return x11::readProperty(s.d, s.root, XInternAtom(s.d, "_NET_SUPPORTING_WM_CHECK", False),
+                             false, 64, &check) == x11::PropertyRead::Ok &&
+           !x11::items32(check).empty();
+}
 
 void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event) {
     s.notePointer(event);
@@ -296,6 +324,11 @@ void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event) {
                 break;
             bool maximized = false, minimized = false;
             readWindowState(s, *surface, &maximized, &minimized);
+            if (surface->minimizePending) {
+                if (minimized == surface->minimized)
+                    surface->minimizePending = false;
+                minimized = surface->minimized;
+            }
             if (maximized != surface->maximized || minimized != surface->minimized) {
                 surface->maximized = maximized;
                 surface->minimized = minimized;
@@ -312,6 +345,10 @@ void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event) {
             if (!surface || f.mode == NotifyGrab || f.mode == NotifyUngrab ||
                 f.detail == NotifyInferior || f.detail == NotifyPointerRoot ||
                 f.detail == NotifyDetailNone)
+                break;
+            // The focus falling back to the root as our window goes away (destroyed, or
+            // unmapped by another client) is not another program taking the keyboard.
+            if (event.type == x11::kFocusOutEvent && f.detail == NotifyAncestor)
                 break;
             if (surface->ic) {
                 if (event.type == x11::kFocusInEvent)

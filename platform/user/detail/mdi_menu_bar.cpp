@@ -6,6 +6,9 @@
 #include "platform/user/detail/nonclient_metrics.h"
 #include "platform/user/detail/nonclient_track.h"
 
+// std
+#include <algorithm>
+
 namespace platform::user {
 
 namespace {
@@ -85,7 +88,8 @@ MdiBarBoxes mdiMenuBarBoxes(HWND frame, const RECT& bar) {
     MdiBarBoxes boxes;
     boxes.items = bar;
     const HWND child = mdiMaximizedChild(frame);
-    const int height = bar.bottom - bar.top - kCyBorder;  // above the bar's bottom line
+    // Above the bar's bottom line, in the first row when the bar has wrapped.
+    const int height = std::min(int(bar.bottom - bar.top), kCyMenu) - kCyBorder;
     if (!child || height <= 0 || bar.right - bar.left < 2 * (kCxSize + 1))
         return boxes;
     boxes.child = child;

@@ -9,7 +9,7 @@
 
 namespace platform::user {
 
-int menuBarHeightFor(HWND hwnd);
+int menuBarHeightFor(HWND hwnd, int barWidth);
 void paintMenuBarFor(HWND hwnd, HDC dc, const RECT& rc);
 // A press on the bar or on the system-menu box, screen coordinates; returns when the menu
 // mode is over (and a chosen command has been sent).

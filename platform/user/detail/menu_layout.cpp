@@ -18,19 +18,35 @@ BarLayout layoutBar(const Menu& menu, int barWidth, const TextMeasure& measure) 
         if ((e.flags & MF_HELP) && help == menu.items.size())
             help = i;
     }
-    int x = 0;
-    for (size_t i = 0; i < help; ++i) {
-        l.items.push_back(RECT{x, 0, x + widths[i], kBarItemHeight});
+    int x = 0, y = 0;
+    auto place = [&](size_t i) {
+        if (x > 0 && x + widths[i] > barWidth) {
+            x = 0;
+            y += kBarItemHeight;
+            ++l.rows;
+        }
+        l.items.push_back(RECT{x, y, x + widths[i], y + kBarItemHeight});
         x += widths[i];
-    }
+    };
+    for (size_t i = 0; i < help; ++i) place(i);
     int tail = 0;
     for (size_t i = help; i < widths.size(); ++i) tail += widths[i];
-    // Right-aligned items never slide over the ones before them.
-    int right = std::max(barWidth, x + tail);
-    for (size_t i = help; i < widths.size(); ++i) {
-        int left = right - tail;
-        l.items.push_back(RECT{left, 0, left + widths[i], kBarItemHeight});
-        tail -= widths[i];
+    if (x > 0 && x + tail > barWidth && tail <= barWidth) {
+        x = 0;
+        y += kBarItemHeight;
+        ++l.rows;
+    }
+    // Right-aligned items never slide over the ones before them; too wide for any row, they
+    // flow on like the others.
+    if (x + tail <= std::max(barWidth, tail)) {
+        int right = std::max(barWidth, x + tail);
+        for (size_t i = help; i < widths.size(); ++i) {
+            int left = right - tail;
+            l.items.push_back(RECT{left, y, left + widths[i], y + kBarItemHeight});
+            tail -= widths[i];
+        }
+    } else {
+        for (size_t i = help; i < widths.size(); ++i) place(i);
     }
     return l;
 }

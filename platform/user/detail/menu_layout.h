@@ -23,10 +23,12 @@ inline constexpr int kSeparatorHeight = 8;
 inline constexpr int kItemExtra = 2;  // an item is the text height and this
 }  // namespace menu_metrics
 
-// Item rectangles relative to the bar's top-left corner. Items flow left to right on one
-// row; an MF_HELP item and those after it sit at the right end.
+// Item rectangles relative to the bar's top-left corner. Items flow left to right and wrap to
+// a new row where the next one would pass the bar's width; an MF_HELP item and those after it
+// sit at the right end of the last row.
 struct BarLayout {
     std::vector<RECT> items;
+    int rows = 1;
 };
 BarLayout layoutBar(const Menu& menu, int barWidth, const TextMeasure& measure);
 

@@ -34,12 +34,45 @@ TEST(MenuLayout, BarFlowsLeftToRightWithHelpAtTheEnd) {
     EXPECT_TRUE(same(l.items[0], RECT{0, 0, 48, kBarItemHeight}));
     EXPECT_TRUE(same(l.items[1], RECT{48, 0, 96, kBarItemHeight}));
     EXPECT_TRUE(same(l.items[2], RECT{300 - 48, 0, 300, kBarItemHeight}));
-    // Too narrow: the help item follows the others instead of covering them.
-    BarLayout narrow = layoutBar(m, 100, eight);
-    EXPECT_EQ(narrow.items[2].left, 96);
+    EXPECT_EQ(l.rows, 1);
     EXPECT_EQ(itemAt(l.items, POINT{50, 5}), 1);
     EXPECT_EQ(itemAt(l.items, POINT{150, 5}), -1);
     EXPECT_EQ(itemAt(l.items, POINT{10, kBarItemHeight}), -1);
+}
+
+// A bar narrower than its items wraps them to more rows; the help item stays at the right end
+// of the last row and never covers another item.
+TEST(MenuLayout, NarrowBarWrapsToMoreRows) {
+    Menu m = menuOf({{"&File", 0}, {"Edit", 0}, {"View", 0}, {"&Help", MF_HELP}});
+    struct Row {
+        const char* name;
+        int width;
+        int rows;
+        std::vector<POINT> topLefts;  // of each item
+    } rows[] = {
+        {"all on one row", 300, 1, {{0, 0}, {48, 0}, {96, 0}, {252, 0}}},
+        {"help wraps alone", 150, 2, {{0, 0}, {48, 0}, {96, 0}, {102, kBarItemHeight}}},
+        {"two per row", 100, 2, {{0, 0}, {48, 0}, {0, kBarItemHeight}, {52, kBarItemHeight}}},
+        {"one per row", 50, 4, {{0, 0}, {0, 17}, {0, 34}, {2, 51}}},
+        {"narrower than any item", 10, 4, {{0, 0}, {0, 17}, {0, 34}, {0, 51}}},
+    };
+    for (const Row& r : rows) {
+        BarLayout l = layoutBar(m, r.width, eight);
+        EXPECT_EQ(l.rows, r.rows) << r.name;
+        ASSERT_EQ(l.items.size(), r.topLefts.size()) << r.name;
+        for (size_t i = 0; i < l.items.size(); ++i) {
+            EXPECT_EQ(l.items[i].left, r.topLefts[i].x) << r.name << " item " << i;
+            EXPECT_EQ(l.items[i].top, r.topLefts[i].y) << r.name << " item " << i;
+            EXPECT_EQ(l.items[i].right - l.items[i].left, 48) << r.name << " item " << i;
+            for (size_t j = 0; j < i; ++j) {
+                const RECT& a = l.items[i];
+                const RECT& b = l.items[j];
+                EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom &&
+                             b.top < a.bottom)
+                    << r.name << ": items " << j << " and " << i << " overlap";
+            }
+        }
+    }
 }
 
 TEST(MenuLayout, PopupColumnsFitTheLongestLabelAndShortcut) {

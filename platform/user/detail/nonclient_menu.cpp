@@ -7,8 +7,8 @@ namespace platform::user {
 
 // The frame reaches the menu module through these, so that neither includes the other's
 // internals.
-int menuBarHeight(HWND hwnd) {
-    return menuBarHeightFor(hwnd);
+int menuBarHeight(HWND hwnd, int barWidth) {
+    return menuBarHeightFor(hwnd, barWidth);
 }
 
 void paintMenuBar(HWND hwnd, HDC dc, const RECT& rc) {

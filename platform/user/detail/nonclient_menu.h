@@ -6,8 +6,9 @@
 
 namespace platform::user {
 
-// Height reserved for the window's menu bar (its bottom line included), 0 for none.
-int menuBarHeight(HWND hwnd);
+// Height reserved for the window's menu bar (its bottom line included), 0 for none: as many
+// rows as its items need in barWidth pixels, one row when barWidth is negative.
+int menuBarHeight(HWND hwnd, int barWidth = -1);
 
 // Paints the menu bar into rc (window coordinates) of a window DC.
 void paintMenuBar(HWND hwnd, HDC dc, const RECT& rc);

@@ -60,6 +60,11 @@ NcLayout layoutOfWindow(HWND hwnd, int width, int height) {
     in.hScroll = scrollBarShown(hwnd, SB_HORZ);
     in.zoomed = IsZoomed(hwnd) != FALSE;
     in.iconic = IsIconic(hwnd) != FALSE;
+    // The bar's width comes from the frame around it, and its rows from that width.
+    if (in.menuHeight > 0 && !in.iconic) {
+        const NcLayout oneRow = computeNcLayout(in);
+        in.menuHeight = menuBarHeight(hwnd, oneRow.menu.right - oneRow.menu.left);
+    }
     return computeNcLayout(in);
 }
 

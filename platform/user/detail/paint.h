@@ -16,9 +16,14 @@ void invalidateClient(Window& w, const Region& area, bool erase);
 // The same for an area in window coordinates: a part outside the client area marks the
 // frame for repainting.
 void invalidateWindowArea(Window& w, const Region& area, bool erase);
+// An area of a window (window coordinates) whose pixels on the surface are stale: the window
+// and every descendant seen there are repainted, frames included, whatever their clipping
+// styles say, since no child's pixels survive there either.
+void exposeWindowArea(Window& w, const Region& area, bool erase);
 // A rectangle of the parent's client area that a child no longer covers (hidden, moved,
 // destroyed): everything seen there is repainted, with erasing.
 void exposeInParent(Window& parent, const RECT& inParentClient, HWND except);
+void exposeInParent(Window& parent, const Region& inParentClient, HWND except);
 
 bool needsPaint(const Window& w);
 // The first window (parents before children) that needs painting, within filter if given.
@@ -31,6 +36,10 @@ LRESULT sendPaintMessage(HWND h, WPARAM wParam, LPARAM lParam);
 
 void addDamage(Window& top, const RECT& surfaceRect);
 void presentAll();
+// Clears every backing store to a colour no window draws and invalidates every window, frame
+// and client: after the paints, the screen holds only what painting produces, which is what
+// it must have held before if nothing was left stale.
+void repaintAllFromScratch();
 
 // A DC on a window's part of its top-level's backing store. clientOnly: the client area;
 // otherwise the whole window. extraClip (surface pixels) narrows the visible region.

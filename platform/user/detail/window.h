@@ -61,7 +61,8 @@ struct Window {
     bool destroying = false;
     bool zoomed = false;
     bool iconic = false;
-    RECT normal{};  // the restored rectangle while zoomed or iconic
+    bool desktopIcon = false;  // an iconic top-level that the core shows as an icon itself
+    RECT normal{};             // the restored rectangle while zoomed or iconic
     bool hasNormal = false;
 
     std::unique_ptr<TopLevel> top;

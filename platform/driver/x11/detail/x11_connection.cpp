@@ -107,6 +107,7 @@ Atoms::Atoms(Display* display) : m_display(display) {
         {&netWmPing, "_NET_WM_PING"},
         {&netWmName, "_NET_WM_NAME"},
         {&netWmPid, "_NET_WM_PID"},
+        {&byteloomRepaint, "_BYTELOOM_REPAINT"},
         {&netWmState, "_NET_WM_STATE"},
         {&netWmStateMaxVert, "_NET_WM_STATE_MAXIMIZED_VERT"},
         {&netWmStateMaxHorz, "_NET_WM_STATE_MAXIMIZED_HORZ"},

@@ -68,6 +68,7 @@ public:
     Atom clipboard, targets, timestamp, multiple, incr, atomPair, utf8String, text, saveTargets;
     Atom deleteTarget, insertSelection, insertProperty;
     Atom wmProtocols, wmDeleteWindow, wmState, wmChangeState, netWmPing, netWmName, netWmPid;
+    Atom byteloomRepaint;  // a client of the tests asks for every window to be painted afresh
     Atom netWmState, netWmStateMaxVert, netWmStateMaxHorz, netWmStateHidden, netActiveWindow;
     Atom netWmWindowType, netWmWindowTypeNormal, netWmWindowTypeDialog, netWmWindowTypePopupMenu;
     Atom netWmIcon, motifWmHints;

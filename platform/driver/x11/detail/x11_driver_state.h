@@ -27,6 +27,9 @@ struct X11Surface {
     bool destroyed = false;  // by another client
     bool maximized = false;
     bool minimized = false;
+    // Our own minimise or restore is on its way to the window manager: what its properties
+    // say meanwhile is the state before it, not a change the host made.
+    bool minimizePending = false;
     std::unique_ptr<x11::PresentImage> image;
     bool presented = false;  // the image holds what the core last presented
 };
@@ -95,6 +98,8 @@ struct X11Driver::State {
 namespace x11 {
 // Turns one X event into driver events and answers what the protocols ask of us.
 void handleEvent(X11Driver& driver, X11Driver::State& state, XEvent& event);
+// Whether a window manager runs on the screen: one owns WM_Sn or names its check window.
+bool windowManagerRunning(X11Driver::State& state);
 // Xft.dpi from the resource string, rounded; 0 when absent or unreadable.
 int dpiFromResources(const char* resources);
 }  // namespace x11

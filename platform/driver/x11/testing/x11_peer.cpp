@@ -55,17 +55,25 @@ std::vector<uint32_t> X11Peer::pixels(unsigned long window, int x, int y, int wi
     return result;
 }
 
-void X11Peer::requestClose(unsigned long window) {
+void X11Peer::sendClientMessage(unsigned long window, unsigned long type, long first) {
     Display* d = m_c->display.get();
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = window;
-    e.xclient.message_type = m_c->atoms->wmProtocols;
+    e.xclient.message_type = Atom(type);
     e.xclient.format = 32;
-    e.xclient.data.l[0] = long(m_c->atoms->wmDeleteWindow);
+    e.xclient.data.l[0] = first;
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, window, False, NoEventMask, &e);
     XSync(d, False);
+}
+
+void X11Peer::requestClose(unsigned long window) {
+    sendClientMessage(window, m_c->atoms->wmProtocols, long(m_c->atoms->wmDeleteWindow));
+}
+
+void X11Peer::requestRepaint(unsigned long window) {
+    sendClientMessage(window, m_c->atoms->byteloomRepaint, 0);
 }
 
 void X11Peer::destroyWindow(unsigned long window) {

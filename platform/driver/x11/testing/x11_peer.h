@@ -24,6 +24,9 @@ public:
     // WM_PROTOCOLS/WM_DELETE_WINDOW, as a window manager sends for the close box.
     void requestClose(unsigned long window);
     void destroyWindow(unsigned long window);
+    // Asks the program that owns the window to paint all its windows afresh, on cleared
+    // backing stores, so that a screenshot taken after it shows what painting produces.
+    void requestRepaint(unsigned long window);
     // Takes the CLIPBOARD selection and never answers a request for it.
     void takeClipboardSilently();
     // Replaces _NET_WM_STATE on a window, as a window manager does (atom names).
@@ -46,6 +49,8 @@ public:
                            int timeoutMs = 5000);
 
 private:
+    // A format-32 client message to the window, data[0] first and data[1] CurrentTime.
+    void sendClientMessage(unsigned long window, unsigned long type, long first);
     struct Connection;
     std::unique_ptr<Connection> m_c;
 };

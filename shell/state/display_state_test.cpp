@@ -1,4 +1,4 @@
-#include "shell/display_state.h"
+#include "shell/state/display_state.h"
 
 // platform
 #include "platform/user/user.h"

@@ -1,4 +1,4 @@
-#include "shell/display_state.h"
+#include "shell/state/display_state.h"
 
 BOOL g_bDecimal = FALSE;
 int g_cxChar = 0;

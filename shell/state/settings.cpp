@@ -1,4 +1,4 @@
-#include "shell/settings.h"
+#include "shell/state/settings.h"
 
 // platform
 #include "platform/kernel/profile.h"

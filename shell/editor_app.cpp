@@ -1,6 +1,7 @@
 #include "shell/editor_app.h"
 
 // program
+#include "print/print_job.h"
 #include "res/program_resources.h"
 #include "shell/editor_frame.h"
 #include "store/message.h"
@@ -36,6 +37,8 @@ BOOL CEditorApp::InitInstance() {
     pFrame->ShowWindow(nCmdShow);
     pFrame->UpdateWindow();
 
+    g_pPrintJob = new (std::nothrow) CPrintJob;
+
     // The whole command line is one file name, case and blanks kept.
     if (m_lpCmdLine && m_lpCmdLine[0] != '\0')
         pFrame->OpenDocument(m_lpCmdLine, FALSE);
@@ -45,5 +48,7 @@ BOOL CEditorApp::InitInstance() {
 }
 
 int CEditorApp::ExitInstance() {
+    delete g_pPrintJob;
+    g_pPrintJob = nullptr;
     return 0;
 }

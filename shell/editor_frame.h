@@ -49,6 +49,7 @@ protected:
     void OnClose();
     void OnDropFiles(HDROP hDropInfo);
     void OnFileOpen();
+    void OnFilePrintSetup();
     void OnFileExit();
     void OnToggleSaveSettings();
     void OnOptions();

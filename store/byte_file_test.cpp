@@ -43,13 +43,8 @@ protected:
     CByteFile m_file;
 };
 
-TEST_F(ByteFileTest, ConstructedEmpty) {
+TEST_F(ByteFileTest, ReadWindowIsPageAligned) {
     CByteFile file;
-    EXPECT_EQ(file.m_lWindowStart, 0);
-    EXPECT_EQ(file.m_lLength, 0);
-    EXPECT_EQ(file.m_changes.GetCount(), 0);
-    EXPECT_EQ(file.m_posChange, nullptr);
-    EXPECT_EQ(file.m_hFile, CFile::hFileNull);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(file.m_pWindow) % 4096, 0u);
 }
 

@@ -63,6 +63,10 @@ public:
     // caret's pane; the offset may lie past the file's end.
     void PointToOffset(POINT point, long* plOffset, int* pNibble, BOOL* pHexPane) const;
 
+    // The print command: the whole file or the selection as dump lines on the printer the
+    // print dialog chooses.
+    void PrintFile();
+
     // Writes the pending changes into the file; a failure is reported and gives FALSE.
     BOOL SaveFile();
     // Throws the pending changes away once the user agrees.

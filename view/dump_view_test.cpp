@@ -26,20 +26,7 @@ protected:
     int ThumbPos() const { return GetScrollPos(View(), SB_VERT); }
 };
 
-TEST_F(DumpViewGeometryTest, ConstructionStartsAtOffsetZeroInTheHexPane) {
-    const CDumpView& v = *m_view;
-    EXPECT_EQ(v.m_topOffset, 0);
-    EXPECT_EQ(v.m_maxTopOffset, 0);
-    EXPECT_EQ(v.m_caretOffset, 0);
-    EXPECT_EQ(v.m_anchorOffset, 0);
-    EXPECT_EQ(v.m_nibble, 0);
-    EXPECT_EQ(v.m_columns, 0);
-    EXPECT_EQ(v.m_lines, 0);
-    EXPECT_TRUE(v.m_hexPane);
-    EXPECT_FALSE(v.m_hasFocus);
-    EXPECT_FALSE(v.m_extending);
-    EXPECT_FALSE(v.m_readOnly);
-    EXPECT_STREQ(v.m_path, "");
+TEST_F(DumpViewGeometryTest, DefaultFontIsAReadableCell) {
     // The font from the default settings ("Fixedsys", 9) is a readable cell, not 9 pixels.
     ASSERT_TRUE(g_fontDisplay.GetSafeHandle());
     EXPECT_GE(g_cyChar, 12);

@@ -3,6 +3,7 @@
 #include "platform/commdlg/commdlg.h"
 
 // platform
+#include "platform/commdlg/detail/dialog_template.h"
 #include "platform/commdlg/detail/file_dialog_state.h"
 #include "platform/user/detail/dialog_dir.h"
 #include "platform/user/detail/dialog_state.h"
@@ -29,49 +30,28 @@ struct FileDialog {
 
 constexpr const char* kStateProp = "platform.filedialog";
 
-DialogControl control(const char* cls, const char* text, WORD id, DWORD style, int x, int y, int cx,
-                      int cy) {
-    DialogControl c;
-    c.className = cls;
-    c.text = text;
-    c.id = id;
-    c.style = WS_CHILD | WS_VISIBLE | style;
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    return c;
-}
-
 DialogTemplate fileDialogTemplate(bool save, const char* title) {
-    DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | WS_VISIBLE;
-    t.x = 36;
-    t.y = 24;
-    t.cx = 264;
-    t.cy = 134;
-    t.caption = title;
-    t.pointSize = 8;
-    t.faceName = "MS Sans Serif";
+    DialogTemplate t = dialogFrame(title, 36, 24, 264, 134);
     t.controls = {
-        control("STATIC", "File &Name:", stc3, SS_LEFT | WS_GROUP, 6, 6, 76, 9),
-        control("EDIT", "", edt1, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, 6, 16, 90,
-                12),
-        control("LISTBOX", "", lst1, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 6, 32, 90,
-                68),
-        control("STATIC", "&Directories:", stc4, SS_LEFT | WS_GROUP, 110, 6, 92, 9),
-        control("STATIC", "", stc1, SS_LEFT | SS_NOPREFIX, 110, 18, 92, 9),
-        control("LISTBOX", "", lst2, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 110, 32, 92,
-                68),
-        control("STATIC", save ? "Save File as &Type:" : "List Files of &Type:", stc2,
-                SS_LEFT | WS_GROUP, 6, 104, 90, 9),
-        control("COMBOBOX", "", cmb1, CBS_DROPDOWNLIST | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 6,
-                114, 90, 48),
-        control("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 208, 6, 50, 14),
-        control("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 208, 24, 50,
-                14),
-        control("BUTTON", "&Read Only", chx1, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 208, 68, 50,
-                12),
+        dialogControl("STATIC", "File &Name:", stc3, SS_LEFT | WS_GROUP, 6, 6, 76, 9),
+        dialogControl("EDIT", "", edt1, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, 6, 16,
+                      90, 12),
+        dialogControl("LISTBOX", "", lst1, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 6, 32,
+                      90, 68),
+        dialogControl("STATIC", "&Directories:", stc4, SS_LEFT | WS_GROUP, 110, 6, 92, 9),
+        dialogControl("STATIC", "", stc1, SS_LEFT | SS_NOPREFIX, 110, 18, 92, 9),
+        dialogControl("LISTBOX", "", lst2, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 110,
+                      32, 92, 68),
+        dialogControl("STATIC", save ? "Save File as &Type:" : "List Files of &Type:", stc2,
+                      SS_LEFT | WS_GROUP, 6, 104, 90, 9),
+        dialogControl("COMBOBOX", "", cmb1, CBS_DROPDOWNLIST | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+                      6, 114, 90, 48),
+        dialogControl("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 208, 6, 50,
+                      14),
+        dialogControl("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 208, 24,
+                      50, 14),
+        dialogControl("BUTTON", "&Read Only", chx1, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 208,
+                      68, 50, 12),
     };
     return t;
 }

@@ -122,11 +122,15 @@ FontObject::FontObject(const LOGFONT& request) : m_logFont(request) {
     }
 }
 
-FontInstance* FontObject::instance(bool hinted, double deviceScale) {
+FontInstance* FontObject::instance(bool hinted, double deviceScale, double defaultEm) {
     int i = hinted ? 1 : 0;
-    if (!m_instances[i] || m_scales[i] != deviceScale) {
-        m_instances[i] = fontInstance(m_resolved, hinted, deviceScale);
+    if (!m_instances[i] || m_scales[i] != deviceScale || m_defaultEms[i] != defaultEm) {
+        ResolvedFont resolved = m_resolved;
+        if (m_logFont.lfHeight == 0 && resolved.rule == SizeRule::Em)
+            resolved.value = defaultEm;
+        m_instances[i] = fontInstance(resolved, hinted, deviceScale);
         m_scales[i] = deviceScale;
+        m_defaultEms[i] = defaultEm;
     }
     return m_instances[i].get();
 }

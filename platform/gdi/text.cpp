@@ -129,6 +129,8 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR tex
         return FALSE;
     const TEXTMETRIC& tm = font->metrics();
     DcState& s = d->state();
+    if (d->extension)
+        d->extension->textDrawn();
     bool clipped = (options & ETO_CLIPPED) && rect;
     bool opaqueRect = (options & ETO_OPAQUE) && rect;
     RECT area = rect ? normalised(*rect) : RECT{0, 0, 0, 0};

@@ -305,16 +305,26 @@ void handleDriverEvent(const Event& e) {
             break;
         case EventType::FocusIn:
             if (Window* top = topLevelOfSurface(e.surface); top && core().active != top->hwnd) {
-                // A disabled window hands activation to the window that disabled it (a dialog).
+                // A disabled window hands activation to the window that disabled it (a dialog),
+                // down a chain of them: a box over a disabled dialog over a disabled frame.
                 HWND target = top->hwnd;
-                if (top->style & WS_DISABLED)
+                for (int depth = 0; depth < 16; ++depth) {
+                    Window* tw = liveWindow(target);
+                    if (!tw || !(tw->style & WS_DISABLED))
+                        break;
+                    HWND next = HWND();
                     for (HWND t : topLevels())
-                        if (Window* o = liveWindow(t); o && o->owner == top->hwnd && o->visible() &&
-                                                       !(o->style & WS_DISABLED)) {
-                            target = t;
-                            break;
+                        if (Window* o = liveWindow(t); o && o->owner == target && o->visible()) {
+                            next = t;
+                            if (!(o->style & WS_DISABLED))
+                                break;
                         }
-                activateWindow(target, WA_ACTIVE);
+                    if (!next)
+                        break;
+                    target = next;
+                }
+                if (Window* tw = liveWindow(target); tw && !(tw->style & WS_DISABLED))
+                    activateWindow(target, WA_ACTIVE);
             }
             break;
         case EventType::FocusOut:

@@ -60,10 +60,34 @@ Dc::Dc(const DcTarget& target, bool ownsSurface)
 }
 
 Dc::~Dc() {
+    // A printer's document ends (or is abandoned) while its surface is still there.
+    extension.reset();
     if (m_cr)
         cairo_destroy(m_cr);
     if (m_surface)
         cairo_surface_destroy(m_surface);
+}
+
+bool Dc::retarget(cairo_surface_t* surface) {
+    if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+        return false;
+    cairo_t* cr = cairo_create(surface);
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(cr);
+        return false;
+    }
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    if (m_cr)
+        cairo_destroy(m_cr);
+    if (m_surface)
+        cairo_surface_destroy(m_surface);
+    m_cr = cr;
+    m_surface = cairo_surface_reference(surface);
+    m_clipDirty = true;
+    clip();
+    return true;
 }
 
 int Dc::save() {
@@ -149,11 +173,11 @@ void Dc::damage(const RECT& logical, const RECT* within) {
 FontInstance* Dc::font() {
     if (!m_font) {
         FontObject* f = m_state.font.as<FontObject>();
-        m_font = f ? f->instance(m_image, m_scale) : nullptr;
+        m_font = f ? f->instance(m_image, m_scale, m_defaultEm) : nullptr;
         if (!m_font) {
             ObjectRef fallback = stockRef(SYSTEM_FONT);
             if (FontObject* sys = fallback.as<FontObject>())
-                m_font = sys->instance(m_image, m_scale);
+                m_font = sys->instance(m_image, m_scale, m_defaultEm);
         }
     }
     return m_font;

@@ -6,6 +6,7 @@
 #include "platform/gdi/detail/objects.h"
 
 // std
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,12 @@ struct DcState {
     ObjectRef brush;
     POINT position{0, 0};
     std::optional<Region> appClip;  // DC coordinates
+};
+
+// Device-specific state that lives and dies with a DC (a printer's document).
+struct DcExtension {
+    virtual ~DcExtension() = default;
+    virtual void textDrawn() {}
 };
 
 class Dc {
@@ -58,6 +65,17 @@ public:
 
     FontInstance* font();
     void fontChanged() { m_font = nullptr; }
+    // The em size, in DC pixels, of a font that asks for no height: the device's default size.
+    void setDefaultEm(double em) {
+        m_defaultEm = em;
+        m_font = nullptr;
+    }
+
+    // Draws on another surface from now on (a printer's next document), keeping the drawing
+    // state; the old surface is let go.
+    bool retarget(cairo_surface_t* surface);
+
+    std::unique_ptr<DcExtension> extension;
 
     // Solid fill of a logical rectangle (right and bottom exclusive), no damage report.
     void fillRect(const RECT& rc, COLORREF color);
@@ -88,6 +106,7 @@ private:
     bool m_clipDirty = true;
     bool m_clipWhole = true;
     FontInstance* m_font = nullptr;
+    double m_defaultEm = 12;
 };
 
 HandleTable<Dc>& dcTable();

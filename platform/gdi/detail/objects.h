@@ -17,14 +17,16 @@ public:
 
     // The request, with the face name actually used.
     const LOGFONT& logFont() const { return m_logFont; }
-    // The instance for a kind of target; null when no font could be made at all.
-    FontInstance* instance(bool hinted, double deviceScale);
+    // The instance for a kind of target; null when no font could be made at all. A request of
+    // no height takes defaultEm, the target's own default size.
+    FontInstance* instance(bool hinted, double deviceScale, double defaultEm = 12);
 
 private:
     LOGFONT m_logFont;
     ResolvedFont m_resolved;
     std::shared_ptr<FontInstance> m_instances[2];
     double m_scales[2] = {0, 0};
+    double m_defaultEms[2] = {0, 0};
 };
 
 struct PenObject {

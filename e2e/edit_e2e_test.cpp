@@ -46,7 +46,7 @@ TEST_F(EditE2eTest, TypedHexDigitsAreOnTheDiskAfterSaveAndClose) {
     const std::string bytes(64, '\0');
     std::string path = m_xvfb->writeTemp("typed.bin", bytes);
     start(BYTELOOM_E2E_PROGRAM, {path});
-    unsigned long frame = visibleWindow("Byteloom - typed.bin");
+    unsigned long frame = visibleWindow("Byteloom - \\[typed.bin\\]");
     ASSERT_NE(frame, 0u) << "the document did not open";
     focus(frame);
 

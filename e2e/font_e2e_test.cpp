@@ -94,7 +94,7 @@ protected:
     unsigned long startProgram(const std::string& file) {
         m_next = 0;
         start(BYTELOOM_E2E_PROGRAM, {file});
-        unsigned long frame = visibleWindow("Byteloom - zeros.bin");
+        unsigned long frame = visibleWindow("Byteloom - \\[zeros.bin\\]");
         if (!frame)
             ADD_FAILURE() << "no frame window for the file appeared";
         return frame;

@@ -103,7 +103,7 @@ TEST_F(ProgramTest, FileFromTheCommandLineOpensInTheFrame) {
     std::string path = m_xvfb->writeTemp("first file.bin", randomBytes(300, 1));
     unsigned long frame = startProgram(path);
     ASSERT_NE(frame, 0u);
-    EXPECT_EQ(waitForName(frame, "Byteloom - first file.bin"), "Byteloom - first file.bin");
+    EXPECT_EQ(waitForName(frame, "Byteloom - [first file.bin]"), "Byteloom - [first file.bin]");
     // The frame carries its icon for the desktop, in both sizes the program has.
     if (XvfbSession::haveTool("xprop")) {
         XvfbSession::Result r =
@@ -179,11 +179,11 @@ TEST_F(ProgramTest, SecondFileOpensThroughTheOpenDialog) {
     focus(dialog);
     xdotool({"type", "--delay", "10", second});
     xdotool({"key", "Return"});
-    EXPECT_EQ(waitForName(frame, "Byteloom - two.bin"), "Byteloom - two.bin");
+    EXPECT_EQ(waitForName(frame, "Byteloom - [two.bin]"), "Byteloom - [two.bin]");
     // The first document is still there: the next document window is it.
     focus(frame);
     xdotool({"key", "ctrl+F6"});
-    EXPECT_EQ(waitForName(frame, "Byteloom - one.bin"), "Byteloom - one.bin");
+    EXPECT_EQ(waitForName(frame, "Byteloom - [one.bin]"), "Byteloom - [one.bin]");
 }
 
 class ProgramClose : public ProgramTest, public testing::WithParamInterface<bool> {};

@@ -84,7 +84,7 @@ TEST_F(ScreenE2eTest, TwoDocumentsShowWhatARepaintDrawsAfterEveryArrangement) {
     for (int i = 0; i < 3000; ++i) bytes += char('0' + i % 50);
     std::string second = m_xvfb->writeTemp("two.bin", bytes);
     start(BYTELOOM_E2E_PROGRAM, {first});
-    m_frame = visibleWindow("Byteloom - one.bin");
+    m_frame = visibleWindow("Byteloom - \\[one.bin\\]");
     ASSERT_NE(m_frame, 0u);
     focus(m_frame);
     xdotool({"key", "alt+a", "a"});
@@ -93,7 +93,7 @@ TEST_F(ScreenE2eTest, TwoDocumentsShowWhatARepaintDrawsAfterEveryArrangement) {
     focus(dialog);
     xdotool({"type", "--delay", "10", second});
     xdotool({"key", "Return"});
-    ASSERT_NE(visibleWindow("Byteloom - two.bin"), 0u);
+    ASSERT_NE(visibleWindow("Byteloom - \\[two.bin\\]"), 0u);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(showsWhatARepaintDraws()) << "both opened";
 
@@ -174,12 +174,12 @@ TEST_F(ScreenE2eTest, AClickMovesTheKeyboardBetweenTwoCopiesAndTheOtherDeactivat
     const std::string otherConfig = m_xvfb->tempDir() + "/other";
     placeAt(otherConfig, "600 300 1100 700 0");
     start(BYTELOOM_E2E_PROGRAM, {m_xvfb->writeTemp("a.bin", std::string(100, 'a'))});
-    unsigned long first = visibleWindow("Byteloom - a.bin");
+    unsigned long first = visibleWindow("Byteloom - \\[a.bin\\]");
     ASSERT_NE(first, 0u);
     ChildProcess second =
         launch(*m_xvfb, {BYTELOOM_E2E_PROGRAM, m_xvfb->writeTemp("b.bin", std::string(100, 'b'))},
                {{"XDG_CONFIG_HOME", otherConfig}, {"BYTELOOM_DRIVER", "x11"}});
-    unsigned long other = visibleWindow("Byteloom - b.bin");
+    unsigned long other = visibleWindow("Byteloom - \\[b.bin\\]");
     ASSERT_NE(other, 0u);
     focus(other);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -214,14 +214,15 @@ TEST_F(ScreenE2eTest, AClickMovesTheKeyboardBetweenTwoCopiesAndTheOtherDeactivat
 TEST_F(ScreenE2eTest, AMinimisedFrameWithoutAWindowManagerIsAnIconThatRestores) {
     REQUIRE_TOOLS("xdotool");
     start(BYTELOOM_E2E_PROGRAM, {m_xvfb->writeTemp("icon.bin", std::string(100, 'i'))});
-    m_frame = visibleWindow("Byteloom - icon.bin");
+    m_frame = visibleWindow("Byteloom - \\[icon.bin\\]");
     ASSERT_NE(m_frame, 0u);
     int x = 0, y = 0;
     ASSERT_TRUE(m_peer->rootPosition(m_frame, &x, &y));
     keys({"alt+space", "n"});
     int ix = 0, iy = 0;
     ASSERT_TRUE(m_peer->rootPosition(m_frame, &ix, &iy));
-    EXPECT_NE(visibleWindow("Byteloom - icon.bin", 2000), 0u) << "the minimised frame is gone";
+    EXPECT_NE(visibleWindow("Byteloom - \\[icon.bin\\]", 2000), 0u)
+        << "the minimised frame is gone";
     std::optional<Image> shot = screenshot(*m_xvfb);
     ASSERT_TRUE(shot);
     EXPECT_GT(iy, shot->height - 100) << "the icon is not at the bottom of the screen";

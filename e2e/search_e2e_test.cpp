@@ -43,7 +43,7 @@ TEST_F(SearchE2eTest, TheDialogAndFindNextLeaveTheCaretOnEachMatchsLastByte) {
     bytes.replace(1800, 6, "nEEDLE");
     std::string path = m_xvfb->writeTemp("searched.bin", bytes);
     start(BYTELOOM_E2E_PROGRAM, {path});
-    unsigned long frame = visibleWindow("Byteloom - searched.bin");
+    unsigned long frame = visibleWindow("Byteloom - \\[searched.bin\\]");
     ASSERT_NE(frame, 0u) << "the document did not open";
     focus(frame);
 

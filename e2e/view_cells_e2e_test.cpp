@@ -82,7 +82,7 @@ protected:
     // Starts the program on the file and waits until its document shows maximised.
     unsigned long startOn(const std::string& path, const std::string& name) {
         start(BYTELOOM_E2E_PROGRAM, {path});
-        unsigned long frame = visibleWindow("Byteloom - " + name);
+        unsigned long frame = visibleWindow("Byteloom - \\[" + name + "\\]");
         if (!frame)
             ADD_FAILURE() << "no frame showing " << name << " appeared";
         return frame;

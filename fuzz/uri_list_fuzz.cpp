@@ -2,6 +2,9 @@
 
 #include "platform/driver/x11/detail/uri_list.h"
 
+// test
+#include "fuzz/path_check.h"
+
 // std
 #include <cstddef>
 #include <cstdint>
@@ -9,10 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    for (const std::string& path : platform::x11::pathsFromUriList(text, "host")) {
-        // Every path is absolute and holds no NUL.
-        if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos)
-            __builtin_trap();
-    }
+    for (const std::string& path : platform::x11::pathsFromUriList(text, "host"))
+        checkDroppedPath(path);
     return 0;
 }

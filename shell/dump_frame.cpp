@@ -110,6 +110,8 @@ void CDumpFrame::OnSetFocus(CWnd*) {
 
 void CDumpFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*) {
     g_pActiveDoc = bActivate ? this : nullptr;
+    if (bActivate && g_pMainFrame)
+        g_pMainFrame->PostMessage(WM_NOTICEOUTSIDECHANGES);
     if (bActivate || pActivateWnd)
         return;
 

@@ -31,6 +31,8 @@ HWND MessageOwner() {
 
 BEGIN_MESSAGE_MAP(CEditorFrame, CMDIFrameWnd)
 ON_WM_INITMENU()
+ON_WM_ACTIVATE()
+ON_MESSAGE(WM_NOTICEOUTSIDECHANGES, OnNoticeOutsideChanges)
 ON_WM_QUERYENDSESSION()
 ON_WM_CLOSE()
 ON_WM_DROPFILES()
@@ -156,11 +158,28 @@ void CEditorFrame::WriteSettings(BOOL bAll) {
     WriteSettingsFile(m_bSaveSettings, bAll, rcWindow, IsZoomed(), g_bDecimal, szFace, g_cyChar);
 }
 
+void CEditorFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
+    CMDIFrameWnd::OnActivate(nState, pWndOther, bMinimized);
+    // Not inside the activation itself: a box shown there would take the activation away.
+    if (nState != WA_INACTIVE)
+        PostMessage(WM_NOTICEOUTSIDECHANGES);
+}
+
+LRESULT CEditorFrame::OnNoticeOutsideChanges(WPARAM, LPARAM) {
+    if (g_pActiveDoc)
+        g_pActiveDoc->m_view.m_file.NoticeOutsideChange();
+    return 0;
+}
+
 BOOL CEditorFrame::OnQueryEndSession() {
     return QueryCloseAll();
 }
 
 void CEditorFrame::OnClose() {
+    if (m_bOpeningDrop) {
+        m_bCloseAfterDrop = TRUE;
+        return;
+    }
     if (!QueryCloseAll())
         return;
     DestroyAllDocuments();

@@ -21,6 +21,10 @@ extern CEditorFrame* g_pMainFrame;
 // The active document window, or null; kept by the document windows' activation.
 extern CDumpFrame* g_pActiveDoc;
 
+// Posted to the main frame when a document window or the frame becomes active: the active
+// document then tells the user, once, of what another program did to its file.
+constexpr UINT WM_NOTICEOUTSIDECHANGES = WM_USER + 0x100;
+
 class CEditorFrame : public CMDIFrameWnd {
 public:
     // Reads "Save", "Window" and "Decimal", creates the window with the menu for no document
@@ -45,6 +49,8 @@ protected:
     void PostNcDestroy() override;
 
     void OnInitMenu(HMENU hMenu);
+    void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    LRESULT OnNoticeOutsideChanges(WPARAM, LPARAM);
     BOOL OnQueryEndSession();
     void OnClose();
     void OnDropFiles(HDROP hDropInfo);
@@ -67,6 +73,10 @@ private:
     // are owned windows.
     std::vector<HWND> GetDocumentWindows() const;
     friend void RefreshAllDocuments();
+
+    // A close asked for while a drop opens its files waits for the openings to stop.
+    BOOL m_bOpeningDrop = FALSE;
+    BOOL m_bCloseAfterDrop = FALSE;
 };
 
 // Makes every document window lay itself out again, after the radix or the display font

@@ -5,9 +5,32 @@
 #include "platform/afx/wait_cursor.h"
 
 // std
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
+#include <vector>
+
+// host
+#include <unistd.h>
+
+namespace {
+
+// The path the open file is compared with later, whatever the working directory is then.
+std::string AbsolutePath(LPCSTR pszPath) {
+    if (pszPath[0] == '/')
+        return pszPath;
+    std::vector<char> cwd(4096);
+    while (::getcwd(cwd.data(), cwd.size()) == nullptr) {
+        if (errno != ERANGE)
+            return pszPath;
+        cwd.resize(cwd.size() * 2);
+    }
+    return std::string(cwd.data()) + "/" + pszPath;
+}
+
+}  // namespace
 
 CByteFile::CByteFile() {
     // Page alignment matters: read() into a buffer off a page boundary runs at half speed.
@@ -37,6 +60,9 @@ BOOL CByteFile::Open(LPCSTR pszPathName, UINT nOpenFlags, CFileException* pError
     std::swap(m_pWindow, m_pSpare);
     m_lWindowStart = 0;
     m_lLength = GetLength();
+    m_strPath = AbsolutePath(pszPathName);
+    m_stamp = ReadStamp();
+    m_noticed = m_stamp;
     return TRUE;
 }
 

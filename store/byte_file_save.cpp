@@ -11,6 +11,9 @@
 #include <utility>
 
 BOOL CByteFile::SaveChanges() {
+    // One look before the first write: a file that changed under us takes no byte at all.
+    if (!m_changes.IsEmpty())
+        CheckWritable();
     {
         CWaitCursor wait;
         long lOffset;
@@ -19,10 +22,11 @@ BOOL CByteFile::SaveChanges() {
             m_changes.GetNextAssoc(pos, lOffset, w);
             BYTE byte = LOBYTE(w);
             Seek(lOffset, CFile::begin);
-            WriteBlock(&byte, 1);
+            WriteBytes(&byte, 1);
         }
         Flush();
     }
+    m_stamp = ReadStamp();
     // Only now: a failure above leaves every change pending, so saving again writes them all.
     m_changes.RemoveAll();
     m_posChange = NULL;
@@ -30,6 +34,12 @@ BOOL CByteFile::SaveChanges() {
 }
 
 void CByteFile::WriteBlock(const void* pBytes, LONG lCount) {
+    CheckWritable();
+    WriteBytes(pBytes, lCount);
+    m_stamp = ReadStamp();
+}
+
+void CByteFile::WriteBytes(const void* pBytes, LONG lCount) {
     LONG lWritten = _hwrite(m_hFile, pBytes, lCount);
     if (lWritten != lCount)
         CFileException::ThrowErrno(errno);
@@ -44,6 +54,9 @@ void CByteFile::Flush() {
             CWaitCursor wait;
             ReadAt(m_lWindowStart, m_pSpare, kWindowSize);
         }
+        // Changes still pending (a save flushes before it empties the table) stay what
+        // GetByte gives.
+        ApplyChanges(m_pSpare, m_lWindowStart, m_lWindowStart, kWindowSize);
         std::swap(m_pWindow, m_pSpare);
     } catch (...) {
         // The window may hold bytes that are no longer the file's or pending (dropped changes,

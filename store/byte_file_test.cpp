@@ -265,6 +265,19 @@ TEST_F(ByteFileTest, WriteBlockRaisesOnAnyShortCount) {
     EXPECT_EQ(m_file.GetByte(900), PatternByte(900));
 }
 
+// A flush while changes are pending (a save flushes before it empties the table) reloads the
+// disk's bytes under them: GetByte still gives every change, in the window and outside it.
+TEST_F(ByteFileTest, FlushKeepsPendingChangesVisible) {
+    OpenPattern(100000);
+    m_file.GetByte(9000);
+    std::map<long, BYTE> changes = {{4904, 0x01}, {9000, PatternByte(9000) ^ 0xFF}, {70000, 0x03}};
+    for (auto [o, b] : changes) m_file.SetByte(o, b);
+    m_file.Flush();
+    ExpectWindowTrue(changes);
+    EXPECT_EQ(m_file.GetByte(70000), 0x03);
+    EXPECT_EQ(ReadDisk(m_path, 9000, 1)[0], PatternByte(9000)) << "a flush writes nothing";
+}
+
 // A failed move leaves the window where and what it was.
 TEST_F(ByteFileTest, FailedMoveKeepsTheTrueBytes) {
     struct Case {

@@ -1,6 +1,7 @@
 #include "store/message.h"
 
 // program
+#include "store/file_changed_exception.h"
 #include "store/file_error_text.h"
 
 // platform
@@ -11,13 +12,27 @@ namespace {
 constexpr char kCaption[] = "Byteloom";
 
 MESSAGEOWNERPROC g_pfnMessageOwner = nullptr;
+CMessageCollector* g_pCollector = nullptr;
 
 int ShowText(UINT nStyle, LPCSTR szText) {
+    constexpr UINT kButtons = 0x000F;
+    if (g_pCollector && (nStyle & kButtons) == MB_OK) {
+        g_pCollector->m_texts.push_back(szText);
+        return IDOK;
+    }
     HWND hOwner = g_pfnMessageOwner ? g_pfnMessageOwner() : HWND();
     return MessageBox(hOwner, szText, kCaption, nStyle);
 }
 
 }  // namespace
+
+CMessageCollector::CMessageCollector() : m_pOuter(g_pCollector) {
+    g_pCollector = this;
+}
+
+CMessageCollector::~CMessageCollector() {
+    g_pCollector = m_pOuter;
+}
 
 void SetMessageOwnerProc(MESSAGEOWNERPROC pfnOwner) {
     g_pfnMessageOwner = pfnOwner;
@@ -33,6 +48,8 @@ int ShowMessage(UINT nStyle, LPCSTR szFormat, ...) {
 }
 
 void ReportFileError(LPCSTR szPath, const CFileException& e) {
+    if (dynamic_cast<const CFileChangedException*>(&e) != nullptr)
+        return;  // told where the write was refused, with what changed
     char szText[kMessageSize];
     FormatFileErrorText(szText, szPath, e.m_cause);
     ShowText(MB_ICONEXCLAMATION | MB_OK, szText);

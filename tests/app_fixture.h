@@ -260,6 +260,8 @@ public:
         // A menu or accelerator command has no control in LOWORD(lParam).
         if (message == WM_COMMAND && LOWORD(lParam) == 0)
             m_commands.push_back(UINT(wParam));
+        if (m_onFrameMessage)
+            m_onFrameMessage(message);
         return CallWindowProc(m_pfnFrame, hWnd, message, wParam, lParam);
     }
 
@@ -270,8 +272,9 @@ protected:
     std::unique_ptr<CEditorApp> m_app;
     HWND m_hFrame;
     WNDPROC m_pfnFrame = nullptr;
-    std::vector<UINT> m_commands;  // commands the frame got since the last Choose
-    bool m_bMenuLeftOpen = false;  // a menu waited for a key nobody planned
+    std::vector<UINT> m_commands;                // commands the frame got since the last Choose
+    std::function<void(UINT)> m_onFrameMessage;  // sees each message before the frame does
+    bool m_bMenuLeftOpen = false;                // a menu waited for a key nobody planned
     UINT m_nTimer = 0;
     HWND m_hLastSeen;
     std::deque<std::string> m_answers;

@@ -221,7 +221,7 @@ TEST_F(MdiClasses, MaximisedDocumentsAndTheLastOneSwitchingTheMenuBack) {
     EXPECT_TRUE(bMaximized);
     char szTitle[64] = {};
     m_pFrame->GetWindowText(szTitle, int(sizeof szTitle));
-    EXPECT_STREQ(szTitle, "Frame - second");
+    EXPECT_STREQ(szTitle, "Frame - [second]");
 
     HMENU hInit = ::CreateMenu();
     ::AppendMenu(hInit, MF_STRING, 100, "&Open");

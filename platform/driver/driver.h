@@ -60,7 +60,7 @@ enum class EventType {
     Wheel,    // wheelDelta (multiples of 120, positive away from the user), pos, modifiers
     FocusIn,  // the host gave the surface the keyboard focus
     FocusOut,
-    Close,      // the host asks the window to close
+    Close,      // the host asks the window to close; gone: another client destroyed it
     Expose,     // rect of the surface must be presented again
     Configure,  // the host moved or resized the surface: rect (screen), maximized
     Drop,       // files dropped at pos: paths
@@ -80,6 +80,7 @@ struct Event {
     RECT rect{0, 0, 0, 0};
     bool maximized = false;
     bool minimized = false;
+    bool gone = false;
     std::vector<std::string> paths;
     uint32_t time = 0;  // milliseconds, the host's clock; 0 lets the core stamp it
 };

@@ -368,6 +368,16 @@ std::string Session::surfaceTitle(HWND topLevel) const {
     return info ? info->desc.title : "";
 }
 
+void Session::requestClose(HWND topLevel) {
+    if (user::Window* w = user::liveWindow(topLevel); w && w->top)
+        m_host->hostClose(w->top->surface);
+}
+
+void Session::hostFocus(HWND topLevel, bool in) {
+    if (user::Window* w = user::liveWindow(topLevel); w && w->top)
+        m_host->hostFocus(w->top->surface, in);
+}
+
 CaretState Session::caret() const {
     user::CaretInfo info = user::caretInfo();
     CaretState s;

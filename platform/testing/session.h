@@ -91,6 +91,11 @@ public:
     COLORREF backingPixel(HWND hwnd, POINT client) const;
     bool saveScreenshot(const std::string& path) const;
     std::string surfaceTitle(HWND topLevel) const;
+    // The host asks to close a top-level window, as a window manager's close box does.
+    void requestClose(HWND topLevel);
+    // The host takes the keyboard focus from a top-level window (another program's window
+    // comes to the front), or gives it back.
+    void hostFocus(HWND topLevel, bool in);
 
     CaretState caret() const;
     HWND focus() const { return GetFocus(); }

@@ -238,6 +238,62 @@ void handlePointer(const Event& e) {
     postInput(std::move(m));
 }
 
+// The top-levels hwnd owns, directly or through one another: its boxes, dialogs and menus.
+std::vector<HWND> ownedTopLevels(HWND hwnd) {
+    std::vector<HWND> owned{hwnd};
+    for (size_t i = 0; i < owned.size(); ++i)
+        for (HWND t : topLevels())
+            if (Window* w = liveWindow(t); w && w->owner == owned[i])
+                owned.push_back(t);
+    owned.erase(owned.begin());
+    return owned;
+}
+
+// Main windows whose host window is gone but that are still here: their close was refused
+// (Cancel in a prompt). Nothing shows them any more, so they are asked again until they go.
+std::vector<HWND>& goneWindows() {
+    static std::vector<HWND> windows;
+    return windows;
+}
+UINT g_goneTimer = 0;
+
+void askGoneWindowsAgain(HWND, UINT, UINT, DWORD) {
+    std::vector<HWND>& gone = goneWindows();
+    gone.erase(std::remove_if(gone.begin(), gone.end(), [](HWND h) { return !IsWindow(h); }),
+               gone.end());
+    for (HWND h : gone)
+        if (IsWindowEnabled(h))  // not while a box of its close sequence is up
+            PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (gone.empty() && g_goneTimer) {
+        KillTimer(HWND(), g_goneTimer);
+        g_goneTimer = 0;
+    }
+}
+
+// Another client destroyed the host window of hwnd: the window is gone, disabled or not. The
+// boxes and dialogs over it go too, which ends their modal loops (as Cancel); a window of
+// its own (the program's main window) is then asked to close, once those loops are done.
+void windowGoneFromOutside(HWND hwnd) {
+    Window* w = liveWindow(hwnd);
+    if (!w)
+        return;
+    const HWND owner = w->owner;
+    for (HWND t : ownedTopLevels(hwnd))
+        if (IsWindow(t))
+            DestroyWindow(t);
+    if (!owner) {
+        PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        goneWindows().push_back(hwnd);
+        if (!g_goneTimer)
+            g_goneTimer = SetTimer(HWND(), 0, 1000, &askGoneWindowsAgain);
+        return;
+    }
+    DestroyWindow(hwnd);
+    // A modal loop waiting for messages learns that its window went from this one.
+    if (IsWindow(owner))
+        PostMessage(owner, WM_NULL, 0, 0);
+}
+
 void handleConfigure(const Event& e) {
     Window* top = topLevelOfSurface(e.surface);
     if (!top)
@@ -283,6 +339,11 @@ void handleFocusLost(const Event& e) {
 }
 
 }  // namespace
+
+void forgetGoneWindows() {
+    goneWindows().clear();
+    g_goneTimer = 0;  // the session's timers go with it
+}
 
 KeyStateTable& eventKeyState() {
     static KeyStateTable keys{};
@@ -331,7 +392,9 @@ void handleDriverEvent(const Event& e) {
             handleFocusLost(e);
             break;
         case EventType::Close:
-            if (Window* top = topLevelOfSurface(e.surface); top && !(top->style & WS_DISABLED))
+            if (Window* top = topLevelOfSurface(e.surface); top && e.gone)
+                windowGoneFromOutside(top->hwnd);
+            else if (top && !(top->style & WS_DISABLED))
                 SendMessage(top->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
         case EventType::Expose:

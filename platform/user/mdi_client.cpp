@@ -9,6 +9,7 @@
 // std
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace platform::user {
 
@@ -309,13 +310,12 @@ MdiClientPtr mdiClientOfFrame(HWND frame) {
 }
 
 std::vector<HWND> mdiChildrenInZOrder(const MdiClient& client) {
+    std::unordered_set<WORD> documents;
+    for (const MdiChild& c : client.children) documents.insert(WORD(c.hwnd));
     std::vector<HWND> out;
     for (HWND c = GetWindow(client.hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-        for (const MdiChild& listed : client.children)
-            if (listed.hwnd == c) {
-                out.push_back(c);
-                break;
-            }
+        if (documents.count(WORD(c)))
+            out.push_back(c);
     return out;
 }
 

@@ -179,8 +179,11 @@ LRESULT DefFrameProc(HWND hwnd, HWND hwndClient, UINT message, WPARAM wParam, LP
             break;
         case WM_COMMAND: {
             const UINT id = LOWORD(wParam);
-            if (id >= client->idFirstChild && id - client->idFirstChild < client->children.size()) {
-                HWND child = client->children[id - client->idFirstChild].hwnd;
+            if (mdiIsMoreWindowsCommand(*client, id)) {
+                mdiSelectWindowDialog(*client);
+                return 0;
+            }
+            if (HWND child = mdiWindowMenuChild(*client, id)) {
                 if (IsIconic(child))
                     SendMessage(child, WM_SYSCOMMAND, SC_RESTORE, 0);
                 else

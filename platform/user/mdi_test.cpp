@@ -293,8 +293,8 @@ TEST_F(Mdi, MaximisedWindowMergesIntoTheFrameAndPassesItsStateOn) {
     ClientToScreen(m_client, &clientOrigin);
     EXPECT_EQ(origin.x, clientOrigin.x);
     EXPECT_EQ(origin.y, clientOrigin.y);
-    EXPECT_EQ(caption(), "Frame - A");
-    EXPECT_EQ(m_session.surfaceTitle(m_frame), "Frame - A");
+    EXPECT_EQ(caption(), "Frame - [A]");
+    EXPECT_EQ(m_session.surfaceTitle(m_frame), "Frame - [A]");
     EXPECT_EQ(mdiMaximizedChild(m_frame), a);
 
     // A window created now comes up maximised and active, the other restored behind it.
@@ -304,18 +304,18 @@ TEST_F(Mdi, MaximisedWindowMergesIntoTheFrameAndPassesItsStateOn) {
     EXPECT_TRUE(maximized);
     EXPECT_TRUE(IsZoomed(b));
     EXPECT_FALSE(IsZoomed(a));
-    EXPECT_EQ(caption(), "Frame - B");
+    EXPECT_EQ(caption(), "Frame - [B]");
     const std::vector<Activation> expected = {{a, false, b, a}, {b, true, b, a}};
     EXPECT_EQ(m_activations, expected);
     EXPECT_EQ(windowList(), (std::vector<std::string>{"&Cascade", "&Tile", "-", "&1 A", "*&2 B"}));
 
     // Renaming the maximised window shows in the caption and the list.
     SetWindowText(b, "Bee");
-    EXPECT_EQ(caption(), "Frame - Bee");
+    EXPECT_EQ(caption(), "Frame - [Bee]");
     EXPECT_EQ(windowList().back(), "*&2 Bee");
     // The frame's own title changes under the merge and comes back whole.
     SetWindowText(m_frame, "Main");
-    EXPECT_EQ(caption(), "Main - Bee");
+    EXPECT_EQ(caption(), "Main - [Bee]");
     SendMessage(m_client, WM_MDIRESTORE, WPARAM(WORD(b)), 0);
     EXPECT_FALSE(IsZoomed(b));
     EXPECT_EQ(caption(), "Main");
@@ -326,14 +326,14 @@ TEST_F(Mdi, CreatedMaximisedAndDestroyedWhileMaximised) {
     HWND a = create("A", WS_MAXIMIZE);
     EXPECT_TRUE(IsZoomed(a));
     EXPECT_TRUE(IsWindowVisible(a));
-    EXPECT_EQ(caption(), "Frame - A");
+    EXPECT_EQ(caption(), "Frame - [A]");
     HWND b = create("B");
     EXPECT_TRUE(IsZoomed(b));
     // The next window takes the maximised place of a destroyed one.
     SendMessage(m_client, WM_MDIDESTROY, WPARAM(WORD(b)), 0);
     EXPECT_EQ(active(), a);
     EXPECT_TRUE(IsZoomed(a));
-    EXPECT_EQ(caption(), "Frame - A");
+    EXPECT_EQ(caption(), "Frame - [A]");
     SendMessage(m_client, WM_MDIDESTROY, WPARAM(WORD(a)), 0);
     EXPECT_EQ(caption(), "Frame");
     EXPECT_EQ(windowList(), (std::vector<std::string>{"&Cascade", "&Tile"}));
@@ -598,6 +598,43 @@ TEST_F(Mdi, ChoosingAWindowMenuEntryActivatesOrRestoresItsWindow) {
     EXPECT_EQ(active(), b);
 }
 
+// From the tenth window on the menu lists nine (the active one always among them) and
+// "More Windows...", whose dialog lists them all and activates the one chosen.
+TEST_F(Mdi, WindowMenuListsNineAndTheRestThroughMoreWindows) {
+    std::vector<HWND> docs;
+    for (int i = 1; i <= 12; ++i) docs.push_back(create(("W" + std::to_string(i)).c_str()));
+    std::vector<std::string> expected = {"&Cascade", "&Tile", "-"};
+    for (int i = 1; i <= 8; ++i)
+        expected.push_back("&" + std::to_string(i) + " W" + std::to_string(i));
+    expected.push_back("*&9 W12");
+    expected.push_back("&More Windows...");
+    EXPECT_EQ(windowList(), expected);
+    // The ninth entry stands for the window it shows.
+    SendMessage(m_frame, WM_COMMAND, kFirstChild + 1, 0);
+    EXPECT_EQ(active(), docs[1]);
+    EXPECT_EQ(windowList()[11], "&9 W9");
+    SendMessage(m_frame, WM_COMMAND, kFirstChild + 8, 0);
+    EXPECT_EQ(active(), docs[8]);
+
+    // The user opens the menu, takes "More Windows...", goes to the third title and presses
+    // Enter.
+    for (const char* key : {"Alt+w", "m", "Home", "Down", "Down", "Enter"}) m_session.press(key);
+    idle();
+    EXPECT_EQ(active(), docs[2]);
+    EXPECT_EQ(windowList()[5], "*&3 W3");
+    EXPECT_TRUE(m_frameCommands.empty());
+
+    // Cancel changes nothing; with nine windows left the entry goes.
+    for (const char* key : {"Alt+w", "m", "End", "Escape"}) m_session.press(key);
+    idle();
+    EXPECT_EQ(active(), docs[2]);
+    for (int i = 11; i >= 9; --i)
+        SendMessage(m_client, WM_MDIDESTROY, WPARAM(WORD(docs[size_t(i)])), 0);
+    idle();
+    EXPECT_EQ(windowList().size(), 12u);
+    EXPECT_EQ(windowList().back(), "&9 W9");
+}
+
 TEST_F(Mdi, CtrlF6CyclesThroughEveryWindowAndCtrlF4ClosesTheActiveOne) {
     MdiAcceleratorApp app{m_client};
     m_session.startApp(app);
@@ -683,7 +720,7 @@ TEST_F(Mdi, MovingAMaximisedWindowAwayAndBackGivesItTwoSizeChanges) {
     EXPECT_EQ(m_sizes[0], std::make_tuple(SIZE_MAXIMIZED, 0, 0));
     EXPECT_EQ(m_sizes[1], std::make_tuple(SIZE_MAXIMIZED, int(area.cx), int(area.cy)));
     EXPECT_TRUE(IsZoomed(a));
-    EXPECT_EQ(caption(), "Frame - A");
+    EXPECT_EQ(caption(), "Frame - [A]");
 }
 
 // The maximised window's boxes in the frame's menu bar, on the screen.

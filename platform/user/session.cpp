@@ -7,6 +7,7 @@
 namespace platform::user {
 
 void resetSystemColors();
+void forgetGoneWindows();
 
 void resetWindowSystem() {
     for (HWND t : topLevels()) DestroyWindow(t);
@@ -18,6 +19,7 @@ void resetWindowSystem() {
     c.classes.clear();
     c.defaultPosCount = 0;
     resetQueue();
+    forgetGoneWindows();
     eventKeyState() = {};
     resetSystemColors();
     SetCursor(LoadCursor(HINSTANCE(), IDC_ARROW));

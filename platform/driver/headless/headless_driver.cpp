@@ -273,6 +273,14 @@ void HeadlessDriver::hostClose(SurfaceId surface) {
     m_host.push_back(std::move(e));
 }
 
+void HeadlessDriver::hostDestroy(SurfaceId surface) {
+    Event e;
+    e.type = EventType::Close;
+    e.surface = surface;
+    e.gone = true;
+    m_host.push_back(std::move(e));
+}
+
 void HeadlessDriver::hostState(SurfaceId surface, bool maximized, bool minimized) {
     Surface* s = find(surface);
     if (!s)

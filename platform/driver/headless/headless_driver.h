@@ -66,6 +66,8 @@ public:
     void hostButton(POINT screen, MouseButton button, bool down, unsigned modifiers);
     void hostWheel(POINT screen, int delta, unsigned modifiers);
     void hostClose(SurfaceId surface);
+    // Another client destroyed the surface's window: it stays known but shows nothing.
+    void hostDestroy(SurfaceId surface);
     // The host's window manager minimises, maximises or restores the surface.
     void hostState(SurfaceId surface, bool maximized, bool minimized);
     void hostFocus(SurfaceId surface, bool in);

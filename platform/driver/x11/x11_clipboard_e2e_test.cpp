@@ -5,6 +5,7 @@
 
 // std
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -135,6 +136,49 @@ TEST_F(ClipboardTest, OwnerThatNeverAnswersCostsABoundedWait) {
     // The driver is still usable afterwards.
     claim("a", "b");
     EXPECT_EQ(m_driver->clipboardRead("UTF8_STRING"), bytes("b"));
+}
+
+// An owner that trickles its INCR transfer keeps making progress, so only a deadline on the
+// whole read ends it: the menu's question for the types gives up after its short one.
+TEST_F(ClipboardTest, TricklingOwnerIsCutOffByTheWholeReadsDeadline) {
+    std::atomic<bool> serving = false;
+    std::thread owner([&] {
+        X11Peer peer(m_xvfb->display());
+        serving = true;
+        peer.serveClipboardAs(X11Peer::HostileOwner::SlowIncr, 6000);
+    });
+    while (!serving) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    m_driver->setClipboardDeadlines(std::chrono::milliseconds(800),
+                                    std::chrono::milliseconds(1500));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(m_driver->clipboardTypes().empty());
+    auto typesTook = std::chrono::steady_clock::now() - start;
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(m_driver->clipboardRead("UTF8_STRING"), std::nullopt);
+    auto readTook = std::chrono::steady_clock::now() - start;
+    owner.join();
+    // The owner went on for 6 s; both reads stopped near their own deadlines.
+    EXPECT_LT(typesTook, std::chrono::milliseconds(2500));
+    EXPECT_LT(readTook, std::chrono::milliseconds(3500));
+}
+
+// A list of made-up atoms is named in one go and remembered: the second look asks the server
+// nothing (no further BadAtom errors), and the real type among them is still found.
+TEST_F(ClipboardTest, BogusTargetsAreNamedOnceAndRemembered) {
+    std::atomic<bool> serving = false;
+    std::thread owner([&] {
+        X11Peer peer(m_xvfb->display());
+        serving = true;
+        peer.serveClipboardAs(X11Peer::HostileOwner::BogusTargets, 4000);
+    });
+    while (!serving) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(m_driver->clipboardTypes(), std::vector<std::string>{"UTF8_STRING"});
+    const unsigned long errors = m_driver->protocolErrors();
+    EXPECT_EQ(m_driver->clipboardTypes(), std::vector<std::string>{"UTF8_STRING"});
+    EXPECT_EQ(m_driver->protocolErrors(), errors);
+    owner.join();
 }
 
 TEST_F(ClipboardTest, ReleasedClipboardIsNoLongerOffered) {

@@ -64,6 +64,8 @@ public:
     bool ownsClipboard() const;
     // How long a read waits for the clipboard's owner (and for each INCR piece).
     void setClipboardTimeout(std::chrono::milliseconds timeout);
+    // How long a whole read of the owner's types, and of its data, may take at most.
+    void setClipboardDeadlines(std::chrono::milliseconds types, std::chrono::milliseconds data);
     // Replies above this size go in INCR pieces; how many have so far.
     void setClipboardIncrThreshold(size_t bytes);
     size_t clipboardIncrTransfers() const;

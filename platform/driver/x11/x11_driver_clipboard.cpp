@@ -50,6 +50,12 @@ void X11Driver::setClipboardTimeout(std::chrono::milliseconds timeout) {
     m_state->clipboardTimeout = timeout;
 }
 
+void X11Driver::setClipboardDeadlines(std::chrono::milliseconds types,
+                                      std::chrono::milliseconds data) {
+    m_state->typesDeadline = types;
+    m_state->readDeadline = data;
+}
+
 void X11Driver::setClipboardIncrThreshold(size_t bytes) {
     m_state->clipboard->setIncrThreshold(bytes);
 }
@@ -63,17 +69,18 @@ std::vector<std::string> X11Driver::clipboardTypes() {
     x11::SelectionData data;
     Time now = x11::serverTime(s.d, s.hidden, s.atoms->timestampProperty);
     if (x11::readSelection(s.d, *s.atoms, s.hidden, s.atoms->clipboard, s.atoms->targets, now,
-                           s.clipboardTimeout, 64 * 1024, &data) != x11::ReadStatus::Ok)
+                           {s.clipboardTimeout, s.typesDeadline}, 64 * 1024,
+                           &data) != x11::ReadStatus::Ok)
         return {};
     x11::Property list{data.type, data.format, std::move(data.bytes)};
+    std::vector<Atom> offered;
+    for (uint32_t atom : x11::items32(list))
+        if (!isMetaTarget(*s.atoms, atom))
+            offered.push_back(atom);
     std::vector<std::string> types;
-    for (uint32_t atom : x11::items32(list)) {
-        if (isMetaTarget(*s.atoms, atom))
-            continue;
-        std::string name = s.atoms->name(atom);
+    for (std::string& name : s.atoms->names(offered))
         if (!name.empty())
             types.push_back(std::move(name));
-    }
     return types;
 }
 
@@ -86,7 +93,8 @@ std::optional<std::vector<uint8_t>> X11Driver::clipboardRead(const std::string& 
     x11::SelectionData data;
     Time now = x11::serverTime(s.d, s.hidden, s.atoms->timestampProperty);
     if (x11::readSelection(s.d, *s.atoms, s.hidden, s.atoms->clipboard, s.atoms->intern(mime), now,
-                           s.clipboardTimeout, kMaxClipboardBytes, &data) != x11::ReadStatus::Ok ||
+                           {s.clipboardTimeout, s.readDeadline}, kMaxClipboardBytes,
+                           &data) != x11::ReadStatus::Ok ||
         data.format != 8)
         return std::nullopt;
     return std::move(data.bytes);

@@ -225,7 +225,8 @@ void clientMessage(X11Driver::State& s, XClientMessageEvent& m) {
         return;
     }
     std::optional<x11::XdndTarget::Drop> drop;
-    if (s.xdnd->handle(m, &drop) && drop) {
+    const bool dropWindow = surface && surface->kind == SurfaceKind::Frame;
+    if (s.xdnd->handle(m, dropWindow, &drop) && drop) {
         X11Surface* target = s.byXWindow(drop->window);
         if (!target)
             return;
@@ -379,6 +380,7 @@ void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event) {
             Event e;
             e.type = EventType::Close;
             e.surface = surface->id;
+            e.gone = true;
             push(s, std::move(e));
             break;
         }

@@ -2,6 +2,9 @@
 
 #include "platform/driver/x11/testing/x11_e2e_fixture.h"
 
+// std
+#include <atomic>
+
 namespace platform::x11test {
 namespace {
 
@@ -42,6 +45,60 @@ TEST_F(X11DriverTest, DropWithoutLocalFilesIsRefused) {
     EXPECT_TRUE(result.accepted);  // the list is only read at the drop
     EXPECT_TRUE(result.finished) << result.error;
     EXPECT_FALSE(result.succeeded);
+}
+
+// Drag messages that name a window of someone else's (the root here) are not obeyed: nothing
+// is converted onto that window and no drop arrives.
+TEST_F(X11DriverTest, DragMessagesNamingAnotherWindowAreIgnored) {
+    SurfaceId id = showFrame("drop", RECT{0, 0, 300, 200});
+    unsigned long window = m_driver->nativeWindow(id);
+    X11Peer::DropResult result;
+    std::thread source([&] {
+        X11Peer peer(m_xvfb->display());
+        X11Peer::DragOptions hostile;
+        hostile.windowField = peer.rootWindow();
+        hostile.dropWithoutStatus = true;
+        result = peer.dragAndDrop(window, 10, 10, "file:///etc/passwd\r\n", 1500, hostile);
+    });
+    bool dropped = waitFor(ofType(EventType::Drop), nullptr, 2000);
+    source.join();
+    EXPECT_FALSE(dropped);
+    EXPECT_EQ(result.requests, 0) << "converted onto window " << result.requestor;
+    EXPECT_FALSE(result.accepted);
+    EXPECT_FALSE(result.finished);
+}
+
+// While one drag is over the window, another client cannot take it over with messages of
+// its own: they get no answer, and no drop of theirs arrives.
+TEST_F(X11DriverTest, OnlyTheCurrentDragsSourceIsHeard) {
+    SurfaceId id = showFrame("drop", RECT{0, 0, 300, 200});
+    unsigned long window = m_driver->nativeWindow(id);
+    X11Peer first(m_xvfb->display());
+    X11Peer::DropResult firstResult, otherResult;
+    std::atomic<bool> hanging = false;
+    std::thread dragging([&] {
+        X11Peer::DragOptions hang;
+        hang.drop = false;
+        firstResult = first.dragAndDrop(window, 10, 10, "file:///tmp/first\r\n", 3000, hang);
+        hanging = true;
+    });
+    // The driver answers the first drag's position while we pump.
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+         !hanging && std::chrono::steady_clock::now() < end;) {
+        m_driver->pump();
+        m_driver->wait(20);
+    }
+    dragging.join();
+    ASSERT_TRUE(firstResult.accepted) << firstResult.error;
+    std::thread other([&] {
+        X11Peer peer(m_xvfb->display());
+        otherResult = peer.dragAndDrop(window, 20, 20, "file:///tmp/other\r\n", 1500);
+    });
+    bool dropped = waitFor(ofType(EventType::Drop), nullptr, 2000);
+    other.join();
+    EXPECT_FALSE(dropped);
+    EXPECT_FALSE(otherResult.accepted);
+    EXPECT_EQ(otherResult.requests, 0);
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ struct MdiClient {
     HWND active;
     HMENU windowMenu;
     UINT idFirstChild = 0;
-    size_t listed = 0;  // entries of ours in the window menu now
+    size_t listed = 0;                 // entries of ours in the window menu now
+    std::vector<HWND> listedChildren;  // the window each entry stands for, in entry order
+    bool moreListed = false;           // "More Windows..." ends the list
     bool separatorAdded = false;
     std::string frameTitle;  // the frame's own title, without a child's
     HWND mergedChild;        // the maximised child the caption and menu bar show now
@@ -90,7 +92,15 @@ void mdiPaintIconic(HWND child);
 LRESULT mdiEraseIconic(HWND child, HDC dc);
 
 // The window menu and the frame's caption and menu bar, after anything they show changed.
+// The menu lists at most kMdiListedWindows documents (the active one always among them),
+// then "More Windows...", which has the command idFirstChild + kMdiListedWindows.
+inline constexpr size_t kMdiListedWindows = 9;
 void mdiRefreshWindowMenu(MdiClient& client);
+// The document window a window menu command stands for; NULL when it is none.
+HWND mdiWindowMenuChild(const MdiClient& client, UINT id);
+bool mdiIsMoreWindowsCommand(const MdiClient& client, UINT id);
+// The "Select Window" dialog: every document window in a list; the one chosen is activated.
+void mdiSelectWindowDialog(MdiClient& client);
 void mdiRemoveWindowMenuEntries(MdiClient& client);
 void mdiRefreshMerge(MdiClient& client);
 // The frame's caption as it should read now.

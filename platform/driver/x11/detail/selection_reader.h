@@ -15,10 +15,37 @@ struct SelectionData {
     std::vector<uint8_t> bytes;
 };
 
-// The requestor must select PropertyChangeMask. The timeout applies to each wait: for the
-// reply, and for every INCR piece, so a slow large transfer goes on while it makes progress.
+// How long a read may take: each wait (for the reply, for every INCR piece) at most `wait`,
+// and the whole read, however it progresses, no longer than `overall`.
+struct ReadLimits {
+    std::chrono::milliseconds wait;
+    std::chrono::milliseconds overall;
+};
+
+// What a read asks of the X connection: Xlib's, or a fake one that plays a hostile owner.
+class SelectionTransport {
+public:
+    virtual ~SelectionTransport() = default;
+    // Deletes the property, then asks the owner to convert into it.
+    virtual void convert(Atom selection, Atom target, Atom property, Time time) = 0;
+    // The owner's SelectionNotify: false when none comes by the deadline, else *property is
+    // where the data went (None: refused).
+    virtual bool waitForReply(Atom selection, Clock::time_point deadline, Atom* property) = 0;
+    // A new value of the property (the next INCR piece); false when none by the deadline.
+    virtual bool waitForNewValue(Atom property, Clock::time_point deadline) = 0;
+    // Reads the whole property and deletes it.
+    virtual PropertyRead take(Atom property, size_t maxBytes, Property* out) = 0;
+};
+
+// The read itself, over any transport. An owner that answers too slowly gets NoReply: its
+// data counts as not available. incr is the INCR atom, property ours to receive into.
+ReadStatus readSelection(SelectionTransport& transport, Atom selection, Atom target, Atom property,
+                         Atom incr, Time time, ReadLimits limits, size_t maxBytes,
+                         SelectionData* out);
+
+// Over Xlib; the requestor must select PropertyChangeMask.
 ReadStatus readSelection(Display* display, Atoms& atoms, Window requestor, Atom selection,
-                         Atom target, Time time, std::chrono::milliseconds timeout, size_t maxBytes,
+                         Atom target, Time time, ReadLimits limits, size_t maxBytes,
                          SelectionData* out);
 
 }  // namespace platform::x11

@@ -17,6 +17,12 @@ int hexValue(char c) {
     return -1;
 }
 
+// A control character has no business in a file name from a drop: a NUL would cut the name
+// short and name another file, line breaks and escapes mislead whoever shows it.
+bool isControl(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
+
 char lower(char c) {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
@@ -44,7 +50,7 @@ std::optional<std::string> percentDecode(std::string_view s) {
         if (hi < 0 || lo < 0)
             return std::nullopt;
         char c = char(hi * 16 + lo);
-        if (c == '\0')
+        if (isControl(static_cast<unsigned char>(c)))
             return std::nullopt;
         out += c;
         i += 2;
@@ -55,6 +61,9 @@ std::optional<std::string> percentDecode(std::string_view s) {
 std::optional<std::string> pathOfFileUri(std::string_view uri, std::string_view localHost) {
     if (!equalsNoCase(uri.substr(0, 5), "file:"))
         return std::nullopt;
+    for (char c : uri)
+        if (isControl(static_cast<unsigned char>(c)))
+            return std::nullopt;
     std::string_view rest = uri.substr(5);
     if (rest.substr(0, 2) == "//") {
         rest.remove_prefix(2);

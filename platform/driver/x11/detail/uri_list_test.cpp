@@ -6,6 +6,8 @@
 namespace platform::x11 {
 namespace {
 
+using namespace std::string_literals;
+
 struct UriCase {
     const char* name;
     std::string text;
@@ -39,6 +41,14 @@ INSTANTIATE_TEST_SUITE_P(
         UriCase{"truncated_escape_dropped", "file:///a%2\r\nfile:///ok\r\n", {"/ok"}},
         UriCase{"bad_hex_dropped", "file:///a%zz\r\n", {}},
         UriCase{"encoded_nul_dropped", "file:///a%00b\r\n", {}},
+        UriCase{"raw_nul_dropped", "file:///dir/victim\0-other\r\nfile:///ok\r\n"s, {"/ok"}},
+        UriCase{
+            "encoded_controls_dropped",
+            "file:///a%0Ab\r\nfile:///a%0db\r\nfile:///a%1Bb\r\nfile:///a%7fb\r\nfile:///a%09b\r\n",
+            {}},
+        UriCase{
+            "raw_controls_dropped", "file:///a\tb\r\nfile:///a\x1b[2Jb\r\nfile:///a\x7f\r\n", {}},
+        UriCase{"high_bytes_kept", "file:///a%80%FF\r\n", {"/a\x80\xFF"}},
         UriCase{"fragment_and_query_cut", "file:///a#frag\r\nfile:///b?q=1\r\n", {"/a", "/b"}},
         UriCase{"relative_dropped", "file:tmp/a\r\nfile://\r\nfile:///\r\n", {"/"}},
         UriCase{"not_a_uri", "/tmp/plain/path\r\nfiles:///x\r\n", {}}),

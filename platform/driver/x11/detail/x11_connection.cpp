@@ -19,14 +19,16 @@ struct DisplayErrors {
     unsigned long total = 0;
 };
 
+// Never destroyed: drivers held in statics forget their display during exit, after any
+// function-local static made later (at the first error) would already be gone.
 std::mutex& logMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 std::map<Display*, DisplayErrors>& logs() {
-    static std::map<Display*, DisplayErrors> map;
-    return map;
+    static auto* map = new std::map<Display*, DisplayErrors>;
+    return *map;
 }
 
 constexpr size_t kKeptErrors = 64;
@@ -162,14 +164,58 @@ std::string Atoms::name(Atom atom) {
     auto it = m_byAtom.find(atom);
     if (it != m_byAtom.end())
         return it->second;
+    if (m_unknown.count(atom))
+        return {};
     ErrorTrap trap(m_display);
     XPtr<char> text(XGetAtomName(m_display, atom));
-    if (trap.failed() || !text)
+    if (trap.failed() || !text) {
+        rememberUnknown(atom);
         return {};
+    }
     std::string name = text.get();
     m_byAtom[atom] = name;
     m_byName[name] = atom;
     return name;
+}
+
+void Atoms::rememberUnknown(Atom atom) {
+    // Anyone can make up atoms: the memory of unknown ones is bounded.
+    constexpr size_t kUnknownKept = 1 << 16;
+    if (m_unknown.size() >= kUnknownKept)
+        m_unknown.clear();
+    m_unknown.insert(atom);
+}
+
+std::vector<std::string> Atoms::names(const std::vector<Atom>& atoms) {
+    std::vector<Atom> ask;
+    for (Atom atom : atoms)
+        if (atom != None && !m_byAtom.count(atom) && !m_unknown.count(atom))
+            ask.push_back(atom);
+    std::sort(ask.begin(), ask.end());
+    ask.erase(std::unique(ask.begin(), ask.end()), ask.end());
+    if (!ask.empty()) {
+        std::vector<char*> texts(ask.size(), nullptr);
+        ErrorTrap trap(m_display);
+        // Unknown atoms fail alone: the others still get their names.
+        XGetAtomNames(m_display, ask.data(), int(ask.size()), texts.data());
+        trap.failed();
+        for (size_t i = 0; i < ask.size(); ++i) {
+            XPtr<char> text(texts[i]);
+            if (!text) {
+                rememberUnknown(ask[i]);
+                continue;
+            }
+            m_byAtom[ask[i]] = text.get();
+            m_byName[text.get()] = ask[i];
+        }
+    }
+    std::vector<std::string> result;
+    result.reserve(atoms.size());
+    for (Atom atom : atoms) {
+        auto it = m_byAtom.find(atom);
+        result.push_back(it == m_byAtom.end() ? std::string() : it->second);
+    }
+    return result;
 }
 
 namespace {

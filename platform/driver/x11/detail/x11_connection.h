@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace platform::x11 {
@@ -63,7 +64,11 @@ class Atoms {
 public:
     explicit Atoms(Display* display);
     Atom intern(const std::string& name);
-    std::string name(Atom atom);  // empty for None or an unknown atom
+    // Empty for None or an unknown atom; an unknown one is not asked for again.
+    std::string name(Atom atom);
+    // The names of many atoms, in order, asking the server once for all it was not asked
+    // before. Unknown atoms are remembered too, so a hostile list costs its round trip once.
+    std::vector<std::string> names(const std::vector<Atom>& atoms);
 
     Atom clipboard, targets, timestamp, multiple, incr, atomPair, utf8String, text, saveTargets;
     Atom deleteTarget, insertSelection, insertProperty;
@@ -80,6 +85,8 @@ private:
     Display* m_display;
     std::unordered_map<std::string, Atom> m_byName;
     std::unordered_map<Atom, std::string> m_byAtom;
+    std::unordered_set<Atom> m_unknown;
+    void rememberUnknown(Atom atom);
 };
 
 using Clock = std::chrono::steady_clock;

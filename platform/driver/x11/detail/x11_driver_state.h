@@ -53,6 +53,10 @@ struct X11Driver::State {
     std::unique_ptr<x11::XdndTarget> xdnd;
     std::function<void()> clipboardLost;
     std::chrono::milliseconds clipboardTimeout{2000};
+    // The menu asks for the owner's types every time it opens: it must not wait long. A
+    // paste may take longer, but not for ever.
+    std::chrono::milliseconds typesDeadline{1000};
+    std::chrono::milliseconds readDeadline{30000};
 
     std::map<SurfaceId, X11Surface> surfaces;
     std::unordered_map<Window, SurfaceId> byWindow;

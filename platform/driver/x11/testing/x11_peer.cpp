@@ -68,6 +68,27 @@ void X11Peer::sendClientMessage(unsigned long window, unsigned long type, long f
     XSync(d, False);
 }
 
+void X11Peer::sendClientMessage(unsigned long to, const std::string& type,
+                                const std::vector<long>& data, unsigned long windowField) {
+    Display* d = m_c->display.get();
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = windowField ? windowField : to;
+    e.xclient.message_type = m_c->atoms->intern(type);
+    e.xclient.format = 32;
+    for (size_t i = 0; i < data.size() && i < 5; ++i) e.xclient.data.l[i] = data[i];
+    XSendEvent(d, to, False, NoEventMask, &e);
+    XSync(d, False);
+}
+
+unsigned long X11Peer::window() const {
+    return m_c->window;
+}
+
+unsigned long X11Peer::rootWindow() const {
+    return DefaultRootWindow(m_c->display.get());
+}
+
 void X11Peer::requestClose(unsigned long window) {
     sendClientMessage(window, m_c->atoms->wmProtocols, long(m_c->atoms->wmDeleteWindow));
 }
@@ -85,6 +106,84 @@ void X11Peer::takeClipboardSilently() {
     Display* d = m_c->display.get();
     XSetSelectionOwner(d, m_c->atoms->clipboard, m_c->window, CurrentTime);
     XSync(d, False);
+}
+
+namespace {
+
+// The SelectionNotify that answers a request, with the property the data went to (None:
+// refused).
+XEvent notifyFor(const XSelectionRequestEvent& request, Atom property) {
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.time = request.time;
+    reply.xselection.property = property;
+    return reply;
+}
+
+}  // namespace
+
+int X11Peer::serveClipboardAs(HostileOwner kind, int durationMs, int count) {
+    Display* d = m_c->display.get();
+    Atoms& a = *m_c->atoms;
+    XSetSelectionOwner(d, a.clipboard, m_c->window, CurrentTime);
+    XSync(d, False);
+    const auto end = Clock::now() + std::chrono::milliseconds(durationMs);
+    struct Trickle {
+        Window requestor;
+        Atom property;
+    };
+    std::vector<Trickle> trickles;
+    auto nextPiece = Clock::now();
+    int requests = 0;
+    auto isRequest = [](const XEvent& e, const void*) { return e.type == SelectionRequest; };
+    while (Clock::now() < end) {
+        XEvent event;
+        auto wake = std::min(end, trickles.empty() ? end : nextPiece);
+        if (waitForEvent(d, isRequest, nullptr, wake, &event)) {
+            ++requests;
+            const XSelectionRequestEvent& r = event.xselectionrequest;
+            XEvent reply = notifyFor(r, r.property);
+            if (kind == HostileOwner::SlowIncr) {
+                long size = 1 << 20;
+                XSelectInput(d, r.requestor, PropertyChangeMask);
+                XChangeProperty(d, r.requestor, r.property, a.incr, 32, PropModeReplace,
+                                reinterpret_cast<unsigned char*>(&size), 1);
+                trickles.push_back(Trickle{r.requestor, r.property});
+            } else {
+                std::vector<long> atoms;
+                for (int i = 0; i < count; ++i) atoms.push_back(0x1000000 + i);
+                atoms.push_back(long(a.utf8String));
+                XChangeProperty(d, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<unsigned char*>(atoms.data()), int(atoms.size()));
+            }
+            XSendEvent(d, r.requestor, False, NoEventMask, &reply);
+            XFlush(d);
+        }
+        if (!trickles.empty() && Clock::now() >= nextPiece) {
+            // One byte a piece, whether or not the last was taken: a requestor that waits
+            // for the whole transfer waits as long as we go on.
+            for (const Trickle& t : trickles) {
+                ErrorTrap trap(d);
+                XChangeProperty(d, t.requestor, t.property, XA_STRING, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>("x"), 1);
+                trap.failed();
+            }
+            nextPiece = Clock::now() + std::chrono::milliseconds(300);
+        }
+        // Drop the events of the requestors' windows: only the requests matter here.
+        while (XPending(d) > 0) {
+            XEvent other;
+            XNextEvent(d, &other);
+            if (other.type == SelectionRequest) {
+                XPutBackEvent(d, &other);
+                break;
+            }
+        }
+    }
+    return requests;
 }
 
 void X11Peer::setNetWmState(unsigned long window, const std::vector<std::string>& states) {
@@ -135,7 +234,8 @@ bool isRequestOrFinished(const XEvent& e, const void* context) {
 }  // namespace
 
 X11Peer::DropResult X11Peer::dragAndDrop(unsigned long target, int rootX, int rootY,
-                                         const std::string& uriList, int timeoutMs) {
+                                         const std::string& uriList, int timeoutMs,
+                                         const DragOptions& options) {
     DropResult result;
     Display* d = m_c->display.get();
     Atoms& a = *m_c->atoms;
@@ -147,7 +247,7 @@ X11Peer::DropResult X11Peer::dragAndDrop(unsigned long target, int rootX, int ro
     auto send = [&](Atom type, long l1, long l2, long l3, long l4) {
         XEvent e{};
         e.xclient.type = ClientMessage;
-        e.xclient.window = target;
+        e.xclient.window = options.windowField ? options.windowField : target;
         e.xclient.message_type = type;
         e.xclient.format = 32;
         e.xclient.data.l[0] = long(source);
@@ -164,13 +264,15 @@ X11Peer::DropResult X11Peer::dragAndDrop(unsigned long target, int rootX, int ro
          long(a.xdndActionCopy));
     MessageWanted status{source, a.xdndStatus};
     XEvent event;
-    if (!waitForEvent(d, isMessage, &status, deadline, &event)) {
+    const auto statusDeadline =
+        options.dropWithoutStatus ? Clock::now() + std::chrono::milliseconds(500) : deadline;
+    if (waitForEvent(d, isMessage, &status, statusDeadline, &event))
+        result.accepted = (event.xclient.data.l[1] & 1) != 0;
+    else
         result.error = "no XdndStatus";
-        send(a.xdndLeave, 0, 0, 0, 0);
+    if (!options.drop)
         return result;
-    }
-    result.accepted = (event.xclient.data.l[1] & 1) != 0;
-    if (!result.accepted) {
+    if (!result.accepted && !options.dropWithoutStatus) {
         send(a.xdndLeave, 0, 0, 0, 0);
         return result;
     }
@@ -183,13 +285,9 @@ X11Peer::DropResult X11Peer::dragAndDrop(unsigned long target, int rootX, int ro
             return result;
         }
         const XSelectionRequestEvent& request = event.xselectionrequest;
-        XEvent reply{};
-        reply.xselection.type = SelectionNotify;
-        reply.xselection.requestor = request.requestor;
-        reply.xselection.selection = request.selection;
-        reply.xselection.target = request.target;
-        reply.xselection.time = request.time;
-        reply.xselection.property = None;
+        ++result.requests;
+        result.requestor = request.requestor;
+        XEvent reply = notifyFor(request, None);
         if (request.selection == a.xdndSelection && request.target == a.textUriList &&
             request.property != None) {
             XChangeProperty(d, request.requestor, request.property, a.textUriList, 8,
@@ -200,7 +298,7 @@ X11Peer::DropResult X11Peer::dragAndDrop(unsigned long target, int rootX, int ro
         XSendEvent(d, request.requestor, False, NoEventMask, &reply);
         XFlush(d);
     }
-    result.error = "no XdndFinished";
+    result.error += result.error.empty() ? "no XdndFinished" : ", no XdndFinished";
     return result;
 }
 

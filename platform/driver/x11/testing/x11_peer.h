@@ -11,6 +11,13 @@
 
 namespace platform::x11test {
 
+// How a careless or hostile XDND source departs from the protocol.
+struct DragOptions {
+    unsigned long windowField = 0;   // the window the messages name (0: the target)
+    bool dropWithoutStatus = false;  // drop even when no XdndStatus accepted the drag
+    bool drop = true;                // false: leave the drag hanging after the position
+};
+
 class X11Peer {
 public:
     explicit X11Peer(const std::string& display);
@@ -29,6 +36,12 @@ public:
     void requestRepaint(unsigned long window);
     // Takes the CLIPBOARD selection and never answers a request for it.
     void takeClipboardSilently();
+    // Takes the CLIPBOARD selection and, on the calling thread for durationMs, answers every
+    // request as a hostile owner does: SlowIncr starts INCR and trickles one byte every
+    // 300 ms; BogusTargets offers `count` made-up atoms and UTF8_STRING. Returns the count
+    // of requests it saw.
+    enum class HostileOwner { SlowIncr, BogusTargets };
+    int serveClipboardAs(HostileOwner kind, int durationMs, int count = 16383);
     // Replaces _NET_WM_STATE on a window, as a window manager does (atom names).
     void setNetWmState(unsigned long window, const std::vector<std::string>& states);
     // A window property as text: atom names for ATOM lists, the bytes otherwise; empty if none.
@@ -36,17 +49,28 @@ public:
     // Root-relative position of a window's origin.
     bool rootPosition(unsigned long window, int* x, int* y);
 
+    // A 32-bit client message of the named type sent to `to`, as a hostile or careless client
+    // would: its window field may name another window (0: `to` itself).
+    void sendClientMessage(unsigned long to, const std::string& type, const std::vector<long>& data,
+                           unsigned long windowField = 0);
+    // This peer's own window, which takes part in its drags and selections.
+    unsigned long window() const;
+    unsigned long rootWindow() const;
+
     // An XDND drag of text/uri-list (and text/plain) ending in a drop at a root point. Runs
     // the whole exchange on the calling thread, serving XdndSelection, so the target must be
     // pumping its events on another.
     struct DropResult {
-        bool accepted = false;   // XdndStatus said yes
-        bool finished = false;   // XdndFinished arrived
-        bool succeeded = false;  // ... reporting success
+        bool accepted = false;        // XdndStatus said yes
+        bool finished = false;        // XdndFinished arrived
+        bool succeeded = false;       // ... reporting success
+        int requests = 0;             // SelectionRequests for the drag's data
+        unsigned long requestor = 0;  // ... the last one's window
         std::string error;
     };
+    using DragOptions = x11test::DragOptions;
     DropResult dragAndDrop(unsigned long target, int rootX, int rootY, const std::string& uriList,
-                           int timeoutMs = 5000);
+                           int timeoutMs = 5000, const DragOptions& options = {});
 
 private:
     // A format-32 client message to the window, data[0] first and data[1] CurrentTime.

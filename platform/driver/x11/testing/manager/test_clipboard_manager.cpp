@@ -21,6 +21,9 @@ using namespace platform::x11;
 
 namespace {
 
+// Each wait for the owner at most 5 s, and the whole of one read at most a minute.
+const ReadLimits kLimits{std::chrono::seconds(5), std::chrono::seconds(60)};
+
 std::string fileNameOf(std::string target) {
     for (char& c : target)
         if (c == '/')
@@ -83,7 +86,7 @@ int main(int argc, char** argv) {
             if (targets.empty()) {
                 SelectionData offered;
                 if (readSelection(d, atoms, w, atoms.clipboard, atoms.targets, request.time,
-                                  std::chrono::seconds(5), 64 * 1024, &offered) == ReadStatus::Ok)
+                                  kLimits, 64 * 1024, &offered) == ReadStatus::Ok)
                     targets = items32(Property{offered.type, offered.format, offered.bytes});
             }
             saved.clear();
@@ -94,9 +97,8 @@ int main(int argc, char** argv) {
                     target == atoms.multiple || name.empty())
                     continue;
                 SelectionData data;
-                if (readSelection(d, atoms, w, atoms.clipboard, target, request.time,
-                                  std::chrono::seconds(5), size_t(1) << 30,
-                                  &data) != ReadStatus::Ok)
+                if (readSelection(d, atoms, w, atoms.clipboard, target, request.time, kLimits,
+                                  size_t(1) << 30, &data) != ReadStatus::Ok)
                     continue;
                 writeFile(dir + "/" + fileNameOf(name) + ".bin", data.bytes.data(),
                           data.bytes.size());

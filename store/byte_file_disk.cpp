@@ -1,0 +1,103 @@
+// CByteFile: noticing what other programs did to the open file, so that nothing is written
+// into a file that is no longer the one the user sees.
+
+#include "store/byte_file.h"
+
+// program
+#include "store/file_changed_exception.h"
+#include "store/message.h"
+
+// platform
+#include "platform/user/user.h"
+
+// host
+#include <sys/stat.h>
+
+CByteFile::DiskStamp CByteFile::ReadStamp() const {
+    DiskStamp stamp;
+    struct stat open {};
+    if (m_hFile == hFileNull || ::fstat(m_hFile, &open) != 0)
+        return stamp;
+    stamp.dev = (unsigned long)open.st_dev;
+    stamp.ino = (unsigned long)open.st_ino;
+    stamp.lLength = S_ISREG(open.st_mode) ? long(open.st_size) : FileLength(m_hFile);
+    stamp.lTimeSec = long(open.st_mtim.tv_sec);
+    stamp.lTimeNsec = long(open.st_mtim.tv_nsec);
+    // Deleted, or another file renamed over the path: our writes would reach no one.
+    struct stat named {};
+    stamp.bOpen = open.st_nlink > 0 && ::stat(m_strPath.c_str(), &named) == 0 &&
+                  named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+    return stamp;
+}
+
+CByteFile::DiskChange CByteFile::CompareWithDisk(BOOL bTime) const {
+    const DiskStamp now = ReadStamp();
+    if (!now.bOpen || now.dev != m_stamp.dev || now.ino != m_stamp.ino)
+        return DiskChange::Replaced;
+    if (now.lLength != m_lLength)
+        return DiskChange::Length;
+    if (bTime && (now.lTimeSec != m_stamp.lTimeSec || now.lTimeNsec != m_stamp.lTimeNsec))
+        return DiskChange::Modified;
+    return DiskChange::None;
+}
+
+void CByteFile::CheckWritable() {
+    const DiskChange change = CompareWithDisk(FALSE);
+    if (change == DiskChange::None || change == DiskChange::Modified)
+        return;
+    // Told here, so not again when the window is next activated.
+    m_noticed = ReadStamp();
+    switch (change) {
+        case DiskChange::None:
+        case DiskChange::Modified:
+            break;
+        case DiskChange::Length:
+            ShowMessage(MB_ICONEXCLAMATION | MB_OK,
+                        "File %s has been changed by another program.\nIts length is now %ld "
+                        "bytes; nothing was saved.",
+                        m_strPath.c_str(), m_noticed.lLength);
+            break;
+        case DiskChange::Replaced:
+            ShowMessage(MB_ICONEXCLAMATION | MB_OK,
+                        "File %s has been replaced or deleted by another program.\nNothing was "
+                        "saved.",
+                        m_strPath.c_str());
+            break;
+    }
+    throw CFileChangedException();
+}
+
+BOOL CByteFile::NoticeOutsideChange() {
+    if (m_hFile == hFileNull)
+        return FALSE;
+    const DiskChange change = CompareWithDisk(TRUE);
+    if (change == DiskChange::None)
+        return FALSE;
+    const DiskStamp now = ReadStamp();
+    if (now == m_noticed)
+        return FALSE;
+    m_noticed = now;
+    switch (change) {
+        case DiskChange::None:
+            break;
+        case DiskChange::Modified:
+            ShowMessage(MB_ICONINFORMATION | MB_OK,
+                        "File %s has been changed by another program.\nThe bytes shown may "
+                        "differ from those on disk.",
+                        m_strPath.c_str());
+            break;
+        case DiskChange::Length:
+            ShowMessage(MB_ICONINFORMATION | MB_OK,
+                        "File %s has been changed by another program.\nIts length is now %ld "
+                        "bytes; it can no longer be saved.",
+                        m_strPath.c_str(), now.lLength);
+            break;
+        case DiskChange::Replaced:
+            ShowMessage(MB_ICONINFORMATION | MB_OK,
+                        "File %s has been replaced or deleted by another program.\nIt can no "
+                        "longer be saved.",
+                        m_strPath.c_str());
+            break;
+    }
+    return TRUE;
+}

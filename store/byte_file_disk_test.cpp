@@ -1,0 +1,173 @@
+#include "store/byte_file.h"
+
+// program
+#include "store/file_changed_exception.h"
+
+// platform
+#include "platform/testing/session.h"
+
+// std
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// test
+#include <gtest/gtest.h>
+#include "store/byte_file_test_util.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+// The user at the screen: reads each message box and closes it with Enter.
+platform::testing::Session* g_pSession = nullptr;
+std::vector<std::string>* g_pBoxes = nullptr;
+HWND g_hLastBox;
+
+void ReadBox(HWND, UINT, UINT, DWORD) {
+    HWND hBox = GetActiveWindow();
+    if (!hBox || hBox == g_hLastBox)
+        return;
+    g_hLastBox = hBox;
+    std::string text;
+    for (HWND h = GetWindow(hBox, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        char szClass[32] = "", szText[512] = "";
+        GetClassName(h, szClass, sizeof szClass);
+        GetWindowText(h, szText, sizeof szText);
+        if (std::string(szClass) == "STATIC")
+            text += szText;
+    }
+    g_pBoxes->push_back(text);
+    g_pSession->press("Enter");
+}
+
+class ByteFileDiskTest : public testing::Test {
+protected:
+    void SetUp() override {
+        g_pSession = &m_session;
+        g_pBoxes = &m_boxes;
+        m_nTimer = SetTimer(HWND(), 0, 5, &ReadBox);
+        OpenWithChanges("data");
+    }
+    void TearDown() override { KillTimer(HWND(), m_nTimer); }
+
+    // A fresh 100000-byte file, open with changes at 10 and 90000.
+    void OpenWithChanges(const std::string& name) {
+        m_path = m_dir.MakePatternFile(name, 100000);
+        m_pFile = std::make_unique<CByteFile>();
+        ASSERT_TRUE(m_pFile->Open(m_path.c_str(), CFile::modeReadWrite));
+        m_pFile->SetByte(10, 0xAA);
+        m_pFile->SetByte(90000, 0xBB);
+        m_boxes.clear();
+    }
+
+    static long DiskLength(const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? long(st.st_size) : -1;
+    }
+    // A copy of the pattern file (another program's version of it) renamed over the path.
+    void ReplaceByCopy() {
+        std::string other = m_dir.MakePatternFile("other", 100000);
+        ASSERT_EQ(std::rename(other.c_str(), m_path.c_str()), 0);
+    }
+
+    platform::testing::Session m_session;
+    UINT m_nTimer = 0;
+    std::vector<std::string> m_boxes;
+    TempDir m_dir;
+    std::string m_path;
+    std::unique_ptr<CByteFile> m_pFile;
+};
+
+// Whatever another program did, the save writes nothing, keeps both changes pending and says
+// what happened; the same holds for a block written through.
+TEST_F(ByteFileDiskTest, NothingIsWrittenIntoAFileThatChangedUnderUs) {
+    struct Case {
+        const char* name;
+        std::function<void()> apply;
+        long lDiskLength;  // at the path afterwards (-1: gone)
+        long lKeptLength;  // of the inode we opened
+        std::string message;
+    } cases[] = {
+        {"truncated", [&] { ASSERT_EQ(::truncate(m_path.c_str(), 50000), 0); }, 50000, 50000,
+         "has been changed by another program.\nIts length is now 50000 bytes; nothing was "
+         "saved."},
+        {"extended", [&] { ASSERT_EQ(::truncate(m_path.c_str(), 100001), 0); }, 100001, 100001,
+         "Its length is now 100001 bytes; nothing was saved."},
+        {"renamed_over", [&] { ReplaceByCopy(); }, 100000, 100000,
+         "has been replaced or deleted by another program.\nNothing was saved."},
+        {"deleted", [&] { ASSERT_EQ(std::remove(m_path.c_str()), 0); }, -1, 100000,
+         "has been replaced or deleted by another program."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenWithChanges(c.name);
+        // The inode we opened, wherever the path goes.
+        const std::string kept = m_path + ".kept";
+        ASSERT_EQ(::link(m_path.c_str(), kept.c_str()), 0);
+        c.apply();
+        EXPECT_THROW(m_pFile->SaveChanges(), CFileChangedException);
+        BYTE block[4] = {1, 2, 3, 4};
+        m_pFile->Seek(20, CFile::begin);
+        EXPECT_THROW(m_pFile->WriteBlock(block, 4), CFileChangedException);
+        EXPECT_EQ(m_pFile->m_changes.GetCount(), 2);
+        EXPECT_EQ(m_pFile->GetByte(10), 0xAA);
+        EXPECT_EQ(DiskLength(m_path), c.lDiskLength);
+        const long lKept = DiskLength(kept);
+        EXPECT_EQ(lKept, c.lKeptLength);
+        for (long o : {10L, 20L, 90000L}) {
+            if (o < lKept) {
+                EXPECT_EQ(ReadDisk(kept, o, 1)[0], PatternByte(o)) << o;
+            }
+        }
+        if (c.lDiskLength > 0) {
+            EXPECT_EQ(ReadDisk(m_path, 10, 1)[0], PatternByte(10));
+        }
+        ASSERT_EQ(m_boxes.size(), 2u);
+        EXPECT_NE(m_boxes[0].find(c.message), std::string::npos) << m_boxes[0];
+        EXPECT_NE(m_boxes[0].find(m_path), std::string::npos) << m_boxes[0];
+    }
+}
+
+// Bytes rewritten in place by someone else leave identity and length alone: that is no
+// reason to refuse, and our own writes do not count as someone else's.
+TEST_F(ByteFileDiskTest, SavesWhenOnlyTheBytesChanged) {
+    int fd = ::open(m_path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, "x", 1, 500), 1);
+    ::close(fd);
+    EXPECT_TRUE(m_pFile->SaveChanges());
+    EXPECT_EQ(ReadDisk(m_path, 10, 1)[0], 0xAA);
+    EXPECT_EQ(ReadDisk(m_path, 90000, 1)[0], 0xBB);
+    EXPECT_TRUE(m_boxes.empty());
+    BYTE block[2] = {7, 8};
+    m_pFile->Seek(30, CFile::begin);
+    m_pFile->WriteBlock(block, 2);
+    EXPECT_EQ(ReadDisk(m_path, 30, 2), (std::vector<BYTE>{7, 8}));
+    EXPECT_FALSE(m_pFile->NoticeOutsideChange());
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// A file opened by a relative name is still recognised after the working directory moves.
+TEST_F(ByteFileDiskTest, RelativeNameStaysTheSameFile) {
+    char szOld[4096];
+    ASSERT_NE(::getcwd(szOld, sizeof szOld), nullptr);
+    ASSERT_EQ(::chdir(m_dir.Path().c_str()), 0);
+    CByteFile file;
+    bool bOpened = file.Open("data", CFile::modeReadWrite);
+    ASSERT_EQ(::chdir("/"), 0);
+    file.SetByte(3, 0x33);
+    bool bSaved = false;
+    try {
+        bSaved = bOpened && file.SaveChanges();
+    } catch (const CFileException&) {
+    }
+    ASSERT_EQ(::chdir(szOld), 0);
+    ASSERT_TRUE(bOpened);
+    EXPECT_TRUE(bSaved);
+    EXPECT_EQ(ReadDisk(m_path, 3, 1)[0], 0x33);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+}  // namespace

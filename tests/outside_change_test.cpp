@@ -1,0 +1,160 @@
+// Another program truncates, replaces or deletes the file the user is editing: nothing is
+// written into it, the user is told, and every change stays pending.
+
+#include "tests/app_fixture.h"
+
+// std
+#include <cstdlib>
+
+#include <sys/stat.h>
+
+namespace app_test {
+namespace {
+
+class OutsideChangeTest : public AppFixture {
+protected:
+    // Opens a 100000-byte file and types "a5" over its first byte, as the user would.
+    void OpenAndType() {
+        m_path = m_dir.MakePatternFile("data", 100000);
+        ASSERT_TRUE(Start({m_path}));
+        m_session->type("a5");
+        ASSERT_TRUE(Idle());
+        ASSERT_EQ(Doc(ActiveDocument())->m_view.m_file.m_changes.GetCount(), 1);
+    }
+    // Another program, in a process of its own.
+    void Run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+    long DiskLength() {
+        struct stat st {};
+        return ::stat(m_path.c_str(), &st) == 0 ? long(st.st_size) : -1;
+    }
+    std::string m_path;
+};
+
+TEST_F(OutsideChangeTest, SaveWritesNothingAndSaysWhatHappened) {
+    struct Row {
+        const char* name;
+        std::string command;
+        long lLength;
+        std::string message;
+    };
+    for (const Row& r : std::initializer_list<Row>{
+             {"truncated", "truncate -s 50000 ", 50000,
+              " has been changed by another program.\nIts length is now 50000 bytes; nothing "
+              "was saved."},
+             {"replaced", "cp -p %s %s.new && mv -f %s.new ", 100000,
+              " has been replaced or deleted by another program.\nNothing was saved."},
+             {"deleted", "rm -f ", -1,
+              " has been replaced or deleted by another program.\nNothing was saved."}}) {
+        SCOPED_TRACE(r.name);
+        OpenAndType();
+        std::string command = r.command;
+        for (size_t at; (at = command.find("%s")) != std::string::npos;)
+            command.replace(at, 2, m_path);
+        Run(command + m_path);
+        m_boxes.clear();
+        ASSERT_TRUE(Choose(101));
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0], "File " + m_path + r.message);
+        EXPECT_EQ(DiskLength(), r.lLength);
+        if (r.lLength > 0) {
+            EXPECT_EQ(ReadDisk(m_path, 0, 1)[0], PatternByte(0));
+        }
+        EXPECT_EQ(Doc(ActiveDocument())->m_view.m_file.m_changes.GetCount(), 1);
+        Stop();
+        std::remove(m_path.c_str());
+    }
+}
+
+// Yes in the close prompt meets the same refusal: the window stays open with its change.
+TEST_F(OutsideChangeTest, ClosePromptsYesKeepsTheWindowWhenTheFileWasTruncated) {
+    OpenAndType();
+    Run("truncate -s 50000 " + m_path);
+    m_boxes.clear();
+    Answer("y");
+    ASSERT_TRUE(Choose(102));
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[0], "File data has been changed.\nSave changes to disk?");
+    EXPECT_NE(m_boxes[1].find("Its length is now 50000 bytes; nothing was saved."),
+              std::string::npos)
+        << m_boxes[1];
+    ASSERT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(Doc(Documents()[0])->m_view.m_file.m_changes.GetCount(), 1);
+    EXPECT_EQ(DiskLength(), 50000);
+}
+
+// A document window that becomes active tells of what another program did to its file, once
+// for each change; the frame coming back to the foreground does the same for the active one.
+TEST_F(OutsideChangeTest, ActivationTellsOfEachOutsideChangeOnce) {
+    m_path = m_dir.MakePatternFile("first", 100000);
+    std::string other = m_dir.MakePatternFile("second", 64);
+    ASSERT_TRUE(Start({m_path}));
+    g_pMainFrame->OpenDocument(other.c_str(), FALSE);
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(Title(ActiveDocument()), "second");
+    EXPECT_TRUE(m_boxes.empty());
+
+    Run("truncate -s 50000 " + m_path);
+    m_session->press("Ctrl+F6");
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(Title(ActiveDocument()), "first");
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], "File " + m_path +
+                              " has been changed by another program.\nIts length is now 50000 "
+                              "bytes; it can no longer be saved.");
+    // Told once: neither going away and back nor the frame's return says it again.
+    for (int i = 0; i < 2; ++i) m_session->press("Ctrl+F6");
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Title(ActiveDocument()), "first");
+    OnDialog("Open", [this](HWND) { m_session->press("Escape"); });
+    ASSERT_TRUE(Choose(100));
+    EXPECT_EQ(m_boxes.size(), 1u);
+
+    // A new change is news again, here seen when the frame is active once more.
+    Run("rm -f " + m_path);
+    OnDialog("Open", [this](HWND) { m_session->press("Escape"); });
+    ASSERT_TRUE(Choose(100));
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[1], "File " + m_path +
+                              " has been replaced or deleted by another program.\nIt can no "
+                              "longer be saved.");
+}
+
+// The large paste writes straight into the file: not into one another program replaced.
+TEST_F(OutsideChangeTest, LargePasteWritesNothingIntoAReplacedFile) {
+    m_path = m_dir.MakePatternFile("pasted", 100000);
+    ASSERT_TRUE(Start({m_path}));
+    Run("cp -p " + m_path + " " + m_path + ".new && mv -f " + m_path + ".new " + m_path);
+    m_session->host().hostClipboard({{"UTF8_STRING", std::vector<uint8_t>(300, 'x')}});
+    m_boxes.clear();
+    Answer("Enter");
+    m_session->press("Ctrl+v");
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(
+        m_boxes[1],
+        "File " + m_path + " has been replaced or deleted by another program.\nNothing was saved.");
+    EXPECT_EQ(ReadDisk(m_path, 0, 1)[0], PatternByte(0));
+}
+
+// Coming back from another program's window is when a user expects to hear of its doings.
+TEST_F(OutsideChangeTest, FocusComingBackTellsOfAChange) {
+    OpenAndType();
+    m_session->hostFocus(m_hFrame, false);
+    ASSERT_TRUE(Idle());
+    Run("truncate -s 4096 " + m_path);
+    m_boxes.clear();
+    m_session->hostFocus(m_hFrame, true);
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], "File " + m_path +
+                              " has been changed by another program.\nIts length is now 4096 "
+                              "bytes; it can no longer be saved.");
+    // Once only: another round trip says nothing more.
+    m_session->hostFocus(m_hFrame, false);
+    m_session->hostFocus(m_hFrame, true);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(m_boxes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace app_test

@@ -177,7 +177,10 @@ TEST_F(SampleTest, CharactersOfNoKeyArriveAsTheirCodePoints) {
     REQUIRE_TOOLS("xdotool");
     ASSERT_TRUE(startSample());
     focus(m_window);
-    xdotool({"type", "--delay", "30", "\xC3\xA9\xE2\x82\xAC"});
+    // xdotool types these by mapping a spare key code for each and mapping it back after its
+    // delay; a client that reads the key map after that sees nothing. The delay leaves a busy
+    // machine time to read the map while the key still means the character.
+    xdotool({"type", "--delay", "250", "\xC3\xA9\xE2\x82\xAC"});
     expectLine("char U+00E9");
     expectLine("char U+20AC");
 }

@@ -4,7 +4,7 @@
 // same scaled font. Prints the ratio of the two. Fixed-pitch text on its background comes from
 // the DC's cached cells, so the platform's side is expected well under the baseline.
 
-#include "platform/gdi/detail/dc.h"
+#include "platform/gdi/internal/dc.h"
 #include "platform/gdi/gdi.h"
 #include "bench/ratio_reporter.h"
 

@@ -6,7 +6,7 @@
 #include "platform/commdlg/detail/dialog_template.h"
 #include "platform/commdlg/detail/file_dialog_state.h"
 #include "platform/commdlg/detail/print_dlg_state.h"
-#include "platform/gdi/detail/printers.h"
+#include "platform/gdi/internal/printers.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/user/detail/dialog_state.h"
 #include "platform/user/dialog.h"

@@ -4,8 +4,8 @@
 #include "platform/gdi/printer.h"
 
 // platform
-#include "platform/gdi/detail/dc.h"
-#include "platform/gdi/detail/printers.h"
+#include "platform/gdi/internal/dc.h"
+#include "platform/gdi/internal/printers.h"
 #include "platform/gdi/printer_faults.h"
 
 // std

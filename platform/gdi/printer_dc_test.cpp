@@ -1,7 +1,7 @@
 #include "platform/gdi/printer.h"
 
 // platform
-#include "platform/gdi/detail/printers.h"
+#include "platform/gdi/internal/printers.h"
 #include "platform/gdi/printer_faults.h"
 
 // std

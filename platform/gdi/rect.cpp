@@ -21,8 +21,7 @@ BOOL IsRectEmpty(const RECT* rect) {
 }
 
 BOOL PtInRect(const RECT* rect, POINT point) {
-    return rect && point.x >= rect->left && point.x < rect->right && point.y >= rect->top &&
-           point.y < rect->bottom;
+    return rect && platform::rectContains(*rect, point);
 }
 
 void OffsetRect(RECT* rect, int dx, int dy) {

@@ -4,7 +4,7 @@
 #include "platform/gdi/gdi.h"
 
 // platform
-#include "platform/gdi/detail/dc.h"
+#include "platform/gdi/internal/dc.h"
 
 // std
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // A DC on an image surface for GDI's unit tests, recording what it reports as damaged.
 
-#include "platform/gdi/detail/dc_target.h"
+#include "platform/gdi/internal/dc_target.h"
 #include "platform/gdi/gdi.h"
 
 // std

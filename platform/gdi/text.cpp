@@ -4,9 +4,9 @@
 #include "platform/gdi/gdi.h"
 
 // platform
-#include "platform/gdi/detail/dc.h"
+#include "platform/gdi/internal/dc.h"
 #include "platform/gdi/detail/text_cells.h"
-#include "platform/gdi/detail/utf8.h"
+#include "platform/gdi/internal/utf8.h"
 
 // std
 #include <algorithm>

@@ -97,6 +97,17 @@ struct RECT {
     int right;
     int bottom;
 };
+
+namespace platform {
+
+// The one point-in-rectangle test: right and bottom edges are outside, as PtInRect has them.
+// Inline here so that the driver library, which sits below the GDI, can use it too.
+constexpr bool rectContains(const RECT& rc, POINT pt) {
+    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
+}
+
+}  // namespace platform
+
 typedef POINT* LPPOINT;
 typedef RECT* LPRECT;
 typedef const RECT* LPCRECT;

@@ -1,7 +1,7 @@
 #include "platform/testing/session.h"
 
 // platform
-#include "platform/gdi/detail/utf8.h"
+#include "platform/gdi/internal/utf8.h"
 #include "platform/user/detail/caret.h"
 #include "platform/user/detail/paint.h"
 #include "platform/user/detail/queue.h"

@@ -183,8 +183,214 @@ LRESULT forward(ComboState& s, UINT message, WPARAM wParam, LPARAM lParam) {
     return s.list ? SendMessage(s.list, message, wParam, lParam) : CB_ERR;
 }
 
-LRESULT handleComboBox(HWND hwnd, std::shared_ptr<ComboState> s, UINT message, WPARAM wParam,
-                       LPARAM lParam) {
+using ComboPtr = std::shared_ptr<ComboState>;
+
+LRESULT onNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    // WS_VSCROLL asks for a scroll bar in the list, which has one; the box has none.
+    SetWindowLong(hwnd, GWL_STYLE, GetWindowLong(hwnd, GWL_STYLE) & ~LONG(WS_VSCROLL | WS_HSCROLL));
+    return DefWindowProc(hwnd, WM_NCCREATE, wParam, lParam);
+}
+
+LRESULT onCreate(HWND hwnd, ComboState& s) {
+    const DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
+    DWORD listStyle = WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+    if (style & CBS_SORT)
+        listStyle |= LBS_SORT;
+    RECT wr;
+    GetWindowRect(hwnd, &wr);
+    s.list = CreateWindowEx(0, "LISTBOX", "", listStyle, wr.left, wr.bottom, wr.right - wr.left,
+                            std::max(1, s.droppedHeight), hwnd, HMENU(), GetAppInstance(), nullptr);
+    if (!s.list)
+        return -1;
+    setNotifyTarget(s.list, hwnd);
+    fitClosedHeight(hwnd, s);
+    return 0;
+}
+
+LRESULT onDestroy(ComboState& s) {
+    if (s.list && IsWindow(s.list))
+        DestroyWindow(s.list);
+    s.list = HWND();
+    return 0;
+}
+
+LRESULT onKillFocus(HWND hwnd, const ComboPtr& s) {
+    closeUp(hwnd, s, false);
+    if (IsWindow(hwnd))
+        notifyParent(hwnd, CBN_KILLFOCUS);
+    return 0;
+}
+
+LRESULT onEnable(HWND hwnd, const ComboPtr& s, WPARAM enabled) {
+    if (!enabled)
+        closeUp(hwnd, s, false);
+    repaint(hwnd);
+    return 0;
+}
+
+LRESULT onButtonDown(HWND hwnd, const ComboPtr& s, LPARAM lParam) {
+    if (GetFocus() != hwnd)
+        SetFocus(hwnd);
+    if (!IsWindow(hwnd))
+        return 0;
+    if (s->dropped) {
+        int item = listItemAt(hwnd, *s, lParam);
+        if (item >= 0) {
+            SendMessage(s->list, LB_SETCURSEL, WPARAM(item), 0);
+            closeUp(hwnd, s, true);
+        } else if (overCombo(hwnd, lParam)) {
+            closeUp(hwnd, s, true);
+        } else {
+            closeUp(hwnd, s, false);
+        }
+    } else {
+        drop(hwnd, *s);
+        s->buttonHeld = s->dropped;
+    }
+    return 0;
+}
+
+LRESULT onMouseMove(HWND hwnd, ComboState& s, LPARAM lParam) {
+    if (s.dropped && s.buttonHeld) {
+        int item = listItemAt(hwnd, s, lParam);
+        if (item >= 0 && item != currentSelection(s))
+            SendMessage(s.list, LB_SETCURSEL, WPARAM(item), 0);
+    }
+    return 0;
+}
+
+LRESULT onButtonUp(HWND hwnd, const ComboPtr& s, LPARAM lParam) {
+    if (s->dropped && s->buttonHeld) {
+        s->buttonHeld = false;
+        // Released over the list: that item is the choice; over the box: the list stays down.
+        if (listItemAt(hwnd, *s, lParam) >= 0)
+            closeUp(hwnd, s, true);
+    }
+    return 0;
+}
+
+void toggleDrop(HWND hwnd, const ComboPtr& s) {
+    if (s->dropped)
+        closeUp(hwnd, s, true);
+    else
+        drop(hwnd, *s);
+}
+
+LRESULT onKeyDown(HWND hwnd, const ComboPtr& s, WPARAM vk) {
+    const int sel = currentSelection(*s);
+    switch (vk) {
+        case VK_F4:
+            toggleDrop(hwnd, s);
+            break;
+        case VK_RETURN:
+            closeUp(hwnd, s, true);
+            break;
+        case VK_ESCAPE:
+            closeUp(hwnd, s, false);
+            break;
+        case VK_UP:
+        case VK_LEFT:
+            chooseByKey(hwnd, s, sel - 1);
+            break;
+        case VK_DOWN:
+        case VK_RIGHT:
+            chooseByKey(hwnd, s, sel < 0 ? 0 : sel + 1);
+            break;
+        case VK_PRIOR:
+            chooseByKey(hwnd, s, sel - 8);
+            break;
+        case VK_NEXT:
+            chooseByKey(hwnd, s, sel + 8);
+            break;
+        case VK_HOME:
+            chooseByKey(hwnd, s, 0);
+            break;
+        case VK_END:
+            chooseByKey(hwnd, s, int(forward(*s, LB_GETCOUNT, 0, 0)) - 1);
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+LRESULT onSysKeyDown(HWND hwnd, const ComboPtr& s, WPARAM wParam, LPARAM lParam) {
+    if (wParam != VK_DOWN && wParam != VK_UP)
+        return DefWindowProc(hwnd, WM_SYSKEYDOWN, wParam, lParam);
+    toggleDrop(hwnd, s);
+    return 0;
+}
+
+LRESULT onChar(HWND hwnd, const ComboPtr& s, WPARAM wParam) {
+    char32_t cp = char32_t(wParam);
+    if (cp < 0x20 || cp == 0x7F)
+        return 0;
+    std::string prefix = encodeChar(cp);
+    int found = int(forward(*s, LB_FINDSTRING, WPARAM(currentSelection(*s)),
+                            reinterpret_cast<LPARAM>(prefix.c_str())));
+    if (found >= 0)
+        chooseByKey(hwnd, s, found);
+    return 0;
+}
+
+LRESULT onGetText(const ComboState& s, WPARAM size, LPARAM lParam) {
+    std::string text = selectedText(s);
+    char* buffer = reinterpret_cast<char*>(lParam);
+    if (!buffer || size == 0)
+        return 0;
+    size_t n = std::min(text.size(), size_t(size) - 1);
+    text.copy(buffer, n);
+    buffer[n] = 0;
+    return LRESULT(n);
+}
+
+// The list box's own message for each CB_ message that only forwards; 0 for none.
+UINT listMessageFor(UINT message) {
+    static constexpr UINT kToList[][2] = {{CB_ADDSTRING, LB_ADDSTRING},
+                                          {CB_INSERTSTRING, LB_INSERTSTRING},
+                                          {CB_DIR, LB_DIR},
+                                          {CB_GETCOUNT, LB_GETCOUNT},
+                                          {CB_GETCURSEL, LB_GETCURSEL},
+                                          {CB_GETLBTEXT, LB_GETTEXT},
+                                          {CB_GETLBTEXTLEN, LB_GETTEXTLEN},
+                                          {CB_FINDSTRING, LB_FINDSTRING},
+                                          {CB_GETITEMDATA, LB_GETITEMDATA},
+                                          {CB_SETITEMDATA, LB_SETITEMDATA},
+                                          {CB_DELETESTRING, LB_DELETESTRING},
+                                          {CB_RESETCONTENT, LB_RESETCONTENT},
+                                          {CB_SETCURSEL, LB_SETCURSEL},
+                                          {CB_SELECTSTRING, LB_SELECTSTRING}};
+    for (const auto& pair : kToList)
+        if (pair[0] == message)
+            return pair[1];
+    return 0;
+}
+
+// The messages that change what the box shows repaint it after the list has them.
+LRESULT forwardAndRepaint(HWND hwnd, ComboState& s, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = forward(s, listMessageFor(message), wParam, lParam);
+    repaint(hwnd);
+    return result;
+}
+
+LRESULT onShowDropDown(HWND hwnd, const ComboPtr& s, WPARAM show) {
+    if (show)
+        drop(hwnd, *s);
+    else
+        closeUp(hwnd, s, true);
+    return TRUE;
+}
+
+LRESULT onGetDroppedControlRect(HWND hwnd, const ComboState& s, LPARAM lParam) {
+    auto* rect = reinterpret_cast<RECT*>(lParam);
+    if (!rect)
+        return CB_ERR;
+    GetWindowRect(hwnd, rect);
+    rect->bottom = rect->top + s.droppedHeight;
+    return CB_OKAY;
+}
+
+LRESULT handleComboBox(HWND hwnd, ComboPtr s, UINT message, WPARAM wParam, LPARAM lParam) {
     ControlResult r = updateControl(hwnd, s->common, 0, message, wParam, lParam);
     if (message == WM_SETFONT) {
         if (s->list)
@@ -198,31 +404,11 @@ LRESULT handleComboBox(HWND hwnd, std::shared_ptr<ComboState> s, UINT message, W
 
     switch (message) {
         case WM_NCCREATE:
-            // WS_VSCROLL asks for a scroll bar in the list, which has one; the box has none.
-            SetWindowLong(hwnd, GWL_STYLE,
-                          GetWindowLong(hwnd, GWL_STYLE) & ~LONG(WS_VSCROLL | WS_HSCROLL));
-            return DefWindowProc(hwnd, message, wParam, lParam);
-        case WM_CREATE: {
-            const DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
-            DWORD listStyle = WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
-            if (style & CBS_SORT)
-                listStyle |= LBS_SORT;
-            RECT wr;
-            GetWindowRect(hwnd, &wr);
-            s->list = CreateWindowEx(0, "LISTBOX", "", listStyle, wr.left, wr.bottom,
-                                     wr.right - wr.left, std::max(1, s->droppedHeight), hwnd,
-                                     HMENU(), GetAppInstance(), nullptr);
-            if (!s->list)
-                return -1;
-            setNotifyTarget(s->list, hwnd);
-            fitClosedHeight(hwnd, *s);
-            return 0;
-        }
+            return onNcCreate(hwnd, wParam, lParam);
+        case WM_CREATE:
+            return onCreate(hwnd, *s);
         case WM_DESTROY:
-            if (s->list && IsWindow(s->list))
-                DestroyWindow(s->list);
-            s->list = HWND();
-            return 0;
+            return onDestroy(*s);
         case WM_PAINT:
             paintCombo(hwnd, *s);
             return 0;
@@ -234,181 +420,54 @@ LRESULT handleComboBox(HWND hwnd, std::shared_ptr<ComboState> s, UINT message, W
             notifyParent(hwnd, CBN_SETFOCUS);
             return 0;
         case WM_KILLFOCUS:
-            closeUp(hwnd, s, false);
-            if (IsWindow(hwnd))
-                notifyParent(hwnd, CBN_KILLFOCUS);
-            return 0;
+            return onKillFocus(hwnd, s);
         case WM_ENABLE:
-            if (!wParam)
-                closeUp(hwnd, s, false);
-            repaint(hwnd);
-            return 0;
+            return onEnable(hwnd, s, wParam);
         case WM_CANCELMODE:
             closeUp(hwnd, s, false);
             return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
-            if (GetFocus() != hwnd)
-                SetFocus(hwnd);
-            if (!IsWindow(hwnd))
-                return 0;
-            if (s->dropped) {
-                int item = listItemAt(hwnd, *s, lParam);
-                if (item >= 0) {
-                    SendMessage(s->list, LB_SETCURSEL, WPARAM(item), 0);
-                    closeUp(hwnd, s, true);
-                } else if (overCombo(hwnd, lParam)) {
-                    closeUp(hwnd, s, true);
-                } else {
-                    closeUp(hwnd, s, false);
-                }
-            } else {
-                drop(hwnd, *s);
-                s->buttonHeld = s->dropped;
-            }
-            return 0;
+            return onButtonDown(hwnd, s, lParam);
         case WM_MOUSEMOVE:
-            if (s->dropped && s->buttonHeld) {
-                int item = listItemAt(hwnd, *s, lParam);
-                if (item >= 0 && item != currentSelection(*s))
-                    SendMessage(s->list, LB_SETCURSEL, WPARAM(item), 0);
-            }
-            return 0;
+            return onMouseMove(hwnd, *s, lParam);
         case WM_LBUTTONUP:
-            if (s->dropped && s->buttonHeld) {
-                s->buttonHeld = false;
-                // Released over the list: that item is the choice; over the box: the list stays
-                // down.
-                if (listItemAt(hwnd, *s, lParam) >= 0)
-                    closeUp(hwnd, s, true);
-            }
-            return 0;
-        case WM_KEYDOWN: {
-            const int sel = currentSelection(*s);
-            switch (wParam) {
-                case VK_F4:
-                    if (s->dropped)
-                        closeUp(hwnd, s, true);
-                    else
-                        drop(hwnd, *s);
-                    return 0;
-                case VK_RETURN:
-                    closeUp(hwnd, s, true);
-                    return 0;
-                case VK_ESCAPE:
-                    closeUp(hwnd, s, false);
-                    return 0;
-                case VK_UP:
-                case VK_LEFT:
-                    chooseByKey(hwnd, s, sel - 1);
-                    return 0;
-                case VK_DOWN:
-                case VK_RIGHT:
-                    chooseByKey(hwnd, s, sel < 0 ? 0 : sel + 1);
-                    return 0;
-                case VK_PRIOR:
-                    chooseByKey(hwnd, s, sel - 8);
-                    return 0;
-                case VK_NEXT:
-                    chooseByKey(hwnd, s, sel + 8);
-                    return 0;
-                case VK_HOME:
-                    chooseByKey(hwnd, s, 0);
-                    return 0;
-                case VK_END:
-                    chooseByKey(hwnd, s, int(forward(*s, LB_GETCOUNT, 0, 0)) - 1);
-                    return 0;
-                default:
-                    return 0;
-            }
-        }
+            return onButtonUp(hwnd, s, lParam);
+        case WM_KEYDOWN:
+            return onKeyDown(hwnd, s, wParam);
         case WM_SYSKEYDOWN:
-            if (wParam == VK_DOWN || wParam == VK_UP) {
-                if (s->dropped)
-                    closeUp(hwnd, s, true);
-                else
-                    drop(hwnd, *s);
-                return 0;
-            }
-            return DefWindowProc(hwnd, message, wParam, lParam);
-        case WM_CHAR: {
-            char32_t cp = char32_t(wParam);
-            if (cp < 0x20 || cp == 0x7F)
-                return 0;
-            std::string prefix = encodeChar(cp);
-            int found = int(forward(*s, LB_FINDSTRING, WPARAM(currentSelection(*s)),
-                                    reinterpret_cast<LPARAM>(prefix.c_str())));
-            if (found >= 0)
-                chooseByKey(hwnd, s, found);
-            return 0;
-        }
-        case WM_GETTEXT: {
-            std::string text = selectedText(*s);
-            char* buffer = reinterpret_cast<char*>(lParam);
-            if (!buffer || wParam == 0)
-                return 0;
-            size_t n = std::min(text.size(), size_t(wParam) - 1);
-            text.copy(buffer, n);
-            buffer[n] = 0;
-            return LRESULT(n);
-        }
+            return onSysKeyDown(hwnd, s, wParam, lParam);
+        case WM_CHAR:
+            return onChar(hwnd, s, wParam);
+        case WM_GETTEXT:
+            return onGetText(*s, wParam, lParam);
         case WM_GETTEXTLENGTH:
             return LRESULT(selectedText(*s).size());
         case WM_SETTEXT:
             return CB_ERR;
 
         case CB_ADDSTRING:
-            return forward(*s, LB_ADDSTRING, wParam, lParam);
         case CB_INSERTSTRING:
-            return forward(*s, LB_INSERTSTRING, wParam, lParam);
         case CB_DIR:
-            return forward(*s, LB_DIR, wParam, lParam);
         case CB_GETCOUNT:
-            return forward(*s, LB_GETCOUNT, wParam, lParam);
         case CB_GETCURSEL:
-            return forward(*s, LB_GETCURSEL, wParam, lParam);
         case CB_GETLBTEXT:
-            return forward(*s, LB_GETTEXT, wParam, lParam);
         case CB_GETLBTEXTLEN:
-            return forward(*s, LB_GETTEXTLEN, wParam, lParam);
         case CB_FINDSTRING:
-            return forward(*s, LB_FINDSTRING, wParam, lParam);
         case CB_GETITEMDATA:
-            return forward(*s, LB_GETITEMDATA, wParam, lParam);
         case CB_SETITEMDATA:
-            return forward(*s, LB_SETITEMDATA, wParam, lParam);
+            return forward(*s, listMessageFor(message), wParam, lParam);
         case CB_GETDROPPEDSTATE:
             return s->dropped ? TRUE : FALSE;
         case CB_DELETESTRING:
         case CB_RESETCONTENT:
         case CB_SETCURSEL:
-        case CB_SELECTSTRING: {
-            static constexpr UINT kToList[][2] = {{CB_DELETESTRING, LB_DELETESTRING},
-                                                  {CB_RESETCONTENT, LB_RESETCONTENT},
-                                                  {CB_SETCURSEL, LB_SETCURSEL},
-                                                  {CB_SELECTSTRING, LB_SELECTSTRING}};
-            UINT listMessage = 0;
-            for (const auto& pair : kToList)
-                if (pair[0] == message)
-                    listMessage = pair[1];
-            LRESULT result = forward(*s, listMessage, wParam, lParam);
-            repaint(hwnd);
-            return result;
-        }
+        case CB_SELECTSTRING:
+            return forwardAndRepaint(hwnd, *s, message, wParam, lParam);
         case CB_SHOWDROPDOWN:
-            if (wParam)
-                drop(hwnd, *s);
-            else
-                closeUp(hwnd, s, true);
-            return TRUE;
-        case CB_GETDROPPEDCONTROLRECT: {
-            auto* rect = reinterpret_cast<RECT*>(lParam);
-            if (!rect)
-                return CB_ERR;
-            GetWindowRect(hwnd, rect);
-            rect->bottom = rect->top + s->droppedHeight;
-            return CB_OKAY;
-        }
+            return onShowDropDown(hwnd, s, wParam);
+        case CB_GETDROPPEDCONTROLRECT:
+            return onGetDroppedControlRect(hwnd, *s, lParam);
         case CB_LIMITTEXT:
         case CB_GETEDITSEL:
         case CB_SETEDITSEL:

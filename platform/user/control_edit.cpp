@@ -12,6 +12,7 @@
 
 // std
 #include <algorithm>
+#include <optional>
 #include <cstring>
 
 namespace platform::user {
@@ -367,8 +368,151 @@ LRESULT getLine(EditState& s, LPARAM lParam) {
     return LRESULT(n);
 }
 
-LRESULT handleEdit(HWND hwnd, std::shared_ptr<EditState> s, UINT message, WPARAM wParam,
-                   LPARAM lParam) {
+using EditPtr = std::shared_ptr<EditState>;
+
+LRESULT onSetText(HWND hwnd, const EditPtr& s, WPARAM wParam, LPARAM lParam) {
+    const char* text = reinterpret_cast<const char*>(lParam);
+    s->buffer.setText(text ? text : "");
+    DefWindowProc(hwnd, WM_SETTEXT, wParam, reinterpret_cast<LPARAM>(s->buffer.text().c_str()));
+    s->modified = false;
+    s->scrollX = 0;
+    textChanged(hwnd, s, false, false);
+    return TRUE;
+}
+
+LRESULT onGetText(const EditState& s, WPARAM wParam, LPARAM lParam) {
+    char* buffer = reinterpret_cast<char*>(lParam);
+    int size = int(wParam);
+    if (!buffer || size <= 0)
+        return 0;
+    size_t n = std::min(s.buffer.text().size(), size_t(size - 1));
+    n = charStartAtOrBefore(s.buffer.text(), n) < n ? charStartAtOrBefore(s.buffer.text(), n) : n;
+    std::memcpy(buffer, s.buffer.text().data(), n);
+    buffer[n] = 0;
+    return LRESULT(n);
+}
+
+LRESULT onButtonDown(HWND hwnd, EditState& s, WPARAM wParam, LPARAM lParam) {
+    if (GetFocus() != hwnd)
+        SetFocus(hwnd);
+    if (!IsWindow(hwnd))
+        return 0;
+    size_t at = positionAt(hwnd, s, short(LOWORD(lParam)));
+    s.buffer.moveCaret(at, (wParam & MK_SHIFT) != 0);
+    s.selecting = true;
+    SetCapture(hwnd);
+    selectionMoved(hwnd, s);
+    return 0;
+}
+
+LRESULT onDoubleClick(HWND hwnd, EditState& s, LPARAM lParam) {
+    s.buffer.selectWordAt(positionAt(hwnd, s, short(LOWORD(lParam))));
+    selectionMoved(hwnd, s);
+    return 0;
+}
+
+LRESULT onMouseMove(HWND hwnd, EditState& s, LPARAM lParam) {
+    if (!s.selecting)
+        return 0;
+    if (GetCapture() != hwnd) {
+        s.selecting = false;
+        return 0;
+    }
+    size_t at = positionAt(hwnd, s, short(LOWORD(lParam)));
+    if (at != s.buffer.caret()) {
+        s.buffer.moveCaret(at, true);
+        selectionMoved(hwnd, s);
+    }
+    return 0;
+}
+
+LRESULT endSelecting(HWND hwnd, EditState& s) {
+    if (s.selecting) {
+        s.selecting = false;
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
+    }
+    return 0;
+}
+
+LRESULT onClear(HWND hwnd, const EditPtr& s) {
+    if (s->buffer.hasSelection() && !readOnly(hwnd))
+        replaceSelection(hwnd, s, {});
+    return 0;
+}
+
+LRESULT setSel(HWND hwnd, EditState& s, WPARAM noScroll, LPARAM lParam) {
+    const WORD start = LOWORD(lParam);
+    const WORD end = HIWORD(lParam);
+    if (start == 0xFFFF)
+        s.buffer.moveCaret(s.buffer.caret(), false);
+    else
+        s.buffer.select(start, end);
+    if (!noScroll)
+        scrollToCaret(hwnd, s);
+    repaint(hwnd, s);
+    return TRUE;
+}
+
+LRESULT replaceSel(HWND hwnd, const EditPtr& s, LPARAM lParam) {
+    const char* text = reinterpret_cast<const char*>(lParam);
+    replaceSelection(hwnd, s, text ? text : "");
+    return 0;
+}
+
+LRESULT setReadOnly(HWND hwnd, WPARAM on) {
+    DWORD style = styleOf(hwnd);
+    SetWindowLong(hwnd, GWL_STYLE, LONG(on ? style | ES_READONLY : style & ~DWORD(ES_READONLY)));
+    return TRUE;
+}
+
+LRESULT getRect(HWND hwnd, LPARAM lParam) {
+    if (auto* rect = reinterpret_cast<RECT*>(lParam))
+        *rect = textArea(hwnd);
+    return 0;
+}
+
+// The EM_ messages of a single-line edit; nullopt for any other message.
+std::optional<LRESULT> handleEditMessage(HWND hwnd, const EditPtr& s, UINT message, WPARAM wParam,
+                                         LPARAM lParam) {
+    switch (message) {
+        case EM_GETSEL:
+            return MAKELRESULT(WORD(s->buffer.selectionStart()), WORD(s->buffer.selectionEnd()));
+        case EM_SETSEL:
+            return setSel(hwnd, *s, wParam, lParam);
+        case EM_REPLACESEL:
+            return replaceSel(hwnd, s, lParam);
+        case EM_GETMODIFY:
+            return s->modified ? TRUE : FALSE;
+        case EM_SETMODIFY:
+            s->modified = wParam != 0;
+            return 0;
+        case EM_LIMITTEXT:
+            s->buffer.setLimit(size_t(wParam));
+            return 0;
+        case EM_SETREADONLY:
+            return setReadOnly(hwnd, wParam);
+        case EM_GETLINECOUNT:
+            return 1;
+        case EM_LINEINDEX:
+            return 0;
+        case EM_LINELENGTH:
+            return LRESULT(s->buffer.text().size());
+        case EM_GETLINE:
+            return getLine(*s, lParam);
+        case EM_CANUNDO:
+        case EM_UNDO:
+            return FALSE;
+        case EM_EMPTYUNDOBUFFER:
+            return 0;
+        case EM_GETRECT:
+            return getRect(hwnd, lParam);
+        default:
+            return std::nullopt;
+    }
+}
+
+LRESULT handleEdit(HWND hwnd, EditPtr s, UINT message, WPARAM wParam, LPARAM lParam) {
     ControlResult r = updateControl(hwnd, s->common, 0, message, wParam, lParam);
     if (r.handled) {
         if (r.action == ControlAction::Redraw) {
@@ -401,29 +545,10 @@ LRESULT handleEdit(HWND hwnd, std::shared_ptr<EditState> s, UINT message, WPARAM
             return 0;
         case WM_GETDLGCODE:
             return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        case WM_SETTEXT: {
-            const char* text = reinterpret_cast<const char*>(lParam);
-            s->buffer.setText(text ? text : "");
-            DefWindowProc(hwnd, message, wParam,
-                          reinterpret_cast<LPARAM>(s->buffer.text().c_str()));
-            s->modified = false;
-            s->scrollX = 0;
-            textChanged(hwnd, s, false, false);
-            return TRUE;
-        }
-        case WM_GETTEXT: {
-            char* buffer = reinterpret_cast<char*>(lParam);
-            int size = int(wParam);
-            if (!buffer || size <= 0)
-                return 0;
-            size_t n = std::min(s->buffer.text().size(), size_t(size - 1));
-            n = charStartAtOrBefore(s->buffer.text(), n) < n
-                    ? charStartAtOrBefore(s->buffer.text(), n)
-                    : n;
-            std::memcpy(buffer, s->buffer.text().data(), n);
-            buffer[n] = 0;
-            return LRESULT(n);
-        }
+        case WM_SETTEXT:
+            return onSetText(hwnd, s, wParam, lParam);
+        case WM_GETTEXT:
+            return onGetText(*s, wParam, lParam);
         case WM_GETTEXTLENGTH:
             return LRESULT(s->buffer.text().size());
         case WM_KEYDOWN:
@@ -432,43 +557,15 @@ LRESULT handleEdit(HWND hwnd, std::shared_ptr<EditState> s, UINT message, WPARAM
         case WM_CHAR:
             character(hwnd, s, char32_t(wParam));
             return 0;
-        case WM_LBUTTONDOWN: {
-            if (GetFocus() != hwnd)
-                SetFocus(hwnd);
-            if (!IsWindow(hwnd))
-                return 0;
-            size_t at = positionAt(hwnd, *s, short(LOWORD(lParam)));
-            s->buffer.moveCaret(at, (wParam & MK_SHIFT) != 0);
-            s->selecting = true;
-            SetCapture(hwnd);
-            selectionMoved(hwnd, *s);
-            return 0;
-        }
+        case WM_LBUTTONDOWN:
+            return onButtonDown(hwnd, *s, wParam, lParam);
         case WM_LBUTTONDBLCLK:
-            s->buffer.selectWordAt(positionAt(hwnd, *s, short(LOWORD(lParam))));
-            selectionMoved(hwnd, *s);
-            return 0;
+            return onDoubleClick(hwnd, *s, lParam);
         case WM_MOUSEMOVE:
-            if (s->selecting) {
-                if (GetCapture() != hwnd) {
-                    s->selecting = false;
-                    return 0;
-                }
-                size_t at = positionAt(hwnd, *s, short(LOWORD(lParam)));
-                if (at != s->buffer.caret()) {
-                    s->buffer.moveCaret(at, true);
-                    selectionMoved(hwnd, *s);
-                }
-            }
-            return 0;
+            return onMouseMove(hwnd, *s, lParam);
         case WM_LBUTTONUP:
         case WM_CANCELMODE:
-            if (s->selecting) {
-                s->selecting = false;
-                if (GetCapture() == hwnd)
-                    ReleaseCapture();
-            }
-            return 0;
+            return endSelecting(hwnd, *s);
         case WM_COPY:
             copySelection(hwnd, *s);
             return 0;
@@ -479,61 +576,10 @@ LRESULT handleEdit(HWND hwnd, std::shared_ptr<EditState> s, UINT message, WPARAM
             paste(hwnd, s);
             return 0;
         case WM_CLEAR:
-            if (s->buffer.hasSelection() && !readOnly(hwnd))
-                replaceSelection(hwnd, s, {});
-            return 0;
-        case EM_GETSEL:
-            return MAKELRESULT(WORD(s->buffer.selectionStart()), WORD(s->buffer.selectionEnd()));
-        case EM_SETSEL: {
-            const WORD start = LOWORD(lParam);
-            const WORD end = HIWORD(lParam);
-            if (start == 0xFFFF)
-                s->buffer.moveCaret(s->buffer.caret(), false);
-            else
-                s->buffer.select(start, end);
-            if (!wParam)
-                scrollToCaret(hwnd, *s);
-            repaint(hwnd, *s);
-            return TRUE;
-        }
-        case EM_REPLACESEL: {
-            const char* text = reinterpret_cast<const char*>(lParam);
-            replaceSelection(hwnd, s, text ? text : "");
-            return 0;
-        }
-        case EM_GETMODIFY:
-            return s->modified ? TRUE : FALSE;
-        case EM_SETMODIFY:
-            s->modified = wParam != 0;
-            return 0;
-        case EM_LIMITTEXT:
-            s->buffer.setLimit(size_t(wParam));
-            return 0;
-        case EM_SETREADONLY: {
-            DWORD style = styleOf(hwnd);
-            SetWindowLong(hwnd, GWL_STYLE,
-                          LONG(wParam ? style | ES_READONLY : style & ~DWORD(ES_READONLY)));
-            return TRUE;
-        }
-        case EM_GETLINECOUNT:
-            return 1;
-        case EM_LINEINDEX:
-            return 0;
-        case EM_LINELENGTH:
-            return LRESULT(s->buffer.text().size());
-        case EM_GETLINE:
-            return getLine(*s, lParam);
-        case EM_CANUNDO:
-        case EM_UNDO:
-            return FALSE;
-        case EM_EMPTYUNDOBUFFER:
-            return 0;
-        case EM_GETRECT: {
-            if (auto* rect = reinterpret_cast<RECT*>(lParam))
-                *rect = textArea(hwnd);
-            return 0;
-        }
+            return onClear(hwnd, s);
         default:
+            if (std::optional<LRESULT> result = handleEditMessage(hwnd, s, message, wParam, lParam))
+                return *result;
             return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }

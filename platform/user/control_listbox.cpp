@@ -11,6 +11,7 @@
 
 // std
 #include <algorithm>
+#include <optional>
 #include <cstring>
 
 namespace platform::user {
@@ -318,8 +319,213 @@ LRESULT copyText(const ListBoxState& s, WPARAM index, LPARAM buffer) {
     return LRESULT(text.size());
 }
 
-LRESULT handleListBox(HWND hwnd, std::shared_ptr<ListBoxState> s, UINT message, WPARAM wParam,
-                      LPARAM lParam) {
+using ListPtr = std::shared_ptr<ListBoxState>;
+
+void notifyIfAsked(HWND hwnd, int code) {
+    if (styleOf(hwnd) & LBS_NOTIFY)
+        notifyParent(hwnd, WORD(code));
+}
+
+LRESULT onChar(HWND hwnd, const ListPtr& s, WPARAM wParam) {
+    char32_t cp = char32_t(wParam);
+    if (cp < 0x20 || cp == 0x7F)
+        return 0;
+    int found = findPrefix(*s, s->selected, encodeChar(cp));
+    if (found >= 0)
+        select(hwnd, s, found, true);
+    return 0;
+}
+
+LRESULT onButtonDown(HWND hwnd, const ListPtr& s, bool doubleClick, LPARAM lParam) {
+    if (!(styleOf(hwnd) & WS_POPUP) && GetFocus() != hwnd)
+        SetFocus(hwnd);
+    if (!IsWindow(hwnd))
+        return 0;
+    POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
+    int index = itemAt(hwnd, *s, pt, false);
+    if (index >= 0)
+        select(hwnd, s, index, true);
+    if (!IsWindow(hwnd))
+        return 0;
+    if (doubleClick) {
+        if (index >= 0)
+            notifyIfAsked(hwnd, LBN_DBLCLK);
+    } else {
+        s->common.tracking = true;
+        SetCapture(hwnd);
+    }
+    return 0;
+}
+
+LRESULT onMouseMove(HWND hwnd, const ListPtr& s, LPARAM lParam) {
+    if (s->common.tracking && GetCapture() == hwnd) {
+        POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
+        int index = itemAt(hwnd, *s, pt, true);
+        if (index >= 0 && index != s->selected)
+            select(hwnd, s, index, true);
+    }
+    return 0;
+}
+
+LRESULT endTracking(HWND hwnd, ListBoxState& s) {
+    if (s.common.tracking) {
+        s.common.tracking = false;
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
+    }
+    return 0;
+}
+
+LRESULT deleteString(HWND hwnd, ListBoxState& s, WPARAM wParam) {
+    size_t index = size_t(LOWORD(wParam));
+    if (index >= s.items.size())
+        return LB_ERR;
+    s.items.erase(s.items.begin() + long(index));
+    if (s.selected == int(index))
+        s.selected = -1;
+    else if (s.selected > int(index))
+        --s.selected;
+    s.caret = std::min(s.caret, std::max(0, int(s.items.size()) - 1));
+    changed(hwnd, s);
+    return LRESULT(s.items.size());
+}
+
+LRESULT resetContent(HWND hwnd, ListBoxState& s) {
+    s.items.clear();
+    s.selected = -1;
+    s.caret = 0;
+    s.top = 0;
+    changed(hwnd, s);
+    return 0;
+}
+
+// LB_SETCURSEL and LB_SETSEL: one selection either way, with their own answers.
+LRESULT setSelection(HWND hwnd, const ListPtr& s, UINT message, WPARAM wParam, LPARAM lParam) {
+    int index = message == LB_SETSEL ? (wParam ? int(short(LOWORD(lParam))) : -1)
+                                     : int(short(LOWORD(wParam)));
+    if (index < 0 || index >= int(s->items.size())) {
+        s->selected = -1;
+        changed(hwnd, *s);
+        return message == LB_SETSEL && index < 0 ? 0 : LB_ERR;
+    }
+    select(hwnd, s, index, false);
+    return message == LB_SETSEL ? 0 : index;
+}
+
+LRESULT findString(const ListBoxState& s, WPARAM wParam, LPARAM lParam) {
+    const char* text = reinterpret_cast<const char*>(lParam);
+    return findPrefix(s, int(short(LOWORD(wParam))), text ? text : "");
+}
+
+LRESULT selectString(HWND hwnd, const ListPtr& s, WPARAM wParam, LPARAM lParam) {
+    int found = int(findString(*s, wParam, lParam));
+    if (found >= 0)
+        select(hwnd, s, found, false);
+    return found;
+}
+
+LRESULT setTopIndex(HWND hwnd, ListBoxState& s, WPARAM wParam) {
+    if (LOWORD(wParam) >= s.items.size() && !s.items.empty())
+        return LB_ERR;
+    s.top = LOWORD(wParam);
+    changed(hwnd, s);
+    return 0;
+}
+
+LRESULT setItemData(ListBoxState& s, WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) >= s.items.size())
+        return LB_ERR;
+    s.items[LOWORD(wParam)].data = lParam;
+    return 0;
+}
+
+LRESULT getItemRect(HWND hwnd, const ListBoxState& s, WPARAM wParam, LPARAM lParam) {
+    auto* rect = reinterpret_cast<RECT*>(lParam);
+    if (!rect || LOWORD(wParam) >= s.items.size())
+        return LB_ERR;
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    const int h = itemHeight(hwnd, s);
+    const int y = (int(LOWORD(wParam)) - s.top) * h;
+    *rect = RECT{rc.left, y, rc.right, y + h};
+    return 0;
+}
+
+LRESULT setCaretIndex(HWND hwnd, ListBoxState& s, WPARAM wParam) {
+    if (LOWORD(wParam) >= s.items.size())
+        return LB_ERR;
+    s.caret = LOWORD(wParam);
+    scrollIntoView(hwnd, s, s.caret);
+    changed(hwnd, s);
+    return 0;
+}
+
+LRESULT scrollBy(HWND hwnd, ListBoxState& s, WPARAM wParam) {
+    s.top += int(short(LOWORD(wParam)));
+    changed(hwnd, s);
+    return s.top;
+}
+
+// The list box's own LB_ messages (and the private ones its combo box sends); nullopt for any
+// other message.
+std::optional<LRESULT> handleListMessage(HWND hwnd, const ListPtr& s, UINT message, WPARAM wParam,
+                                         LPARAM lParam) {
+    const WORD index = LOWORD(wParam);
+    const bool valid = index < s->items.size();
+    switch (message) {
+        case LB_ADDSTRING:
+            return addItem(hwnd, *s, reinterpret_cast<const char*>(lParam), -1);
+        case LB_INSERTSTRING:
+            return addItem(hwnd, *s, reinterpret_cast<const char*>(lParam), int(short(index)));
+        case LB_DELETESTRING:
+            return deleteString(hwnd, *s, wParam);
+        case LB_RESETCONTENT:
+            return resetContent(hwnd, *s);
+        case LB_GETCOUNT:
+            return LRESULT(s->items.size());
+        case LB_GETCURSEL:
+            return s->selected;
+        case LB_SETCURSEL:
+        case LB_SETSEL:
+            return setSelection(hwnd, s, message, wParam, lParam);
+        case LB_GETSEL:
+            return valid ? (int(index) == s->selected ? 1 : 0) : LB_ERR;
+        case LB_GETTEXT:
+            return copyText(*s, index, lParam);
+        case LB_GETTEXTLEN:
+            return valid ? LRESULT(s->items[index].text.size()) : LB_ERR;
+        case LB_FINDSTRING:
+            return findString(*s, wParam, lParam);
+        case LB_SELECTSTRING:
+            return selectString(hwnd, s, wParam, lParam);
+        case LB_DIR:
+            return fillDirectory(hwnd, *s, UINT(wParam) & 0xFFFF,
+                                 reinterpret_cast<const char*>(lParam));
+        case LB_GETTOPINDEX:
+            return s->top;
+        case LB_SETTOPINDEX:
+            return setTopIndex(hwnd, *s, wParam);
+        case LB_GETITEMDATA:
+            return valid ? s->items[index].data : LB_ERR;
+        case LB_SETITEMDATA:
+            return setItemData(*s, wParam, lParam);
+        case LB_GETITEMRECT:
+            return getItemRect(hwnd, *s, wParam, lParam);
+        case LB_GETCARETINDEX:
+            return s->caret;
+        case LB_SETCARETINDEX:
+            return setCaretIndex(hwnd, *s, wParam);
+        case kLbItemFromPoint:
+            return itemAt(hwnd, *s, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))},
+                          wParam != 0);
+        case kLbScrollBy:
+            return scrollBy(hwnd, *s, wParam);
+        default:
+            return std::nullopt;
+    }
+}
+
+LRESULT handleListBox(HWND hwnd, ListPtr s, UINT message, WPARAM wParam, LPARAM lParam) {
     ControlResult r = updateControl(hwnd, s->common, 0, message, wParam, lParam);
     if (message == WM_SETFONT)
         fitIntegralHeight(hwnd, *s);
@@ -340,12 +546,10 @@ LRESULT handleListBox(HWND hwnd, std::shared_ptr<ListBoxState> s, UINT message, 
             paintList(hwnd, *s);
             return 0;
         case WM_SETFOCUS:
-            if (styleOf(hwnd) & LBS_NOTIFY)
-                notifyParent(hwnd, WORD(LBN_SETFOCUS));
+            notifyIfAsked(hwnd, LBN_SETFOCUS);
             return 0;
         case WM_KILLFOCUS:
-            if (styleOf(hwnd) & LBS_NOTIFY)
-                notifyParent(hwnd, WORD(LBN_KILLFOCUS));
+            notifyIfAsked(hwnd, LBN_KILLFOCUS);
             return 0;
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -355,163 +559,22 @@ LRESULT handleListBox(HWND hwnd, std::shared_ptr<ListBoxState> s, UINT message, 
         case WM_KEYDOWN:
             keyDown(hwnd, s, wParam);
             return 0;
-        case WM_CHAR: {
-            char32_t cp = char32_t(wParam);
-            if (cp < 0x20 || cp == 0x7F)
-                return 0;
-            int found = findPrefix(*s, s->selected, encodeChar(cp));
-            if (found >= 0)
-                select(hwnd, s, found, true);
-            return 0;
-        }
+        case WM_CHAR:
+            return onChar(hwnd, s, wParam);
         case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: {
-            if (!(styleOf(hwnd) & WS_POPUP) && GetFocus() != hwnd)
-                SetFocus(hwnd);
-            if (!IsWindow(hwnd))
-                return 0;
-            POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
-            int index = itemAt(hwnd, *s, pt, false);
-            if (index >= 0)
-                select(hwnd, s, index, true);
-            if (!IsWindow(hwnd))
-                return 0;
-            if (message == WM_LBUTTONDBLCLK) {
-                if (index >= 0 && (styleOf(hwnd) & LBS_NOTIFY))
-                    notifyParent(hwnd, WORD(LBN_DBLCLK));
-            } else {
-                s->common.tracking = true;
-                SetCapture(hwnd);
-            }
-            return 0;
-        }
+        case WM_LBUTTONDBLCLK:
+            return onButtonDown(hwnd, s, message == WM_LBUTTONDBLCLK, lParam);
         case WM_MOUSEMOVE:
-            if (s->common.tracking && GetCapture() == hwnd) {
-                POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
-                int index = itemAt(hwnd, *s, pt, true);
-                if (index >= 0 && index != s->selected)
-                    select(hwnd, s, index, true);
-            }
-            return 0;
+            return onMouseMove(hwnd, s, lParam);
         case WM_LBUTTONUP:
         case WM_CANCELMODE:
-            if (s->common.tracking) {
-                s->common.tracking = false;
-                if (GetCapture() == hwnd)
-                    ReleaseCapture();
-            }
-            return 0;
+            return endTracking(hwnd, *s);
         case WM_VSCROLL:
             vscroll(hwnd, *s, LOWORD(wParam), LOWORD(lParam));
             return 0;
-
-        case LB_ADDSTRING:
-            return addItem(hwnd, *s, reinterpret_cast<const char*>(lParam), -1);
-        case LB_INSERTSTRING:
-            return addItem(hwnd, *s, reinterpret_cast<const char*>(lParam),
-                           int(short(LOWORD(wParam))));
-        case LB_DELETESTRING: {
-            size_t index = size_t(LOWORD(wParam));
-            if (index >= s->items.size())
-                return LB_ERR;
-            s->items.erase(s->items.begin() + long(index));
-            if (s->selected == int(index))
-                s->selected = -1;
-            else if (s->selected > int(index))
-                --s->selected;
-            s->caret = std::min(s->caret, std::max(0, int(s->items.size()) - 1));
-            changed(hwnd, *s);
-            return LRESULT(s->items.size());
-        }
-        case LB_RESETCONTENT:
-            s->items.clear();
-            s->selected = -1;
-            s->caret = 0;
-            s->top = 0;
-            changed(hwnd, *s);
-            return 0;
-        case LB_GETCOUNT:
-            return LRESULT(s->items.size());
-        case LB_GETCURSEL:
-            return s->selected;
-        case LB_SETCURSEL:
-        case LB_SETSEL: {
-            int index = message == LB_SETSEL ? (wParam ? int(short(LOWORD(lParam))) : -1)
-                                             : int(short(LOWORD(wParam)));
-            if (index < 0 || index >= int(s->items.size())) {
-                s->selected = -1;
-                changed(hwnd, *s);
-                return message == LB_SETSEL && index < 0 ? 0 : LB_ERR;
-            }
-            select(hwnd, s, index, false);
-            return message == LB_SETSEL ? 0 : index;
-        }
-        case LB_GETSEL:
-            return LOWORD(wParam) < s->items.size() ? (int(LOWORD(wParam)) == s->selected ? 1 : 0)
-                                                    : LB_ERR;
-        case LB_GETTEXT:
-            return copyText(*s, LOWORD(wParam), lParam);
-        case LB_GETTEXTLEN:
-            return LOWORD(wParam) < s->items.size() ? LRESULT(s->items[LOWORD(wParam)].text.size())
-                                                    : LB_ERR;
-        case LB_FINDSTRING: {
-            const char* text = reinterpret_cast<const char*>(lParam);
-            return findPrefix(*s, int(short(LOWORD(wParam))), text ? text : "");
-        }
-        case LB_SELECTSTRING: {
-            const char* text = reinterpret_cast<const char*>(lParam);
-            int found = findPrefix(*s, int(short(LOWORD(wParam))), text ? text : "");
-            if (found >= 0)
-                select(hwnd, s, found, false);
-            return found;
-        }
-        case LB_DIR:
-            return fillDirectory(hwnd, *s, UINT(wParam) & 0xFFFF,
-                                 reinterpret_cast<const char*>(lParam));
-        case LB_GETTOPINDEX:
-            return s->top;
-        case LB_SETTOPINDEX:
-            if (LOWORD(wParam) >= s->items.size() && !s->items.empty())
-                return LB_ERR;
-            s->top = LOWORD(wParam);
-            changed(hwnd, *s);
-            return 0;
-        case LB_GETITEMDATA:
-            return LOWORD(wParam) < s->items.size() ? s->items[LOWORD(wParam)].data : LB_ERR;
-        case LB_SETITEMDATA:
-            if (LOWORD(wParam) >= s->items.size())
-                return LB_ERR;
-            s->items[LOWORD(wParam)].data = lParam;
-            return 0;
-        case LB_GETITEMRECT: {
-            auto* rect = reinterpret_cast<RECT*>(lParam);
-            if (!rect || LOWORD(wParam) >= s->items.size())
-                return LB_ERR;
-            RECT rc;
-            GetClientRect(hwnd, &rc);
-            const int h = itemHeight(hwnd, *s);
-            const int y = (int(LOWORD(wParam)) - s->top) * h;
-            *rect = RECT{rc.left, y, rc.right, y + h};
-            return 0;
-        }
-        case LB_GETCARETINDEX:
-            return s->caret;
-        case LB_SETCARETINDEX:
-            if (LOWORD(wParam) >= s->items.size())
-                return LB_ERR;
-            s->caret = LOWORD(wParam);
-            scrollIntoView(hwnd, *s, s->caret);
-            changed(hwnd, *s);
-            return 0;
-        case kLbItemFromPoint: {
-            POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
-            return itemAt(hwnd, *s, pt, wParam != 0);
-        }
-        case kLbScrollBy:
-            s->top += int(short(LOWORD(wParam)));
-            changed(hwnd, *s);
-            return s->top;
         default:
+            if (std::optional<LRESULT> result = handleListMessage(hwnd, s, message, wParam, lParam))
+                return *result;
             return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }

@@ -24,9 +24,8 @@ POINT pointOf(LPARAM lParam) {
 }
 
 HWND topLevelHandle(HWND hwnd) {
-    Window* w = liveWindow(hwnd);
-    Window* top = w ? topLevelOf(*w) : nullptr;
-    return top ? top->hwnd : hwnd;
+    const HWND top = topLevelOf(hwnd);
+    return top ? top : hwnd;
 }
 
 LRESULT eraseBackground(HWND hwnd, HDC dc) {
@@ -95,6 +94,92 @@ LRESULT setCursorFor(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
+// An icon is moved by any point of it, and a double click gives the window back.
+LRESULT onNcHitTest(Window& w, POINT screen) {
+    const LRESULT hit = defNcHitTest(w.hwnd, screen);
+    return w.desktopIcon && hit == HTCLIENT ? HTCAPTION : hit;
+}
+
+LRESULT onNcActivate(Window& w, WPARAM active) {
+    if (w.desktopIcon)
+        InvalidateRect(w.hwnd, nullptr, FALSE);  // its title shows the activation
+    return defNcActivate(w.hwnd, BOOL(active));
+}
+
+LRESULT onPaint(Window& w) {
+    if (w.desktopIcon) {
+        paintDesktopIcon(w.hwnd);
+        return 0;
+    }
+    PAINTSTRUCT ps;
+    BeginPaint(w.hwnd, &ps);
+    EndPaint(w.hwnd, &ps);
+    return 0;
+}
+
+LRESULT onSetText(Window& w, LPCSTR text) {
+    w.text = text ? text : "";
+    if (w.top)
+        platform::driver().setSurfaceTitle(w.top->surface, w.text);
+    if (w.visible() && (w.style & WS_CAPTION) == WS_CAPTION)
+        w.ncDirty = true;
+    if (w.desktopIcon) {
+        // The title's lines decide the icon's height.
+        const RECT rc = desktopIconRect(w);
+        SetWindowPos(w.hwnd, HWND(), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        InvalidateRect(w.hwnd, nullptr, FALSE);
+    }
+    return TRUE;
+}
+
+LRESULT onGetText(const Window& w, WPARAM size, LPSTR buffer) {
+    if (!buffer || size == 0)
+        return 0;
+    size_t n = std::min(w.text.size(), size_t(size) - 1);
+    std::memcpy(buffer, w.text.data(), n);
+    buffer[n] = 0;
+    return LRESULT(n);
+}
+
+LRESULT onMouseActivate(const Window& w, WPARAM wParam, LPARAM lParam) {
+    if (w.isChild()) {
+        LRESULT r = SendMessage(w.parent, WM_MOUSEACTIVATE, wParam, lParam);
+        if (r)
+            return r;
+    }
+    return MA_ACTIVATE;
+}
+
+constexpr LPARAM kAltDown = 1L << 29;  // the context bit of a key message
+
+LRESULT onSysKeyDown(HWND hwnd, WPARAM vk, LPARAM lParam) {
+    g_altAlone = vk == VK_MENU;
+    if (vk == VK_F4 && (lParam & kAltDown))
+        SendMessage(topLevelHandle(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+    return 0;
+}
+
+LRESULT onSysKeyUp(HWND hwnd, WPARAM vk) {
+    if ((vk == VK_MENU && g_altAlone) || vk == VK_F10)
+        SendMessage(topLevelHandle(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+    g_altAlone = false;
+    return 0;
+}
+
+LRESULT onSysChar(HWND hwnd, WPARAM ch, LPARAM lParam) {
+    g_altAlone = false;
+    if (lParam & kAltDown)
+        SendMessage(topLevelHandle(hwnd), WM_SYSCOMMAND, SC_KEYMENU, LPARAM(ch));
+    return 0;
+}
+
+LRESULT onCtlColor(HDC dc) {
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    return LRESULT(WORD(GetStockObject(WHITE_BRUSH)));
+}
+
 }  // namespace
 
 }  // namespace platform::user
@@ -114,15 +199,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NCPAINT:
             defNcPaint(hwnd);
             return 0;
-        case WM_NCHITTEST: {
-            // An icon is moved by any point of it, and a double click gives the window back.
-            const LRESULT hit = defNcHitTest(hwnd, pointOf(lParam));
-            return w->desktopIcon && hit == HTCLIENT ? HTCAPTION : hit;
-        }
+        case WM_NCHITTEST:
+            return onNcHitTest(*w, pointOf(lParam));
         case WM_NCACTIVATE:
-            if (w->desktopIcon)
-                InvalidateRect(hwnd, nullptr, FALSE);  // its title shows the activation
-            return defNcActivate(hwnd, BOOL(wParam));
+            return onNcActivate(*w, wParam);
         case WM_SYSCOMMAND:
             if (menuSysCommand(hwnd, wParam, lParam))
                 return 0;
@@ -135,46 +215,16 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NCRBUTTONUP:
             return defNcMouse(hwnd, message, wParam, pointOf(lParam));
 
-        case WM_PAINT: {
-            if (w->desktopIcon) {
-                paintDesktopIcon(hwnd);
-                return 0;
-            }
-            PAINTSTRUCT ps;
-            BeginPaint(hwnd, &ps);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT:
+            return onPaint(*w);
         case WM_ERASEBKGND:
-            return eraseBackground(hwnd, HDC(WORD(wParam)));
         case WM_ICONERASEBKGND:
             return eraseBackground(hwnd, HDC(WORD(wParam)));
 
-        case WM_SETTEXT: {
-            LPCSTR text = reinterpret_cast<LPCSTR>(lParam);
-            w->text = text ? text : "";
-            if (w->top)
-                platform::driver().setSurfaceTitle(w->top->surface, w->text);
-            if (w->visible() && (w->style & WS_CAPTION) == WS_CAPTION)
-                w->ncDirty = true;
-            if (w->desktopIcon) {
-                // The title's lines decide the icon's height.
-                const RECT rc = desktopIconRect(*w);
-                SetWindowPos(hwnd, HWND(), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
-                             SWP_NOZORDER | SWP_NOACTIVATE);
-                InvalidateRect(hwnd, nullptr, FALSE);
-            }
-            return TRUE;
-        }
-        case WM_GETTEXT: {
-            LPSTR buffer = reinterpret_cast<LPSTR>(lParam);
-            if (!buffer || wParam == 0)
-                return 0;
-            size_t n = std::min(w->text.size(), size_t(wParam) - 1);
-            std::memcpy(buffer, w->text.data(), n);
-            buffer[n] = 0;
-            return LRESULT(n);
-        }
+        case WM_SETTEXT:
+            return onSetText(*w, reinterpret_cast<LPCSTR>(lParam));
+        case WM_GETTEXT:
+            return onGetText(*w, wParam, reinterpret_cast<LPSTR>(lParam));
         case WM_GETTEXTLENGTH:
             return LRESULT(w->text.size());
 
@@ -188,50 +238,31 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETCURSOR:
             return setCursorFor(hwnd, wParam, lParam);
         case WM_MOUSEACTIVATE:
-            if (w->isChild()) {
-                LRESULT r = SendMessage(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
-                if (r)
-                    return r;
-            }
-            return MA_ACTIVATE;
+            return onMouseActivate(*w, wParam, lParam);
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE && !w->iconic)
                 SetFocus(hwnd);
             return 0;
         case WM_MOUSEWHEEL:
-            if (w->isChild())
-                return SendMessage(w->parent, message, wParam, lParam);
-            return 0;
+            // A wheel turned over a child that leaves it alone scrolls whatever holds it.
+            return w->isChild() ? SendMessage(w->parent, message, wParam, lParam) : 0;
         case WM_CANCELMODE:
             if (GetCapture() == hwnd)
                 ReleaseCapture();
             return 0;
 
         case WM_SYSKEYDOWN:
-            g_altAlone = wParam == VK_MENU;
-            if (wParam == VK_F4 && (lParam & (1L << 29)))
-                SendMessage(topLevelHandle(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
-            return 0;
+            return onSysKeyDown(hwnd, wParam, lParam);
         case WM_KEYDOWN:
             g_altAlone = false;
             return 0;
         case WM_SYSKEYUP:
-            if ((wParam == VK_MENU && g_altAlone) || wParam == VK_F10)
-                SendMessage(topLevelHandle(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
-            g_altAlone = false;
-            return 0;
+            return onSysKeyUp(hwnd, wParam);
         case WM_SYSCHAR:
-            g_altAlone = false;
-            if (lParam & (1L << 29))
-                SendMessage(topLevelHandle(hwnd), WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam));
-            return 0;
+            return onSysChar(hwnd, wParam, lParam);
 
-        case WM_CTLCOLOR: {
-            HDC dc{WORD(wParam)};
-            SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-            return LRESULT(WORD(GetStockObject(WHITE_BRUSH)));
-        }
+        case WM_CTLCOLOR:
+            return onCtlColor(HDC(WORD(wParam)));
         default:
             return 0;
     }

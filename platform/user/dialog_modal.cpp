@@ -3,6 +3,7 @@
 // platform
 #include "platform/user/detail/dialog_state.h"
 #include "platform/user/detail/resource_registry.h"
+#include "platform/user/detail/window.h"
 
 namespace platform::user {
 
@@ -25,11 +26,6 @@ const DialogTemplate* findTemplate(LPCSTR name) {
     if (!key)
         return nullptr;
     return registeredResources().findDialog(*key);
-}
-
-HWND topLevelOf(HWND hwnd) {
-    while (hwnd && (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD)) hwnd = GetParent(hwnd);
-    return hwnd;
 }
 
 }  // namespace

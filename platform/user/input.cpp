@@ -1,10 +1,10 @@
-// Input: driver events into messages, the keyboard state, focus, activation and capture.
+// Input: driver events into queued messages, and those messages addressed as they are taken
+// from the queue. Translation, activation, focus and capture are in the sibling input_ files.
 
 #include "platform/user/detail/input.h"
 
 // platform
 #include "platform/user/detail/paint.h"
-#include "platform/gdi/detail/utf8.h"
 
 // std
 #include <algorithm>
@@ -13,7 +13,6 @@
 
 namespace platform::user {
 
-void setVisible(Window& w, bool show);
 BOOL setWindowPos(Window& w, HWND after, int x, int y, int cx, int cy, UINT flags);
 
 namespace {
@@ -35,10 +34,6 @@ ClickMemory& lastClick() {
 DropHandler& dropHandler() {
     static DropHandler h;
     return h;
-}
-
-bool contains(const RECT& rc, POINT pt) {
-    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
 }
 
 Window* topLevelOfSurface(SurfaceId id) {
@@ -104,7 +99,7 @@ Window* deepestAt(Window& top, POINT screen) {
         inner.x -= o.x;
         inner.y -= o.y;
         // Children show only inside the client area, and not at all in an icon.
-        if (w->iconic || !contains(clientRect(*w), inner))
+        if (w->iconic || !rectContains(clientRect(*w), inner))
             return w;
         Window* hit = nullptr;
         // A child that answers HTTRANSPARENT (a group box over its buttons) lets the point
@@ -112,7 +107,7 @@ Window* deepestAt(Window& top, POINT screen) {
         const std::vector<HWND> children = w->children;
         for (HWND c : children) {
             Window* cw = findWindow(c);
-            if (!cw || !cw->visible() || !contains(cw->rect, inner))
+            if (!cw || !cw->visible() || !rectContains(cw->rect, inner))
                 continue;
             if (SendMessage(c, WM_NCHITTEST, 0,
                             MAKELPARAM(WORD(short(screen.x)), WORD(short(screen.y)))) ==
@@ -338,6 +333,111 @@ void handleFocusLost(const Event& e) {
     driver().asyncKeys().releaseAll();
 }
 
+void handleFocusGained(const Event& e) {
+    Window* top = topLevelOfSurface(e.surface);
+    if (!top || core().active == top->hwnd)
+        return;
+    // A disabled window hands activation to the window that disabled it (a dialog),
+    // down a chain of them: a box over a disabled dialog over a disabled frame.
+    HWND target = top->hwnd;
+    for (int depth = 0; depth < 16; ++depth) {
+        Window* tw = liveWindow(target);
+        if (!tw || !(tw->style & WS_DISABLED))
+            break;
+        HWND next = HWND();
+        for (HWND t : topLevels())
+            if (Window* o = liveWindow(t); o && o->owner == target && o->visible()) {
+                next = t;
+                if (!(o->style & WS_DISABLED))
+                    break;
+            }
+        if (!next)
+            break;
+        target = next;
+    }
+    if (Window* tw = liveWindow(target); tw && !(tw->style & WS_DISABLED))
+        activateWindow(target, WA_ACTIVE);
+}
+
+void handleClose(const Event& e) {
+    Window* top = topLevelOfSurface(e.surface);
+    if (top && e.gone)
+        windowGoneFromOutside(top->hwnd);
+    else if (top && !(top->style & WS_DISABLED))
+        SendMessage(top->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void handleDrop(const Event& e) {
+    Window* top = topLevelOfSurface(e.surface);
+    if (!top || !dropHandler())
+        return;
+    POINT screen{top->rect.left + e.pos.x, top->rect.top + e.pos.y};
+    Window* target = deepestAt(*top, screen);
+    POINT client = screen;
+    ScreenToClient(target->hwnd, &client);
+    dropHandler()(target->hwnd, client, e.paths);
+}
+
+// A press in an inactive top-level, or in a child of the active one, asks the window (and
+// through DefWindowProc its parents, an MDI document window among them) whether the click
+// activates. The cursor is set either way; false when the click is eaten.
+bool activateAndSetCursor(Window& target, LRESULT hit, UINT message) {
+    const HWND h = target.hwnd;
+    const LPARAM hitAndMessage = MAKELPARAM(WORD(short(hit)), WORD(message));
+    Window* targetTop = topLevelOf(target);
+    const bool topInactive = targetTop && core().active != targetTop->hwnd;
+    if (!isButtonDown(message) || !targetTop || (!topInactive && &target == targetTop)) {
+        SendMessage(h, WM_SETCURSOR, WPARAM(WORD(h)), hitAndMessage);
+        return true;
+    }
+    LRESULT r = SendMessage(h, WM_MOUSEACTIVATE, WPARAM(WORD(targetTop->hwnd)), hitAndMessage);
+    if (topInactive && r != MA_NOACTIVATE && r != 4 /* MA_NOACTIVATEANDEAT */)
+        activateWindow(targetTop->hwnd, WA_CLICKACTIVE);
+    SendMessage(h, WM_SETCURSOR, WPARAM(WORD(h)), hitAndMessage);
+    return r != MA_ACTIVATEANDEAT && r != 4;
+}
+
+// The window under the pointer that takes a mouse message no window has captured, with its
+// hit-test answer in hit; null when the message is dropped.
+Window* windowUnderPointer(const QueuedMessage& m, LRESULT& hit) {
+    const POINT screen = m.msg.pt;
+    const UINT message = m.msg.message;
+    Window* top = topLevelOfSurface(m.surface);
+    if (!top || !top->visible())
+        return nullptr;
+    Window* target = deepestAt(*top, screen);
+    if (!target || !isEnabledChain(*target))
+        return nullptr;
+    const HWND h = target->hwnd;
+    hit = SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(WORD(short(screen.x)), WORD(short(screen.y))));
+    target = liveWindow(h);
+    if (!target || hit == HTTRANSPARENT || hit == HTERROR) {
+        if (target && hit == HTERROR && isButtonDown(message))
+            MessageBeep(0);
+        return nullptr;
+    }
+    if (!activateAndSetCursor(*target, hit, message))
+        return nullptr;
+    return liveWindow(h);
+}
+
+// A press close enough in time and place to the last one, on the same window, is the button's
+// double click (outside the client area, or for a class that asks for double clicks).
+UINT countClick(const Window& target, UINT message, DWORD time, POINT screen, bool client) {
+    ClickMemory& last = lastClick();
+    const bool dblClass = !client || (target.cls->wc.style & CS_DBLCLKS);
+    const int cx = GetSystemMetrics(SM_CXDOUBLECLK) / 2 + 1;
+    const int cy = GetSystemMetrics(SM_CYDOUBLECLK) / 2 + 1;
+    if (last.hwnd == target.hwnd && last.message == message &&
+        time - last.time <= kDoubleClickTime && std::abs(screen.x - last.pt.x) < cx &&
+        std::abs(screen.y - last.pt.y) < cy && dblClass) {
+        last = ClickMemory{};
+        return message + 2;  // the button's DBLCLK message
+    }
+    last = ClickMemory{target.hwnd, message, time, screen};
+    return message;
+}
+
 }  // namespace
 
 void forgetGoneWindows() {
@@ -365,37 +465,13 @@ void handleDriverEvent(const Event& e) {
             handlePointer(e);
             break;
         case EventType::FocusIn:
-            if (Window* top = topLevelOfSurface(e.surface); top && core().active != top->hwnd) {
-                // A disabled window hands activation to the window that disabled it (a dialog),
-                // down a chain of them: a box over a disabled dialog over a disabled frame.
-                HWND target = top->hwnd;
-                for (int depth = 0; depth < 16; ++depth) {
-                    Window* tw = liveWindow(target);
-                    if (!tw || !(tw->style & WS_DISABLED))
-                        break;
-                    HWND next = HWND();
-                    for (HWND t : topLevels())
-                        if (Window* o = liveWindow(t); o && o->owner == target && o->visible()) {
-                            next = t;
-                            if (!(o->style & WS_DISABLED))
-                                break;
-                        }
-                    if (!next)
-                        break;
-                    target = next;
-                }
-                if (Window* tw = liveWindow(target); tw && !(tw->style & WS_DISABLED))
-                    activateWindow(target, WA_ACTIVE);
-            }
+            handleFocusGained(e);
             break;
         case EventType::FocusOut:
             handleFocusLost(e);
             break;
         case EventType::Close:
-            if (Window* top = topLevelOfSurface(e.surface); top && e.gone)
-                windowGoneFromOutside(top->hwnd);
-            else if (top && !(top->style & WS_DISABLED))
-                SendMessage(top->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            handleClose(e);
             break;
         case EventType::Expose:
             if (Window* top = topLevelOfSurface(e.surface))
@@ -408,13 +484,7 @@ void handleDriverEvent(const Event& e) {
             repaintAllFromScratch();
             break;
         case EventType::Drop:
-            if (Window* top = topLevelOfSurface(e.surface); top && dropHandler()) {
-                POINT screen{top->rect.left + e.pos.x, top->rect.top + e.pos.y};
-                Window* target = deepestAt(*top, screen);
-                POINT client = screen;
-                ScreenToClient(target->hwnd, &client);
-                dropHandler()(target->hwnd, client, e.paths);
-            }
+            handleDrop(e);
             break;
     }
 }
@@ -438,62 +508,16 @@ bool resolveKeyMessage(QueuedMessage& m) {
 bool resolveMouseMessage(QueuedMessage& m) {
     const POINT screen = m.msg.pt;
     UINT message = m.msg.message;
-    Window* target = liveWindow(core().capture);
     LRESULT hit = HTCLIENT;
-    if (!target) {
-        Window* top = topLevelOfSurface(m.surface);
-        if (!top || !top->visible())
-            return false;
-        target = deepestAt(*top, screen);
-        if (!target || !isEnabledChain(*target))
-            return false;
-        HWND h = target->hwnd;
-        hit = SendMessage(h, WM_NCHITTEST, 0,
-                          MAKELPARAM(WORD(short(screen.x)), WORD(short(screen.y))));
-        target = liveWindow(h);
-        if (!target || hit == HTTRANSPARENT || hit == HTERROR) {
-            if (target && hit == HTERROR && isButtonDown(message))
-                MessageBeep(0);
-            return false;
-        }
-        Window* targetTop = topLevelOf(*target);
-        // A press in an inactive top-level, or in a child of the active one, asks the window
-        // (and through DefWindowProc its parents, an MDI document window among them) whether
-        // the click activates.
-        const bool topInactive = targetTop && core().active != targetTop->hwnd;
-        if (isButtonDown(message) && targetTop && (topInactive || target != targetTop)) {
-            LRESULT r = SendMessage(h, WM_MOUSEACTIVATE, WPARAM(WORD(targetTop->hwnd)),
-                                    MAKELPARAM(WORD(short(hit)), WORD(message)));
-            if (topInactive && r != MA_NOACTIVATE && r != 4 /* MA_NOACTIVATEANDEAT */)
-                activateWindow(targetTop->hwnd, WA_CLICKACTIVE);
-            SendMessage(h, WM_SETCURSOR, WPARAM(WORD(h)),
-                        MAKELPARAM(WORD(short(hit)), WORD(message)));
-            if (r == MA_ACTIVATEANDEAT || r == 4)
-                return false;
-        } else {
-            SendMessage(h, WM_SETCURSOR, WPARAM(WORD(h)),
-                        MAKELPARAM(WORD(short(hit)), WORD(message)));
-        }
-        target = liveWindow(h);
-        if (!target)
-            return false;
-    }
+    Window* target = liveWindow(core().capture);
+    if (!target)
+        target = windowUnderPointer(m, hit);
+    if (!target)
+        return false;
 
     const bool client = hit == HTCLIENT;
-    if (isButtonDown(message)) {
-        ClickMemory& last = lastClick();
-        const bool dblClass = !client || (target->cls->wc.style & CS_DBLCLKS);
-        const int cx = GetSystemMetrics(SM_CXDOUBLECLK) / 2 + 1;
-        const int cy = GetSystemMetrics(SM_CYDOUBLECLK) / 2 + 1;
-        if (last.hwnd == target->hwnd && last.message == message &&
-            m.msg.time - last.time <= kDoubleClickTime && std::abs(screen.x - last.pt.x) < cx &&
-            std::abs(screen.y - last.pt.y) < cy && dblClass) {
-            message += 2;  // the button's DBLCLK message
-            last = ClickMemory{};
-        } else {
-            last = ClickMemory{target->hwnd, message, m.msg.time, screen};
-        }
-    }
+    if (isButtonDown(message))
+        message = countClick(*target, message, m.msg.time, screen, client);
     m.msg.hwnd = target->hwnd;
     if (client) {
         POINT pt = screen;
@@ -507,61 +531,6 @@ bool resolveMouseMessage(QueuedMessage& m) {
         m.msg.lParam = MAKELPARAM(WORD(short(screen.x)), WORD(short(screen.y)));
     }
     return true;
-}
-
-void activateWindow(HWND hwnd, int how) {
-    Core& c = core();
-    if (hwnd == c.active)
-        return;
-    Window* w = liveWindow(hwnd);
-    if (hwnd && (!w || w->destroying))
-        return;
-    HWND old = c.active;
-    if (Window* o = liveWindow(old)) {
-        callWindowProc(old, WM_NCACTIVATE, FALSE, 0);
-        callWindowProc(old, WM_ACTIVATE, WA_INACTIVE,
-                       MAKELPARAM(WORD(hwnd), liveWindow(old) && o->iconic ? 1 : 0));
-    }
-    c.active = hwnd;
-    w = liveWindow(hwnd);
-    if (!w)
-        return;
-    // Raising a window the host keeps as an icon would ask the host to give it back.
-    if (w->top && (!w->iconic || w->desktopIcon))
-        driver().raiseSurface(w->top->surface);
-    callWindowProc(hwnd, WM_NCACTIVATE, TRUE, 0);
-    w = liveWindow(hwnd);
-    if (!w)
-        return;
-    callWindowProc(hwnd, WM_ACTIVATE, WPARAM(how), MAKELPARAM(WORD(old), w->iconic ? 1 : 0));
-    w = liveWindow(hwnd);
-    if (!w || c.active != hwnd || w->iconic)
-        return;
-    Window* f = liveWindow(c.focus);
-    if (!f || !isDescendant(*w, *f))
-        SetFocus(hwnd);
-}
-
-void activateNext(Window& w) {
-    if (core().active != w.hwnd)
-        return;
-    HWND next;
-    if (Window* o = liveWindow(w.owner); o && o->visible() && !o->destroying && !o->iconic)
-        next = w.owner;
-    else
-        for (HWND t : topLevels())
-            if (Window* tw = liveWindow(t); tw && t != w.hwnd && tw->visible() && !tw->destroying &&
-                                            !tw->iconic && !(tw->style & WS_DISABLED)) {
-                next = t;
-                break;
-            }
-    if (next) {
-        activateWindow(next, WA_ACTIVE);
-    } else {
-        activateWindow(HWND(), WA_INACTIVE);
-        if (Window* f = liveWindow(core().focus); f && isDescendant(w, *f))
-            SetFocus(HWND());
-    }
 }
 
 void releaseInputFrom(Window& w) {
@@ -585,149 +554,6 @@ void releaseInputFrom(Window& w) {
 
 using namespace platform;
 using namespace platform::user;
-
-BOOL TranslateMessage(const MSG* msg) {
-    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
-        return FALSE;
-    const KeyStateTable& keys = currentKeyState();
-    const bool ctrl = (keys[VK_CONTROL] & 0x80) != 0;
-    const bool alt = (keys[VK_MENU] & 0x80) != 0;
-    const bool shift = (keys[VK_SHIFT] & 0x80) != 0;
-    const int vk = int(msg->wParam & 0xFF);
-    std::vector<uint32_t> codes;
-    if (ctrl && !alt && vk >= 'A' && vk <= 'Z') {
-        codes.push_back(uint32_t(vk - 'A' + 1));
-    } else if (vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK) {
-        codes.push_back(vk == VK_RETURN ? 13u : uint32_t(vk));
-    } else if (vk == VK_DELETE) {
-        // The host types DEL for it; Win16's Delete key types nothing.
-    } else if (const std::string* text = retrievedKeyText(*msg)) {
-        // UTF-8 to code points; typing stops at a broken sequence.
-        const auto* bytes = reinterpret_cast<const unsigned char*>(text->data());
-        for (size_t i = 0; i < text->size();) {
-            char32_t cp = gdi::decodeUtf8(bytes, text->size(), i);
-            if (cp == gdi::kReplacement)
-                break;
-            if (!(ctrl && !alt && cp >= 0x20))
-                codes.push_back(uint32_t(cp));
-        }
-    } else if (!ctrl) {
-        // A key message made by the program itself carries no text: letters, digits, space.
-        const bool caps = (keys[VK_CAPITAL] & 0x01) != 0;
-        if (vk >= 'A' && vk <= 'Z')
-            codes.push_back(uint32_t((shift != caps) ? vk : vk - 'A' + 'a'));
-        else if ((vk >= '0' && vk <= '9') || vk == VK_SPACE)
-            codes.push_back(uint32_t(vk));
-    }
-    const UINT charMessage = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-    // The characters come next, in order, ahead of anything already posted.
-    for (auto it = codes.rbegin(); it != codes.rend(); ++it)
-        postNext(MSG{msg->hwnd, charMessage, WPARAM(*it), msg->lParam, msg->time, msg->pt});
-    return TRUE;
-}
-
-int GetKeyState(int virtKey) {
-    BYTE k = currentKeyState()[size_t(virtKey & 0xFF)];
-    int result = k & 0x01;
-    if (k & 0x80)
-        result = int(short(0x8000 | result));
-    return result;
-}
-
-void GetKeyboardState(BYTE* keyState) {
-    if (keyState)
-        std::copy(currentKeyState().begin(), currentKeyState().end(), keyState);
-}
-
-int GetAsyncKeyState(int virtKey) {
-    // Reading the host is a system call: at most every 2 ms of the driver's clock, which
-    // costs a few nanoseconds to read. Input read here waits for the message loop; only its
-    // key state is seen now. What was drawn meanwhile is shown too, so a loop that polls the
-    // keyboard while it paints is seen painting.
-    static int64_t lastNs = 0;
-    Driver& d = driver();
-    int64_t nowNs = d.clockNs();
-    // A clock behind the last poll belongs to a new driver (tests make one each).
-    if (nowNs - lastNs >= 2000000 || nowNs < lastNs) {
-        lastNs = nowNs;
-        d.pump();
-        presentAll();
-    }
-    int r = d.asyncKeys().query(virtKey & 0xFF);
-    return (r & 0x8000) ? int(short(r)) : r;
-}
-
-HWND SetFocus(HWND hwnd) {
-    Core& c = core();
-    Window* w = nullptr;
-    if (hwnd) {
-        w = liveWindow(hwnd);
-        if (!w || w->destroying)
-            return HWND();
-        Window* top = topLevelOf(*w);
-        if (top && c.active != top->hwnd && !w->destroying)
-            activateWindow(top->hwnd, WA_ACTIVE);
-        if (!liveWindow(hwnd))
-            return HWND();
-    }
-    HWND old = c.focus;
-    if (old == hwnd)
-        return old;
-    if (liveWindow(old))
-        callWindowProc(old, WM_KILLFOCUS, WPARAM(WORD(hwnd)), 0);
-    if (hwnd && !liveWindow(hwnd)) {
-        c.focus = HWND();
-        return old;
-    }
-    c.focus = hwnd;
-    if (hwnd)
-        callWindowProc(hwnd, WM_SETFOCUS, WPARAM(WORD(old)), 0);
-    return liveWindow(old) ? old : HWND();
-}
-
-HWND GetFocus() {
-    return liveWindow(core().focus) ? core().focus : HWND();
-}
-
-HWND SetActiveWindow(HWND hwnd) {
-    HWND old = core().active;
-    Window* w = liveWindow(hwnd);
-    if (hwnd && !w)
-        return HWND();
-    if (w)
-        if (Window* top = topLevelOf(*w))
-            hwnd = top->hwnd;
-    activateWindow(hwnd, WA_ACTIVE);
-    return liveWindow(old) ? old : HWND();
-}
-
-HWND GetActiveWindow() {
-    return liveWindow(core().active) ? core().active : HWND();
-}
-
-HWND SetCapture(HWND hwnd) {
-    Core& c = core();
-    HWND old = liveWindow(c.capture) ? c.capture : HWND();
-    Window* w = liveWindow(hwnd);
-    if (!w)
-        return old;
-    c.capture = hwnd;
-    Window* top = topLevelOf(*w);
-    driver().setGrab(top && top->top ? top->top->surface : 0);
-    return old;
-}
-
-void ReleaseCapture() {
-    Core& c = core();
-    if (!c.capture)
-        return;
-    c.capture = HWND();
-    driver().setGrab(0);
-}
-
-HWND GetCapture() {
-    return liveWindow(core().capture) ? core().capture : HWND();
-}
 
 BOOL GetCursorPos(POINT* point) {
     if (!point)

@@ -3,9 +3,9 @@
 #include "platform/user/detail/loaders_icon.h"
 
 // platform
-#include "platform/gdi/detail/dc.h"
-#include "platform/gdi/detail/dc_target.h"
-#include "platform/gdi/detail/handle_table.h"
+#include "platform/gdi/internal/dc.h"
+#include "platform/gdi/internal/dc_target.h"
+#include "platform/gdi/internal/handle_table.h"
 #include "platform/user/detail/resource_registry.h"
 #include "platform/user/user.h"
 // std

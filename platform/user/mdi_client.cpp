@@ -167,27 +167,67 @@ void resizeClient(MdiClient& client, int oldHeight) {
     }
 }
 
-LRESULT clientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
-        auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-        auto client = std::make_shared<MdiClient>();
-        client->hwnd = hwnd;
-        client->frame = GetParent(hwnd);
-        if (cs && cs->lpCreateParams) {
-            const auto* ccs = static_cast<const CLIENTCREATESTRUCT*>(cs->lpCreateParams);
-            client->windowMenu = ccs->hWindowMenu;
-            client->idFirstChild = ccs->idFirstChild;
-        }
-        char title[256] = {};
-        GetWindowText(client->frame, title, int(sizeof title));
-        client->frameTitle = title;
-        RECT area;
-        GetClientRect(hwnd, &area);
-        client->height = area.bottom;
-        clients()[WORD(hwnd)] = client;
-        ensureIconTitleClass();
-        return 0;
+LRESULT onCreate(HWND hwnd, const CREATESTRUCT* cs) {
+    auto client = std::make_shared<MdiClient>();
+    client->hwnd = hwnd;
+    client->frame = GetParent(hwnd);
+    if (cs && cs->lpCreateParams) {
+        const auto* ccs = static_cast<const CLIENTCREATESTRUCT*>(cs->lpCreateParams);
+        client->windowMenu = ccs->hWindowMenu;
+        client->idFirstChild = ccs->idFirstChild;
     }
+    char title[256] = {};
+    GetWindowText(client->frame, title, int(sizeof title));
+    client->frameTitle = title;
+    RECT area;
+    GetClientRect(hwnd, &area);
+    client->height = area.bottom;
+    clients()[WORD(hwnd)] = client;
+    ensureIconTitleClass();
+    return 0;
+}
+
+LRESULT onGetActive(const MdiClient& client) {
+    HWND a = IsWindow(client.active) ? client.active : HWND();
+    return MAKELRESULT(WORD(a), a && IsZoomed(a) ? 1 : 0);
+}
+
+LRESULT onNext(MdiClient& client, HWND target, bool previous) {
+    HWND from = findMdiChild(client, target) ? target : client.active;
+    if (HWND next = mdiNextChild(client, from, previous); next && next != from) {
+        mdiActivate(client, next);
+        // Going forward sends the window left to the back, so repeating goes round all.
+        if (!previous && IsWindow(from) && client.active == next)
+            SetWindowPos(from, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    return 0;
+}
+
+LRESULT onMaximize(MdiClient& client, HWND target) {
+    if (findMdiChild(client, target)) {
+        mdiActivate(client, target);
+        ShowWindow(target, SW_SHOWMAXIMIZED);
+    }
+    return 0;
+}
+
+LRESULT onSize(MdiClient& client, int height) {
+    const int old = client.height;
+    client.height = height;
+    resizeClient(client, old);
+    return 0;
+}
+
+// The keyboard belongs to the active document window, unless it is an icon.
+LRESULT onSetFocus(const MdiClient& client) {
+    if (IsWindow(client.active) && !IsIconic(client.active) && !IsChild(client.active, GetFocus()))
+        SetFocus(client.active);
+    return 0;
+}
+
+LRESULT clientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE)
+        return onCreate(hwnd, reinterpret_cast<const CREATESTRUCT*>(lParam));
     if (message == WM_DESTROY) {
         if (MdiClientPtr client = mdiClientOf(hwnd))
             client->closing = true;
@@ -213,27 +253,12 @@ LRESULT clientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (findMdiChild(*client, target))
                 mdiActivate(*client, target);
             return 0;
-        case WM_MDIGETACTIVE: {
-            HWND a = IsWindow(client->active) ? client->active : HWND();
-            return MAKELRESULT(WORD(a), a && IsZoomed(a) ? 1 : 0);
-        }
-        case WM_MDINEXT: {
-            HWND from = findMdiChild(*client, target) ? target : client->active;
-            if (HWND next = mdiNextChild(*client, from, lParam != 0); next && next != from) {
-                mdiActivate(*client, next);
-                // Going forward sends the window left to the back, so repeating goes round all.
-                if (lParam == 0 && IsWindow(from) && client->active == next)
-                    SetWindowPos(from, HWND_BOTTOM, 0, 0, 0, 0,
-                                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            }
-            return 0;
-        }
+        case WM_MDIGETACTIVE:
+            return onGetActive(*client);
+        case WM_MDINEXT:
+            return onNext(*client, target, lParam != 0);
         case WM_MDIMAXIMIZE:
-            if (findMdiChild(*client, target)) {
-                mdiActivate(*client, target);
-                ShowWindow(target, SW_SHOWMAXIMIZED);
-            }
-            return 0;
+            return onMaximize(*client, target);
         case WM_MDIRESTORE:
             if (findMdiChild(*client, target))
                 ShowWindow(target, SW_RESTORE);
@@ -249,18 +274,10 @@ LRESULT clientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_MDISETMENU:
             return LRESULT(WORD(setMenu(client, wParam, lParam)));
-        case WM_SIZE: {
-            const int old = client->height;
-            client->height = HIWORD(lParam);
-            resizeClient(*client, old);
-            return 0;
-        }
+        case WM_SIZE:
+            return onSize(*client, HIWORD(lParam));
         case WM_SETFOCUS:
-            // The keyboard belongs to the active document window, unless it is an icon.
-            if (IsWindow(client->active) && !IsIconic(client->active) &&
-                !IsChild(client->active, GetFocus()))
-                SetFocus(client->active);
-            return 0;
+            return onSetFocus(*client);
         default:
             return DefWindowProc(hwnd, message, wParam, lParam);
     }

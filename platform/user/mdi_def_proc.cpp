@@ -97,6 +97,36 @@ void activateOnPress(MdiClient& client, HWND target) {
     }
 }
 
+LRESULT childMouseActivate(MdiClient& client, HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    const LRESULT how = DefWindowProc(hwnd, WM_MOUSEACTIVATE, wParam, lParam);
+    if (how != MA_NOACTIVATE && how != kNoActivateAndEat)
+        activate(client, hwnd);
+    return how;
+}
+
+void updateIconTitle(MdiClient& client, HWND hwnd) {
+    if (MdiChild* c = findMdiChild(client, hwnd); c && c->iconTitle)
+        mdiUpdateIconTitle(client, *c);
+}
+
+LRESULT childMinMaxInfo(MdiClient& client, HWND hwnd, MINMAXINFO* info) {
+    if (info) {
+        const RECT rc = mdiMaximizedRect(client, hwnd);
+        info->ptMaxSize = POINT{rc.right - rc.left, rc.bottom - rc.top};
+        info->ptMaxPosition = POINT{rc.left, rc.top};
+    }
+    return 0;
+}
+
+// The title shows in the window menu, in the frame's title while merged, and under the icon.
+LRESULT childSetText(MdiClient& client, HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = DefWindowProc(hwnd, WM_SETTEXT, wParam, lParam);
+    mdiRefreshWindowMenu(client);
+    mdiRefreshMerge(client);
+    updateIconTitle(client, hwnd);
+    return result;
+}
+
 }  // namespace
 
 void mdiChildStateChanged(MdiClient& client, HWND child) {
@@ -212,12 +242,8 @@ LRESULT DefMDIChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CHILDACTIVATE:
             activate(*client, hwnd);
             return 0;
-        case WM_MOUSEACTIVATE: {
-            const LRESULT how = DefWindowProc(hwnd, message, wParam, lParam);
-            if (how != MA_NOACTIVATE && how != kNoActivateAndEat)
-                activate(*client, hwnd);
-            return how;
-        }
+        case WM_MOUSEACTIVATE:
+            return childMouseActivate(*client, hwnd, wParam, lParam);
         case WM_NCLBUTTONDOWN:
         case WM_NCRBUTTONDOWN:
         case WM_LBUTTONDOWN:
@@ -240,24 +266,12 @@ LRESULT DefMDIChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_WINDOWPOSCHANGED:
             mdiChildStateChanged(*client, hwnd);
-            if (MdiChild* c = findMdiChild(*client, hwnd); c && c->iconTitle)
-                mdiUpdateIconTitle(*client, *c);
+            updateIconTitle(*client, hwnd);
             return 0;
         case WM_GETMINMAXINFO:
-            if (auto* info = reinterpret_cast<MINMAXINFO*>(lParam)) {
-                const RECT rc = mdiMaximizedRect(*client, hwnd);
-                info->ptMaxSize = POINT{rc.right - rc.left, rc.bottom - rc.top};
-                info->ptMaxPosition = POINT{rc.left, rc.top};
-            }
-            return 0;
-        case WM_SETTEXT: {
-            const LRESULT result = DefWindowProc(hwnd, message, wParam, lParam);
-            mdiRefreshWindowMenu(*client);
-            mdiRefreshMerge(*client);
-            if (MdiChild* c = findMdiChild(*client, hwnd); c && c->iconTitle)
-                mdiUpdateIconTitle(*client, *c);
-            return result;
-        }
+            return childMinMaxInfo(*client, hwnd, reinterpret_cast<MINMAXINFO*>(lParam));
+        case WM_SETTEXT:
+            return childSetText(*client, hwnd, wParam, lParam);
         case WM_NCHITTEST:
             // An icon is dragged by any point of it, and a double click restores it.
             if (IsIconic(hwnd)) {

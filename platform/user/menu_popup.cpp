@@ -6,6 +6,7 @@
 // platform
 #include "platform/user/detail/menu_model.h"
 #include "platform/user/detail/menu_paint.h"
+#include "platform/user/detail/window.h"
 
 namespace platform::user {
 
@@ -51,11 +52,9 @@ bool registerPopupClass() {
 HWND createPopupWindow(HWND owner, PopupState* state, POINT topLeft) {
     if (!registerPopupClass())
         return HWND();
-    HWND top = owner;
-    while (top && (DWORD(GetWindowLong(top, GWL_STYLE)) & WS_CHILD)) top = GetParent(top);
     HWND h = CreateWindowEx(0, kPopupMenuClass, "", WS_POPUP, topLeft.x, topLeft.y,
-                            state->layout.size.cx, state->layout.size.cy, top, HMENU(),
-                            GetAppInstance(), nullptr);
+                            state->layout.size.cx, state->layout.size.cy, topLevelOf(owner),
+                            HMENU(), GetAppInstance(), nullptr);
     if (h)
         SetWindowLongPtr(h, GWL_USERDATA, reinterpret_cast<LPARAM>(state));
     return h;

@@ -1,4 +1,5 @@
-// Menu mode: tracking the bar and its popups with the mouse and the keyboard.
+// Menu mode: the tracker's bar slots and popups, its loop, and the entry points that start it.
+// The mouse and the keyboard feed it from menu_track_mouse.cpp and menu_track_keyboard.cpp.
 
 #include "platform/user/detail/menu_track.h"
 
@@ -9,6 +10,7 @@
 #include "platform/user/detail/menu_paint.h"
 #include "platform/user/detail/menu_window.h"
 #include "platform/user/detail/nonclient_state.h"
+#include "platform/user/detail/window.h"
 
 namespace platform::user {
 
@@ -16,44 +18,9 @@ namespace {
 
 bool g_tracking = false;
 
-bool inside(const RECT& r, POINT pt) {
-    return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;
-}
-
 bool isMouse(UINT m) {
     return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
            (m >= WM_NCMOUSEMOVE && m <= WM_NCRBUTTONUP);
-}
-
-bool isPress(UINT m) {
-    switch (m) {
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-        case WM_RBUTTONDOWN:
-        case WM_RBUTTONDBLCLK:
-        case WM_NCLBUTTONDOWN:
-        case WM_NCLBUTTONDBLCLK:
-        case WM_NCRBUTTONDOWN:
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool isRelease(UINT m) {
-    return m == WM_LBUTTONUP || m == WM_RBUTTONUP || m == WM_NCLBUTTONUP || m == WM_NCRBUTTONUP;
-}
-
-HWND topLevelOf(HWND hwnd) {
-    while (hwnd && (DWORD(GetWindowLong(hwnd, GWL_STYLE)) & WS_CHILD)) hwnd = GetParent(hwnd);
-    return hwnd;
-}
-
-const MenuEntry* entryAt(HMENU menu, int pos) {
-    Menu* m = findMenu(menu);
-    if (!m || pos < 0 || size_t(pos) >= m->items.size())
-        return nullptr;
-    return &m->items[size_t(pos)];
 }
 
 }  // namespace
@@ -132,7 +99,7 @@ int MenuTracker::slotAt(POINT screen) const {
     if (m_popupOnly)
         return kNoSlot;
     for (int slot : slots())
-        if (inside(slotRect(slot), screen))
+        if (rectContains(slotRect(slot), screen))
             return slot;
     return kNoSlot;
 }
@@ -272,7 +239,7 @@ int MenuTracker::levelAt(POINT screen) const {
     for (size_t i = m_levels.size(); i-- > 0;) {
         RECT r;
         GetWindowRect(m_levels[i].window, &r);
-        if (inside(r, screen))
+        if (rectContains(r, screen))
             return int(i);
     }
     return -1;
@@ -336,212 +303,6 @@ void MenuTracker::sendMenuSelect(HMENU menu, int item, bool system) {
         flags |= MF_POPUP;
     }
     SendMessage(m_owner, WM_MENUSELECT, what, MAKELPARAM(flags, WORD(menu)));
-}
-
-// Input -------------------------------------------------------------------------------------
-
-void MenuTracker::hover(size_t level, POINT screen) {
-    int item = itemIn(level, screen);
-    if (item < 0)
-        return;
-    const bool deeperOpen = m_levels.size() > level + 1;
-    if (item != m_levels[level].state->selected) {
-        closeFrom(level + 1);
-        select(level, item);
-        openSubmenu(level, item, false);
-    } else if (!deeperOpen) {
-        openSubmenu(level, item, false);
-    } else {
-        // Back on the opener: the submenu stays, without a selection of its own.
-        closeFrom(level + 2);
-        select(level + 1, -1);
-    }
-}
-
-void MenuTracker::onMouse(const MSG& msg) {
-    const POINT pt = msg.pt;
-    const UINT m = msg.message;
-    m_byMouse = true;
-    m_lastPoint = pt;
-    const int level = levelAt(pt);
-    const int slot = slotAt(pt);
-    if (isPress(m)) {
-        const bool wasDown = m_buttonDown;
-        m_buttonDown = true;
-        if (level >= 0) {
-            hover(size_t(level), pt);
-            return;
-        }
-        if (slot != kNoSlot) {
-            if (slot == m_barSel && !wasDown && !m_levels.empty()) {
-                // A second click on the system-menu box closes the window, as a double click does.
-                const bool systemBox = slot == kSystemSlot || slot == kDocSystemSlot;
-                if (systemBox && msg.time - m_pressTime <= GetDoubleClickTime())
-                    choose(SC_CLOSE, true);
-                else
-                    m_done = true;
-                return;
-            }
-            switchTo(slot, false);
-            m_pressTime = msg.time;
-            return;
-        }
-        m_done = true;  // a click outside every menu ends menu mode
-        return;
-    }
-    if (isRelease(m)) {
-        const bool wasDown = m_buttonDown;
-        m_buttonDown = false;
-        if (level >= 0) {
-            const PopupState& s = *m_levels[size_t(level)].state;
-            const MenuEntry* e = entryAt(s.menu, itemIn(size_t(level), pt));
-            if (e && !e->isSeparator() && !(e->flags & MF_POPUP) && e->enabled())
-                choose(e->id, s.system);
-            return;
-        }
-        if (slot != kNoSlot) {
-            const MenuEntry* e = slot >= 0 ? entryAt(m_bar, slot) : nullptr;
-            if (e && slot == m_barSel && !(e->flags & MF_POPUP) && e->enabled())
-                choose(e->id, false);
-            return;
-        }
-        if (m_keepOnFirstRelease) {
-            m_keepOnFirstRelease = false;
-            return;
-        }
-        if (wasDown)
-            m_done = true;
-        return;
-    }
-    // A move.
-    if (level >= 0) {
-        hover(size_t(level), pt);
-        return;
-    }
-    if (slot != kNoSlot) {
-        if (slot != m_barSel && (m_buttonDown || !m_levels.empty()))
-            switchTo(slot, false);
-        return;
-    }
-    if (!m_levels.empty()) {
-        const size_t last = m_levels.size() - 1;
-        select(last, -1);
-    }
-}
-
-bool MenuTracker::onKeyDown(WPARAM vk) {
-    if (vk == VK_MENU) {
-        m_altAlone = true;
-        return true;
-    }
-    m_altAlone = false;
-    m_byMouse = false;
-    const bool popupOpen = !m_levels.empty();
-    const size_t last = popupOpen ? m_levels.size() - 1 : 0;
-    switch (vk) {
-        case VK_F10:
-            m_done = true;
-            break;
-        case VK_ESCAPE:
-            if (m_levels.size() > 1 || (popupOpen && !m_popupOnly && m_barSel != kNoSlot))
-                closeFrom(last);
-            else
-                m_done = true;
-            break;
-        case VK_LEFT:
-            if (m_levels.size() > 1)
-                closeFrom(last);
-            else
-                moveSlot(-1);
-            break;
-        case VK_RIGHT:
-            if (popupOpen) {
-                const PopupState& s = *m_levels[last].state;
-                const MenuEntry* e = entryAt(s.menu, s.selected);
-                if (e && e->isPopup() && e->enabled()) {
-                    openSubmenu(last, s.selected, true);
-                    break;
-                }
-            }
-            moveSlot(1);
-            break;
-        case VK_UP:
-        case VK_DOWN:
-            if (popupOpen) {
-                const PopupState& s = *m_levels[last].state;
-                if (Menu* menu = findMenu(s.menu))
-                    select(last, nextSelectable(*menu, s.selected, vk == VK_DOWN ? 1 : -1));
-            } else if (m_barSel != kNoSlot) {
-                openSlot(m_barSel, true);
-            }
-            break;
-        case VK_RETURN:
-            if (popupOpen) {
-                activateItem(last, m_levels[last].state->selected);
-            } else if (m_barSel != kNoSlot) {
-                const MenuEntry* e = m_barSel >= 0 ? entryAt(m_bar, m_barSel) : nullptr;
-                if (e && !(e->flags & MF_POPUP)) {
-                    if (e->enabled())
-                        choose(e->id, false);
-                } else {
-                    openSlot(m_barSel, true);
-                }
-            }
-            break;
-        default:
-            return false;
-    }
-    return true;
-}
-
-void MenuTracker::onChar(UINT ch) {
-    if (ch < 0x20 || ch == 0x7F)
-        return;  // Enter, Escape and the like were keys already
-    m_byMouse = false;
-    if (!m_levels.empty()) {
-        const size_t last = m_levels.size() - 1;
-        const PopupState& s = *m_levels[last].state;
-        Menu* menu = findMenu(s.menu);
-        std::vector<int> hits = menu ? itemsForKey(*menu, ch) : std::vector<int>{};
-        if (hits.empty()) {
-            MessageBeep(0);
-        } else if (hits.size() == 1) {
-            select(last, hits[0]);
-            activateItem(last, hits[0]);
-        } else {
-            // Several items share the key: each press moves to the next of them.
-            int next = hits[0];
-            for (int h : hits)
-                if (h > s.selected) {
-                    next = h;
-                    break;
-                }
-            select(last, next);
-        }
-        return;
-    }
-    Menu* bar = m_popupOnly ? nullptr : findMenu(m_bar);
-    std::vector<int> hits = bar ? itemsForKey(*bar, ch) : std::vector<int>{};
-    if (hits.empty()) {
-        MessageBeep(0);
-        return;
-    }
-    int next = hits[0];
-    for (int h : hits)
-        if (h > m_barSel) {
-            next = h;
-            break;
-        }
-    if (hits.size() > 1 && m_barSel == kNoSlot)
-        next = hits[0];
-    selectSlot(next);
-    const MenuEntry* e = entryAt(m_bar, next);
-    if (e && !(e->flags & MF_POPUP)) {
-        if (e->enabled() && hits.size() == 1)
-            choose(e->id, false);
-    } else {
-        openSlot(next, true);
-    }
 }
 
 // The loop ------------------------------------------------------------------------------------
@@ -626,105 +387,6 @@ void MenuTracker::finish() {
         SendMessage(m_choice->target, m_choice->system ? WM_SYSCOMMAND : WM_COMMAND, m_choice->id,
                     where);
     }
-}
-
-void MenuTracker::trackBarPress(POINT screen, bool systemBox) {
-    m_byMouse = true;
-    m_lastPoint = screen;
-    if (systemBox && !m_system)
-        return;
-    if (!begin(m_bar ? m_bar : m_system))
-        return;
-    m_buttonDown = true;
-    m_pressTime = GetMessageTime();
-    int slot = systemBox ? kSystemSlot : slotAt(screen);
-    if (!m_done && slot != kNoSlot)
-        switchTo(slot, false);
-    run();
-}
-
-void MenuTracker::trackKeyboard(UINT ch) {
-    // Alt alone or F10 selects a bar item; without a bar there would be nothing to show that
-    // menu mode had begun, and the next key would vanish into it.
-    if ((ch == 0 && !m_bar) || (!m_bar && !m_system))
-        return;
-    int slot = kNoSlot;
-    if (ch == ' ') {
-        if (!m_system) {
-            MessageBeep(0);
-            return;
-        }
-        slot = kSystemSlot;
-    } else if (ch != 0) {
-        Menu* bar = findMenu(m_bar);
-        std::vector<int> hits = bar ? itemsForKey(*bar, ch) : std::vector<int>{};
-        if (hits.empty()) {
-            MessageBeep(0);
-            return;
-        }
-        slot = hits[0];
-    }
-    if (!begin(m_bar ? m_bar : m_system))
-        return;
-    if (!m_done) {
-        if (ch == 0) {
-            // The first bar item, not the system menu, is where the keyboard starts.
-            int first = kNoSlot;
-            for (int s : slots())
-                if (s >= 0) {
-                    first = s;
-                    break;
-                }
-            if (first == kNoSlot)
-                m_done = true;
-            else
-                selectSlot(first);
-        } else {
-            selectSlot(slot);
-            const MenuEntry* e = slot >= 0 ? entryAt(m_bar, slot) : nullptr;
-            if (e && !(e->flags & MF_POPUP)) {
-                if (e->enabled())
-                    choose(e->id, false);
-            } else {
-                openSlot(slot, true);
-            }
-        }
-    }
-    run();
-}
-
-void MenuTracker::trackDocumentSystemMenu() {
-    if (!m_docSystem) {
-        MessageBeep(0);
-        return;
-    }
-    if (!begin(m_bar ? m_bar : m_system))
-        return;
-    // WM_INITMENU may have changed what the bar shows.
-    if (!m_done && m_docSystem) {
-        selectSlot(kDocSystemSlot);
-        openSlot(kDocSystemSlot, true);
-    } else {
-        m_done = true;
-    }
-    run();
-}
-
-void MenuTracker::trackPopup(HMENU menu, POINT at, UINT align) {
-    m_popupOnly = true;
-    if (!findMenu(menu) || !begin(menu))
-        return;
-    Menu* m = findMenu(menu);
-    m_byMouse = true;
-    m_buttonDown =
-        (GetAsyncKeyState(VK_LBUTTON) & 0x8000) || (GetAsyncKeyState(VK_RBUTTON) & 0x8000);
-    // The release of the button that asked for the menu leaves it open.
-    m_keepOnFirstRelease = m_buttonDown;
-    if (!m_done && m)
-        openPopup(menu, 0, m->system, RECT{at.x, at.y, at.x, at.y}, true, false, align);
-    if (m_levels.empty())
-        m_done = true;
-    run();
 }
 
 // Entry points ----------------------------------------------------------------------------------

@@ -8,14 +8,6 @@
 
 namespace platform::user {
 
-namespace {
-
-bool inside(const RECT& rc, POINT pt) {
-    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-}
-
-}  // namespace
-
 LRESULT defNcCalcSize(HWND hwnd, NCCALCSIZE_PARAMS* params) {
     if (!params)
         return 0;
@@ -31,10 +23,10 @@ LRESULT defNcHitTest(HWND hwnd, POINT screen) {
     RECT window;
     GetWindowRect(hwnd, &window);
     const POINT pt{screen.x - window.left, screen.y - window.top};
-    if (!inside(RECT{0, 0, window.right - window.left, window.bottom - window.top}, pt))
+    if (!rectContains(RECT{0, 0, window.right - window.left, window.bottom - window.top}, pt))
         return HTNOWHERE;
     // The window's own idea of its client area wins over the standard frame's.
-    if (inside(clientInWindow(hwnd), pt))
+    if (rectContains(clientInWindow(hwnd), pt))
         return HTCLIENT;
     if (IsIconic(hwnd))
         return HTCAPTION;

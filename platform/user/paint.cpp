@@ -3,8 +3,8 @@
 #include "platform/user/detail/paint.h"
 
 // platform
-#include "platform/gdi/detail/dc_target.h"
-#include "platform/gdi/detail/objects.h"
+#include "platform/gdi/internal/dc_target.h"
+#include "platform/gdi/internal/objects.h"
 #include "platform/user/detail/caret.h"
 #include "platform/user/detail/loaders_icon.h"
 

@@ -15,15 +15,11 @@ using namespace platform::user;
 
 namespace {
 
-bool contains(const RECT& rc, POINT pt) {
-    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-}
-
 // The deepest visible, enabled-or-not window under a point in w's client coordinates.
 Window* childAt(Window& w, POINT pt) {
     for (HWND c : w.children) {
         Window* cw = findWindow(c);
-        if (!cw || !cw->visible() || !contains(cw->rect, pt))
+        if (!cw || !cw->visible() || !rectContains(cw->rect, pt))
             continue;
         if ((cw->style & WS_DISABLED) || cw->iconic)
             return cw;
@@ -133,7 +129,7 @@ HWND FindWindow(LPCSTR className, LPCSTR windowName) {
 HWND WindowFromPoint(POINT point) {
     for (HWND t : topLevels()) {
         Window* w = liveWindow(t);
-        if (!w || !w->visible() || (w->iconic && !w->desktopIcon) || !contains(w->rect, point))
+        if (!w || !w->visible() || (w->iconic && !w->desktopIcon) || !rectContains(w->rect, point))
             continue;
         POINT inner{point.x - w->rect.left - w->client.left, point.y - w->rect.top - w->client.top};
         Window* c = childAt(*w, inner);
@@ -146,11 +142,11 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
     Window* p = liveWindow(parent);
     if (!p)
         return HWND();
-    if (!contains(clientRect(*p), point))
+    if (!rectContains(clientRect(*p), point))
         return HWND();
     for (HWND c : p->children) {
         Window* cw = findWindow(c);
-        if (cw && contains(cw->rect, point))
+        if (cw && rectContains(cw->rect, point))
             return c;
     }
     return parent;

@@ -167,6 +167,118 @@ void destroyWindowTree(HWND hwnd) {
     freeSubtree(hwnd);
 }
 
+namespace {
+
+// What a new window goes under: a child's live parent that is not on its way out, or the
+// desktop for a top-level window whose owner, if it names one, is live; null when neither holds.
+Window* creationParent(bool child, HWND parent) {
+    if (child) {
+        Window* p = liveWindow(parent);
+        return p && !p->destroying ? p : nullptr;
+    }
+    if (parent && !liveWindow(parent))
+        return nullptr;
+    return &desktopWindow();
+}
+
+std::shared_ptr<Window> newWindow(std::shared_ptr<WindowClass> cls, DWORD exStyle,
+                                  LPCSTR windowName, DWORD style, HWND parent, HMENU menuOrId,
+                                  bool child) {
+    auto w = std::make_shared<Window>();
+    w->cls = cls;
+    w->proc = cls->wc.lpfnWndProc;
+    w->style = style & ~(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
+    w->exStyle = exStyle;
+    w->text = windowName ? windowName : "";
+    w->extra.assign(std::max(0, cls->wc.cbWndExtra), 0);
+    if (child) {
+        w->parent = parent;
+        w->id = WORD(menuOrId);
+    } else {
+        w->parent = core().desktop;
+        if (Window* o = liveWindow(parent))
+            w->owner = topLevelOf(*o) ? topLevelOf(*o)->hwnd : parent;
+        w->menu = menuOrId;
+    }
+    return w;
+}
+
+// Never inside out, and a top-level window no larger than the largest the screen takes.
+RECT initialRect(int x, int y, int width, int height, bool child) {
+    RECT rc = defaultRect(x, y, width, height, child);
+    rc.right = std::max(rc.right, rc.left);
+    rc.bottom = std::max(rc.bottom, rc.top);
+    if (!child) {
+        const SIZE largest = maxTopLevelSize();
+        rc.right = rc.left + std::min(rc.right - rc.left, int(largest.cx));
+        rc.bottom = rc.top + std::min(rc.bottom - rc.top, int(largest.cy));
+    }
+    return rc;
+}
+
+CREATESTRUCT creationParams(const Window& w, DWORD exStyle, LPCSTR className, LPCSTR windowName,
+                            DWORD requested, HWND parent, HMENU menuOrId, HINSTANCE instance,
+                            void* param) {
+    CREATESTRUCT cs{};
+    cs.lpCreateParams = param;
+    cs.hInstance = instance;
+    cs.hMenu = menuOrId;
+    cs.hwndParent = parent;
+    cs.x = w.rect.left;
+    cs.y = w.rect.top;
+    cs.cx = w.width();
+    cs.cy = w.height();
+    cs.style = LONG(requested);
+    cs.lpszName = windowName;
+    cs.lpszClass = className;
+    cs.dwExStyle = exStyle;
+    return cs;
+}
+
+void askMinMaxInfo(HWND h) {
+    MINMAXINFO mmi{};
+    RECT desk = desktopWindow().rect;
+    mmi.ptMaxSize = POINT{desk.right, desk.bottom};
+    mmi.ptMaxTrackSize = mmi.ptMaxSize;
+    callWindowProc(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+}
+
+// WM_NCCREATE, WM_CREATE and the first WM_SIZE and WM_MOVE; false when the window refused to
+// be made or was destroyed on the way.
+bool sendCreation(HWND h, Window& w, CREATESTRUCT& cs) {
+    w.created = true;
+    if (!findWindow(h) || !callWindowProc(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+        DestroyWindow(h);
+        return false;
+    }
+    if (!findWindow(h) || w.destroying)
+        return false;
+    recalcClientArea(w);
+    if (callWindowProc(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1 || !findWindow(h)) {
+        DestroyWindow(h);
+        return false;
+    }
+    if (w.destroying)
+        return false;
+    RECT c = clientRect(w);
+    callWindowProc(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
+    callWindowProc(h, WM_MOVE, 0,
+                   MAKELPARAM(w.rect.left + w.client.left, w.rect.top + w.client.top));
+    return findWindow(h) && !w.destroying;
+}
+
+// The visible, maximised and minimised styles asked at creation are shown, not set.
+void showAsCreated(HWND h, DWORD requested) {
+    if (requested & WS_MAXIMIZE)
+        ShowWindow(h, (requested & WS_VISIBLE) ? SW_SHOWMAXIMIZED : SW_MAXIMIZE);
+    else if (requested & WS_MINIMIZE)
+        ShowWindow(h, (requested & WS_VISIBLE) ? SW_SHOWMINIMIZED : SW_MINIMIZE);
+    else if (requested & WS_VISIBLE)
+        ShowWindow(h, SW_SHOW);
+}
+
+}  // namespace
+
 }  // namespace platform::user
 
 using namespace platform;
@@ -227,104 +339,31 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     if (!cls)
         return HWND();
     const bool child = (style & WS_CHILD) != 0;
-    Window* parentWindow = nullptr;
-    if (child) {
-        parentWindow = liveWindow(parent);
-        if (!parentWindow || parentWindow->destroying)
-            return HWND();
-    } else if (parent && !liveWindow(parent)) {
+    Window* under = creationParent(child, parent);
+    if (!under)
         return HWND();
-    }
 
-    auto w = std::make_shared<Window>();
-    w->cls = cls;
-    w->proc = cls->wc.lpfnWndProc;
-    const DWORD requested = style;
-    w->style = style & ~(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
-    w->exStyle = exStyle;
-    w->text = windowName ? windowName : "";
-    w->extra.assign(std::max(0, cls->wc.cbWndExtra), 0);
-    if (child) {
-        w->parent = parent;
-        w->id = WORD(menuOrId);
-    } else {
-        w->parent = core().desktop;
-        desktopWindow();
-        if (Window* o = liveWindow(parent))
-            w->owner = topLevelOf(*o) ? topLevelOf(*o)->hwnd : parent;
-        w->menu = menuOrId;
-    }
-    w->rect = defaultRect(x, y, width, height, child);
-    if (w->rect.right < w->rect.left)
-        w->rect.right = w->rect.left;
-    if (w->rect.bottom < w->rect.top)
-        w->rect.bottom = w->rect.top;
-    if (!child) {
-        const SIZE largest = maxTopLevelSize();
-        w->rect.right = w->rect.left + std::min(w->width(), int(largest.cx));
-        w->rect.bottom = w->rect.top + std::min(w->height(), int(largest.cy));
-    }
+    auto w = newWindow(cls, exStyle, windowName, style, parent, menuOrId, child);
+    w->rect = initialRect(x, y, width, height, child);
     w->client = RECT{0, 0, w->width(), w->height()};
-
     HWND h = core().windows.add(w);
     if (!h)
         return HWND();
-    Window& parentRef = child ? *parentWindow : desktopWindow();
-    link(*w, parentRef);
+    link(*w, *under);
     if (!child)
         createBackingStore(*w);
 
-    CREATESTRUCT cs{};
-    cs.lpCreateParams = param;
-    cs.hInstance = instance;
-    cs.hMenu = menuOrId;
-    cs.hwndParent = parent;
-    cs.x = w->rect.left;
-    cs.y = w->rect.top;
-    cs.cx = w->width();
-    cs.cy = w->height();
-    cs.style = LONG(requested);
-    cs.lpszName = windowName;
-    cs.lpszClass = className;
-    cs.dwExStyle = exStyle;
-
-    if (!child) {
-        MINMAXINFO mmi{};
-        RECT desk = desktopWindow().rect;
-        mmi.ptMaxSize = POINT{desk.right, desk.bottom};
-        mmi.ptMaxTrackSize = mmi.ptMaxSize;
-        callWindowProc(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-    }
-    w->created = true;
-    if (!findWindow(h) || !callWindowProc(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
-        DestroyWindow(h);
-        return HWND();
-    }
-    if (!findWindow(h) || w->destroying)
-        return HWND();
-    recalcClientArea(*w);
-    if (callWindowProc(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1 || !findWindow(h)) {
-        DestroyWindow(h);
-        return HWND();
-    }
-    if (w->destroying)
-        return HWND();
-    RECT c = clientRect(*w);
-    callWindowProc(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
-    callWindowProc(h, WM_MOVE, 0,
-                   MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
-    if (!findWindow(h) || w->destroying)
+    CREATESTRUCT cs = creationParams(*w, exStyle, className, windowName, style, parent, menuOrId,
+                                     instance, param);
+    if (!child)
+        askMinMaxInfo(h);
+    if (!sendCreation(h, *w, cs))
         return HWND();
     if (child && !(exStyle & 0x00000004L /* WS_EX_NOPARENTNOTIFY */))
         callWindowProc(parent, WM_PARENTNOTIFY, WM_CREATE, MAKELPARAM(WORD(h), w->id));
     if (!findWindow(h))
         return HWND();
-    if (requested & WS_MAXIMIZE)
-        ShowWindow(h, (requested & WS_VISIBLE) ? SW_SHOWMAXIMIZED : SW_MAXIMIZE);
-    else if (requested & WS_MINIMIZE)
-        ShowWindow(h, (requested & WS_VISIBLE) ? SW_SHOWMINIMIZED : SW_MINIMIZE);
-    else if (requested & WS_VISIBLE)
-        ShowWindow(h, SW_SHOW);
+    showAsCreated(h, style);
     return findWindow(h) ? h : HWND();
 }
 

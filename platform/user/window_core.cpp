@@ -102,6 +102,14 @@ Window* topLevelOf(Window& w) {
     return c;
 }
 
+HWND topLevelOf(HWND hwnd) {
+    Window* w = liveWindow(hwnd);
+    if (!w)
+        return hwnd;
+    Window* top = topLevelOf(*w);
+    return top ? top->hwnd : HWND();
+}
+
 bool isVisibleChain(const Window& w) {
     // An iconic child shows as its icon; an iconic top-level is not on the screen at all unless
     // the core shows its icon, and nothing inside an iconic window is.

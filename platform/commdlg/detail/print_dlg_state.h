@@ -5,7 +5,7 @@
 #include "platform/commdlg/print_dlg.h"
 
 // platform
-#include "platform/gdi/detail/printers.h"
+#include "platform/gdi/internal/printers.h"
 
 // std
 #include <string>

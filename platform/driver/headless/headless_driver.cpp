@@ -7,10 +7,6 @@ namespace platform {
 
 namespace {
 
-bool contains(const RECT& rc, POINT pt) {
-    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-}
-
 int buttonVk(MouseButton b) {
     switch (b) {
         case MouseButton::Left:
@@ -207,7 +203,7 @@ void HeadlessDriver::setPointerPosition(POINT screen) {
 SurfaceId HeadlessDriver::surfaceAt(POINT screen) const {
     for (auto it = m_zorder.rbegin(); it != m_zorder.rend(); ++it) {
         const Surface& s = m_surfaces.at(*it);
-        if (s.info.shown && !s.info.minimized && contains(s.info.desc.rect, screen))
+        if (s.info.shown && !s.info.minimized && rectContains(s.info.desc.rect, screen))
             return *it;
     }
     return 0;
@@ -398,7 +394,7 @@ COLORREF HeadlessDriver::screenPixel(POINT pt) const {
     for (auto it = m_zorder.rbegin(); it != m_zorder.rend(); ++it) {
         const Surface& s = m_surfaces.at(*it);
         const RECT& rc = s.info.desc.rect;
-        if (!s.info.shown || s.info.minimized || !s.presented || !contains(rc, pt))
+        if (!s.info.shown || s.info.minimized || !s.presented || !rectContains(rc, pt))
             continue;
         cairo_surface_flush(s.presented);
         const unsigned char* data = cairo_image_surface_get_data(s.presented);

@@ -1,4 +1,4 @@
-#include "platform/gdi/detail/dc.h"
+#include "platform/gdi/internal/dc.h"
 
 // std
 #include <algorithm>

@@ -1,7 +1,7 @@
 // A document printed on a CUPS queue: the job is created under the document's title and the
 // PDF streamed into it while it is produced.
 
-#include "platform/gdi/detail/printers.h"
+#include "platform/gdi/internal/printers.h"
 
 // std
 #include <string>

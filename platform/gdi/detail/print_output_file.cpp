@@ -1,7 +1,7 @@
 // A document printed to a file: written to a hidden temporary file beside it, which becomes
 // the file only when the document is complete.
 
-#include "platform/gdi/detail/printers.h"
+#include "platform/gdi/internal/printers.h"
 
 // std
 #include <cerrno>

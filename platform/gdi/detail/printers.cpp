@@ -1,6 +1,6 @@
 // The printer list: the CUPS server's destinations and the one file printer.
 
-#include "platform/gdi/detail/printers.h"
+#include "platform/gdi/internal/printers.h"
 
 // std
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "platform/gdi/detail/region.h"
+#include "platform/gdi/internal/region.h"
 
 // platform
 #include "platform/gdi/gdi.h"

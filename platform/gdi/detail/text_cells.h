@@ -6,7 +6,7 @@
 // that spills over, fallback faces, spacing of the caller's) keeps cairo's own path.
 
 #include "platform/gdi/detail/font.h"
-#include "platform/gdi/detail/region.h"
+#include "platform/gdi/internal/region.h"
 
 // std
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "platform/shellapi/detail/drop.h"
 
 // platform
-#include "platform/gdi/detail/handle_table.h"
+#include "platform/gdi/internal/handle_table.h"
 
 // std
 #include <memory>

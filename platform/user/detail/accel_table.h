@@ -5,7 +5,7 @@
 #include "platform/user/resource_constants.h"
 
 // platform
-#include "platform/gdi/detail/handle_table.h"
+#include "platform/gdi/internal/handle_table.h"
 #include "platform/rc/resource_set.h"
 // std
 #include <optional>

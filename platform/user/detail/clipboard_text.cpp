@@ -1,7 +1,7 @@
 #include "platform/user/detail/clipboard_text.h"
 
 // platform
-#include "platform/gdi/detail/utf8.h"
+#include "platform/gdi/internal/utf8.h"
 
 // std
 #include <algorithm>

@@ -8,6 +8,7 @@
 // std
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace platform::user {
@@ -39,6 +40,175 @@ void releaseTracking(HWND hwnd, ControlCommon& common) {
         ReleaseCapture();
 }
 
+ControlResult redraw() {
+    return ControlResult{false, 0, ControlAction::Redraw};
+}
+
+// Controls that keep their own text.
+void onNcCreate(ControlCommon& common, LPARAM lParam) {
+    const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+    common.text = cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName) ? cs->lpszName : "";
+}
+
+ControlResult onSetText(HWND hwnd, ControlCommon& common, WPARAM wParam, LPARAM lParam) {
+    const char* text = reinterpret_cast<const char*>(lParam);
+    common.text = text ? text : "";
+    // The core keeps its own copy, which tests and title bars read.
+    DefWindowProc(hwnd, WM_SETTEXT, wParam, lParam);
+    return ControlResult{true, TRUE, ControlAction::Redraw};
+}
+
+ControlResult onGetText(const ControlCommon& common, WPARAM wParam, LPARAM lParam) {
+    char* buffer = reinterpret_cast<char*>(lParam);
+    int size = int(wParam);
+    ControlResult r{true};
+    if (buffer && size > 0) {
+        size_t n = std::min(common.text.size(), size_t(size - 1));
+        std::memcpy(buffer, common.text.data(), n);
+        buffer[n] = 0;
+        r.result = LRESULT(n);
+    }
+    return r;
+}
+
+std::optional<ControlResult> textRule(HWND hwnd, ControlCommon& common, UINT message, WPARAM wParam,
+                                      LPARAM lParam) {
+    switch (message) {
+        case WM_NCCREATE:
+            onNcCreate(common, lParam);
+            return ControlResult{};
+        case WM_SETTEXT:
+            return onSetText(hwnd, common, wParam, lParam);
+        case WM_GETTEXT:
+            return onGetText(common, wParam, lParam);
+        case WM_GETTEXTLENGTH:
+            return ControlResult{true, LRESULT(common.text.size())};
+        default:
+            return std::nullopt;
+    }
+}
+
+// Controls pressed by the left button or Space.
+bool pointInClient(HWND hwnd, LPARAM lParam) {
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    return PtInRect(&rc, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))}) != FALSE;
+}
+
+ControlResult onButtonDown(HWND hwnd, ControlCommon& common, unsigned traits) {
+    if (traits & kTakesFocus)
+        SetFocus(hwnd);
+    if (!IsWindow(hwnd))
+        return ControlResult{true};
+    SetCapture(hwnd);
+    common.tracking = true;
+    common.pressed = true;
+    return ControlResult{true, 0, ControlAction::Redraw};
+}
+
+ControlResult onMouseMove(HWND hwnd, ControlCommon& common, LPARAM lParam) {
+    ControlResult r{true};
+    if (GetCapture() != hwnd) {
+        // Someone else took the mouse: the press is over without a click.
+        releaseTracking(hwnd, common);
+        r.action = ControlAction::Redraw;
+        return r;
+    }
+    const bool inside = pointInClient(hwnd, lParam) || common.spaceDown;
+    if (inside != common.pressed) {
+        common.pressed = inside;
+        r.action = ControlAction::Redraw;
+    }
+    return r;
+}
+
+ControlResult onButtonUp(HWND hwnd, ControlCommon& common, LPARAM lParam) {
+    const bool inside = pointInClient(hwnd, lParam);
+    releaseTracking(hwnd, common);
+    common.pressed = common.spaceDown;
+    return ControlResult{
+        true, 0, inside && !common.spaceDown ? ControlAction::Click : ControlAction::Redraw};
+}
+
+ControlResult onSpaceDown(ControlCommon& common) {
+    ControlResult r{true};
+    if (!common.spaceDown && !common.tracking) {
+        common.spaceDown = true;
+        common.pressed = true;
+        r.action = ControlAction::Redraw;
+    }
+    return r;
+}
+
+ControlResult onSpaceUp(ControlCommon& common) {
+    ControlResult r{true};
+    if (common.spaceDown) {
+        common.spaceDown = false;
+        common.pressed = false;
+        r.action = ControlAction::Click;
+    }
+    return r;
+}
+
+std::optional<ControlResult> pressRule(HWND hwnd, ControlCommon& common, unsigned traits,
+                                       UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            return onButtonDown(hwnd, common, traits);
+        case WM_MOUSEMOVE:
+            return common.tracking ? std::optional(onMouseMove(hwnd, common, lParam))
+                                   : std::nullopt;
+        case WM_LBUTTONUP:
+            return common.tracking ? std::optional(onButtonUp(hwnd, common, lParam)) : std::nullopt;
+        case WM_KEYDOWN:
+            return wParam == VK_SPACE ? std::optional(onSpaceDown(common)) : std::nullopt;
+        case WM_KEYUP:
+            return wParam == VK_SPACE ? std::optional(onSpaceUp(common)) : std::nullopt;
+        case WM_CHAR:
+            // The space that a press types is the press itself, not a character for anyone.
+            return wParam == ' ' ? std::optional(ControlResult{true}) : std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The rules for every control.
+ControlResult onSetFont(ControlCommon& common, WPARAM wParam, LPARAM lParam) {
+    common.font = HFONT(WORD(wParam));
+    return ControlResult{true, 0, LOWORD(lParam) ? ControlAction::Redraw : ControlAction::None};
+}
+
+ControlResult onSetFocus(HWND hwnd, ControlCommon& common) {
+    common.focused = true;
+    updateDefaultButton(hwnd);
+    return redraw();
+}
+
+ControlResult onKillFocus(ControlCommon& common) {
+    common.focused = false;
+    if (common.spaceDown) {
+        common.spaceDown = false;
+        common.pressed = common.tracking;
+    }
+    return redraw();
+}
+
+ControlResult onEnable(HWND hwnd, ControlCommon& common, bool enabled) {
+    if (!enabled) {
+        releaseTracking(hwnd, common);
+        common.spaceDown = false;
+    }
+    return redraw();
+}
+
+ControlResult onCancelMode(HWND hwnd, ControlCommon& common) {
+    if (!common.tracking)
+        return {};
+    releaseTracking(hwnd, common);
+    return redraw();
+}
+
 }  // namespace
 
 void ensureControlClasses() {
@@ -54,164 +224,32 @@ void ensureControlClasses() {
 
 ControlResult updateControl(HWND hwnd, ControlCommon& common, unsigned traits, UINT message,
                             WPARAM wParam, LPARAM lParam) {
-    ControlResult r;
-    const bool clickable = (traits & kClickable) != 0;
+    if (traits & kKeepsText)
+        if (std::optional<ControlResult> r = textRule(hwnd, common, message, wParam, lParam))
+            return *r;
+    if (traits & kClickable)
+        if (std::optional<ControlResult> r =
+                pressRule(hwnd, common, traits, message, wParam, lParam))
+            return *r;
     switch (message) {
-        case WM_NCCREATE:
-            if (traits & kKeepsText) {
-                const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-                common.text =
-                    cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName) ? cs->lpszName : "";
-            }
-            break;
-        case WM_SETTEXT:
-            if (traits & kKeepsText) {
-                const char* text = reinterpret_cast<const char*>(lParam);
-                common.text = text ? text : "";
-                // The core keeps its own copy, which tests and title bars read.
-                DefWindowProc(hwnd, message, wParam, lParam);
-                r.handled = true;
-                r.result = TRUE;
-                r.action = ControlAction::Redraw;
-            }
-            break;
-        case WM_GETTEXT:
-            if (traits & kKeepsText) {
-                char* buffer = reinterpret_cast<char*>(lParam);
-                int size = int(wParam);
-                r.handled = true;
-                if (buffer && size > 0) {
-                    size_t n = std::min(common.text.size(), size_t(size - 1));
-                    std::memcpy(buffer, common.text.data(), n);
-                    buffer[n] = 0;
-                    r.result = LRESULT(n);
-                }
-            }
-            break;
-        case WM_GETTEXTLENGTH:
-            if (traits & kKeepsText) {
-                r.handled = true;
-                r.result = LRESULT(common.text.size());
-            }
-            break;
         case WM_SETFONT:
-            common.font = HFONT(WORD(wParam));
-            r.handled = true;
-            if (LOWORD(lParam))
-                r.action = ControlAction::Redraw;
-            break;
+            return onSetFont(common, wParam, lParam);
         case WM_ERASEBKGND:
             // Each control paints in WM_PAINT alone; erasing first would only flicker.
-            r.handled = true;
-            r.result = TRUE;
-            break;
+            return ControlResult{true, TRUE};
         case WM_GETFONT:
-            r.handled = true;
-            r.result = LRESULT(WORD(common.font));
-            break;
+            return ControlResult{true, LRESULT(WORD(common.font))};
         case WM_SETFOCUS:
-            common.focused = true;
-            updateDefaultButton(hwnd);
-            r.action = ControlAction::Redraw;
-            break;
+            return onSetFocus(hwnd, common);
         case WM_KILLFOCUS:
-            common.focused = false;
-            if (common.spaceDown) {
-                common.spaceDown = false;
-                common.pressed = common.tracking;
-            }
-            r.action = ControlAction::Redraw;
-            break;
+            return onKillFocus(common);
         case WM_ENABLE:
-            if (!wParam) {
-                releaseTracking(hwnd, common);
-                common.spaceDown = false;
-            }
-            r.action = ControlAction::Redraw;
-            break;
+            return onEnable(hwnd, common, wParam != 0);
         case WM_CANCELMODE:
-            if (common.tracking) {
-                releaseTracking(hwnd, common);
-                r.action = ControlAction::Redraw;
-            }
-            break;
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-            if (!clickable)
-                break;
-            r.handled = true;
-            if (traits & kTakesFocus)
-                SetFocus(hwnd);
-            if (!IsWindow(hwnd))
-                return r;
-            SetCapture(hwnd);
-            common.tracking = true;
-            common.pressed = true;
-            r.action = ControlAction::Redraw;
-            break;
-        case WM_MOUSEMOVE:
-            if (!clickable || !common.tracking)
-                break;
-            r.handled = true;
-            if (GetCapture() != hwnd) {
-                // Someone else took the mouse: the press is over without a click.
-                releaseTracking(hwnd, common);
-                r.action = ControlAction::Redraw;
-            } else {
-                RECT rc;
-                GetClientRect(hwnd, &rc);
-                POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
-                bool inside = PtInRect(&rc, pt) || common.spaceDown;
-                if (inside != common.pressed) {
-                    common.pressed = inside;
-                    r.action = ControlAction::Redraw;
-                }
-            }
-            break;
-        case WM_LBUTTONUP:
-            if (!clickable || !common.tracking)
-                break;
-            r.handled = true;
-            {
-                RECT rc;
-                GetClientRect(hwnd, &rc);
-                POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
-                const bool inside = PtInRect(&rc, pt) != FALSE;
-                releaseTracking(hwnd, common);
-                common.pressed = common.spaceDown;
-                r.action =
-                    inside && !common.spaceDown ? ControlAction::Click : ControlAction::Redraw;
-            }
-            break;
-        case WM_KEYDOWN:
-            if (clickable && wParam == VK_SPACE) {
-                r.handled = true;
-                if (!common.spaceDown && !common.tracking) {
-                    common.spaceDown = true;
-                    common.pressed = true;
-                    r.action = ControlAction::Redraw;
-                }
-            }
-            break;
-        case WM_KEYUP:
-            if (clickable && wParam == VK_SPACE) {
-                r.handled = true;
-                if (common.spaceDown) {
-                    common.spaceDown = false;
-                    common.pressed = false;
-                    r.action = ControlAction::Click;
-                }
-            }
-            break;
-        case WM_CHAR:
-            // The space that a press types is the press itself, not a character for anyone.
-            if (clickable && wParam == ' ')
-                r.handled = true;
-            break;
+            return onCancelMode(hwnd, common);
         default:
-            break;
+            return {};
     }
-    return r;
 }
 
 void notifyParent(HWND control, WORD code) {

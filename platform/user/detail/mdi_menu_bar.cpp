@@ -15,10 +15,6 @@ namespace {
 
 using namespace metrics;
 
-bool inside(const RECT& rc, POINT pt) {
-    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-}
-
 void drawSysBox(HDC dc, const RECT& box) {
     fillSolid(dc, box, GetSysColor(COLOR_MENU));
     // A document window's glyph: a short bar, where the frame's is a long one.
@@ -60,7 +56,7 @@ void trackRestoreBox(HWND frame, HWND child, const RECT& box, const RECT& window
     bool pressed = true;
     paintRestoreBox(frame, box, true);
     auto follow = [&](POINT pt) {
-        const bool now = inside(onScreen, pt);
+        const bool now = rectContains(onScreen, pt);
         if (now != pressed && IsWindow(frame)) {
             pressed = now;
             paintRestoreBox(frame, box, pressed);
@@ -71,7 +67,7 @@ void trackRestoreBox(HWND frame, HWND child, const RECT& box, const RECT& window
     if (!IsWindow(frame))
         return;
     paintRestoreBox(frame, box, false);
-    if (how == TrackEnd::Released && inside(onScreen, end) && IsWindow(child))
+    if (how == TrackEnd::Released && rectContains(onScreen, end) && IsWindow(child))
         SendMessage(child, WM_SYSCOMMAND, SC_RESTORE, MAKELPARAM(end.x, end.y));
 }
 
@@ -115,7 +111,7 @@ bool mdiMenuBarPress(HWND frame, const RECT& bar, POINT screen) {
     if (!boxes.child)
         return false;
     const POINT pt{screen.x - window.left, screen.y - window.top};
-    if (!inside(boxes.restoreBox, pt))
+    if (!rectContains(boxes.restoreBox, pt))
         return false;
     trackRestoreBox(frame, boxes.child, boxes.restoreBox, window);
     return true;

@@ -77,11 +77,9 @@ PopupLayout layoutPopup(const Menu& menu, int textHeight, const TextMeasure& mea
 }
 
 int itemAt(const std::vector<RECT>& items, POINT pt) {
-    for (size_t i = 0; i < items.size(); ++i) {
-        const RECT& r = items[i];
-        if (pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom)
+    for (size_t i = 0; i < items.size(); ++i)
+        if (rectContains(items[i], pt))
             return int(i);
-    }
     return -1;
 }
 

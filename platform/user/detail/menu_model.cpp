@@ -1,7 +1,7 @@
 #include "platform/user/detail/menu_model.h"
 
 // platform
-#include "platform/gdi/detail/utf8.h"
+#include "platform/gdi/internal/utf8.h"
 
 namespace platform::user {
 
@@ -31,11 +31,15 @@ bool destroyMenuTree(HMENU menu) {
     return true;
 }
 
-MenuEntry* ItemRef::entry() const {
+MenuEntry* entryAt(HMENU menu, int pos) {
     Menu* m = findMenu(menu);
     if (!m || pos < 0 || size_t(pos) >= m->items.size())
         return nullptr;
     return &m->items[size_t(pos)];
+}
+
+MenuEntry* ItemRef::entry() const {
+    return entryAt(menu, pos);
 }
 
 namespace {

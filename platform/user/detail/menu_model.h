@@ -6,7 +6,7 @@
 #include "platform/user/resource_constants.h"
 
 // platform
-#include "platform/gdi/detail/handle_table.h"
+#include "platform/gdi/internal/handle_table.h"
 // std
 #include <memory>
 #include <optional>
@@ -40,6 +40,9 @@ Menu* findMenu(HMENU menu);
 HMENU addMenu(std::shared_ptr<Menu> menu);
 // Destroys the menu and, depth first, every popup it holds.
 bool destroyMenuTree(HMENU menu);
+
+// The item at a position of a menu; null for a menu or position that does not exist.
+MenuEntry* entryAt(HMENU menu, int pos);
 
 // An item found by command (searched depth first through popups) or by position.
 struct ItemRef {

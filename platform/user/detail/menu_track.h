@@ -60,6 +60,9 @@ private:
     void switchTo(int slot, bool selectFirst);
     void moveSlot(int step);
     bool openSlot(int slot, bool selectFirst);
+    // From the keyboard: a bar item without a popup is chosen (when enabled and mayChoose),
+    // any other opens with its first item selected.
+    void enterSlot(int slot, bool mayChoose);
 
     bool openPopup(HMENU menu, int posInParent, bool system, const RECT& anchor, bool below,
                    bool selectFirst, UINT align = 0);
@@ -74,6 +77,9 @@ private:
     void sendMenuSelect(HMENU menu, int item, bool system);
 
     void onMouse(const MSG& msg);
+    void pressAt(POINT screen, DWORD time);
+    void releaseAt(POINT screen);
+    void moveTo(POINT screen);
     void hover(size_t level, POINT screen);
     bool onKeyDown(WPARAM vk);  // false for keys that are not the menu's
     void onChar(UINT ch);

@@ -12,10 +12,6 @@ namespace {
 
 using namespace metrics;
 
-bool inside(const RECT& rc, POINT pt) {
-    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-}
-
 RECT rect(int left, int top, int right, int bottom) {
     return RECT{left, top, right, bottom};
 }
@@ -155,23 +151,23 @@ int hitTestLayout(const NcLayout& l, POINT pt) {
     if (e > 0 && (pt.x < e || pt.y < e || pt.x >= l.width - e || pt.y >= l.height - e))
         return l.sizable ? hitSizingBorder(l, pt) : HTBORDER;
     if (l.caption && pt.y < l.captionLineY + 1 && pt.y >= l.captionBar.top - 1) {
-        if (inside(l.sysBox, pt))
+        if (rectContains(l.sysBox, pt))
             return HTSYSMENU;
-        if (inside(l.minBox, pt))
+        if (rectContains(l.minBox, pt))
             return HTMINBUTTON;
-        if (inside(l.maxBox, pt))
+        if (rectContains(l.maxBox, pt))
             return HTMAXBUTTON;
         return HTCAPTION;
     }
-    if (inside(l.menu, pt))
+    if (rectContains(l.menu, pt))
         return HTMENU;
-    if (inside(l.client, pt))
+    if (rectContains(l.client, pt))
         return HTCLIENT;
-    if (inside(l.sizeBox, pt))
+    if (rectContains(l.sizeBox, pt))
         return l.sizable ? HTGROWBOX : HTNOWHERE;
-    if (inside(l.vScroll, pt))
+    if (rectContains(l.vScroll, pt))
         return HTVSCROLL;
-    if (inside(l.hScroll, pt))
+    if (rectContains(l.hScroll, pt))
         return HTHSCROLL;
     return HTNOWHERE;
 }

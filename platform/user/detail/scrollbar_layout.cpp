@@ -16,10 +16,6 @@ RECT make(bool vertical, int a0, int a1, int b0, int b1) {
     return vertical ? RECT{b0, a0, b1, a1} : RECT{a0, b0, a1, b1};
 }
 
-bool inside(const RECT& rc, POINT pt) {
-    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-}
-
 }  // namespace
 
 ScrollBarLayout computeScrollBarLayout(const RECT& bar, bool vertical, int minPos, int maxPos,
@@ -65,11 +61,11 @@ ScrollBarLayout computeScrollBarLayout(const RECT& bar, bool vertical, int minPo
 }
 
 ScrollPart scrollPartAt(const ScrollBarLayout& l, POINT pt) {
-    if (!inside(l.bar, pt))
+    if (!rectContains(l.bar, pt))
         return ScrollPart::None;
-    if (inside(l.lineUp, pt))
+    if (rectContains(l.lineUp, pt))
         return ScrollPart::LineUp;
-    if (inside(l.lineDown, pt))
+    if (rectContains(l.lineDown, pt))
         return ScrollPart::LineDown;
     if (l.thumbLength == 0)
         return ScrollPart::None;

@@ -6,7 +6,7 @@
 
 // platform
 #include "platform/driver/driver.h"
-#include "platform/gdi/detail/region.h"
+#include "platform/gdi/internal/region.h"
 
 // std
 #include <deque>
@@ -120,6 +120,7 @@ inline Window* liveWindow(HWND h) {
 // Tree and geometry.
 bool isTopLevel(const Window& w);
 Window* topLevelOf(Window& w);
+HWND topLevelOf(HWND hwnd);            // a handle that names no live window comes back as it is
 Window* parentOf(const Window& w);     // null for the desktop
 bool isVisibleChain(const Window& w);  // it and every ancestor visible
 bool isEnabledChain(const Window& w);

@@ -2,8 +2,8 @@
 // A device context: a cairo context on a target surface, Win16's drawing state, and the clip
 // (the window system's part intersected with the application's).
 
-#include "platform/gdi/detail/dc_target.h"
-#include "platform/gdi/detail/objects.h"
+#include "platform/gdi/internal/dc_target.h"
+#include "platform/gdi/internal/objects.h"
 
 // std
 #include <memory>

@@ -2,8 +2,8 @@
 // GDI objects and the one table that holds them all.
 
 #include "platform/gdi/detail/font.h"
-#include "platform/gdi/detail/handle_table.h"
-#include "platform/gdi/detail/region.h"
+#include "platform/gdi/internal/handle_table.h"
+#include "platform/gdi/internal/region.h"
 
 // std
 #include <memory>

@@ -42,8 +42,8 @@ std::string FramePattern(const std::string& file) {
 class ClipboardE2eTest : public E2eTest {
 protected:
     void SetUp() override {
-        if (std::string(BYTELOOM_E2E_PROGRAM).empty())
-            GTEST_SKIP() << "the program (shell/, target byteloom) is not built";
+        ASSERT_FALSE(std::string(BYTELOOM_E2E_PROGRAM).empty())
+            << "the program (target byteloom) is not built";
         E2eTest::SetUp();
     }
 

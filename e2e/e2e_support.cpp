@@ -7,10 +7,25 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <thread>
 
 namespace byteloom::e2e {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string randomBytes(size_t n, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string s(n, '\0');
+    for (char& c : s) c = char(random() & 0xFF);
+    return s;
+}
 
 ChildProcess launch(const XvfbSession& xvfb, const std::vector<std::string>& argv,
                     const Environment& env) {

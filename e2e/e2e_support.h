@@ -6,10 +6,12 @@
 #include "platform/driver/x11/testing/xvfb_session.h"
 
 // std
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,6 +26,22 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 // env(1), which execs the program, so the child's PID is the program's own.
 ChildProcess launch(const XvfbSession& xvfb, const std::vector<std::string>& argv,
                     const Environment& env);
+
+// The whole file (empty when it cannot be read).
+std::string readFile(const std::string& path);
+// n bytes from a fixed generator, the same for the same seed.
+std::string randomBytes(size_t n, unsigned seed);
+// Polls every 50 ms until pred holds or the time is up; whether it held.
+template <class Pred>
+bool eventually(Pred pred, int timeoutMs = 10000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        if (pred())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return pred();
+}
 
 // The lines a program under test has written to its log so far.
 std::vector<std::string> readLines(const std::string& path);

@@ -13,31 +13,14 @@ namespace {
 class EditE2eTest : public E2eTest {
 protected:
     void SetUp() override {
-        if (std::string(BYTELOOM_E2E_PROGRAM).empty())
-            GTEST_SKIP() << "the program (shell/, target byteloom) is not built yet";
+        ASSERT_FALSE(std::string(BYTELOOM_E2E_PROGRAM).empty())
+            << "the program (target byteloom) is not built";
         E2eTest::SetUp();
     }
     std::string windowName(unsigned long window) {
         std::string name = xdotool({"getwindowname", std::to_string(window)});
         while (!name.empty() && name.back() == '\n') name.pop_back();
         return name;
-    }
-    // Polls until pred holds or the time is up; whether it held.
-    template <class Pred>
-    bool eventually(Pred pred, int timeoutMs = 10000) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        do {
-            if (pred())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        } while (std::chrono::steady_clock::now() < deadline);
-        return pred();
-    }
-    static std::string readFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
     }
 };
 

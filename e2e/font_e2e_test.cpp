@@ -77,13 +77,6 @@ Cell measureCell(const Image& image) {
     return cell;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 class FontTest : public E2eTest {
 protected:
     void SetUp() override {

@@ -15,25 +15,11 @@ namespace {
 
 const std::string kPrivateMime = "application/x-byteloom-binary-data";
 
-std::string randomBytes(size_t n, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string s(n, '\0');
-    for (char& c : s) c = char(random() & 0xFF);
-    return s;
-}
-
 // The private clipboard block for these bytes: a 4-byte little-endian count, then the bytes.
 std::string privateBlock(const std::string& bytes) {
     std::string block(4, '\0');
     for (int k = 0; k < 4; ++k) block[size_t(k)] = char((bytes.size() >> (8 * k)) & 0xFF);
     return block + bytes;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 class ProgramTest : public E2eTest {

@@ -13,20 +13,6 @@
 namespace byteloom::e2e {
 namespace {
 
-std::string randomBytes(size_t n, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string s(n, '\0');
-    for (char& c : s) c = char(random() & 0xFF);
-    return s;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 // The value of a key in the settings text, "" when it is not there.
 std::string iniValue(const std::string& ini, const std::string& key) {
     size_t at = ini.find("\n" + key + "=");
@@ -75,8 +61,8 @@ Lines findLines(const Image& shot, int x0, int x1, int y0, int y1) {
 class ViewCellsTest : public E2eTest {
 protected:
     void SetUp() override {
-        if (std::string(BYTELOOM_E2E_PROGRAM).empty())
-            GTEST_SKIP() << "the program (shell/, target byteloom) is not built yet";
+        ASSERT_FALSE(std::string(BYTELOOM_E2E_PROGRAM).empty())
+            << "the program (target byteloom) is not built";
         E2eTest::SetUp();
     }
     // Starts the program on the file and waits until its document shows maximised.

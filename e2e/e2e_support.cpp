@@ -5,6 +5,7 @@
 
 // std
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -12,6 +13,31 @@
 #include <thread>
 
 namespace byteloom::e2e {
+
+namespace {
+
+int ignoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+}  // namespace
+
+std::optional<MeasureScreen> openMeasureScreen() {
+    std::string error;
+    MeasureScreen screen;
+    screen.xvfb = XvfbSession::start(&error);
+    if (!screen.xvfb) {
+        std::fprintf(stderr, "no X server: %s\n", error.c_str());
+        return std::nullopt;
+    }
+    screen.display = XOpenDisplay(screen.xvfb->display().c_str());
+    if (!screen.display) {
+        std::fprintf(stderr, "cannot open %s\n", screen.xvfb->display().c_str());
+        return std::nullopt;
+    }
+    XSetErrorHandler(ignoreErrors);
+    return screen;
+}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -9,11 +9,14 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+struct _XDisplay;
 
 namespace byteloom::e2e {
 
@@ -42,6 +45,15 @@ bool eventually(Pred pred, int timeoutMs = 10000) {
     } while (std::chrono::steady_clock::now() < deadline);
     return pred();
 }
+
+// For the measurement programs: a private X server and a connection to it that ignores
+// protocol errors (a window of the program may go while it is looked at). Null, with the
+// reason printed, when either cannot be had.
+struct MeasureScreen {
+    std::unique_ptr<XvfbSession> xvfb;
+    ::_XDisplay* display = nullptr;  // Xlib's Display, its header kept out of the tests
+};
+std::optional<MeasureScreen> openMeasureScreen();
 
 // The lines a program under test has written to its log so far.
 std::vector<std::string> readLines(const std::string& path);

@@ -32,10 +32,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int ignoreErrors(Display*, XErrorEvent*) {
-    return 0;
-}
-
 // A cheap fingerprint of what the window shows: the offset column and the status line, where
 // every page-down changes something.
 uint64_t picture(Display* d, Window w, int width, int height) {
@@ -131,18 +127,11 @@ int main(int argc, char** argv) {
     }
     if (executables.empty())
         executables.push_back(BYTELOOM_E2E_PROGRAM);
-    std::string error;
-    std::unique_ptr<XvfbSession> xvfb = XvfbSession::start(&error);
-    if (!xvfb) {
-        std::fprintf(stderr, "no X server: %s\n", error.c_str());
+    std::optional<MeasureScreen> screen = openMeasureScreen();
+    if (!screen)
         return 1;
-    }
-    Display* d = XOpenDisplay(xvfb->display().c_str());
-    if (!d) {
-        std::fprintf(stderr, "cannot open %s\n", xvfb->display().c_str());
-        return 1;
-    }
-    XSetErrorHandler(ignoreErrors);
+    XvfbSession* xvfb = screen->xvfb.get();
+    Display* d = screen->display;
     std::string huge = xvfb->tempDir() + "/huge.bin";
     int fd = open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0 || ftruncate(fd, 10LL << 30) != 0) {

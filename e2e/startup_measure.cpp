@@ -68,10 +68,6 @@ double markerShare(Display* d, Window w, int width, int height) {
     return total ? double(marker) / double(total) : 1.0;
 }
 
-int ignoreErrors(Display*, XErrorEvent*) {
-    return 0;
-}
-
 Run measureOnce(const XvfbSession& xvfb, Display* d, const std::string& executable,
                 const std::string& file, const std::string& configDir) {
     Run run;
@@ -147,18 +143,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the program is not built; measuring the sample program instead\n");
         executable = BYTELOOM_E2E_SAMPLE;
     }
-    std::string error;
-    std::unique_ptr<XvfbSession> xvfb = XvfbSession::start(&error);
-    if (!xvfb) {
-        std::fprintf(stderr, "no X server: %s\n", error.c_str());
+    std::optional<MeasureScreen> screen = openMeasureScreen();
+    if (!screen)
         return 1;
-    }
-    Display* d = XOpenDisplay(xvfb->display().c_str());
-    if (!d) {
-        std::fprintf(stderr, "cannot open %s\n", xvfb->display().c_str());
-        return 1;
-    }
-    XSetErrorHandler(ignoreErrors);
+    XvfbSession* xvfb = screen->xvfb.get();
+    Display* d = screen->display;
     XSetWindowBackground(d, DefaultRootWindow(d), kMarker);
     XClearWindow(d, DefaultRootWindow(d));
     XSync(d, False);

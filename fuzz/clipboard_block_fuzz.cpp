@@ -4,7 +4,7 @@
 #include "view/dump_view_clipboard_block.h"
 
 // platform
-#include "platform/user/detail/clipboard_text.h"
+#include "platform/user/internal/clipboard_text.h"
 
 // std
 #include <cstddef>

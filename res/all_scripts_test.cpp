@@ -4,8 +4,8 @@
 
 // platform
 #include "platform/testing/session.h"
-#include "platform/user/detail/resource_registry.h"
-#include "platform/user/detail/resource_sources.h"
+#include "platform/user/internal/resource_registry.h"
+#include "platform/user/internal/resource_sources.h"
 #include "platform/user/dialog.h"
 #include "platform/user/menu.h"
 #include "platform/user/resource.h"

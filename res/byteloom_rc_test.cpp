@@ -2,7 +2,7 @@
 // layouts that the program's code relies on.
 
 // platform
-#include "platform/user/detail/resource_registry.h"
+#include "platform/user/internal/resource_registry.h"
 #include "platform/user/user.h"
 #include "res/program_resources.h"
 // std

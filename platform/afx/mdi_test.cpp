@@ -6,7 +6,7 @@
 #include "platform/afx/app.h"
 #include "platform/afx/register_class.h"
 #include "platform/driver/headless/headless_driver.h"
-#include "platform/user/detail/session.h"
+#include "platform/user/internal/session.h"
 
 // std
 #include <memory>

@@ -7,7 +7,7 @@
 #include "platform/commdlg/detail/choose_font_faces.h"
 #include "platform/commdlg/detail/dialog_template.h"
 #include "platform/commdlg/detail/file_dialog_state.h"
-#include "platform/user/detail/dialog_state.h"
+#include "platform/user/internal/dialog_state.h"
 #include "platform/user/dialog.h"
 
 // std

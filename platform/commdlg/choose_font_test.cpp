@@ -7,7 +7,7 @@
 #include "platform/afx/font_dialog.h"
 #include "platform/commdlg/detail/choose_font_faces.h"
 #include "platform/testing/session.h"
-#include "platform/user/detail/dialog_state.h"
+#include "platform/user/internal/dialog_state.h"
 
 // std
 #include <cstring>

@@ -5,7 +5,7 @@
 
 // platform
 #include "platform/testing/session.h"
-#include "platform/user/detail/dialog_state.h"
+#include "platform/user/internal/dialog_state.h"
 #include "platform/user/resource.h"
 
 // std

@@ -5,9 +5,9 @@
 // platform
 #include "platform/commdlg/detail/dialog_template.h"
 #include "platform/commdlg/detail/file_dialog_state.h"
-#include "platform/user/detail/dialog_dir.h"
-#include "platform/user/detail/dialog_state.h"
-#include "platform/user/detail/listbox_messages.h"
+#include "platform/user/internal/dialog_dir.h"
+#include "platform/user/internal/dialog_state.h"
+#include "platform/user/internal/listbox_messages.h"
 #include "platform/user/dialog.h"
 
 // std

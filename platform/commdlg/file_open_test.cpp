@@ -6,7 +6,7 @@
 // platform
 #include "platform/commdlg/detail/file_dialog_state.h"
 #include "platform/testing/session.h"
-#include "platform/user/detail/dialog_state.h"
+#include "platform/user/internal/dialog_state.h"
 
 // std
 #include <algorithm>

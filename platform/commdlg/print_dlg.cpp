@@ -8,7 +8,7 @@
 #include "platform/commdlg/detail/print_dlg_state.h"
 #include "platform/gdi/internal/printers.h"
 #include "platform/kernel/global_memory.h"
-#include "platform/user/detail/dialog_state.h"
+#include "platform/user/internal/dialog_state.h"
 #include "platform/user/dialog.h"
 
 // std

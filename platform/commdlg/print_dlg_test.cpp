@@ -8,7 +8,7 @@
 #include "platform/commdlg/detail/print_dlg_state.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/testing/session.h"
-#include "platform/user/detail/dialog_state.h"
+#include "platform/user/internal/dialog_state.h"
 
 // std
 #include <cstdlib>

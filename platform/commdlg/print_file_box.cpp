@@ -3,8 +3,8 @@
 // platform
 #include "platform/commdlg/detail/dialog_template.h"
 #include "platform/commdlg/detail/print_dlg_state.h"
-#include "platform/user/detail/dialog_dir.h"
-#include "platform/user/detail/dialog_state.h"
+#include "platform/user/internal/dialog_dir.h"
+#include "platform/user/internal/dialog_state.h"
 #include "platform/user/dialog.h"
 
 namespace platform::commdlg {

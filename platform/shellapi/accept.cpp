@@ -4,7 +4,7 @@
 
 // platform
 #include "platform/shellapi/detail/drop.h"
-#include "platform/user/detail/input.h"
+#include "platform/user/internal/input.h"
 #include "platform/user/user.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 // platform
 #include "platform/gdi/internal/utf8.h"
-#include "platform/user/detail/caret.h"
-#include "platform/user/detail/paint.h"
-#include "platform/user/detail/queue.h"
-#include "platform/user/detail/session.h"
-#include "platform/user/detail/window.h"
+#include "platform/user/internal/caret.h"
+#include "platform/user/internal/paint.h"
+#include "platform/user/internal/queue.h"
+#include "platform/user/internal/session.h"
+#include "platform/user/internal/window.h"
 
 // std
 #include <algorithm>

@@ -1,11 +1,11 @@
 // The system caret: one per program, drawn by inverting the backing store's pixels, blinking
 // while shown, and taken off the pixels while anything else draws on its surface.
 
-#include "platform/user/detail/caret.h"
+#include "platform/user/internal/caret.h"
 
 // platform
-#include "platform/user/detail/paint.h"
-#include "platform/user/detail/queue.h"
+#include "platform/user/internal/paint.h"
+#include "platform/user/internal/queue.h"
 
 // std
 #include <map>

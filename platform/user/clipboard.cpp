@@ -9,7 +9,7 @@
 #include "platform/kernel/detail/global_memory_bytes.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/user/detail/clipboard_formats.h"
-#include "platform/user/detail/clipboard_text.h"
+#include "platform/user/internal/clipboard_text.h"
 #include "platform/user/user.h"
 
 // std

@@ -3,8 +3,8 @@
 
 // platform
 #include "platform/user/detail/control.h"
-#include "platform/user/detail/control_draw.h"
-#include "platform/user/detail/control_text.h"
+#include "platform/user/internal/control_draw.h"
+#include "platform/user/internal/control_text.h"
 
 namespace platform::user {
 

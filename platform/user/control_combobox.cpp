@@ -4,10 +4,10 @@
 
 // platform
 #include "platform/user/detail/control.h"
-#include "platform/user/detail/control_draw.h"
-#include "platform/user/detail/control_text.h"
-#include "platform/user/detail/dialog_dir.h"
-#include "platform/user/detail/listbox_messages.h"
+#include "platform/user/internal/control_draw.h"
+#include "platform/user/internal/control_text.h"
+#include "platform/user/internal/dialog_dir.h"
+#include "platform/user/internal/listbox_messages.h"
 
 // std
 #include <algorithm>

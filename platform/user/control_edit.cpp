@@ -6,8 +6,8 @@
 #include "platform/kernel/global_memory.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/detail/control.h"
-#include "platform/user/detail/control_draw.h"
-#include "platform/user/detail/control_text.h"
+#include "platform/user/internal/control_draw.h"
+#include "platform/user/internal/control_text.h"
 #include "platform/user/detail/edit_buffer.h"
 
 // std

@@ -1,13 +1,13 @@
 // DefWindowProc: what a window does with a message its procedure leaves alone. The frame's
 // messages go to the non-client module.
 
-#include "platform/user/detail/window.h"
+#include "platform/user/internal/window.h"
 
 // platform
 #include "platform/user/detail/desktop_icon.h"
 #include "platform/user/detail/menu_hooks.h"
 #include "platform/user/detail/nonclient.h"
-#include "platform/user/detail/paint.h"
+#include "platform/user/internal/paint.h"
 
 // std
 #include <algorithm>

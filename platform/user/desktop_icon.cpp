@@ -1,7 +1,7 @@
 #include "platform/user/detail/desktop_icon.h"
 
 // platform
-#include "platform/user/detail/control_text.h"
+#include "platform/user/internal/control_text.h"
 
 // std
 #include <algorithm>

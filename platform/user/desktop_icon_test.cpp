@@ -2,7 +2,7 @@
 // icon along the bottom, and a double click on it gives the window back where it was.
 
 #include "platform/testing/session.h"
-#include "platform/user/detail/window.h"
+#include "platform/user/internal/window.h"
 #include "platform/user/user.h"
 
 // std

@@ -3,9 +3,9 @@
 
 // platform
 #include "platform/user/detail/control.h"
-#include "platform/user/detail/control_draw.h"
-#include "platform/user/detail/dialog_state.h"
-#include "platform/user/detail/resource_registry.h"
+#include "platform/user/internal/control_draw.h"
+#include "platform/user/internal/dialog_state.h"
+#include "platform/user/internal/resource_registry.h"
 
 // std
 #include <algorithm>

@@ -1,9 +1,9 @@
 // DlgDirList and DlgDirSelect: directory listings in a dialog's list box or combo box.
 
 // platform
-#include "platform/user/detail/dialog_dir.h"
-#include "platform/user/detail/dialog_state.h"
-#include "platform/user/detail/listbox_messages.h"
+#include "platform/user/internal/dialog_dir.h"
+#include "platform/user/internal/dialog_state.h"
+#include "platform/user/internal/listbox_messages.h"
 
 // std
 #include <cstring>

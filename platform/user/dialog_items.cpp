@@ -1,7 +1,7 @@
 // The item functions: controls of a dialog by identifier.
 
 // platform
-#include "platform/user/detail/dialog_state.h"
+#include "platform/user/internal/dialog_state.h"
 
 // std
 #include <cstdio>

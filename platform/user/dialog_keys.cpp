@@ -3,8 +3,8 @@
 
 // platform
 #include "platform/user/detail/control.h"
-#include "platform/user/detail/control_text.h"
-#include "platform/user/detail/dialog_state.h"
+#include "platform/user/internal/control_text.h"
+#include "platform/user/internal/dialog_state.h"
 
 // std
 #include <algorithm>

@@ -1,9 +1,9 @@
 // Modal and modeless runs: DialogBox, CreateDialog, EndDialog and the modal loop.
 
 // platform
-#include "platform/user/detail/dialog_state.h"
-#include "platform/user/detail/resource_registry.h"
-#include "platform/user/detail/window.h"
+#include "platform/user/internal/dialog_state.h"
+#include "platform/user/internal/resource_registry.h"
+#include "platform/user/internal/window.h"
 
 namespace platform::user {
 

@@ -6,8 +6,8 @@
 // platform
 #include "platform/testing/session.h"
 #include "platform/user/detail/control.h"
-#include "platform/user/detail/dialog_state.h"
-#include "platform/user/detail/window.h"
+#include "platform/user/internal/dialog_state.h"
+#include "platform/user/internal/window.h"
 #include "platform/user/dialog.h"
 #include "platform/user/resource.h"
 

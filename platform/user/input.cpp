@@ -1,10 +1,10 @@
 // Input: driver events into queued messages, and those messages addressed as they are taken
 // from the queue. Translation, activation, focus and capture are in the sibling input_ files.
 
-#include "platform/user/detail/input.h"
+#include "platform/user/internal/input.h"
 
 // platform
-#include "platform/user/detail/paint.h"
+#include "platform/user/internal/paint.h"
 
 // std
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The active window: which top-level window takes the keyboard, and who follows it when it
 // leaves the screen.
 
-#include "platform/user/detail/input.h"
+#include "platform/user/internal/input.h"
 
 namespace platform::user {
 

@@ -1,6 +1,6 @@
 // The mouse capture, which the driver backs with a pointer grab.
 
-#include "platform/user/detail/input.h"
+#include "platform/user/internal/input.h"
 
 using namespace platform;
 using namespace platform::user;

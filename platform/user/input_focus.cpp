@@ -1,6 +1,6 @@
 // The keyboard focus.
 
-#include "platform/user/detail/input.h"
+#include "platform/user/internal/input.h"
 
 using namespace platform;
 using namespace platform::user;

@@ -1,7 +1,7 @@
 #include "platform/user/test_windows.h"
 
 // platform
-#include "platform/user/detail/window.h"
+#include "platform/user/internal/window.h"
 
 // std
 

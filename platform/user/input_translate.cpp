@@ -1,9 +1,9 @@
 // Key messages into characters, and the keyboard state as the program reads it.
 
-#include "platform/user/detail/input.h"
+#include "platform/user/internal/input.h"
 
 // platform
-#include "platform/user/detail/paint.h"
+#include "platform/user/internal/paint.h"
 #include "platform/gdi/internal/utf8.h"
 
 // std

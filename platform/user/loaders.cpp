@@ -5,7 +5,7 @@
 // platform
 #include "platform/user/detail/accel_table.h"
 #include "platform/user/detail/menu_model.h"
-#include "platform/user/detail/resource_registry.h"
+#include "platform/user/internal/resource_registry.h"
 
 using namespace platform;
 using namespace platform::user;

@@ -6,7 +6,7 @@
 #include "platform/gdi/internal/dc.h"
 #include "platform/gdi/internal/dc_target.h"
 #include "platform/gdi/internal/handle_table.h"
-#include "platform/user/detail/resource_registry.h"
+#include "platform/user/internal/resource_registry.h"
 #include "platform/user/user.h"
 // std
 #include <cmath>

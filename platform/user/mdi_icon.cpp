@@ -5,7 +5,7 @@
 #include "platform/user/detail/mdi_client.h"
 
 // platform
-#include "platform/user/detail/window.h"
+#include "platform/user/internal/window.h"
 
 // std
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "platform/user/detail/mdi_client.h"
 
 // platform
-#include "platform/user/detail/dialog_state.h"
+#include "platform/user/internal/dialog_state.h"
 #include "platform/user/dialog.h"
 
 namespace platform::user {

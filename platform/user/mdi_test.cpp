@@ -11,7 +11,7 @@
 #include "platform/user/detail/menu_paint.h"
 #include "platform/user/detail/menu_popup.h"
 #include "platform/user/detail/nonclient_state.h"
-#include "platform/user/detail/window.h"
+#include "platform/user/internal/window.h"
 #include "platform/user/menu.h"
 
 // std

@@ -10,7 +10,7 @@
 #include "platform/user/detail/menu_paint.h"
 #include "platform/user/detail/nonclient_metrics.h"
 #include "platform/user/detail/nonclient_state.h"
-#include "platform/user/detail/window.h"
+#include "platform/user/internal/window.h"
 // std
 #include <unordered_map>
 

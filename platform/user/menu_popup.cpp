@@ -6,7 +6,7 @@
 // platform
 #include "platform/user/detail/menu_model.h"
 #include "platform/user/detail/menu_paint.h"
-#include "platform/user/detail/window.h"
+#include "platform/user/internal/window.h"
 
 namespace platform::user {
 

@@ -1,12 +1,12 @@
 // The message queue: sending, posting, retrieving (posted, then input, then painting, then
 // timers) and dispatching.
 
-#include "platform/user/detail/queue.h"
+#include "platform/user/internal/queue.h"
 
 // platform
-#include "platform/user/detail/caret.h"
-#include "platform/user/detail/input.h"
-#include "platform/user/detail/paint.h"
+#include "platform/user/internal/caret.h"
+#include "platform/user/internal/input.h"
+#include "platform/user/internal/paint.h"
 
 // std
 #include <algorithm>

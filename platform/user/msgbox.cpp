@@ -1,9 +1,9 @@
 // MessageBox: a modal dialog laid out around its text, with an icon and a set of buttons.
 
 // platform
-#include "platform/user/detail/control_draw.h"
-#include "platform/user/detail/control_text.h"
-#include "platform/user/detail/dialog_state.h"
+#include "platform/user/internal/control_draw.h"
+#include "platform/user/internal/control_text.h"
+#include "platform/user/internal/dialog_state.h"
 #include "platform/user/detail/msgbox_icon.h"
 #include "platform/user/detail/nonclient_state.h"
 

@@ -7,7 +7,7 @@
 #include "platform/driver/headless/headless_driver.h"
 #include "platform/user/detail/nonclient_metrics.h"
 #include "platform/user/detail/nonclient_state.h"
-#include "platform/user/detail/queue.h"
+#include "platform/user/internal/queue.h"
 #include "platform/user/detail/scrollbar_layout.h"
 
 // std

@@ -1,11 +1,11 @@
 // Painting: who needs WM_NCPAINT and WM_PAINT, sending them, and BeginPaint/EndPaint.
 
-#include "platform/user/detail/paint.h"
+#include "platform/user/internal/paint.h"
 
 // platform
 #include "platform/gdi/internal/dc_target.h"
 #include "platform/gdi/internal/objects.h"
-#include "platform/user/detail/caret.h"
+#include "platform/user/internal/caret.h"
 
 namespace platform::user {
 

@@ -1,11 +1,11 @@
 // Backing stores: made by the driver or here, resized, cleared, and scrolled in place.
 
-#include "platform/user/detail/paint.h"
+#include "platform/user/internal/paint.h"
 
 // platform
 #include "platform/gdi/internal/dc_target.h"
 #include "platform/gdi/internal/objects.h"
-#include "platform/user/detail/caret.h"
+#include "platform/user/internal/caret.h"
 #include "platform/user/detail/loaders_icon.h"
 
 // std

@@ -1,11 +1,11 @@
 // Device contexts on the backing stores, and the screen's.
 
-#include "platform/user/detail/paint.h"
+#include "platform/user/internal/paint.h"
 
 // platform
 #include "platform/gdi/internal/dc_target.h"
 #include "platform/gdi/internal/objects.h"
-#include "platform/user/detail/caret.h"
+#include "platform/user/internal/caret.h"
 
 // std
 #include <map>

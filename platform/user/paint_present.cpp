@@ -1,6 +1,6 @@
 // Presenting: the damage of each top-level, less what still waits for a paint.
 
-#include "platform/user/detail/paint.h"
+#include "platform/user/internal/paint.h"
 
 namespace platform::user {
 

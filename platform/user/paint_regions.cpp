@@ -1,6 +1,6 @@
 // Update regions and visible regions: what is invalid, and where a window can be seen.
 
-#include "platform/user/detail/paint.h"
+#include "platform/user/internal/paint.h"
 
 // platform
 #include "platform/gdi/internal/objects.h"

@@ -1,13 +1,13 @@
 // Placement and state: positions, sizes, Z order, showing, maximising, minimising, enabling,
 // and coordinate conversions.
 
-#include "platform/user/detail/window.h"
+#include "platform/user/internal/window.h"
 
 // platform
 #include "platform/user/detail/desktop_icon.h"
-#include "platform/user/detail/input.h"
+#include "platform/user/internal/input.h"
 #include "platform/user/detail/nonclient_layout.h"
-#include "platform/user/detail/paint.h"
+#include "platform/user/internal/paint.h"
 
 // std
 #include <algorithm>

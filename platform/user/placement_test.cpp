@@ -1,6 +1,6 @@
 #include "platform/user/test_windows.h"
 
-#include "platform/user/detail/window.h"
+#include "platform/user/internal/window.h"
 
 namespace platform::user::test {
 namespace {

@@ -2,8 +2,8 @@
 
 // platform
 #include "platform/rc/resource_parser.h"
-#include "platform/user/detail/resource_registry.h"
-#include "platform/user/detail/resource_sources.h"
+#include "platform/user/internal/resource_registry.h"
+#include "platform/user/internal/resource_sources.h"
 // std
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "platform/user/detail/session.h"
+#include "platform/user/internal/session.h"
 
 // platform
-#include "platform/user/detail/input.h"
-#include "platform/user/detail/paint.h"
+#include "platform/user/internal/input.h"
+#include "platform/user/internal/paint.h"
 
 namespace platform::user {
 

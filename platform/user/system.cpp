@@ -1,9 +1,9 @@
 // System colours, cursors, stock icons and the beep.
 
-#include "platform/user/detail/window.h"
+#include "platform/user/internal/window.h"
 
 // platform
-#include "platform/user/detail/paint.h"
+#include "platform/user/internal/paint.h"
 
 // std
 #include <array>

@@ -1,9 +1,9 @@
 // The window tree: parents, owners, siblings in Z order, and finding windows.
 
-#include "platform/user/detail/window.h"
+#include "platform/user/internal/window.h"
 
 // platform
-#include "platform/user/detail/paint.h"
+#include "platform/user/internal/paint.h"
 
 // std
 #include <algorithm>

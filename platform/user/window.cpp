@@ -1,13 +1,13 @@
 // Window classes, creation and destruction, per-window values and text.
 
-#include "platform/user/detail/window.h"
+#include "platform/user/internal/window.h"
 
 // platform
-#include "platform/user/detail/caret.h"
-#include "platform/user/detail/input.h"
+#include "platform/user/internal/caret.h"
+#include "platform/user/internal/input.h"
 #include "platform/user/detail/menu_window.h"
 #include "platform/user/detail/nonclient.h"
-#include "platform/user/detail/paint.h"
+#include "platform/user/internal/paint.h"
 
 // std
 #include <algorithm>

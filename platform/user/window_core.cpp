@@ -1,7 +1,7 @@
 // The window table, the tree and coordinate walks, and the one place window procedures are
 // called from.
 
-#include "platform/user/detail/window.h"
+#include "platform/user/internal/window.h"
 
 // std
 #include <algorithm>

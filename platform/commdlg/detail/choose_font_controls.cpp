@@ -1,7 +1,7 @@
 #include "platform/commdlg/detail/choose_font_controls.h"
 
 // platform
-#include "platform/user/detail/control_draw.h"
+#include "platform/user/internal/control_draw.h"
 #include "platform/user/dialog.h"
 
 // std

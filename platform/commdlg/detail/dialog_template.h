@@ -2,7 +2,7 @@
 // The pieces of the templates the common dialogs build for themselves.
 
 // platform
-#include "platform/user/detail/dialog_state.h"
+#include "platform/user/internal/dialog_state.h"
 
 namespace platform::commdlg {
 

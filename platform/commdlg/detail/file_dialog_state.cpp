@@ -3,8 +3,8 @@
 #include "platform/commdlg/detail/file_dialog_state.h"
 
 // platform
-#include "platform/user/detail/control_text.h"
-#include "platform/user/detail/dialog_dir.h"
+#include "platform/user/internal/control_text.h"
+#include "platform/user/internal/dialog_dir.h"
 
 // std
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "platform/user/detail/clipboard_text.h"
+#include "platform/user/internal/clipboard_text.h"
 
 // platform
 #include "platform/gdi/internal/utf8.h"

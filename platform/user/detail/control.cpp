@@ -3,7 +3,7 @@
 #include "platform/user/detail/control.h"
 
 // platform
-#include "platform/user/detail/dialog_state.h"
+#include "platform/user/internal/dialog_state.h"
 
 // std
 #include <algorithm>

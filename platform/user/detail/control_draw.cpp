@@ -1,9 +1,9 @@
 // The Windows 3.1 drawing of controls, with GDI.
 
-#include "platform/user/detail/control_draw.h"
+#include "platform/user/internal/control_draw.h"
 
 // platform
-#include "platform/user/detail/control_text.h"
+#include "platform/user/internal/control_text.h"
 
 // std
 #include <map>

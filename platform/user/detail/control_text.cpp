@@ -1,6 +1,6 @@
 // UTF-8 stepping, mnemonics, and text laid out in lines for controls.
 
-#include "platform/user/detail/control_text.h"
+#include "platform/user/internal/control_text.h"
 
 // std
 #include <algorithm>

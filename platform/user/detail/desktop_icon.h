@@ -2,7 +2,7 @@
 // A minimised top-level on a host that shows no minimised windows (no window manager): the core
 // keeps it on the screen as its class icon with its title under it, along the bottom.
 
-#include "platform/user/detail/window.h"
+#include "platform/user/internal/window.h"
 
 namespace platform::user {
 

@@ -1,9 +1,9 @@
 // Directory listings, wildcards and typed paths.
 
-#include "platform/user/detail/dialog_dir.h"
+#include "platform/user/internal/dialog_dir.h"
 
 // platform
-#include "platform/user/detail/control_text.h"
+#include "platform/user/internal/control_text.h"
 
 // std
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Wildcards and typed paths of the directory lists.
 
-#include "platform/user/detail/dialog_dir.h"
+#include "platform/user/internal/dialog_dir.h"
 
 // gtest
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "platform/user/detail/edit_buffer.h"
 
 // platform
-#include "platform/user/detail/control_text.h"
+#include "platform/user/internal/control_text.h"
 
 // std
 #include <algorithm>

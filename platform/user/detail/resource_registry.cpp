@@ -1,4 +1,4 @@
-#include "platform/user/detail/resource_registry.h"
+#include "platform/user/internal/resource_registry.h"
 
 namespace platform {
 

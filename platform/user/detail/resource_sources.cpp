@@ -1,4 +1,4 @@
-#include "platform/user/detail/resource_sources.h"
+#include "platform/user/internal/resource_sources.h"
 
 // std
 #include <cstdio>

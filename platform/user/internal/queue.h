@@ -1,7 +1,7 @@
 #pragma once
 // The message queue: posted messages, input messages with their key state, timers.
 
-#include "platform/user/detail/window.h"
+#include "platform/user/internal/window.h"
 
 // std
 #include <array>

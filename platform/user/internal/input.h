@@ -1,7 +1,7 @@
 #pragma once
 // Turning driver events into messages, and moving focus, activation and capture.
 
-#include "platform/user/detail/queue.h"
+#include "platform/user/internal/queue.h"
 
 // std
 #include <functional>

@@ -2,7 +2,7 @@
 // The system caret's hooks for the rest of the core. It is drawn by inverting pixels of the
 // backing store, so anything that draws on the same surface takes it off first.
 
-#include "platform/user/detail/window.h"
+#include "platform/user/internal/window.h"
 
 namespace platform::user {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Starting over: what a test harness needs between two sessions in one process.
 
-#include "platform/user/detail/caret.h"
+#include "platform/user/internal/caret.h"
 
 namespace platform::user {
 

@@ -2,7 +2,7 @@
 // Update regions, visible regions, painting, device contexts on backing stores, and
 // presenting (paint*.cpp).
 
-#include "platform/user/detail/window.h"
+#include "platform/user/internal/window.h"
 
 namespace platform::user {
 

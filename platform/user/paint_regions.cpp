@@ -47,6 +47,34 @@ Region visibleRegion(const Window& w, bool clientOnly) {
     return r;
 }
 
+namespace {
+
+// Hands the parts of area (the parent's client coordinates) that children show to those
+// children, topmost first: what a child covers goes to it and to none below it, so windows
+// hidden behind others get nothing to paint, however many there are. skip (when given) is
+// passed over and covers nothing.
+template <class Hand>
+void handToChildren(const Window& parent, const Region& area, HWND skip, Hand hand) {
+    Region remaining(area);
+    for (HWND c : parent.children) {
+        if (remaining.empty())
+            return;
+        Window* cw = findWindow(c);
+        if (!cw || c == skip || !cw->visible())
+            continue;
+        Region cr(remaining);
+        cr.intersectRect(cw->rect);
+        if (!cr.empty()) {
+            cr.translate(-cw->rect.left, -cw->rect.top);
+            hand(*cw, cr);
+        }
+        if (!(cw->exStyle & WS_EX_TRANSPARENT))
+            remaining.subtractRect(cw->rect);
+    }
+}
+
+}  // namespace
+
 void invalidateClient(Window& w, const Region& area, bool erase) {
     Region r(area);
     r.intersectRect(clientRect(w));
@@ -57,14 +85,8 @@ void invalidateClient(Window& w, const Region& area, bool erase) {
         unite(w.erase, r);
     if (w.style & WS_CLIPCHILDREN)
         return;
-    for (HWND c : w.children) {
-        Window* cw = findWindow(c);
-        if (!cw || !cw->visible())
-            continue;
-        Region cr(r);
-        cr.translate(-cw->rect.left, -cw->rect.top);
-        invalidateWindowArea(*cw, cr, erase);
-    }
+    handToChildren(w, r, HWND(),
+                   [erase](Window& cw, const Region& cr) { invalidateWindowArea(cw, cr, erase); });
 }
 
 namespace {
@@ -98,14 +120,8 @@ void exposeWindowArea(Window& w, const Region& area, bool erase) {
     unite(w.update, inside);
     if (erase)
         unite(w.erase, inside);
-    for (HWND c : w.children) {
-        Window* cw = findWindow(c);
-        if (!cw || !cw->visible())
-            continue;
-        Region cr(inside);
-        cr.translate(-cw->rect.left, -cw->rect.top);
-        exposeWindowArea(*cw, cr, erase);
-    }
+    handToChildren(w, inside, HWND(),
+                   [erase](Window& cw, const Region& cr) { exposeWindowArea(cw, cr, erase); });
 }
 
 void exposeInParent(Window& parent, const RECT& rc, HWND except) {
@@ -119,15 +135,9 @@ void exposeInParent(Window& parent, const Region& uncovered, HWND except) {
         return;
     unite(parent.update, area);
     unite(parent.erase, area);
-    for (HWND c : parent.children) {
-        Window* cw = findWindow(c);
-        // A parent that does not clip its children paints over them, the one leaving too.
-        if (!cw || (c == except && (parent.style & WS_CLIPCHILDREN)) || !cw->visible())
-            continue;
-        Region cr(area);
-        cr.translate(-cw->rect.left, -cw->rect.top);
-        exposeWindowArea(*cw, cr, true);
-    }
+    // A parent that does not clip its children paints over them, the one leaving too.
+    handToChildren(parent, area, (parent.style & WS_CLIPCHILDREN) ? except : HWND(),
+                   [](Window& cw, const Region& cr) { exposeWindowArea(cw, cr, true); });
 }
 
 }  // namespace platform::user

@@ -1,5 +1,8 @@
 #include "platform/user/test_windows.h"
 
+// std
+#include <set>
+
 #include "platform/user/internal/window.h"
 
 namespace platform::user::test {
@@ -54,6 +57,32 @@ TEST_F(PaintTest, HandlerThatNeverBeginsPaintingIsNotAskedAgainAndItsFrameIsDraw
         EXPECT_THAT(recorder().only({WM_NCPAINT, WM_PAINT}, view),
                     ::testing::UnorderedElementsAre(UINT(WM_PAINT), UINT(WM_NCPAINT)));
     }
+}
+
+TEST_F(PaintTest, WindowsHiddenBehindOthersAreNotAskedToPaintWhatTheyCannotShow) {
+    // A stack of children on one rectangle, as maximised documents are: taking the top one
+    // away shows the next, and only that one has anything to paint; the area a window covers
+    // is not handed on to those beneath it.
+    HWND top = frame(100, 100, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN);
+    std::vector<HWND> stack;
+    for (int i = 0; i < 40; ++i)
+        stack.push_back(child(top, {10, 10, 210, 160}, WS_CHILD | WS_VISIBLE, "Rec", WORD(i)));
+    HWND beside = child(top, {220, 10, 300, 160});
+    ASSERT_TRUE(session.runUntilIdle());
+    recorder().log.clear();
+    // The last created is beneath the others here; the first is on top.
+    HWND upper = GetWindow(top, GW_CHILD);
+    HWND next = GetWindow(upper, GW_HWNDNEXT);
+    DestroyWindow(upper);
+    ASSERT_TRUE(session.runUntilIdle());
+    std::set<WORD> painted;
+    for (const Logged& l : recorder().of(WM_PAINT)) painted.insert(WORD(l.hwnd));
+    EXPECT_TRUE(painted.count(WORD(next))) << "the window it uncovered";
+    EXPECT_FALSE(painted.count(WORD(beside))) << "a window it never covered";
+    size_t hidden = 0;
+    for (HWND h : stack) hidden += h != upper && h != next && painted.count(WORD(h));
+    EXPECT_EQ(hidden, 0u) << "windows still covered were asked to paint";
+    EXPECT_TRUE(testing::screenIsFullRepaint(session));
 }
 
 TEST_F(PaintTest, EraseOnlyWhereAskedFor) {

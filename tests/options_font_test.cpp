@@ -63,12 +63,6 @@ protected:
         EXPECT_TRUE(Choose(801));
         std::vector<HWND> docs = Documents();
         EXPECT_EQ(docs.size(), 2u);
-        // FIXME: arranging leaves stale pixels in the document windows until the window
-        // system repaints what a move leaves behind; repaint them whole first.
-        for (HWND h : docs)
-            RedrawWindow(h, nullptr, HRGN(),
-                         RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-        EXPECT_TRUE(Idle());
         for (HWND h : docs)
             g_docProcs[WORD(h)] = reinterpret_cast<WNDPROC>(
                 SetWindowLongPtr(h, GWL_WNDPROC, reinterpret_cast<LPARAM>(&DocSpy)));

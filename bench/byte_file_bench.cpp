@@ -5,6 +5,7 @@
 //   against std::unordered_map holding the same keys.
 // BYTELOOM_BENCH_BYTES sets the file size (default 1 GiB) for a quick run.
 
+#include "bench/random_file.h"
 #include "store/byte_file.h"
 
 // std
@@ -40,29 +41,6 @@ uint64_t Next(uint64_t& s) {
     s ^= s >> 7;
     s ^= s << 17;
     return s;
-}
-
-// Real bytes, not holes: a sparse file would measure reading zero pages.
-std::string MakeFile() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/byteloom-bench-XXXXXX";
-    int fd = ::mkstemp(path.data());
-    if (fd < 0) {
-        std::perror("mkstemp");
-        std::exit(1);
-    }
-    std::vector<BYTE> block(kBlock);
-    uint64_t s = 88172645463325252ULL;
-    for (long done = 0; done < g_lLength; done += long(kBlock)) {
-        for (BYTE& b : block) b = BYTE(Next(s) % 255);
-        size_t n = size_t(std::min<long>(long(kBlock), g_lLength - done));
-        if (::write(fd, block.data(), n) != ssize_t(n)) {
-            std::perror("write");
-            std::exit(1);
-        }
-    }
-    ::close(fd);
-    return path;
 }
 
 long MemchrPass() {
@@ -206,7 +184,7 @@ int main(int argc, char** argv) {
         if (l >= 1 << 16)
             g_lLength = l;
     }
-    std::string path = MakeFile();
+    std::string path = bench::MakeRandomFile("byteloom-bench", g_lLength);
     g_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     g_pFile = new CByteFile;
     bool bOpen = g_fd >= 0 && g_pFile->Open(path.c_str(), CFile::modeRead);

@@ -8,6 +8,7 @@
 #include "search/byte_scan.h"
 
 // program
+#include "bench/random_file.h"
 #include "bench/ratio_reporter.h"
 #include "search/scan_poll.h"
 
@@ -38,35 +39,6 @@ const BYTE kPattern[] = {'N', 'e', 'e', 0xFF, 'l', 'e'};
 long g_lLength = 1L << 30;
 int g_fd = -1;
 CByteFile* g_pFile = nullptr;
-
-uint64_t Next(uint64_t& s) {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return s;
-}
-
-std::string MakeFile() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/byteloom-search-XXXXXX";
-    int fd = ::mkstemp(path.data());
-    if (fd < 0) {
-        std::perror("mkstemp");
-        std::exit(1);
-    }
-    std::vector<BYTE> block(kBlock);
-    uint64_t s = 88172645463325252ULL;
-    for (long done = 0; done < g_lLength; done += long(kBlock)) {
-        for (BYTE& b : block) b = BYTE(Next(s) % 255);
-        size_t n = size_t(std::min<long>(long(kBlock), g_lLength - done));
-        if (::write(fd, block.data(), n) != ssize_t(n)) {
-            std::perror("write");
-            std::exit(1);
-        }
-    }
-    ::close(fd);
-    return path;
-}
 
 long MemmemPass() {
     static std::vector<BYTE> block(kBlock + sizeof kPattern);
@@ -141,7 +113,7 @@ int main(int argc, char** argv) {
             g_lLength = l;
     }
     platform::setDriver(std::make_unique<platform::HeadlessDriver>());
-    std::string path = MakeFile();
+    std::string path = bench::MakeRandomFile("byteloom-search", g_lLength);
     g_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     g_pFile = new CByteFile;
     bool bOpen = g_fd >= 0 && g_pFile->Open(path.c_str(), CFile::modeRead);

@@ -60,10 +60,6 @@ struct FontDialog {
     bool chosen = false;
 };
 
-FontDialog* stateOf(HWND dialog) {
-    return reinterpret_cast<FontDialog*>(GetProp(dialog, kStateProp));
-}
-
 DialogTemplate fontDialogTemplate() {
     DialogTemplate t = dialogFrame("Font", 13, 54, 264, 147);
     const DWORD field = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP;
@@ -333,13 +329,11 @@ void initialise(HWND dialog, FontDialog& fd) {
 }
 
 BOOL fontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    FontDialog* fd =
-        message == WM_INITDIALOG ? reinterpret_cast<FontDialog*>(lParam) : stateOf(dialog);
+    FontDialog* fd = boundDialogState<FontDialog>(dialog, message, lParam, kStateProp);
     if (!fd)
         return FALSE;
     switch (message) {
         case WM_INITDIALOG:
-            SetProp(dialog, kStateProp, lParam);
             initialise(dialog, *fd);
             return TRUE;
         case WM_COMMAND: {
@@ -368,9 +362,6 @@ BOOL fontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
                     return FALSE;
             }
         }
-        case WM_NCDESTROY:
-            RemoveProp(dialog, kStateProp);
-            return FALSE;
         default:
             return FALSE;
     }

@@ -56,10 +56,6 @@ DialogTemplate fileDialogTemplate(bool save, const char* title) {
     return t;
 }
 
-FileDialog* stateOf(HWND dialog) {
-    return reinterpret_cast<FileDialog*>(GetProp(dialog, kStateProp));
-}
-
 std::string dialogTitle(HWND dialog) {
     char title[128];
     GetWindowText(dialog, title, sizeof title);
@@ -264,8 +260,7 @@ void initialise(HWND dialog, FileDialog& fd) {
 }
 
 BOOL fileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    FileDialog* fd =
-        message == WM_INITDIALOG ? reinterpret_cast<FileDialog*>(lParam) : stateOf(dialog);
+    FileDialog* fd = boundDialogState<FileDialog>(dialog, message, lParam, kStateProp);
     if (!fd)
         return FALSE;
     const OPENFILENAME& ofn = *fd->ofn;
@@ -279,7 +274,6 @@ BOOL fileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     switch (message) {
         case WM_INITDIALOG:
-            SetProp(dialog, kStateProp, lParam);
             initialise(dialog, *fd);
             return TRUE;
         case WM_COMMAND: {
@@ -328,9 +322,6 @@ BOOL fileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
                     return FALSE;
             }
         }
-        case WM_NCDESTROY:
-            RemoveProp(dialog, kStateProp);
-            return FALSE;
         default:
             return FALSE;
     }

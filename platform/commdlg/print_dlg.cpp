@@ -84,10 +84,6 @@ DialogTemplate setupTemplate() {
     return t;
 }
 
-PrintDialog* stateOf(HWND dialog) {
-    return reinterpret_cast<PrintDialog*>(GetProp(dialog, kStateProp));
-}
-
 bool canCopy(const PrinterInfo& p) {
     return p.driver == PRINTER_DRIVER_CUPS;
 }
@@ -137,13 +133,11 @@ void acceptSetup(HWND dialog, PrintDialog& st) {
 }
 
 BOOL setupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    PrintDialog* st =
-        message == WM_INITDIALOG ? reinterpret_cast<PrintDialog*>(lParam) : stateOf(dialog);
+    PrintDialog* st = boundDialogState<PrintDialog>(dialog, message, lParam, kStateProp);
     if (!st)
         return FALSE;
     switch (message) {
         case WM_INITDIALOG:
-            SetProp(dialog, kStateProp, lParam);
             initSetup(dialog, *st);
             return TRUE;
         case WM_COMMAND:
@@ -162,9 +156,6 @@ BOOL setupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
                 default:
                     return FALSE;
             }
-        case WM_NCDESTROY:
-            RemoveProp(dialog, kStateProp);
-            return FALSE;
         default:
             return FALSE;
     }
@@ -250,13 +241,11 @@ void acceptPrint(HWND dialog, PrintDialog& st) {
 }
 
 BOOL printProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    PrintDialog* st =
-        message == WM_INITDIALOG ? reinterpret_cast<PrintDialog*>(lParam) : stateOf(dialog);
+    PrintDialog* st = boundDialogState<PrintDialog>(dialog, message, lParam, kStateProp);
     if (!st)
         return FALSE;
     switch (message) {
         case WM_INITDIALOG:
-            SetProp(dialog, kStateProp, lParam);
             SetFocus(GetDlgItem(dialog, initPrint(dialog, *st)));
             return FALSE;
         case WM_COMMAND:
@@ -278,9 +267,6 @@ BOOL printProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
                 default:
                     return FALSE;
             }
-        case WM_NCDESTROY:
-            RemoveProp(dialog, kStateProp);
-            return FALSE;
         default:
             return FALSE;
     }

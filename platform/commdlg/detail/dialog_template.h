@@ -1,5 +1,6 @@
 #pragma once
-// The pieces of the templates the common dialogs build for themselves.
+// The pieces of the templates the common dialogs build for themselves, and the state each
+// keeps on its window.
 
 // platform
 #include "platform/user/internal/dialog_state.h"
@@ -33,6 +34,21 @@ inline DialogTemplate dialogFrame(const char* caption, int x, int y, int cx, int
     t.pointSize = 8;
     t.faceName = "MS Sans Serif";
     return t;
+}
+
+// The state a common dialog keeps on its window under prop: taken from WM_INITDIALOG's lParam,
+// given back for every later message, and let go at WM_NCDESTROY (which still receives it).
+// Null before WM_INITDIALOG.
+template <class State>
+State* boundDialogState(HWND dialog, UINT message, LPARAM lParam, const char* prop) {
+    if (message == WM_INITDIALOG) {
+        SetProp(dialog, prop, lParam);
+        return reinterpret_cast<State*>(lParam);
+    }
+    auto* state = reinterpret_cast<State*>(GetProp(dialog, prop));
+    if (message == WM_NCDESTROY)
+        RemoveProp(dialog, prop);
+    return state;
 }
 
 }  // namespace platform::commdlg

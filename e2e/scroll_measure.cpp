@@ -1,12 +1,19 @@
 // Scrolling by the scroll bar, run by hand (it is not a test and asserts nothing):
 //
-//   byteloom_scroll_measure [--runs N] [--clicks N] EXECUTABLE [EXECUTABLE...]
+//   byteloom_scroll_measure [--runs N] [--clicks N] [--probe-gap MS] [--count-requests]
+//                           EXECUTABLE...
 //
 // For each executable, N times: starts it under a private Xvfb on a 10 GiB sparse file, clicks
 // the document's scroll bar below its thumb `clicks` times at once (XTest, as a user's button
 // would), and measures the time from the first click to the settled frame: the moment after
 // which the window's picture no longer changes (watched through small read-backs until it has
 // been still for half a second). Two executables measured in the same run compare builds.
+// Each read-back keeps the single-threaded server busy for about half a millisecond, which
+// the program's presents wait behind; --probe-gap pauses between read-backs (the settled time
+// is then known to within the gap) so that the watching disturbs the program less.
+// With --count-requests each run also counts the X requests the program sent in all (a library
+// preloaded into it reads the connection's serial at close); the difference between two click
+// counts divided by the clicks between them is the cost of a page.
 
 // platform
 #include "e2e/e2e_support.h"
@@ -21,9 +28,11 @@
 // std
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -52,12 +61,17 @@ uint64_t picture(Display* d, Window w, int width, int height) {
 
 // Milliseconds from the first click to the last change of the picture; -1 when it failed.
 double measureOnce(const XvfbSession& xvfb, Display* d, const std::string& executable,
-                   const std::string& file, const std::string& configDir, int clicks) {
+                   const std::string& file, const std::string& configDir, int clicks,
+                   const std::string& requestsFile, std::chrono::microseconds probeGap) {
     Window root = DefaultRootWindow(d);
     XSelectInput(d, root, SubstructureNotifyMask);
     XSync(d, True);
-    ChildProcess child = launch(xvfb, {executable, file},
-                                {{"XDG_CONFIG_HOME", configDir}, {"BYTELOOM_DRIVER", "x11"}});
+    Environment env{{"XDG_CONFIG_HOME", configDir}, {"BYTELOOM_DRIVER", "x11"}};
+    if (!requestsFile.empty()) {
+        env.emplace_back("LD_PRELOAD", BYTELOOM_X_REQUEST_COUNT);
+        env.emplace_back("BYTELOOM_X_REQUESTS_FILE", requestsFile);
+    }
+    ChildProcess child = launch(xvfb, {executable, file}, env);
     Window window = 0;
     auto deadline = Clock::now() + std::chrono::seconds(20);
     while (!window && Clock::now() < deadline && child.running()) {
@@ -96,6 +110,8 @@ double measureOnce(const XvfbSession& xvfb, Display* d, const std::string& execu
     auto lastChange = start;
     while (Clock::now() - lastChange < std::chrono::milliseconds(500) &&
            Clock::now() - start < std::chrono::seconds(30)) {
+        if (probeGap.count() > 0)
+            std::this_thread::sleep_for(probeGap);
         uint64_t now = picture(d, window, attrs.width, attrs.height);
         if (now != last) {
             last = now;
@@ -116,12 +132,19 @@ double measureOnce(const XvfbSession& xvfb, Display* d, const std::string& execu
 int main(int argc, char** argv) {
     using namespace byteloom::e2e;
     int runs = 5, clicks = 200;
+    bool countRequests = false;
+    std::chrono::microseconds probeGap{0};
     std::vector<std::string> executables;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--clicks") == 0 && i + 1 < argc)
             clicks = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--probe-gap") == 0 && i + 1 < argc)
+            probeGap =
+                std::chrono::microseconds(std::max(0LL, std::llround(std::atof(argv[++i]) * 1000)));
+        else if (std::strcmp(argv[i], "--count-requests") == 0)
+            countRequests = true;
         else
             executables.push_back(argv[i]);
     }
@@ -139,15 +162,23 @@ int main(int argc, char** argv) {
         return 1;
     }
     close(fd);
-    std::printf("%d scroll-bar clicks on a 10 GiB sparse file, %d runs each, runs interleaved\n",
-                clicks, runs);
+    std::printf(
+        "%d scroll-bar clicks on a 10 GiB sparse file, %d runs each, runs interleaved, "
+        "%.1f ms between read-backs\n",
+        clicks, runs, double(probeGap.count()) / 1000);
     std::vector<std::vector<double>> times(executables.size());
+    std::vector<std::vector<double>> requestCounts(executables.size());
     for (int i = 0; i < runs; ++i)
         for (size_t e = 0; e < executables.size(); ++e) {
             std::string config =
                 xvfb->tempDir() + "/config" + std::to_string(i) + "_" + std::to_string(e);
             std::filesystem::create_directories(config);
-            times[e].push_back(measureOnce(*xvfb, d, executables[e], huge, config, clicks));
+            std::string requests = countRequests ? config + "/x_requests" : std::string();
+            times[e].push_back(
+                measureOnce(*xvfb, d, executables[e], huge, config, clicks, requests, probeGap));
+            if (countRequests)
+                for (const std::string& line : readLines(requests))
+                    requestCounts[e].push_back(std::strtod(line.c_str(), nullptr));
         }
     for (size_t e = 0; e < executables.size(); ++e) {
         std::vector<double> t = times[e];
@@ -161,6 +192,11 @@ int main(int argc, char** argv) {
             t.size() % 2 ? t[t.size() / 2] : (t[t.size() / 2 - 1] + t[t.size() / 2]) / 2;
         std::printf("  %-60s median %8.1f ms   min %8.1f   max %8.1f   (n=%zu)\n",
                     executables[e].c_str(), median, t.front(), t.back(), t.size());
+        if (countRequests && !requestCounts[e].empty()) {
+            const std::vector<double>& r = requestCounts[e];
+            std::printf("  %-60s X requests per run %.0f (mean of %zu)\n", "",
+                        std::accumulate(r.begin(), r.end(), 0.0) / double(r.size()), r.size());
+        }
     }
     XCloseDisplay(d);
     return 0;

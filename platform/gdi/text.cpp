@@ -142,11 +142,7 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR tex
         if (drawTextFromCells(*d, *font, x, y, text, count, s.textColor, s.bkColor,
                               s.bkMode == OPAQUE, opaqueRect ? &area : nullptr,
                               clipped ? &area : nullptr, &cells)) {
-            int margin = tm.tmHeight / 4 + 1;
-            RECT ink{cells.left - margin, cells.top - 1, cells.right + margin, cells.bottom + 1};
-            d->damage(ink, clipped ? &area : nullptr);
-            if (opaqueRect)
-                d->damage(area);
+            // What changed has been reported: cells stay inside their box.
             return TRUE;
         }
     }

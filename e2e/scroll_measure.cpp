@@ -1,13 +1,14 @@
 // Scrolling by the scroll bar, run by hand (it is not a test and asserts nothing):
 //
 //   byteloom_scroll_measure [--runs N] [--clicks N] [--probe-gap MS] [--count-requests]
-//                           EXECUTABLE...
+//                           [--file PATH] EXECUTABLE...
 //
 // For each executable, N times: starts it under a private Xvfb on a 10 GiB sparse file, clicks
 // the document's scroll bar below its thumb `clicks` times at once (XTest, as a user's button
 // would), and measures the time from the first click to the settled frame: the moment after
 // which the window's picture no longer changes (watched through small read-backs until it has
 // been still for half a second). Two executables measured in the same run compare builds.
+// --file measures on a file of one's own instead (real bytes change every cell of a page).
 // Each read-back keeps the single-threaded server busy for about half a millisecond, which
 // the program's presents wait behind; --probe-gap pauses between read-backs (the settled time
 // is then known to within the gap) so that the watching disturbs the program less.
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
     using namespace byteloom::e2e;
     int runs = 5, clicks = 200;
     bool countRequests = false;
+    std::string file;
     std::chrono::microseconds probeGap{0};
     std::vector<std::string> executables;
     for (int i = 1; i < argc; ++i) {
@@ -143,6 +145,8 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--probe-gap") == 0 && i + 1 < argc)
             probeGap =
                 std::chrono::microseconds(std::max(0LL, std::llround(std::atof(argv[++i]) * 1000)));
+        else if (std::strcmp(argv[i], "--file") == 0 && i + 1 < argc)
+            file = argv[++i];
         else if (std::strcmp(argv[i], "--count-requests") == 0)
             countRequests = true;
         else
@@ -155,17 +159,21 @@ int main(int argc, char** argv) {
         return 1;
     XvfbSession* xvfb = screen->xvfb.get();
     Display* d = screen->display;
-    std::string huge = xvfb->tempDir() + "/huge.bin";
-    int fd = open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0 || ftruncate(fd, 10LL << 30) != 0) {
-        std::fprintf(stderr, "cannot make a 10 GiB sparse file\n");
-        return 1;
+    std::string huge = file;
+    if (huge.empty()) {
+        huge = xvfb->tempDir() + "/huge.bin";
+        int fd = open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || ftruncate(fd, 10LL << 30) != 0) {
+            std::fprintf(stderr, "cannot make a 10 GiB sparse file\n");
+            return 1;
+        }
+        close(fd);
     }
-    close(fd);
     std::printf(
-        "%d scroll-bar clicks on a 10 GiB sparse file, %d runs each, runs interleaved, "
-        "%.1f ms between read-backs\n",
-        clicks, runs, double(probeGap.count()) / 1000);
+        "%d scroll-bar clicks on %s, %d runs each, runs interleaved, %.1f ms between "
+        "read-backs\n",
+        clicks, file.empty() ? "a 10 GiB sparse file" : file.c_str(), runs,
+        double(probeGap.count()) / 1000);
     std::vector<std::vector<double>> times(executables.size());
     std::vector<std::vector<double>> requestCounts(executables.size());
     for (int i = 0; i < runs; ++i)

@@ -2,7 +2,8 @@
 // (one opaque ExtTextOut per line, three runs where a line meets the selection) and, as the
 // baseline, with cairo directly from glyph arrays made beforehand, on the same surface with the
 // same scaled font. Prints the ratio of the two. Fixed-pitch text on its background comes from
-// the DC's cached cells, so the platform's side is expected well under the baseline.
+// the DC's cached cells, so the platform's side is expected well under the baseline, whether
+// the screen is drawn again as it is or paged to other bytes.
 
 #include "platform/gdi/internal/dc.h"
 #include "platform/gdi/gdi.h"
@@ -37,17 +38,19 @@ struct Run {
     bool selected;
 };
 
-std::vector<Run> screenRuns() {
+// The screen whose first line shows the dump line `first`.
+std::vector<Run> screenRuns(int first) {
     std::vector<Run> runs;
     for (int line = 0; line < kLines; ++line) {
         char text[kColumns + 1];
         char chars[17];
-        for (int i = 0; i < 16; ++i) chars[i] = char(0x20 + (line * 16 + i) % 0x5F);
+        const int shown = first + line;
+        for (int i = 0; i < 16; ++i) chars[i] = char(0x20 + (shown * 16 + i) % 0x5F);
         chars[16] = 0;
-        int n = std::snprintf(text, sizeof text, "%08X  ", line * 16);
+        int n = std::snprintf(text, sizeof text, "%08X  ", shown * 16);
         for (int i = 0; i < 16; ++i)
             n += std::snprintf(text + n, sizeof text - size_t(n), i == 7 ? "%02X  " : "%02X ",
-                               (line * 16 + i) & 0xFF);
+                               (shown * 16 + i * 7) & 0xFF);
         std::snprintf(text + n, sizeof text - size_t(n), "%-*s", kColumns - n, chars);
         std::string s(text, kColumns);
         if (line % 5 == 2) {  // a selection across the middle of the hex pane
@@ -81,7 +84,8 @@ struct Screen {
         target.onDamage = [this](const RECT&) { ++damaged; };
         dc = platform::gdi::createDC(target);
         SelectObject(dc, font_);
-        runs = screenRuns();
+        runs = screenRuns(0);
+        nextRuns = screenRuns(kLines);
     }
     ~Screen() {
         SelectObject(dc, HFONT(WORD(GetStockObject(SYSTEM_FONT))));
@@ -95,23 +99,41 @@ struct Screen {
     cairo_surface_t* surface = nullptr;
     HDC dc;
     std::vector<Run> runs;
+    std::vector<Run> nextRuns;  // the page after, where nearly every cell differs
     long damaged = 0;
 };
 
 constexpr COLORREF kText = RGB(0, 0, 0), kWindow = RGB(255, 255, 255);
 constexpr COLORREF kHiText = RGB(255, 255, 255), kHighlight = RGB(0, 0, 128);
 
+void drawRuns(Screen& screen, const std::vector<Run>& runs) {
+    for (const Run& r : runs) {
+        SetTextColor(screen.dc, r.selected ? kHiText : kText);
+        SetBkColor(screen.dc, r.selected ? kHighlight : kWindow);
+        int x = r.column * screen.cx, y = r.line * screen.cy;
+        RECT rc{x, y, x + int(r.text.size()) * screen.cx, y + screen.cy};
+        ExtTextOut(screen.dc, x, y, ETO_OPAQUE, &rc, r.text.data(), UINT(r.text.size()), nullptr);
+    }
+}
+
+// The same screen drawn again.
 void BM_Platform(benchmark::State& state) {
     Screen screen(kFonts[state.range(0)]);
     for (auto _ : state) {
-        for (const Run& r : screen.runs) {
-            SetTextColor(screen.dc, r.selected ? kHiText : kText);
-            SetBkColor(screen.dc, r.selected ? kHighlight : kWindow);
-            int x = r.column * screen.cx, y = r.line * screen.cy;
-            RECT rc{x, y, x + int(r.text.size()) * screen.cx, y + screen.cy};
-            ExtTextOut(screen.dc, x, y, ETO_OPAQUE, &rc, r.text.data(), UINT(r.text.size()),
-                       nullptr);
-        }
+        drawRuns(screen, screen.runs);
+        cairo_surface_flush(screen.surface);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(kFonts[state.range(0)].name);
+}
+
+// Paging back and forth: nearly every cell changes each time.
+void BM_PlatformPaging(benchmark::State& state) {
+    Screen screen(kFonts[state.range(0)]);
+    bool next = false;
+    for (auto _ : state) {
+        drawRuns(screen, next ? screen.nextRuns : screen.runs);
+        next = !next;
         cairo_surface_flush(screen.surface);
         benchmark::ClobberMemory();
     }
@@ -162,6 +184,7 @@ void BM_Direct(benchmark::State& state) {
 
 BENCHMARK(BM_Direct)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Platform)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlatformPaging)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -174,6 +197,9 @@ int main(int argc, char** argv) {
                       kFonts[f].name);
         ratios.push_back(
             {"BM_Platform/" + std::to_string(f), "BM_Direct/" + std::to_string(f), label});
+        std::snprintf(label, sizeof label, "%-9s paging platform/direct", kFonts[f].name);
+        ratios.push_back(
+            {"BM_PlatformPaging/" + std::to_string(f), "BM_Direct/" + std::to_string(f), label});
     }
     bench::RatioReporter reporter(std::move(ratios));
     benchmark::RunSpecifiedBenchmarks(&reporter);

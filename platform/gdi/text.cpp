@@ -142,7 +142,10 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR tex
         if (drawTextFromCells(*d, *font, x, y, text, count, s.textColor, s.bkColor,
                               s.bkMode == OPAQUE, opaqueRect ? &area : nullptr,
                               clipped ? &area : nullptr, &cells)) {
-            // What changed has been reported: cells stay inside their box.
+            // Cells hold their glyphs whole: what they drew is their box, no ink outside it.
+            d->damage(cells, clipped ? &area : nullptr);
+            if (opaqueRect)
+                d->damage(area);
             return TRUE;
         }
     }

@@ -8,6 +8,7 @@
 
 // std
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 
@@ -36,8 +37,44 @@ void X11Driver::prepareToDraw(cairo_surface_t* backing) {
         image->waitIdle();
 }
 
-void X11Driver::present(SurfaceId id, cairo_surface_t* backing, const RECT* rects, size_t count) {
+namespace {
+
+// Rectangles that together make one (the same columns one above the other, or the same rows
+// side by side), joined: one put instead of several for the same pixels. A region splits a
+// rectangle wherever a neighbour's band begins or ends.
+std::vector<RECT> joined(const RECT* rects, size_t count) {
+    std::vector<RECT> out(rects, rects + count);
+    for (bool again = true; again;) {
+        again = false;
+        for (size_t i = 0; i < out.size(); ++i)
+            for (size_t j = i + 1; j < out.size(); ++j) {
+                RECT& a = out[i];
+                const RECT& b = out[j];
+                const bool column = a.left == b.left && a.right == b.right &&
+                                    (a.bottom == b.top || b.bottom == a.top);
+                const bool row = a.top == b.top && a.bottom == b.bottom &&
+                                 (a.right == b.left || b.right == a.left);
+                if (!column && !row)
+                    continue;
+                a = RECT{std::min(a.left, b.left), std::min(a.top, b.top),
+                         std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+                out.erase(out.begin() + long(j));
+                again = true;
+                break;
+            }
+    }
+    return out;
+}
+
+}  // namespace
+
+void X11Driver::present(SurfaceId id, cairo_surface_t* backing, const RECT* given, size_t count) {
     State& s = *m_state;
+    // A handful of rectangles a present; the pairs are few.
+    const std::vector<RECT> merged =
+        count <= 64 ? joined(given, count) : std::vector<RECT>(given, given + count);
+    const RECT* rects = merged.data();
+    count = merged.size();
     X11Surface* surface = s.find(id);
     if (!surface || surface->destroyed || !backing ||
         cairo_surface_get_type(backing) != CAIRO_SURFACE_TYPE_IMAGE)

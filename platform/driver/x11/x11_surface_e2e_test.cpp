@@ -15,12 +15,16 @@ uint32_t patternPixel(int x, int y, int salt) {
            uint32_t((x ^ y) & 0xFF);
 }
 
-void fill(cairo_surface_t* surface, int salt) {
+// The pattern over the whole surface, or only over `part`.
+void fill(cairo_surface_t* surface, int salt, const RECT* part = nullptr) {
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < cairo_image_surface_get_height(surface); ++y)
-        for (int x = 0; x < cairo_image_surface_get_width(surface); ++x)
+    const RECT all{0, 0, cairo_image_surface_get_width(surface),
+                   cairo_image_surface_get_height(surface)};
+    const RECT& r = part ? *part : all;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
             reinterpret_cast<uint32_t*>(data + y * stride)[x] = patternPixel(x, y, salt);
     cairo_surface_mark_dirty(surface);
 }
@@ -128,6 +132,23 @@ TEST_P(PresentTest, PixelsReadBackExactlyAndSurviveExposure) {
             for (int x = rc.left; x < rc.right; ++x)
                 expected[size_t(y * w + x)] = patternPixel(x, y, 90);
     EXPECT_EQ(readBack(expected), expected);
+
+    // Rectangles that make one between them (a region's bands split a column) go as one put.
+    RECT column[2] = {{250, 10, 270, 100}, {250, 100, 270, 104}};
+    const RECT changed{250, 10, 270, 104};
+    m_driver->prepareToDraw(backing);
+    fill(backing, 60, &changed);
+    const unsigned long beforeColumn = m_driver->requestsSent();
+    m_driver->present(id, backing, column, 2);
+    EXPECT_EQ(m_driver->requestsSent() - beforeColumn, 1u);
+    for (int y = 10; y < 104; ++y)
+        for (int x = 250; x < 270; ++x) expected[size_t(y * w + x)] = patternPixel(x, y, 60);
+    EXPECT_EQ(readBack(expected), expected);
+    m_driver->prepareToDraw(backing);
+    fill(backing, 90, &changed);
+    m_driver->present(id, backing, &changed, 1);
+    for (int y = 10; y < 104; ++y)
+        for (int x = 250; x < 270; ++x) expected[size_t(y * w + x)] = patternPixel(x, y, 90);
 
     // Unmapped and mapped again, the window's contents are gone from the server; the driver
     // puts them back from what it was last given: a backing store drawn in place is shown as

@@ -7,7 +7,6 @@
 // std
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cstring>
 #include <list>
 #include <memory>
@@ -149,107 +148,35 @@ CellSet& setFor(const FontInstance& font, COLORREF text, COLORREF bk, cairo_form
     return *list.front();
 }
 
-// What a box of cells changed, in surface pixels.
-struct Changed {
-    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-    bool any() const { return left < right; }
-};
-
-// Four pixels at a time; the differences of a cell are gathered over all its rows before
-// anything is decided, so the compare costs a few vector operations a row and no branches.
-using Lanes = uint32_t __attribute__((vector_size(16)));
-
+// Rows of one cell; strides in pixels. A width known at compile time makes each row a few
+// vector moves instead of a loop.
 template <int W>
-inline Lanes differences(const uint32_t* a, const uint32_t* b, int width) {
-    const int n = W > 0 ? W : width;
-    Lanes acc{};
-    int k = 0;
-    for (; k + 4 <= n; k += 4) {
-        Lanes x, y;
-        std::memcpy(&x, a + k, sizeof x);
-        std::memcpy(&y, b + k, sizeof y);
-        acc |= x ^ y;
-    }
-    for (; k < n; ++k) acc[0] |= a[k] ^ b[k];
-    return acc;
+void copyRows(uint32_t* out, size_t outStride, const uint32_t* in, size_t inStride, int rows) {
+    for (int r = 0; r < rows; ++r, out += outStride, in += inStride) std::memcpy(out, in, W * 4);
 }
 
-// The cells cut to the box [x1, x2) x [y1, y2), where only the cells whose pixels differ are
-// written. The target is read a pixel row of the whole text at a time, in memory order, and
-// the changed cells are written afterwards while those rows are still cached. W is the cell
-// width when known at compile time.
-template <int W>
-void copyBox(uint32_t* data, size_t stride, const uint32_t* const* cells, size_t cellStride,
-             int left, int top, int cw, const pixman_box32_t& box, Changed& changed) {
-    const int x1 = box.x1, x2 = box.x2, y1 = box.y1, y2 = box.y2;
-    const int first = (x1 - left) / cw, last = (x2 - 1 - left) / cw;
-    const size_t count = size_t(last - first + 1);
-    Lanes local[128];
-    std::unique_ptr<Lanes[]> heap;
-    Lanes* diff = local;
-    if (count > std::size(local)) {
-        heap.reset(new Lanes[count]);
-        diff = heap.get();
-    }
-    std::fill(diff, diff + count, Lanes{});
-    auto span = [&](int i, int& from, int& to) {
-        const int cellLeft = left + i * cw;
-        from = std::max(x1, cellLeft);
-        to = std::min(x2, cellLeft + cw);
-        return size_t(from - cellLeft);
-    };
-    for (int y = y1; y < y2; ++y) {
-        const uint32_t* row = data + size_t(y) * stride;
-        const size_t cellRow = size_t(y - top) * cellStride;
-        for (int i = first; i <= last; ++i) {
-            int from, to;
-            const size_t skip = span(i, from, to);
-            const uint32_t* in = cells[i] + cellRow + skip;
-            diff[i - first] |= to - from == W ? differences<W>(row + from, in, W)
-                                              : differences<0>(row + from, in, to - from);
-        }
-    }
-    for (int i = first; i <= last; ++i) {
-        const Lanes d = diff[i - first];
-        if ((d[0] | d[1] | d[2] | d[3]) == 0)
-            continue;
-        int from, to;
-        const size_t skip = span(i, from, to);
-        const size_t bytes = size_t(to - from) * 4;
-        for (int y = y1; y < y2; ++y)
-            std::memcpy(data + size_t(y) * stride + size_t(from),
-                        cells[i] + size_t(y - top) * cellStride + skip, bytes);
-        changed.left = std::min(changed.left, from);
-        changed.right = std::max(changed.right, to);
-        changed.top = y1;
-        changed.bottom = y2;
-    }
-}
-
-void copyBox(uint32_t* data, size_t stride, const uint32_t* const* cells, size_t cellStride,
-             int left, int top, int cw, const pixman_box32_t& box, Changed& changed) {
-    auto copy = [&]<int W>() {
-        copyBox<W>(data, stride, cells, cellStride, left, top, cw, box, changed);
-    };
-    switch (cw) {
+void copyRows(uint32_t* out, size_t outStride, const uint32_t* in, size_t inStride, int rows,
+              int width) {
+    switch (width) {
         case 6:
-            return copy.template operator()<6>();
+            return copyRows<6>(out, outStride, in, inStride, rows);
         case 7:
-            return copy.template operator()<7>();
+            return copyRows<7>(out, outStride, in, inStride, rows);
         case 8:
-            return copy.template operator()<8>();
+            return copyRows<8>(out, outStride, in, inStride, rows);
         case 9:
-            return copy.template operator()<9>();
+            return copyRows<9>(out, outStride, in, inStride, rows);
         case 10:
-            return copy.template operator()<10>();
+            return copyRows<10>(out, outStride, in, inStride, rows);
         case 11:
-            return copy.template operator()<11>();
+            return copyRows<11>(out, outStride, in, inStride, rows);
         case 12:
-            return copy.template operator()<12>();
+            return copyRows<12>(out, outStride, in, inStride, rows);
         case 16:
-            return copy.template operator()<16>();
+            return copyRows<16>(out, outStride, in, inStride, rows);
         default:
-            return copy.template operator()<0>();
+            for (int r = 0; r < rows; ++r, out += outStride, in += inStride)
+                std::memcpy(out, in, size_t(width) * 4);
     }
 }
 
@@ -314,11 +241,8 @@ bool drawTextFromCells(Dc& dc, FontInstance& font, int x, int y, const char* tex
         rest.subtractRect(drawn);
         int parts = 0;
         const pixman_box32_t* p = pixman_region32_rectangles(rest.get(), &parts);
-        for (int i = 0; i < parts; ++i) {
-            const RECT part{p[i].x1, p[i].y1, p[i].x2, p[i].y2};
-            dc.fillRect(part, bkColor);
-            dc.damage(part);
-        }
+        for (int i = 0; i < parts; ++i)
+            dc.fillRect(RECT{p[i].x1, p[i].y1, p[i].x2, p[i].y2}, bkColor);
     }
     Region area(dc.toSurface(box));
     if (within) {
@@ -337,15 +261,17 @@ bool drawTextFromCells(Dc& dc, FontInstance& font, int x, int y, const char* tex
     int boxes = 0;
     const pixman_box32_t* b = pixman_region32_rectangles(area.get(), &boxes);
     for (int k = 0; k < boxes; ++k) {
-        Changed changed;
-        copyBox(reinterpret_cast<uint32_t*>(data), stride, cells, cellStride, onSurface.left,
-                onSurface.top, cw, b[k], changed);
-        if (changed.any()) {
-            cairo_surface_mark_dirty_rectangle(target, changed.left, changed.top,
-                                               changed.right - changed.left,
-                                               changed.bottom - changed.top);
-            dc.damageSurface(RECT{changed.left, changed.top, changed.right, changed.bottom});
+        const int x1 = b[k].x1, x2 = b[k].x2, y1 = b[k].y1, y2 = b[k].y2;
+        // Cell by cell, each cut to the clip box; the rows of a cell are short copies.
+        for (int index = (x1 - onSurface.left) / cw; index * cw + onSurface.left < x2; ++index) {
+            const int cellLeft = onSurface.left + index * cw;
+            const int from = std::max(x1, cellLeft), to = std::min(x2, cellLeft + cw);
+            const uint32_t* in =
+                cells[index] + size_t(y1 - onSurface.top) * cellStride + size_t(from - cellLeft);
+            uint32_t* out = reinterpret_cast<uint32_t*>(data) + size_t(y1) * stride + size_t(from);
+            copyRows(out, stride, in, cellStride, y2 - y1, to - from);
         }
+        cairo_surface_mark_dirty_rectangle(target, x1, y1, x2 - x1, y2 - y1);
     }
     return true;
 }

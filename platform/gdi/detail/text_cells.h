@@ -19,9 +19,8 @@ class Dc;
 // coordinates, cut to the DC's clip and, if given, to `within` (DC coordinates). The cells
 // cover the whole text box, background included, so the text must be on its background:
 // opaque mode, or an opaque rectangle (filled here first) that holds the box. *box gets the
-// text box. Only pixels that change are written and reported as damage, so text drawn again
-// over itself costs reads and shows nothing new. FALSE, having drawn nothing, when the text
-// cannot come from cells: the caller then draws it the ordinary way.
+// text box. FALSE, having drawn nothing, when the text cannot come from cells: the caller
+// then draws it the ordinary way.
 bool drawTextFromCells(Dc& dc, FontInstance& font, int x, int y, const char* text, size_t count,
                        COLORREF textColor, COLORREF bkColor, bool opaqueMode,
                        const RECT* opaqueRect, const RECT* within, RECT* box);

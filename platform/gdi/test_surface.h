@@ -50,6 +50,7 @@ public:
         cairo_paint(cr);
         cairo_destroy(cr);
     }
+    cairo_surface_t* surface() const { return m_surface; }
     int width() const { return cairo_image_surface_get_width(m_surface); }
     int height() const { return cairo_image_surface_get_height(m_surface); }
 

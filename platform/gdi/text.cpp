@@ -142,10 +142,7 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR tex
         if (drawTextFromCells(*d, *font, x, y, text, count, s.textColor, s.bkColor,
                               s.bkMode == OPAQUE, opaqueRect ? &area : nullptr,
                               clipped ? &area : nullptr, &cells)) {
-            // Cells hold their glyphs whole: what they drew is their box, no ink outside it.
-            d->damage(cells, clipped ? &area : nullptr);
-            if (opaqueRect)
-                d->damage(area);
+            // The cells have reported what they changed: they hold their glyphs whole.
             return TRUE;
         }
     }

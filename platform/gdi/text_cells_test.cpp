@@ -7,6 +7,7 @@
 
 // std
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,77 @@ TEST_P(TextCells, DrawExactlyWhatCairoDraws) {
         EXPECT_EQ(differing, 0u) << "first at x=" << first % 900 << " y=" << first / 900;
     }
     EXPECT_GT(platform::gdi::textCellsHeld(), 0u) << "the cells were never used";
+}
+
+// On a surface whose every change is reported, text drawn again over the cells it drew writes
+// and reports only the positions whose cell is another; anything else drawn there in between
+// makes it draw whole again. The pixels stay what cairo draws.
+TEST(TextCellsTracked, DrawAgainOnlyWhatChanged) {
+    struct Step {
+        const char* text;
+        COLORREF back;
+        bool overdrawn;  // something else drew across the text before this step
+        int from, to;    // the damage in cells (groups of eight), none when equal
+    };
+    const Step steps[] = {
+        {"0001A2B0  00 00 41 42 43", RGB(255, 255, 255), false, 0, 24},   // first: whole
+        {"0001A2B0  00 00 41 42 43", RGB(255, 255, 255), false, 0, 0},    // again: nothing
+        {"0001A5B0  00 00 41 42 43", RGB(255, 255, 255), false, 0, 8},    // one digit
+        {"0001A5B0  00 00 41 42 4F", RGB(255, 255, 255), false, 16, 24},  // the last cell
+        {"0001A5B0  00 00 41 42 4F", RGB(255, 255, 255), true, 0, 24},    // painted over
+        {"0001A5B0  00 00 41 42 4F", RGB(0, 0, 128), false, 0, 24},       // other colours
+    };
+    auto run = [&](bool cells, std::vector<std::vector<RECT>>* damage) {
+        setTextCellsEnabled(cells);
+        TestSurface s(260, 30);
+        platform::gdi::trackChanges(s.surface());
+        HFONT font = CreateFont(16, 0, 0, 0, 0, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FIXED_PITCH,
+                                "DejaVu Sans Mono");
+        SelectObject(s.dc, font);
+        TEXTMETRIC tm;
+        GetTextMetrics(s.dc, &tm);
+        for (const Step& step : steps) {
+            if (step.overdrawn) {
+                // As the window system reports what it draws itself.
+                HBRUSH brush = CreateSolidBrush(RGB(0, 128, 0));
+                RECT across{20, 2, 60, 28};
+                FillRect(s.dc, &across, brush);
+                DeleteObject(brush);
+                platform::gdi::surfaceChanged(s.surface(), across);
+            }
+            s.damage.clear();
+            SetBkColor(s.dc, step.back);
+            ExtTextOut(s.dc, 3, 5, 0, nullptr, step.text, UINT(std::strlen(step.text)), nullptr);
+            if (damage)
+                damage->push_back(s.damage);
+        }
+        SelectObject(s.dc, HFONT(WORD(GetStockObject(SYSTEM_FONT))));
+        DeleteObject(font);
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.width(); ++x) pixels.push_back(s.pixel(x, y));
+        setTextCellsEnabled(true);
+        return std::pair(pixels, tm);
+    };
+    std::vector<std::vector<RECT>> damage;
+    auto [byCells, tm] = run(true, &damage);
+    EXPECT_EQ(byCells, run(false, nullptr).first);
+    const int cw = tm.tmAveCharWidth;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        const Step& step = steps[i];
+        if (step.from == step.to) {
+            EXPECT_TRUE(damage[i].empty());
+            continue;
+        }
+        ASSERT_FALSE(damage[i].empty());
+        RECT all = damage[i][0];
+        for (const RECT& r : damage[i]) UnionRect(&all, &all, &r);
+        EXPECT_EQ(all.left, 3 + step.from * cw);
+        EXPECT_EQ(all.right, 3 + step.to * cw);
+        EXPECT_EQ(all.top, 5);
+        EXPECT_EQ(all.bottom, 5 + tm.tmHeight);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, TextCells, testing::ValuesIn(kFonts),

@@ -34,6 +34,8 @@ cairo_surface_t* newBacking(SurfaceId surface, int width, int height) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_destroy(cr);
+    // Every change to it is reported as damage from now on.
+    gdi::trackChanges(s);
     return s;
 }
 

@@ -2,11 +2,15 @@
 
 #include "platform/user/internal/paint.h"
 
+// platform
+#include "platform/gdi/internal/dc_target.h"
+
 namespace platform::user {
 
 void addDamage(Window& top, const RECT& rc) {
     if (!top.top || rc.right <= rc.left || rc.bottom <= rc.top)
         return;
+    gdi::surfaceChanged(top.top->backing, rc);
     pixman_region32_union_rect(top.top->damage.get(), top.top->damage.get(), rc.left, rc.top,
                                unsigned(rc.right - rc.left), unsigned(rc.bottom - rc.top));
 }

@@ -22,7 +22,7 @@ bool g_enabled = true;
 class CellSet {
 public:
     CellSet(const FontInstance& font, COLORREF text, COLORREF bk, cairo_format_t format)
-        : m_fontSerial(font.serial()), m_text(text), m_bk(bk), m_format(format) {
+        : m_id(++s_lastId), m_fontSerial(font.serial()), m_text(text), m_bk(bk), m_format(format) {
         m_width = font.metrics().tmAveCharWidth;
         m_height = font.metrics().tmHeight;
     }
@@ -39,6 +39,8 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
     size_t cells() const { return m_count; }
+    // Never the same for two sets, even where one's memory is another's later.
+    uint64_t id() const { return m_id; }
 
     // The pixels of a code point's cell (rows strideWords() apart), null when its glyph does
     // not stay inside the cell or comes from another face. font is the set's own (matches).
@@ -107,6 +109,8 @@ private:
         return slot;
     }
 
+    static inline uint64_t s_lastId = 0;
+    uint64_t m_id;
     uint64_t m_fontSerial;  // instances are never reused under the same serial
     COLORREF m_text;
     COLORREF m_bk;
@@ -148,6 +152,38 @@ CellSet& setFor(const FontInstance& font, COLORREF text, COLORREF bk, cairo_form
     return *list.front();
 }
 
+// What the cells drew on each tracked surface, text by text: the box (surface pixels), the set
+// and each position's cell. Anything else that changes the surface there drops the text.
+struct DrawnText {
+    RECT box;
+    uint64_t set;
+    std::vector<const uint32_t*> cells;
+};
+constexpr size_t kMaxDrawnTexts = 4096;
+std::unordered_map<cairo_surface_t*, std::vector<DrawnText>>& drawnTexts() {
+    static std::unordered_map<cairo_surface_t*, std::vector<DrawnText>> map;
+    return map;
+}
+const cairo_user_data_key_t kTrackedKey{};
+bool g_reportingCells = false;  // the cells' own damage changes nothing they know
+
+bool overlaps(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+void forget(std::vector<DrawnText>& texts, const RECT& rc) {
+    std::erase_if(texts, [&](const DrawnText& t) { return overlaps(t.box, rc); });
+}
+
+// Damage for the cells in [from, to) of a text, widened to whole groups of eight so that the
+// lines of a page, each with a few changed cells in the same columns, give one rectangle.
+RECT changedSpan(const RECT& box, int cw, size_t from, size_t to, size_t count) {
+    constexpr size_t kGroup = 8;
+    from = from / kGroup * kGroup;
+    to = std::min(count, (to + kGroup - 1) / kGroup * kGroup);
+    return RECT{box.left + int(from) * cw, box.top, box.left + int(to) * cw, box.bottom};
+}
+
 // Rows of one cell; strides in pixels. A width known at compile time makes each row a few
 // vector moves instead of a loop.
 template <int W>
@@ -184,8 +220,27 @@ void copyRows(uint32_t* out, size_t outStride, const uint32_t* in, size_t inStri
 
 void setTextCellsEnabled(bool enabled) {
     g_enabled = enabled;
-    if (!enabled)
+    if (!enabled) {
         sets().clear();
+        for (auto& [surface, texts] : drawnTexts()) texts.clear();
+    }
+}
+
+void trackChanges(cairo_surface_t* surface) {
+    if (!surface || cairo_surface_get_user_data(surface, &kTrackedKey))
+        return;
+    drawnTexts()[surface];
+    cairo_surface_set_user_data(surface, &kTrackedKey, surface, [](void* s) {
+        drawnTexts().erase(static_cast<cairo_surface_t*>(s));
+    });
+}
+
+void surfaceChanged(cairo_surface_t* surface, const RECT& rc) {
+    if (g_reportingCells)
+        return;
+    auto it = drawnTexts().find(surface);
+    if (it != drawnTexts().end())
+        forget(it->second, rc);
 }
 
 size_t textCellsHeld() {
@@ -241,8 +296,11 @@ bool drawTextFromCells(Dc& dc, FontInstance& font, int x, int y, const char* tex
         rest.subtractRect(drawn);
         int parts = 0;
         const pixman_box32_t* p = pixman_region32_rectangles(rest.get(), &parts);
-        for (int i = 0; i < parts; ++i)
-            dc.fillRect(RECT{p[i].x1, p[i].y1, p[i].x2, p[i].y2}, bkColor);
+        for (int i = 0; i < parts; ++i) {
+            const RECT part{p[i].x1, p[i].y1, p[i].x2, p[i].y2};
+            dc.fillRect(part, bkColor);
+            dc.damage(part);
+        }
     }
     Region area(dc.toSurface(box));
     if (within) {
@@ -258,6 +316,44 @@ bool drawTextFromCells(Dc& dc, FontInstance& font, int x, int y, const char* tex
     const size_t stride = size_t(cairo_image_surface_get_stride(target)) / 4;
     const size_t cellStride = size_t(set.strideWords());
     const RECT onSurface = dc.toSurface(box);
+
+    // On a tracked surface, a text drawn whole where the same set drew one of the same box
+    // writes only the positions whose cell is another.
+    auto tracked = drawnTexts().find(target);
+    std::vector<DrawnText>* texts = tracked != drawnTexts().end() ? &tracked->second : nullptr;
+    const pixman_box32_t* extents = pixman_region32_extents(area.get());
+    const RECT drawnBox{extents->x1, extents->y1, extents->x2, extents->y2};
+    const bool whole = pixman_region32_n_rects(area.get()) == 1 && EqualRect(&onSurface, &drawnBox);
+    DrawnText* before = nullptr;
+    if (texts && whole)
+        for (DrawnText& t : *texts)
+            if (EqualRect(&t.box, &onSurface) && t.set == set.id() && t.cells.size() == n) {
+                before = &t;
+                break;
+            }
+    if (before) {
+        size_t first = n, last = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (before->cells[i] == cells[i])
+                continue;
+            uint32_t* out = reinterpret_cast<uint32_t*>(data) + size_t(onSurface.top) * stride +
+                            size_t(onSurface.left) + i * size_t(cw);
+            copyRows(out, stride, cells[i], cellStride, ch, cw);
+            before->cells[i] = cells[i];
+            first = std::min(first, i);
+            last = i + 1;
+        }
+        if (first < last) {
+            const RECT span = changedSpan(onSurface, cw, first, last, n);
+            cairo_surface_mark_dirty_rectangle(target, span.left, span.top, span.right - span.left,
+                                               span.bottom - span.top);
+            g_reportingCells = true;
+            dc.damageSurface(span);
+            g_reportingCells = false;
+        }
+        return true;
+    }
+
     int boxes = 0;
     const pixman_box32_t* b = pixman_region32_rectangles(area.get(), &boxes);
     for (int k = 0; k < boxes; ++k) {
@@ -272,6 +368,15 @@ bool drawTextFromCells(Dc& dc, FontInstance& font, int x, int y, const char* tex
             copyRows(out, stride, in, cellStride, y2 - y1, to - from);
         }
         cairo_surface_mark_dirty_rectangle(target, x1, y1, x2 - x1, y2 - y1);
+    }
+    // Reported as it always was; on a tracked surface the report drops what lay beneath, and a
+    // whole text is remembered afresh.
+    dc.damage(box, within);
+    if (texts && whole) {
+        if (texts->size() >= kMaxDrawnTexts)
+            texts->clear();
+        texts->push_back(
+            DrawnText{onSurface, set.id(), std::vector<const uint32_t*>(cells, cells + n)});
     }
     return true;
 }

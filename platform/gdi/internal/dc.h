@@ -62,6 +62,11 @@ public:
     }
     // Reports a drawn logical box, cut to the clip (and to `within`, logical, if given).
     void damage(const RECT& logical, const RECT* within = nullptr);
+    // Reports a drawn box in surface pixels, already inside the clip.
+    void damageSurface(const RECT& box) {
+        if (m_onDamage && box.left < box.right && box.top < box.bottom)
+            m_onDamage(box);
+    }
 
     FontInstance* font();
     void fontChanged() { m_font = nullptr; }

@@ -26,6 +26,13 @@ struct DcTarget {
     SIZE extent{0, 0};
 };
 
+// A backing store whose every change user/ reports through surfaceChanged. Text drawn from
+// cached cells over the very cells it drew there before, with nothing changed between, is then
+// neither written again nor reported as damage. The tracking ends with the surface.
+void trackChanges(cairo_surface_t* surface);
+// Something changed a tracked surface's pixels in rc (surface pixels): drawn, moved, inverted.
+void surfaceChanged(cairo_surface_t* surface, const RECT& rc);
+
 // A device context drawing on target. The DC starts with Win16's defaults: black text, white
 // background, OPAQUE, SYSTEM_FONT, BLACK_PEN, WHITE_BRUSH, current position (0,0).
 // Image surfaces are drawn in pixels with hinted font metrics; other surfaces (PDF) are scaled

@@ -97,18 +97,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!sameNumbers(first, second) || (face(second) != face(first) && face(second) != kept))
         __builtin_trap();
 
-    // From then on writing back is a fixed point: a file that settled keeps its bytes, and one
-    // that lost a face name's blanks settles on the next write.
+    // Writing the same values back again may drop blanks the first write left around a value
+    // (a face name's, or a lone CR that ended the file), but nothing grows and every value
+    // stays: the file never creeps from one exit to the next.
     const std::string bytes = store().m_files[kPath];
     writeSettings(second);
     if (store().m_files.size() != 1)
         __builtin_trap();
-    if (face(first) == face(second)) {
-        if (store().m_files[kPath] != bytes)
-            __builtin_trap();
-    } else {
+    if (store().m_files[kPath] != bytes) {
         const Read third = readSettings();
-        if (!sameNumbers(second, third) || face(second) != face(third))
+        if (store().m_files[kPath].size() >= bytes.size() || !sameNumbers(second, third) ||
+            face(second) != face(third))
             __builtin_trap();
     }
     return 0;

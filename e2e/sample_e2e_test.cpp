@@ -15,6 +15,10 @@
 #include <cctype>
 #include <signal.h>
 
+// host
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
 namespace byteloom::e2e {
 namespace {
 
@@ -171,18 +175,63 @@ INSTANTIATE_TEST_SUITE_P(
             "sent_events", {"key", "--window", "WINDOW", "x"}, {"keydown 0x58", "char U+0078"}}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
-// xdotool types a character that no key makes by binding it to a spare keycode for a moment;
-// such a key has no virtual-key code of its own, and its character must still arrive.
+// A character that no key makes arrives through a spare key code bound to it for a moment, as
+// xdotool types it; such a key has no virtual-key code of its own, and its character must still
+// arrive. Binding it here, and keeping it bound until the program has read the
+// character, takes away the race of xdotool's own delay: the program's lookup after the
+// MappingNotify always finds the binding.
+class SpareKey {
+public:
+    explicit SpareKey(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {
+        if (!m_display)
+            return;
+        int first = 0, last = 0, perCode = 0;
+        XDisplayKeycodes(m_display, &first, &last);
+        KeySym* map = XGetKeyboardMapping(m_display, KeyCode(first), last - first + 1, &perCode);
+        for (int code = last; code >= first && !m_code; --code) {
+            bool unused = true;
+            for (int i = 0; i < perCode; ++i)
+                unused = unused && map[(code - first) * perCode + i] == NoSymbol;
+            if (unused)
+                m_code = KeyCode(code);
+        }
+        XFree(map);
+    }
+    ~SpareKey() {
+        if (!m_display)
+            return;
+        if (m_code)
+            bind(NoSymbol);
+        XCloseDisplay(m_display);
+    }
+    bool ok() const { return m_display && m_code; }
+    void bind(KeySym sym) {
+        XChangeKeyboardMapping(m_display, m_code, 1, &sym, 1);
+        XSync(m_display, False);
+    }
+    void tap() {
+        XTestFakeKeyEvent(m_display, m_code, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, m_code, False, CurrentTime);
+        XSync(m_display, False);
+    }
+
+private:
+    Display* m_display;
+    KeyCode m_code = 0;
+};
+
 TEST_F(SampleTest, CharactersOfNoKeyArriveAsTheirCodePoints) {
     REQUIRE_TOOLS("xdotool");
     ASSERT_TRUE(startSample());
     focus(m_window);
-    // xdotool types these by mapping a spare key code for each and mapping it back after its
-    // delay; a client that reads the key map after that sees nothing. The delay leaves a busy
-    // machine time to read the map while the key still means the character.
-    xdotool({"type", "--delay", "250", "\xC3\xA9\xE2\x82\xAC"});
-    expectLine("char U+00E9");
-    expectLine("char U+20AC");
+    SpareKey key(m_xvfb->display());
+    ASSERT_TRUE(key.ok());
+    for (auto [sym, line] : {std::pair{KeySym(0xE9), "char U+00E9"},       // eacute
+                             std::pair{KeySym(0x20AC), "char U+20AC"}}) {  // EuroSign
+        key.bind(sym);
+        key.tap();
+        expectLine(line);
+    }
 }
 
 TEST_F(SampleTest, FunctionKeysStayKeysAndNoCharacterFollows) {

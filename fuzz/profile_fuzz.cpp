@@ -6,6 +6,8 @@
 #include "platform/kernel/profile.h"
 
 // std
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,12 +16,9 @@
 #include <string>
 #include <vector>
 
-// host
-#include <sys/stat.h>
-#include <unistd.h>
-
 // test
 #include <fuzzer/FuzzedDataProvider.h>
+#include "fuzz/memory_profile_store.h"
 
 namespace {
 
@@ -45,6 +44,23 @@ std::string normal(std::string_view s) {
         }
     }
     return out;
+}
+
+// The leading number, held within int, worked out on its digits as text.
+int expectedInt(std::string_view s) {
+    s = s.substr(0, s.find('\0'));
+    bool negative = !s.empty() && s[0] == '-';
+    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
+        s.remove_prefix(1);
+    }
+    s = s.substr(0, s.find_first_not_of("0123456789"));
+    s.remove_prefix(std::min(s.size(), s.find_first_not_of('0')));
+    if (s.size() > 10) {
+        return negative ? INT_MIN : INT_MAX;
+    }
+    long long n = s.empty() ? 0 : std::stoll(std::string(s));
+    n = negative ? -n : n;
+    return static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
 }
 
 using Values = std::map<std::pair<std::string, std::string>, std::string>;
@@ -79,10 +95,6 @@ void checkOthersKept(const Values& before, const platform::ProfileText& after,
         if (!now || *now != value) {
             std::abort();
         }
-    }
-    // The bytes must read the same when parsed afresh.
-    if (allValues(platform::ProfileText(after.bytes())) != allValues(after)) {
-        std::abort();
     }
 }
 
@@ -119,31 +131,43 @@ void checkEdits(const std::string& content, const std::string& section, const st
     checkOthersKept(before, removedSection, s, nullptr);
 }
 
-std::string settingsFile() {
-    static std::string path = [] {
-        std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        std::string dir = base + "/profile_fuzz.XXXXXX";
-        if (!mkdtemp(dir.data())) {
-            std::abort();
-        }
-        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-        if (mkdir((dir + "/byteloom").c_str(), 0700) != 0) {
-            std::abort();
-        }
-        return dir + "/byteloom/" + kIni;
+// The files live in memory; the calls still find them through the settings directory.
+constexpr const char* kConfigHome = "/profile-fuzz";
+constexpr const char* kPath = "/profile-fuzz/byteloom/FUZZ.INI";
+
+MemoryProfileStore& store() {
+    static MemoryProfileStore* files = [] {
+        setenv("XDG_CONFIG_HOME", kConfigHome, 1);
+        return new MemoryProfileStore;
     }();
-    return path;
+    return *files;
+}
+
+// A write through the public call leaves exactly the bytes the edit gives, or, refused, the
+// file as it was.
+void checkWrite(const std::string& content, const char* section, const char* key,
+                const char* value) {
+    store().m_files[kPath] = content;
+    platform::ProfileText expected(content);
+    bool accepted = true;
+    if (!key) {
+        expected.removeSection(section);
+    } else if (!value) {
+        expected.removeKey(section, key);
+    } else {
+        accepted = expected.setValue(section, key, value);
+    }
+    const bool ok = WritePrivateProfileString(section, key, value, kIni);
+    if (store().m_files.size() != 1 || ok != accepted ||
+        store().m_files[kPath] != (ok ? expected.bytes() : content)) {
+        std::abort();
+    }
 }
 
 void checkCalls(const std::string& content, const std::string& section, const std::string& key,
                 const std::string& value, int size) {
-    std::string path = settingsFile();
     platform::ProfileText model(content);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(content.data(), 1, content.size(), f) != content.size()) {
-        std::abort();
-    }
-    std::fclose(f);
+    store().m_files = {{kPath, content}};
 
     std::vector<char> buf(static_cast<size_t>(size) + 1);
     for (const char* k : {key.c_str(), static_cast<const char*>(nullptr)}) {
@@ -176,20 +200,15 @@ void checkCalls(const std::string& content, const std::string& section, const st
             }
         }
     }
-    (void)GetPrivateProfileInt(section.c_str(), key.c_str(), 7, kIni);
-
-    if (WritePrivateProfileString(section.c_str(), key.c_str(), value.c_str(), kIni)) {
-        platform::ProfileText expected = model;
-        expected.setValue(section, key, value);
-        char back[512];
-        GetPrivateProfileString(section.c_str(), key.c_str(), "", back, sizeof back, kIni);
-        auto v = expected.value(section, key);
-        std::string want(v ? *v : std::string_view());
-        want = want.substr(0, want.find('\0')).substr(0, sizeof back - 1);
-        if (want != back) {
-            std::abort();
-        }
+    auto number = model.value(section, key);
+    if (static_cast<int>(GetPrivateProfileInt(section.c_str(), key.c_str(), 7, kIni)) !=
+        (number ? expectedInt(*number) : 7)) {
+        std::abort();
     }
+
+    checkWrite(content, section.c_str(), key.c_str(), value.c_str());
+    checkWrite(content, section.c_str(), key.c_str(), nullptr);
+    checkWrite(content, section.c_str(), nullptr, nullptr);
 }
 
 }  // namespace

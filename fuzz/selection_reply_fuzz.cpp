@@ -57,22 +57,28 @@ public:
         // A property larger than the reader allows is never handed over, as readProperty does.
         if (out->bytes.size() > maxBytes)
             return PropertyRead::TooLarge;
-        if (m_incr)
+        if (m_incr) {
             m_pieces.insert(m_pieces.end(), out->bytes.begin(), out->bytes.end());
-        else if (out->type == kIncr)
+            m_complete = out->bytes.empty();
+        } else if (out->type == kIncr) {
             m_incr = true;
-        else
+        } else {
             m_pieces = out->bytes;
+            m_complete = true;
+        }
         return PropertyRead::Ok;
     }
 
     const std::vector<uint8_t>& sent() const { return m_pieces; }
+    // The owner sent all of it: a plain reply, or the empty piece that ends an INCR transfer.
+    bool complete() const { return m_complete; }
     int takes() const { return m_takes; }
 
 private:
     FuzzedDataProvider& m_data;
     bool m_converted = false;
     bool m_incr = false;
+    bool m_complete = false;
     int m_takes = 0;
     std::vector<uint8_t> m_pieces;  // what the owner sent that counts as the data
 };
@@ -91,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         return 0;
     // Bounded, and exactly the owner's bytes: INCR pieces in the order they came, without the
     // announcement.
-    if (out.bytes.size() > maxBytes || out.bytes != owner.sent())
+    if (out.bytes.size() > maxBytes || out.bytes != owner.sent() || !owner.complete())
         __builtin_trap();
     Property list{out.type, out.format, out.bytes};
     std::vector<uint32_t> atoms = items32(list);

@@ -25,7 +25,9 @@ public:
     explicit FakeSource(FuzzedDataProvider& data) : m_data(data) {}
 
     bool windowExists(Window window) override {
-        return (window == kSource || window == kOther) && m_data.ConsumeBool();
+        m_asked = window;
+        m_exists = (window == kSource || window == kOther) && m_data.ConsumeBool();
+        return m_exists;
     }
     bool typeList(Window, std::vector<uint32_t>* atoms) override {
         if (!m_data.ConsumeBool())
@@ -36,10 +38,10 @@ public:
         return true;
     }
     void send(Window to, Window target, Atom type, const long (&)[4]) override {
-        // Only a client that began a drag over our window hears from us, and only about that
+        // Only the source of the drag over our window hears from us, and only about that
         // window (None would mean the window under the pointer, whoever's it is).
-        bool entered = (to == kSource && m_enteredSource) || (to == kOther && m_enteredOther);
-        if (!entered || target != kOurs || (type != kAtoms.status && type != kAtoms.finished))
+        if (to == None || to != m_drag || target != kOurs ||
+            (type != kAtoms.status && type != kAtoms.finished))
             __builtin_trap();
     }
     Window selectionOwner() override {
@@ -58,8 +60,9 @@ public:
         return ReadStatus::Ok;
     }
 
-    bool m_enteredSource = false;  // which clients sent an Enter for our window
-    bool m_enteredOther = false;
+    Window m_drag = None;   // the source of the drag in progress, as the protocol has it
+    Window m_asked = None;  // the last window asked after, and the answer
+    bool m_exists = false;
 
 private:
     FuzzedDataProvider& m_data;
@@ -85,16 +88,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         for (int i = 1; i < 5; ++i)
             m.data.l[i] = data.ConsumeBool() ? data.ConsumeIntegral<long>() : long(kAtoms.uriList);
         const bool ownWindow = m.window == kOurs;
-        if (m.message_type == kAtoms.enter && ownWindow) {
-            connection.m_enteredSource |= Window(m.data.l[0]) == kSource;
-            connection.m_enteredOther |= Window(m.data.l[0]) == kOther;
-        }
+        const Window sender = Window(m.data.l[0]);
+        const Window drag = connection.m_drag;
+        connection.m_asked = None;
         std::optional<XdndTarget::Drop> drop;
         target.handle(m, ownWindow, &drop);
         if (drop) {
-            if (drop->window != kOurs || drop->paths.empty())
+            if (m.message_type != kAtoms.drop || sender != drag || drop->window != kOurs ||
+                drop->paths.empty())
                 __builtin_trap();
             for (const std::string& path : drop->paths) checkDroppedPath(path);
+        }
+        if (!ownWindow)
+            continue;
+        if (m.message_type == kAtoms.enter) {
+            // Another client's Enter takes over only from a source that is gone, which the
+            // target must ask after (a silent one goes stale only after seconds).
+            if (drag != None && sender != drag) {
+                if (connection.m_asked != drag)
+                    __builtin_trap();
+                if (connection.m_exists)
+                    continue;
+            }
+            const bool version3 = ((m.data.l[1] >> 24) & 0xFF) >= 3;
+            connection.m_drag = version3 ? sender : None;
+        } else if (sender == drag &&
+                   (m.message_type == kAtoms.leave || m.message_type == kAtoms.drop)) {
+            connection.m_drag = None;
         }
     }
     return 0;

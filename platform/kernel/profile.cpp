@@ -12,9 +12,6 @@
 #include <string>
 #include <vector>
 
-// host
-#include <sys/stat.h>
-
 namespace {
 
 // The text of the file; empty when it is missing or unreadable, which reads as "no such key".
@@ -88,11 +85,6 @@ UINT parseInt(std::string_view s) {
     return static_cast<UINT>(static_cast<int>(n));
 }
 
-bool fileExists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
 }  // namespace
 
 UINT GetPrivateProfileInt(LPCSTR szSection, LPCSTR szKey, int nDefault, LPCSTR szFile) {
@@ -138,7 +130,7 @@ BOOL WritePrivateProfileString(LPCSTR szSection, LPCSTR szKey, LPCSTR szValue, L
             return FALSE;
         }
         bool removing = !szKey || !szValue;
-        if (removing && !fileExists(*path)) {
+        if (removing && !platform::profileFileExists(*path)) {
             return TRUE;
         }
         bool inSettings = std::strchr(szFile, '/') == nullptr;

@@ -80,27 +80,78 @@ std::string breakLongWords(HDC dc, const std::string& text, int maxWidth) {
     return out;
 }
 
+// What the box's content needs, measured in its font.
+struct ContentSize {
+    int textLeft = 0;
+    SIZE text{};
+    int buttonWidth = 0;
+    int captionWidth = 0;
+};
+
+ContentSize measureContent(HWND box, MessageBoxData& data, const DialogState& st,
+                           const RECT& screen) {
+    HDC dc = GetDC(box);
+    HFONT old = selectControlFont(dc, st.font);
+    const int c = st.cxChar;
+    ContentSize size;
+    size.textLeft = hasIcon(data.style) ? 2 * c + kMessageBoxIconSize + 2 * c : 2 * c;
+    const int maxText =
+        std::max(8 * c, int(screen.right - screen.left) * 3 / 4 - size.textLeft - 2 * c);
+    data.text = breakLongWords(dc, data.text, maxText);
+    size.text = measureText(dc, data.text, maxText, kTextNoPrefix | kTextWordWrap);
+    size.buttonWidth = 9 * c;
+    for (const ButtonSpec& b : data.buttons)
+        size.buttonWidth =
+            std::max(size.buttonWidth, int(measureText(dc, b.text, 0, 0).cx) + 4 * c);
+    char caption[256];
+    GetWindowText(box, caption, sizeof caption);
+    size.captionWidth = textWidth(dc, caption) + 6 * c;
+    SelectObject(dc, old);
+    ReleaseDC(box, dc);
+    return size;
+}
+
+// The row of buttons from `left` at `top`; returns the default one.
+HWND createButtons(HWND box, const MessageBoxData& data, DialogState& st, int left, int top,
+                   int width, int height, int gap) {
+    const int n = int(data.buttons.size());
+    const int defaultIndex = std::min(int((data.style & MB_DEFMASK) >> 8), n - 1);
+    HWND defaultButton;
+    for (int i = 0; i < n; ++i) {
+        DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |
+                      (i == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        HWND b = CreateWindowEx(0, "BUTTON", data.buttons[size_t(i)].text, style, left, top, width,
+                                height, box, HMENU(WORD(data.buttons[size_t(i)].id)),
+                                GetAppInstance(), nullptr);
+        SendMessage(b, WM_SETFONT, WPARAM(WORD(st.font)), FALSE);
+        if (i == defaultIndex)
+            defaultButton = b;
+        left += width + gap;
+    }
+    st.defId = WORD(data.buttons[size_t(defaultIndex)].id);
+    return defaultButton;
+}
+
+// The window around the client area, centred on the owner (or the screen), on the screen.
+void placeBox(HWND box, const MessageBoxData& data, int width, int height, const RECT& screen) {
+    RECT around = screen;
+    if (data.owner && IsWindowVisible(data.owner) && !IsIconic(data.owner))
+        GetWindowRect(data.owner, &around);
+    int left = around.left + ((around.right - around.left) - width) / 2;
+    int top = around.top + ((around.bottom - around.top) - height) / 2;
+    left =
+        std::clamp(left, int(screen.left), std::max(int(screen.left), int(screen.right) - width));
+    top = std::clamp(top, int(screen.top), std::max(int(screen.top), int(screen.bottom) - height));
+    SetWindowPos(box, HWND(), left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void layOut(HWND box, MessageBoxData& data) {
     std::shared_ptr<DialogState> st = dialogState(box);
-    HDC dc = GetDC(box);
-    HFONT old = selectControlFont(dc, st->font);
     const int c = st->cxChar;
     const int h = st->cyChar;
     RECT screen;
     GetWindowRect(GetDesktopWindow(), &screen);
-    const bool icon = hasIcon(data.style);
-    const int textLeft = icon ? 2 * c + kMessageBoxIconSize + 2 * c : 2 * c;
-    const int maxText = std::max(8 * c, int(screen.right - screen.left) * 3 / 4 - textLeft - 2 * c);
-    data.text = breakLongWords(dc, data.text, maxText);
-    SIZE text = measureText(dc, data.text, maxText, kTextNoPrefix | kTextWordWrap);
-    int buttonWidth = 9 * c;
-    for (const ButtonSpec& b : data.buttons)
-        buttonWidth = std::max(buttonWidth, int(measureText(dc, b.text, 0, 0).cx) + 4 * c);
-    char caption[256];
-    GetWindowText(box, caption, sizeof caption);
-    const int captionWidth = textWidth(dc, caption) + 6 * c;
-    SelectObject(dc, old);
-    ReleaseDC(box, dc);
+    ContentSize size = measureContent(box, data, *st, screen);
 
     const int buttonHeight = h * 7 / 4;
     const int gap = 2 * c;
@@ -112,54 +163,32 @@ void layOut(HWND box, MessageBoxData& data) {
     // the buttons (a file-error report shortens its path before it gets here).
     const int roomForText =
         int(screen.bottom - screen.top) - frameHeight - (h + h + buttonHeight + h * 3 / 4);
-    if (text.cy > roomForText)
-        text.cy = std::max(h, roomForText / h * h);
+    if (size.text.cy > roomForText)
+        size.text.cy = std::max(h, roomForText / h * h);
     const int n = int(data.buttons.size());
-    const int rowWidth = n * buttonWidth + (n - 1) * gap;
+    const int rowWidth = n * size.buttonWidth + (n - 1) * gap;
     const int clientWidth =
-        std::max({textLeft + int(text.cx) + 2 * c, rowWidth + 4 * c, captionWidth});
+        std::max({size.textLeft + int(size.text.cx) + 2 * c, rowWidth + 4 * c, size.captionWidth});
+    const bool icon = hasIcon(data.style);
     int textTop = h;
-    if (icon && text.cy < kMessageBoxIconSize)
-        textTop = h + (kMessageBoxIconSize - text.cy) / 2;
-    const int contentBottom = std::max(textTop + int(text.cy), icon ? h + kMessageBoxIconSize : 0);
+    if (icon && size.text.cy < kMessageBoxIconSize)
+        textTop = h + (kMessageBoxIconSize - size.text.cy) / 2;
+    const int contentBottom =
+        std::max(textTop + int(size.text.cy), icon ? h + kMessageBoxIconSize : 0);
     const int buttonTop = contentBottom + h;
     const int clientHeight = buttonTop + buttonHeight + h * 3 / 4;
     data.iconAt = POINT{2 * c, h};
 
-    HWND label = CreateWindowEx(
-        0, "STATIC", data.text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, textLeft,
-        textTop, text.cx + 1, text.cy, box, HMENU(WORD(0xFFFF)), GetAppInstance(), nullptr);
+    HWND label = CreateWindowEx(0, "STATIC", data.text.c_str(),
+                                WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, size.textLeft,
+                                textTop, size.text.cx + 1, size.text.cy, box, HMENU(WORD(0xFFFF)),
+                                GetAppInstance(), nullptr);
     SendMessage(label, WM_SETFONT, WPARAM(WORD(st->font)), FALSE);
+    HWND defaultButton = createButtons(box, data, *st, (clientWidth - rowWidth) / 2, buttonTop,
+                                       size.buttonWidth, buttonHeight, gap);
 
-    const int defaultIndex = std::min(int((data.style & MB_DEFMASK) >> 8), n - 1);
-    int x = (clientWidth - rowWidth) / 2;
-    HWND defaultButton;
-    for (int i = 0; i < n; ++i) {
-        DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |
-                      (i == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        HWND b = CreateWindowEx(0, "BUTTON", data.buttons[size_t(i)].text, style, x, buttonTop,
-                                buttonWidth, buttonHeight, box,
-                                HMENU(WORD(data.buttons[size_t(i)].id)), GetAppInstance(), nullptr);
-        SendMessage(b, WM_SETFONT, WPARAM(WORD(st->font)), FALSE);
-        if (i == defaultIndex)
-            defaultButton = b;
-        x += buttonWidth + gap;
-    }
-    st->defId = WORD(data.buttons[size_t(defaultIndex)].id);
-
-    // The window around the client area, centred on the owner (or the screen), on the screen.
-    const int width = clientWidth + kRoomy - (frame.client.right - frame.client.left);
-    const int height = clientHeight + frameHeight;
-    RECT around = screen;
-    if (data.owner && IsWindowVisible(data.owner) && !IsIconic(data.owner))
-        GetWindowRect(data.owner, &around);
-    int left = around.left + ((around.right - around.left) - width) / 2;
-    int top = around.top + ((around.bottom - around.top) - height) / 2;
-    left =
-        std::clamp(left, int(screen.left), std::max(int(screen.left), int(screen.right) - width));
-    top = std::clamp(top, int(screen.top), std::max(int(screen.top), int(screen.bottom) - height));
-    SetWindowPos(box, HWND(), left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-
+    placeBox(box, data, clientWidth + kRoomy - (frame.client.right - frame.client.left),
+             clientHeight + frameHeight, screen);
     st->savedFocus = defaultButton;
     SetFocus(defaultButton);
 }

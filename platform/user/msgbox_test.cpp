@@ -66,8 +66,10 @@ TEST_F(MessageBoxTest, KeysAnswerAsTheButtonsSay) {
 }
 
 TEST_F(MessageBoxTest, ClickingAButtonAnswersWithIt) {
-    for (auto [label, id] :
+    for (auto [text, id] :
          {std::pair{"&Yes", IDYES}, std::pair{"&No", IDNO}, std::pair{"Cancel", IDCANCEL}}) {
+        // clang does not yet let a lambda capture a structured binding.
+        const char* label = text;
         SCOPED_TRACE(label);
         int r = show(HWND(), "Save?", MB_YESNOCANCEL | MB_ICONQUESTION, [&](int step, HWND box) {
             if (step == 1)

@@ -1,5 +1,8 @@
 #include "platform/kernel/detail/profile_text.h"
 
+// std
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -57,6 +60,8 @@ ProfileText::ProfileText(std::string bytes) : m_bytes(std::move(bytes)) {
 void ProfileText::parse() {
     m_lines.clear();
     std::string_view all(m_bytes);
+    // Every call reads a whole file: one allocation per parse, not one per doubling.
+    m_lines.reserve(static_cast<size_t>(std::count(all.begin(), all.end(), '\n')) + 1);
     size_t begin = 0;
     while (begin < all.size()) {
         size_t lf = all.find('\n', begin);

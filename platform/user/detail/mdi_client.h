@@ -11,6 +11,7 @@
 // std
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::user {
@@ -25,7 +26,8 @@ struct MdiChild {
 struct MdiClient {
     HWND hwnd;
     HWND frame;
-    std::vector<MdiChild> children;  // in creation order: the window menu's order
+    std::vector<MdiChild> children;            // in creation order: the window menu's order
+    std::unordered_map<WORD, size_t> indexOf;  // each document window's place in children
     HWND active;
     HMENU windowMenu;
     UINT idFirstChild = 0;

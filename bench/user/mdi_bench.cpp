@@ -73,8 +73,12 @@ void BM_OpenAndCloseOneMore(benchmark::State& state) {
 void BM_OpenAndCloseOneMoreMaximised(benchmark::State& state) {
     OpenAndCloseOneMore(state, WS_MAXIMIZE);
 }
-BENCHMARK(BM_OpenAndCloseOneMore)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OpenAndCloseOneMoreMaximised)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenAndCloseOneMore)->Arg(10)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenAndCloseOneMoreMaximised)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

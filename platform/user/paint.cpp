@@ -83,19 +83,29 @@ bool paintOrderKey(const Window& w, PaintOrderKey& key) {
     return true;
 }
 
+// Painting reaches only windows that hang in a tree the desktop holds.
+bool inTree(const Window& w) {
+    for (const Window* c = &w; c->hwnd != core().desktop;) {
+        const Window* p = parentOf(*c);
+        if (!p || siblingIndex(*p, c->hwnd) == kNotASibling)
+            return false;
+        c = p;
+    }
+    return true;
+}
+
 }  // namespace
 
-std::vector<Window*> windowsAwaitingPaint() {
+std::vector<Window*> windowsAwaitingPaint(size_t atMost) {
     std::vector<Window*> out;
     auto& pending = core().paintPending;
-    for (auto it = pending.begin(); it != pending.end();) {
+    for (auto it = pending.begin(); it != pending.end() && out.size() <= atMost;) {
         Window* w = liveWindow(HWND(*it));
         if (!w || (!w->ncDirty && w->update.empty())) {
             it = pending.erase(it);
             continue;
         }
-        PaintOrderKey key;
-        if (isVisibleChain(*w) && paintOrderKey(*w, key))
+        if (isVisibleChain(*w) && inTree(*w))
             out.push_back(w);
         ++it;
     }
@@ -110,7 +120,7 @@ HWND findPaintTarget(HWND filter) {
     Window* root = filter ? liveWindow(filter) : nullptr;
     if (filter && (!root || !isVisibleChain(*root)))
         return HWND();
-    const std::vector<Window*> waiting = windowsAwaitingPaint();
+    const std::vector<Window*> waiting = windowsAwaitingPaint(kOrderAtMost);
     if (waiting.size() > kOrderAtMost) {
         if (root)
             return firstNeedingPaint(*root);

@@ -17,8 +17,12 @@ namespace {
 // there is stale, so it is not shown until painted.
 Region awaitingPaint(const Window& top, const Region& damage) {
     Region pending;
+    const RECT reach = damage.box();
     for (const Window* w : windowsAwaitingPaint()) {
         if (topLevelOf(const_cast<Window&>(*w)) != &top)
+            continue;
+        const RECT box = windowRectInSurface(*w);
+        if (RECT meet; !IntersectRect(&meet, &reach, &box))
             continue;
         if (w->ncDirty) {
             Region frame = visibleRegion(*w, false, &damage);

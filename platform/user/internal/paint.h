@@ -44,8 +44,9 @@ void exposeInParent(Window& parent, const RECT& inParentClient, HWND except);
 void exposeInParent(Window& parent, const Region& inParentClient, HWND except);
 
 bool needsPaint(const Window& w);
-// The windows that wait for a paint and can be seen, in no particular order.
-std::vector<Window*> windowsAwaitingPaint();
+// The windows that wait for a paint and can be seen, in no particular order; past atMost,
+// some more but not necessarily all.
+std::vector<Window*> windowsAwaitingPaint(size_t atMost = size_t(-1));
 // The first window (parents before children) that needs painting, within filter if given.
 HWND findPaintTarget(HWND filter);
 void paintNow(Window& w);  // WM_NCPAINT and WM_PAINT now, if needed

@@ -929,5 +929,60 @@ TEST_F(Mdi, ARestoredWindowsMenuOpensUnderItsCaptionBoxByAltMinusOrAClick) {
     EXPECT_EQ(GetCapture(), HWND());
 }
 
+// Closing any one of many windows: those created after it move up a place (identifier and
+// window menu entry), every one left is still found by the client, and Ctrl+F6 still goes
+// round them all in Z order, past the icon titles among them.
+TEST_F(Mdi, ClosingAnyWindowKeepsTheOthersNumberedAndInTheRound) {
+    struct Case {
+        const char* name;
+        size_t close;  // creation index; the last is the active one
+    };
+    for (const Case& c : {Case{"the first", 0}, Case{"one in the middle", 6},
+                          Case{"a minimised one", 3}, Case{"the active one", 11}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<HWND> docs;
+        for (int i = 1; i <= 12; ++i) docs.push_back(create(("W" + std::to_string(i)).c_str()));
+        for (size_t i : {size_t(3), size_t(8)}) ShowWindow(docs[i], SW_MINIMIZE);
+        SendMessage(m_client, WM_MDIACTIVATE, WPARAM(WORD(docs[11])), 0);
+        idle();
+        SendMessage(m_client, WM_MDIDESTROY, WPARAM(WORD(docs[c.close])), 0);
+        idle();
+        docs.erase(docs.begin() + long(c.close));
+
+        for (size_t i = 0; i < docs.size(); ++i)
+            EXPECT_EQ(GetDlgCtrlID(docs[i]), int(kFirstChild + i)) << "window " << i;
+        const std::vector<std::string> list = windowList();
+        for (size_t i = 0; i < 8; ++i) {
+            char title[32] = {};
+            GetWindowText(docs[i], title, int(sizeof title));
+            EXPECT_EQ(list[3 + i].substr(list[3 + i][0] == '*' ? 1 : 0),
+                      "&" + std::to_string(i + 1) + " " + title);
+        }
+        // Each is the client's own still: its menu command and WM_MDIACTIVATE reach it.
+        for (size_t i : {size_t(0), size_t(5), docs.size() - 1}) {
+            SendMessage(m_client, WM_MDIACTIVATE, WPARAM(WORD(docs[i])), 0);
+            EXPECT_EQ(active(), docs[i]) << "window " << i;
+        }
+        SendMessage(m_frame, WM_COMMAND, kFirstChild + 2, 0);
+        EXPECT_EQ(active(), docs[2]);
+
+        // WM_MDINEXT visits every document once, each the next below in Z order as the
+        // window before goes to the back.
+        std::vector<HWND> order = documents();
+        std::vector<HWND> seen{active()};
+        for (size_t i = 1; i < docs.size(); ++i) {
+            SendMessage(m_client, WM_MDINEXT, 0, 0);
+            seen.push_back(active());
+        }
+        EXPECT_EQ(seen, order);
+        SendMessage(m_client, WM_MDINEXT, 0, 1);
+        EXPECT_EQ(active(), seen[seen.size() - 2]) << "back again with the previous one";
+
+        for (HWND h : docs) SendMessage(m_client, WM_MDIDESTROY, WPARAM(WORD(h)), 0);
+        idle();
+        ASSERT_TRUE(documents().empty());
+    }
+}
+
 }  // namespace
 }  // namespace platform::user

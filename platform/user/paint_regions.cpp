@@ -24,19 +24,31 @@ RECT offset(RECT rc, POINT by) {
     return rc;
 }
 
-// Takes the siblings above `below` out of r (origin: their parent's client area on the
-// surface). Only windows reaching into what is left of r cost a region operation, and the
-// walk ends once nothing is left, so a window deep in a pile costs what its cover costs.
-void subtractSiblingsAbove(Region& r, const std::vector<HWND>& siblings, HWND below, POINT origin) {
-    for (HWND s : siblings) {
-        if (s == below || r.empty())
+// r's bounding box in the coordinates of windows whose parent's client area lies at origin
+// on the surface.
+RECT reachIn(const Region& r, POINT origin) {
+    return offset(r.box(), POINT{-origin.x, -origin.y});
+}
+
+// Takes the windows of list out of r (origin: where their parent's client area lies on the
+// surface), up to `stop` when it is met; clip (the list's coordinates), when given, bounds
+// each. Only windows reaching into what is left of r cost a region operation, and the walk
+// ends once nothing is left, so a window deep in a pile costs what its cover costs.
+void subtractWindows(Region& r, const std::vector<HWND>& list, HWND stop, POINT origin,
+                     const RECT* clip, bool skipTransparent) {
+    RECT reach = reachIn(r, origin);
+    for (HWND s : list) {
+        if (s == stop || r.empty())
             return;
         const Window* sw = findWindow(s);
-        if (!sw || !sw->visible() || (sw->exStyle & WS_EX_TRANSPARENT))
+        if (!sw || !sw->visible() || !overlaps(sw->rect, reach) ||
+            (skipTransparent && (sw->exStyle & WS_EX_TRANSPARENT)))
             continue;
-        const RECT shown = offset(sw->rect, origin);
-        if (overlaps(shown, r.box()))
-            r.subtractRect(shown);
+        RECT shown = sw->rect;
+        if (clip)
+            IntersectRect(&shown, &shown, clip);
+        r.subtractRect(offset(shown, origin));
+        reach = reachIn(r, origin);
     }
 }
 
@@ -54,7 +66,7 @@ Region visibleRegion(const Window& w, bool clientOnly, const Region* within) {
         if (!p)
             return Region();
         r.intersectRect(clientRectInSurface(*p));
-        subtractSiblingsAbove(r, p->children, c->hwnd, clientOrigin(*p));
+        subtractWindows(r, p->children, c->hwnd, clientOrigin(*p), nullptr, true);
         c = p;
     }
     r.intersectRect(RECT{0, 0, c->width(), c->height()});
@@ -62,19 +74,7 @@ Region visibleRegion(const Window& w, bool clientOnly, const Region* within) {
     // a child reaching into the frame leaves the frame there to its parent.
     if ((w.style & WS_CLIPCHILDREN) && !w.iconic) {
         const RECT client = clientRect(w);
-        const POINT origin = clientOrigin(w);
-        for (HWND ch : w.children) {
-            if (r.empty())
-                break;
-            const Window* cw = findWindow(ch);
-            if (!cw || !cw->visible())
-                continue;
-            RECT shown;
-            IntersectRect(&shown, &cw->rect, &client);
-            shown = offset(shown, origin);
-            if (overlaps(shown, r.box()))
-                r.subtractRect(shown);
-        }
+        subtractWindows(r, w.children, HWND(), clientOrigin(w), &client, false);
     }
     return r;
 }
@@ -106,7 +106,7 @@ void handToChildren(const Window& parent, const Region& area, HWND skip, Hand ha
         if (remaining.empty())
             return;
         Window* cw = findWindow(c);
-        if (!cw || c == skip || !cw->visible())
+        if (!cw || c == skip || !cw->visible() || !overlaps(cw->rect, remaining.box()))
             continue;
         Region cr(remaining);
         cr.intersectRect(cw->rect);

@@ -5,6 +5,7 @@
 
 // platform
 #include "platform/testing/session.h"
+#include "platform/user/detail/mdi_client.h"
 #include "platform/user/detail/mdi_menu_bar.h"
 #include "platform/user/detail/menu_layout.h"
 #include "platform/user/detail/menu_model.h"
@@ -17,6 +18,7 @@
 // std
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <gtest/gtest.h>
 #include <string>
 #include <tuple>
@@ -982,6 +984,45 @@ TEST_F(Mdi, ClosingAnyWindowKeepsTheOthersNumberedAndInTheRound) {
         idle();
         ASSERT_TRUE(documents().empty());
     }
+}
+
+// A newly minimised window takes the first cell no icon reaches into, wherever the user has
+// dragged the icons: against trying every cell in turn, with icons of every size and place.
+TEST(MdiIconCells, FirstFreeCellIsTheFirstNoIconMeets) {
+    testing::Session session;
+    const unsigned seed = 20261224;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const RECT areas[] = {{0, 0, 640, 480}, {0, 0, 60, 300}, {-30, 10, 400, 200}};
+    for (const RECT& area : areas)
+        for (int round = 0; round < 300; ++round) {
+            std::vector<RECT> icons;
+            const int count = any(0, 40);
+            for (int i = 0; i < count; ++i) {
+                // Mostly in cells, some dragged anywhere, a few of no size at all.
+                RECT rc = mdiIconCell(area, any(0, 60));
+                if (any(0, 2) == 0) {
+                    const int x = any(area.left - 80, area.right + 10);
+                    const int y = any(area.bottom - 400, area.bottom + 10);
+                    rc = RECT{x, y, x + any(0, 150), y + any(0, 150)};
+                }
+                icons.push_back(rc);
+            }
+            int expected = count + 1;
+            for (int n = 0; n <= count; ++n) {
+                const RECT cell = mdiIconCell(area, n);
+                RECT overlap;
+                if (std::none_of(icons.begin(), icons.end(), [&](const RECT& rc) {
+                        return IntersectRect(&overlap, &rc, &cell) != FALSE;
+                    })) {
+                    expected = n;
+                    break;
+                }
+            }
+            ASSERT_EQ(mdiFirstFreeIconCell(area, icons), expected)
+                << "round " << round << " area left " << area.left;
+        }
 }
 
 }  // namespace

@@ -64,25 +64,6 @@ constexpr size_t kOrderAtMost = 32;
 
 using PaintOrderKey = std::vector<size_t>;
 
-// Where painting reaches a window: its place among its siblings at each level from the
-// desktop down (so parents come before children, and siblings go topmost first). False for
-// a window that hangs in no tree the desktop holds.
-bool paintOrderKey(const Window& w, PaintOrderKey& key) {
-    key.clear();
-    for (const Window* c = &w; c->hwnd != core().desktop;) {
-        const Window* p = parentOf(*c);
-        if (!p)
-            return false;
-        const size_t at = siblingIndex(*p, c->hwnd);
-        if (at == kNotASibling)
-            return false;
-        key.push_back(at);
-        c = p;
-    }
-    std::reverse(key.begin(), key.end());
-    return true;
-}
-
 // Painting reaches only windows that hang in a tree the desktop holds.
 bool inTree(const Window& w) {
     for (const Window* c = &w; c->hwnd != core().desktop;) {
@@ -92,6 +73,15 @@ bool inTree(const Window& w) {
         c = p;
     }
     return true;
+}
+
+// Where painting reaches a window of the tree: its place among its siblings at each level
+// from the desktop down, so parents come before children and siblings go topmost first.
+void paintOrderKey(const Window& w, PaintOrderKey& key) {
+    key.clear();
+    for (const Window* c = &w; c->hwnd != core().desktop; c = parentOf(*c))
+        key.push_back(siblingIndex(*parentOf(*c), c->hwnd));
+    std::reverse(key.begin(), key.end());
 }
 
 }  // namespace

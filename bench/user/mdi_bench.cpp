@@ -33,17 +33,21 @@ void Settle() {
     while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) DispatchMessage(&msg);
 }
 
-HWND Create(LONG style) {
-    MDICREATESTRUCT mcs{"BenchDoc",    "document",    HINSTANCE(),
-                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                        CW_USEDEFAULT, style,         0};
+constexpr RECT kDefaultPlace{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
+
+HWND Create(LONG style, RECT rc = kDefaultPlace) {
+    MDICREATESTRUCT mcs{"BenchDoc", "document", HINSTANCE(), rc.left, rc.top,
+                        rc.right,   rc.bottom,  style,       0};
     return HWND(WORD(SendMessage(g_client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs))));
 }
 
 // A frame with state.range(0) documents open, then one more opened and closed per iteration:
 // cascaded windows (closing the top one uncovers, and so repaints, all of them), or
-// maximised ones, of which only the active one shows.
-void OpenAndCloseOneMore(benchmark::State& state, LONG style) {
+// maximised ones, of which only the active one shows; or a pile of windows on the left and
+// the one more on the right, where closing it bares the workspace (rectangles as left, top,
+// width, height).
+void OpenAndCloseOneMore(benchmark::State& state, LONG style, RECT pile = kDefaultPlace,
+                         RECT more = kDefaultPlace) {
     if (!platform::hasDriver())
         platform::setDriver(std::make_unique<platform::HeadlessDriver>());
     WNDCLASS wc{};
@@ -56,10 +60,10 @@ void OpenAndCloseOneMore(benchmark::State& state, LONG style) {
     RegisterClass(&wc);
     HWND frame = CreateWindow("BenchFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800,
                               600, HWND(), HMENU(), HINSTANCE(), nullptr);
-    for (long i = 0; i < state.range(0); ++i) Create(style);
+    for (long i = 0; i < state.range(0); ++i) Create(style, pile);
     Settle();
     for (auto _ : state) {
-        HWND doc = Create(style);
+        HWND doc = Create(style, more);
         Settle();
         SendMessage(g_client, WM_MDIDESTROY, WPARAM(WORD(doc)), 0);
         Settle();
@@ -73,8 +77,12 @@ void BM_OpenAndCloseOneMore(benchmark::State& state) {
 void BM_OpenAndCloseOneMoreMaximised(benchmark::State& state) {
     OpenAndCloseOneMore(state, WS_MAXIMIZE);
 }
+void BM_OpenAndCloseOneMoreBeside(benchmark::State& state) {
+    OpenAndCloseOneMore(state, 0, RECT{0, 0, 300, 300}, RECT{400, 0, 300, 300});
+}
 BENCHMARK(BM_OpenAndCloseOneMore)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenAndCloseOneMoreMaximised)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenAndCloseOneMoreBeside)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -84,7 +92,9 @@ int main(int argc, char** argv) {
         {{"BM_OpenAndCloseOneMore/1000", "BM_OpenAndCloseOneMore/10",
           "one more window with 1000 open / with 10 open"},
          {"BM_OpenAndCloseOneMoreMaximised/1000", "BM_OpenAndCloseOneMoreMaximised/10",
-          "one more maximised window with 1000 open / with 10 open"}});
+          "one more maximised window with 1000 open / with 10 open"},
+         {"BM_OpenAndCloseOneMoreBeside/1000", "BM_OpenAndCloseOneMoreBeside/10",
+          "one more window beside the others with 1000 open / with 10 open"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 }

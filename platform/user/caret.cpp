@@ -80,7 +80,7 @@ void draw() {
     POINT o = clientOrigin(*w);
     Region area(
         RECT{o.x + c.pos.x, o.y + c.pos.y, o.x + c.pos.x + c.size.cx, o.y + c.pos.y + c.size.cy});
-    area.intersect(visibleRegion(*w, true));
+    area = visibleRegion(*w, true, &area);
     int n = 0;
     const pixman_box32_t* boxes = pixman_region32_rectangles(area.get(), &n);
     c.drawnRects.clear();

@@ -122,7 +122,7 @@ LRESULT onSetText(Window& w, LPCSTR text) {
     if (w.top)
         platform::driver().setSurfaceTitle(w.top->surface, w.text);
     if (w.visible() && (w.style & WS_CAPTION) == WS_CAPTION)
-        w.ncDirty = true;
+        markFrameDirty(w);
     if (w.desktopIcon) {
         // The title's lines decide the icon's height.
         const RECT rc = desktopIconRect(w);

@@ -31,8 +31,9 @@ int iconsPerRow(const RECT& area) {
     return std::max(1, int(area.right - area.left) / kIconCellWidth);
 }
 
-// The icon's rectangle in cell n (row by row from the bottom left).
-RECT iconCell(const RECT& area, int n) {
+}  // namespace
+
+RECT mdiIconCell(const RECT& area, int n) {
     const int perRow = iconsPerRow(area);
     const int col = n % perRow;
     const int row = n / perRow;
@@ -42,6 +43,45 @@ RECT iconCell(const RECT& area, int n) {
     const int y = area.bottom - (row + 1) * kIconCellHeight + kIconTop;
     return RECT{x, y, x + cx, y + cy};
 }
+
+namespace {
+
+int floorDiv(int a, int b) {
+    return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
+
+}  // namespace
+
+int mdiFirstFreeIconCell(const RECT& area, const std::vector<RECT>& icons) {
+    // Past every icon there is always a free cell, even in a client too small to show it.
+    const int last = int(icons.size()) + 1;
+    std::vector<bool> taken(size_t(last) + 1);
+    const int perRow = iconsPerRow(area);
+    const int cx = GetSystemMetrics(SM_CXICON);
+    const int cy = GetSystemMetrics(SM_CYICON);
+    const int left = area.left + (kIconCellWidth - cx) / 2;
+    const int top = area.bottom - kIconCellHeight + kIconTop;  // of the bottom row
+    for (const RECT& rc : icons) {
+        // The cells it may meet, a few at most, each then tested exactly.
+        const int colLo = std::max(0, floorDiv(rc.left - left - cx, kIconCellWidth));
+        const int colHi = std::min(perRow - 1, floorDiv(rc.right - left, kIconCellWidth) + 1);
+        const int rowLo = std::max(0, floorDiv(top - rc.bottom, kIconCellHeight));
+        const int rowHi = std::min(last / perRow, floorDiv(top + cy - rc.top, kIconCellHeight) + 1);
+        for (int row = rowLo; row <= rowHi; ++row)
+            for (int col = colLo; col <= colHi; ++col) {
+                const int n = row * perRow + col;
+                RECT overlap;
+                const RECT cell = mdiIconCell(area, n);
+                if (n <= last && IntersectRect(&overlap, &rc, &cell))
+                    taken[size_t(n)] = true;
+            }
+    }
+    int n = 0;
+    while (n < last && taken[size_t(n)]) ++n;
+    return n;
+}
+
+namespace {
 
 void moveIcon(HWND child, const RECT& rc) {
     SetWindowPos(child, HWND(), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
@@ -180,7 +220,7 @@ void mdiArrangeIcons(MdiClient& client) {
         return a.first.left < b.first.left;
     });
     int n = 0;
-    for (const auto& [rc, h] : placed) moveIcon(h, iconCell(area, n++));
+    for (const auto& [rc, h] : placed) moveIcon(h, mdiIconCell(area, n++));
     for (MdiChild& c : client.children)
         if (c.iconTitle)
             mdiUpdateIconTitle(client, c);
@@ -190,18 +230,7 @@ void mdiPlaceIcon(MdiClient& client, HWND child) {
     const RECT area = clientArea(client);
     std::vector<RECT> taken;
     for (HWND h : iconicChildren(client, child)) taken.push_back(rectInClient(client, h));
-    for (int n = 0;; ++n) {
-        const RECT cell = iconCell(area, n);
-        const bool free = std::none_of(taken.begin(), taken.end(), [&](const RECT& rc) {
-            RECT overlap;
-            return IntersectRect(&overlap, &rc, &cell) != FALSE;
-        });
-        // Past every icon there is always a free cell, even in a client too small to show it.
-        if (free || n > int(taken.size())) {
-            moveIcon(child, cell);
-            return;
-        }
-    }
+    moveIcon(child, mdiIconCell(area, mdiFirstFreeIconCell(area, taken)));
 }
 
 }  // namespace platform::user

@@ -5,11 +5,11 @@
 
 // platform
 #include "platform/user/detail/nonclient_metrics.h"
+#include "platform/user/internal/window.h"
 
 // std
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace platform::user {
 
@@ -28,9 +28,15 @@ bool frameIsActive(const MdiClient& client) {
     return client.frame && GetActiveWindow() == client.frame;
 }
 
+// The windows from `from` on have new places in the list.
+void reindex(MdiClient& client, size_t from) {
+    for (size_t i = from; i < client.children.size(); ++i)
+        client.indexOf[WORD(client.children[i].hwnd)] = i;
+}
+
 // Each window keeps an identifier that is its window menu entry's command.
-void renumber(MdiClient& client) {
-    for (size_t i = 0; i < client.children.size(); ++i)
+void renumber(MdiClient& client, size_t from) {
+    for (size_t i = from; i < client.children.size(); ++i)
         SetWindowWord(client.children[i].hwnd, GWW_ID, WORD(client.idFirstChild + i));
 }
 
@@ -79,7 +85,8 @@ HWND createChild(const MdiClientPtr& client, const MDICREATESTRUCT* mcs) {
         return HWND();
     }
     client->children.push_back(MdiChild{h});
-    renumber(*client);
+    reindex(*client, client->children.size() - 1);
+    renumber(*client, client->children.size() - 1);
     ShowWindow(h, SW_SHOW);
     mdiActivate(*client, h);
     if (IsWindow(h) && wantMin)
@@ -97,16 +104,18 @@ void mdiForgetChild(MdiClient& client, HWND h) {
         HWND next = mdiNextChild(client, h, false);
         mdiActivate(client, next == h ? HWND() : next, true);
     }
-    auto it = std::find_if(client.children.begin(), client.children.end(),
-                           [h](const MdiChild& c) { return c.hwnd == h; });
-    if (it == client.children.end())
+    auto found = client.indexOf.find(WORD(h));
+    if (found == client.indexOf.end())
         return;
-    MdiChild gone = *it;
-    client.children.erase(it);
+    const size_t at = found->second;
+    client.indexOf.erase(found);
+    MdiChild gone = client.children[at];
+    client.children.erase(client.children.begin() + long(at));
+    reindex(client, at);
     mdiDestroyIconTitle(gone);
     if (client.closing)
         return;
-    renumber(client);
+    renumber(client, at);
     mdiRefreshWindowMenu(client);
     mdiRefreshMerge(client);
 }
@@ -311,12 +320,8 @@ MdiClientPtr mdiClientOfChild(HWND hwnd) {
 }
 
 MdiChild* findMdiChild(MdiClient& client, HWND hwnd) {
-    if (!hwnd)
-        return nullptr;
-    for (MdiChild& c : client.children)
-        if (c.hwnd == hwnd)
-            return &c;
-    return nullptr;
+    auto it = client.indexOf.find(WORD(hwnd));
+    return it == client.indexOf.end() ? nullptr : &client.children[it->second];
 }
 
 MdiClientPtr mdiClientOfFrame(HWND frame) {
@@ -326,27 +331,63 @@ MdiClientPtr mdiClientOfFrame(HWND frame) {
     return nullptr;
 }
 
+namespace {
+
+bool isDocument(const MdiClient& client, HWND h) {
+    return client.indexOf.count(WORD(h)) != 0;
+}
+
+// The client's windows, icon titles among them, topmost first.
+const std::vector<HWND>* zOrderOf(const MdiClient& client) {
+    const Window* w = liveWindow(client.hwnd);
+    return w ? &w->children : nullptr;
+}
+
+}  // namespace
+
 std::vector<HWND> mdiChildrenInZOrder(const MdiClient& client) {
-    std::unordered_set<WORD> documents;
-    for (const MdiChild& c : client.children) documents.insert(WORD(c.hwnd));
     std::vector<HWND> out;
-    for (HWND c = GetWindow(client.hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-        if (documents.count(WORD(c)))
-            out.push_back(c);
+    if (const std::vector<HWND>* order = zOrderOf(client))
+        for (HWND c : *order)
+            if (isDocument(client, c))
+                out.push_back(c);
     return out;
 }
 
+// Looks only as far as the neighbours it needs: the window's own place comes from its
+// sibling index, and the document windows lie thick among the icon titles.
 HWND mdiNextChild(const MdiClient& client, HWND from, bool previous) {
-    std::vector<HWND> order = mdiChildrenInZOrder(client);
-    if (order.empty())
+    const Window* cw = liveWindow(client.hwnd);
+    if (!cw)
         return HWND();
-    if (previous)
-        return order.back() == from && order.size() > 1 ? order[order.size() - 2] : order.back();
-    auto it = std::find(order.begin(), order.end(), from);
-    if (it == order.end())
-        return order.front();
-    ++it;
-    return it == order.end() ? order.front() : *it;
+    const std::vector<HWND>& order = cw->children;
+    auto firstFrom = [&](size_t at) {
+        for (; at < order.size(); ++at)
+            if (isDocument(client, order[at]))
+                return at;
+        return kNotASibling;
+    };
+    auto lastBefore = [&](size_t end) {
+        while (end-- > 0)
+            if (isDocument(client, order[end]))
+                return end;
+        return kNotASibling;
+    };
+    const size_t first = firstFrom(0);
+    if (first == kNotASibling)
+        return HWND();
+    if (previous) {
+        const size_t last = lastBefore(order.size());
+        if (order[last] == from)
+            if (const size_t before = lastBefore(last); before != kNotASibling)
+                return order[before];
+        return order[last];
+    }
+    const size_t at = isDocument(client, from) ? siblingIndex(*cw, from) : kNotASibling;
+    if (at == kNotASibling)
+        return order[first];
+    const size_t next = firstFrom(at + 1);
+    return order[next == kNotASibling ? first : next];
 }
 
 void mdiActivate(MdiClient& client, HWND next, bool dying) {

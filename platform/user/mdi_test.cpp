@@ -5,6 +5,7 @@
 
 // platform
 #include "platform/testing/session.h"
+#include "platform/user/detail/mdi_client.h"
 #include "platform/user/detail/mdi_menu_bar.h"
 #include "platform/user/detail/menu_layout.h"
 #include "platform/user/detail/menu_model.h"
@@ -17,6 +18,7 @@
 // std
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <gtest/gtest.h>
 #include <string>
 #include <tuple>
@@ -927,6 +929,100 @@ TEST_F(Mdi, ARestoredWindowsMenuOpensUnderItsCaptionBoxByAltMinusOrAClick) {
     EXPECT_FALSE(IsWindow(a));
     EXPECT_TRUE(IsWindow(m_frame));
     EXPECT_EQ(GetCapture(), HWND());
+}
+
+// Closing any one of many windows: those created after it move up a place (identifier and
+// window menu entry), every one left is still found by the client, and Ctrl+F6 still goes
+// round them all in Z order, past the icon titles among them.
+TEST_F(Mdi, ClosingAnyWindowKeepsTheOthersNumberedAndInTheRound) {
+    struct Case {
+        const char* name;
+        size_t close;  // creation index; the last is the active one
+    };
+    for (const Case& c : {Case{"the first", 0}, Case{"one in the middle", 6},
+                          Case{"a minimised one", 3}, Case{"the active one", 11}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<HWND> docs;
+        for (int i = 1; i <= 12; ++i) docs.push_back(create(("W" + std::to_string(i)).c_str()));
+        for (size_t i : {size_t(3), size_t(8)}) ShowWindow(docs[i], SW_MINIMIZE);
+        SendMessage(m_client, WM_MDIACTIVATE, WPARAM(WORD(docs[11])), 0);
+        idle();
+        SendMessage(m_client, WM_MDIDESTROY, WPARAM(WORD(docs[c.close])), 0);
+        idle();
+        docs.erase(docs.begin() + long(c.close));
+
+        for (size_t i = 0; i < docs.size(); ++i)
+            EXPECT_EQ(GetDlgCtrlID(docs[i]), int(kFirstChild + i)) << "window " << i;
+        const std::vector<std::string> list = windowList();
+        for (size_t i = 0; i < 8; ++i) {
+            char title[32] = {};
+            GetWindowText(docs[i], title, int(sizeof title));
+            EXPECT_EQ(list[3 + i].substr(list[3 + i][0] == '*' ? 1 : 0),
+                      "&" + std::to_string(i + 1) + " " + title);
+        }
+        // Each is the client's own still: its menu command and WM_MDIACTIVATE reach it.
+        for (size_t i : {size_t(0), size_t(5), docs.size() - 1}) {
+            SendMessage(m_client, WM_MDIACTIVATE, WPARAM(WORD(docs[i])), 0);
+            EXPECT_EQ(active(), docs[i]) << "window " << i;
+        }
+        SendMessage(m_frame, WM_COMMAND, kFirstChild + 2, 0);
+        EXPECT_EQ(active(), docs[2]);
+
+        // WM_MDINEXT visits every document once, each the next below in Z order as the
+        // window before goes to the back.
+        std::vector<HWND> order = documents();
+        std::vector<HWND> seen{active()};
+        for (size_t i = 1; i < docs.size(); ++i) {
+            SendMessage(m_client, WM_MDINEXT, 0, 0);
+            seen.push_back(active());
+        }
+        EXPECT_EQ(seen, order);
+        SendMessage(m_client, WM_MDINEXT, 0, 1);
+        EXPECT_EQ(active(), seen[seen.size() - 2]) << "back again with the previous one";
+
+        for (HWND h : docs) SendMessage(m_client, WM_MDIDESTROY, WPARAM(WORD(h)), 0);
+        idle();
+        ASSERT_TRUE(documents().empty());
+    }
+}
+
+// A newly minimised window takes the first cell no icon reaches into, wherever the user has
+// dragged the icons: against trying every cell in turn, with icons of every size and place.
+TEST(MdiIconCells, FirstFreeCellIsTheFirstNoIconMeets) {
+    testing::Session session;
+    const unsigned seed = 20261224;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const RECT areas[] = {{0, 0, 640, 480}, {0, 0, 60, 300}, {-30, 10, 400, 200}};
+    for (const RECT& area : areas)
+        for (int round = 0; round < 300; ++round) {
+            std::vector<RECT> icons;
+            const int count = any(0, 40);
+            for (int i = 0; i < count; ++i) {
+                // Mostly in cells, some dragged anywhere, a few of no size at all.
+                RECT rc = mdiIconCell(area, any(0, 60));
+                if (any(0, 2) == 0) {
+                    const int x = any(area.left - 80, area.right + 10);
+                    const int y = any(area.bottom - 400, area.bottom + 10);
+                    rc = RECT{x, y, x + any(0, 150), y + any(0, 150)};
+                }
+                icons.push_back(rc);
+            }
+            int expected = count + 1;
+            for (int n = 0; n <= count; ++n) {
+                const RECT cell = mdiIconCell(area, n);
+                RECT overlap;
+                if (std::none_of(icons.begin(), icons.end(), [&](const RECT& rc) {
+                        return IntersectRect(&overlap, &rc, &cell) != FALSE;
+                    })) {
+                    expected = n;
+                    break;
+                }
+            }
+            ASSERT_EQ(mdiFirstFreeIconCell(area, icons), expected)
+                << "round " << round << " area left " << area.left;
+        }
 }
 
 }  // namespace

@@ -324,6 +324,23 @@ BOOL WaitMessage() {
     return TRUE;
 }
 
+namespace {
+
+// Every present weighs each window still waiting for its paint, which thousands of windows
+// just opened all are: while some wait, the screen is brought up to date when they have
+// painted (the queue going idle presents too), or now and then in a long run of messages.
+void presentUnlessPaintsWait() {
+    constexpr uint32_t kPresentWhilePaintsWaitMs = 40;
+    static uint32_t s_lastPresent = 0;
+    const uint32_t now = tickNow();
+    if (now - s_lastPresent < kPresentWhilePaintsWaitMs && !windowsAwaitingPaint(0).empty())
+        return;
+    s_lastPresent = now;
+    presentAll();
+}
+
+}  // namespace
+
 LRESULT DispatchMessage(const MSG* msg) {
     if (!msg)
         return 0;
@@ -339,7 +356,7 @@ LRESULT DispatchMessage(const MSG* msg) {
     } else if (liveWindow(msg->hwnd)) {
         result = callWindowProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
     }
-    presentAll();
+    presentUnlessPaintsWait();
     return result;
 }
 

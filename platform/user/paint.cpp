@@ -7,6 +7,9 @@
 #include "platform/gdi/internal/objects.h"
 #include "platform/user/internal/caret.h"
 
+// std
+#include <algorithm>
+
 namespace platform::user {
 
 namespace {
@@ -56,22 +59,80 @@ HWND firstNeedingPaint(Window& w) {
     return HWND();
 }
 
+// So many windows wait that walking the tree in order is cheaper than ordering them.
+constexpr size_t kOrderAtMost = 32;
+
+using PaintOrderKey = std::vector<size_t>;
+
+// Painting reaches only windows that hang in a tree the desktop holds.
+bool inTree(const Window& w) {
+    for (const Window* c = &w; c->hwnd != core().desktop;) {
+        const Window* p = parentOf(*c);
+        if (!p || siblingIndex(*p, c->hwnd) == kNotASibling)
+            return false;
+        c = p;
+    }
+    return true;
+}
+
+// Where painting reaches a window of the tree: its place among its siblings at each level
+// from the desktop down, so parents come before children and siblings go topmost first.
+void paintOrderKey(const Window& w, PaintOrderKey& key) {
+    key.clear();
+    for (const Window* c = &w; c->hwnd != core().desktop; c = parentOf(*c))
+        key.push_back(siblingIndex(*parentOf(*c), c->hwnd));
+    std::reverse(key.begin(), key.end());
+}
+
 }  // namespace
 
+std::vector<Window*> windowsAwaitingPaint(size_t atMost) {
+    std::vector<Window*> out;
+    auto& pending = core().paintPending;
+    for (auto it = pending.begin(); it != pending.end() && out.size() <= atMost;) {
+        Window* w = liveWindow(HWND(*it));
+        if (!w || (!w->ncDirty && w->update.empty())) {
+            it = pending.erase(it);
+            continue;
+        }
+        if (isVisibleChain(*w) && inTree(*w))
+            out.push_back(w);
+        ++it;
+    }
+    return out;
+}
+
 bool needsPaint(const Window& w) {
-    return isVisibleChain(w) && (!w.update.empty() || w.ncDirty);
+    return (!w.update.empty() || w.ncDirty) && isVisibleChain(w);
 }
 
 HWND findPaintTarget(HWND filter) {
-    if (filter) {
-        Window* w = liveWindow(filter);
-        return w && isVisibleChain(*w) ? firstNeedingPaint(*w) : HWND();
+    Window* root = filter ? liveWindow(filter) : nullptr;
+    if (filter && (!root || !isVisibleChain(*root)))
+        return HWND();
+    const std::vector<Window*> waiting = windowsAwaitingPaint(kOrderAtMost);
+    if (waiting.size() > kOrderAtMost) {
+        if (root)
+            return firstNeedingPaint(*root);
+        for (HWND t : topLevels())
+            if (Window* w = liveWindow(t))
+                if (HWND h = firstNeedingPaint(*w))
+                    return h;
+        return HWND();
     }
-    for (HWND t : topLevels())
-        if (Window* w = liveWindow(t))
-            if (HWND h = firstNeedingPaint(*w))
-                return h;
-    return HWND();
+    Window* first = nullptr;
+    PaintOrderKey firstKey;
+    PaintOrderKey key;
+    for (Window* w : waiting) {
+        if (root && !isDescendant(*root, *w))
+            continue;
+        paintOrderKey(*w, key);
+        if (!first || key < firstKey) {
+            first = w;
+            firstKey.swap(key);
+        }
+    }
+    return first ? first->hwnd : HWND();
 }
 
 void paintNow(Window& w) {
@@ -111,11 +172,10 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     w->erase = Region();
     update.intersectRect(clientRect(*w));
 
-    Region visible = visibleRegion(*w, true);
     POINT o = clientOrigin(*w);
     Region updateOnSurface(update);
     updateOnSurface.translate(o.x, o.y);
-    updateOnSurface.intersect(visible);
+    updateOnSurface = visibleRegion(*w, true, &updateOnSurface);
 
     *paint = PAINTSTRUCT{};
     HDC dc = makeWindowDC(*w, true, &updateOnSurface);
@@ -151,7 +211,7 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
         Region area = rgn ? regionOf(rgn) : rect ? Region(*rect) : Region(clientRect(*w));
         invalidateClient(*w, area, (flags & RDW_ERASE) != 0);
         if (flags & RDW_FRAME)
-            w->ncDirty = true;
+            markFrameDirty(*w);
         if ((flags & RDW_ALLCHILDREN) && (w->style & WS_CLIPCHILDREN)) {
             std::vector<HWND> all;
             collectSubtree(*w, all);

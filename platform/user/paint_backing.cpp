@@ -87,9 +87,8 @@ void repaintAllFromScratch() {
         collectSubtree(*top, all);
         for (HWND h : all)
             if (Window* w = liveWindow(h)) {
-                w->ncDirty = true;
-                unite(w->update, Region(clientRect(*w)));
-                unite(w->erase, Region(clientRect(*w)));
+                markFrameDirty(*w);
+                addToUpdate(*w, Region(clientRect(*w)), true);
             }
     }
 }
@@ -182,7 +181,9 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT*
 
     // What can be moved: the visible part of the area, without the children, which stay.
     POINT o = clientOrigin(*w);
-    Region visible = visibleRegion(*w, true);
+    Region clipOnSurface(
+        RECT{clip.left + o.x, clip.top + o.y, clip.right + o.x, clip.bottom + o.y});
+    Region visible = visibleRegion(*w, true, &clipOnSurface);
     for (HWND c : w->children)
         if (Window* cw = findWindow(c); cw && cw->visible())
             visible.subtractRect(windowRectInSurface(*cw));
@@ -190,8 +191,6 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT*
     movable.intersect(visible);
     Region landed(movable);
     landed.translate(dx, dy);
-    landed.intersect(
-        Region(RECT{clip.left + o.x, clip.top + o.y, clip.right + o.x, clip.bottom + o.y}));
     landed.intersect(visible);
 
     caretSuspend(*top);

@@ -26,9 +26,7 @@ HDC makeWindowDC(Window& w, bool clientOnly, const Region* extraClip) {
     Window* top = topLevelOf(w);
     if (!top || !top->top || !top->top->backing)
         return HDC();
-    Region clip = visibleRegion(w, clientOnly);
-    if (extraClip)
-        clip.intersect(*extraClip);
+    Region clip = visibleRegion(w, clientOnly, extraClip);
     gdi::DcTarget target;
     target.surface = backingForDrawing(*top);
     target.origin = clientOnly ? clientOrigin(w) : windowOrigin(w);

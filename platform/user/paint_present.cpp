@@ -17,18 +17,19 @@ void addDamage(Window& top, const RECT& rc) {
 
 namespace {
 
-// The parts of a top-level's surface that wait for a paint: what the backing store holds
+// The parts of a top-level's damage that wait for a paint: what the backing store holds
 // there is stale, so it is not shown until painted.
-Region awaitingPaint(const Window& top) {
+Region awaitingPaint(const Window& top, const Region& damage) {
     Region pending;
-    std::vector<HWND> all;
-    collectSubtree(top, all);
-    for (HWND h : all) {
-        const Window* w = findWindow(h);
-        if (!w || !isVisibleChain(*w))
+    const RECT reach = damage.box();
+    for (const Window* w : windowsAwaitingPaint()) {
+        if (topLevelOf(const_cast<Window&>(*w)) != &top)
+            continue;
+        const RECT box = windowRectInSurface(*w);
+        if (RECT meet; !IntersectRect(&meet, &reach, &box))
             continue;
         if (w->ncDirty) {
-            Region frame = visibleRegion(*w, false);
+            Region frame = visibleRegion(*w, false, &damage);
             frame.subtractRect(clientRectInSurface(*w));
             unite(pending, frame);
         }
@@ -36,8 +37,8 @@ Region awaitingPaint(const Window& top) {
             Region update(w->update);
             const POINT o = clientOrigin(*w);
             update.translate(o.x, o.y);
-            update.intersect(visibleRegion(*w, true));
-            unite(pending, update);
+            update.intersect(damage);
+            unite(pending, visibleRegion(*w, true, &update));
         }
     }
     return pending;
@@ -54,7 +55,7 @@ void presentAll() {
             continue;
         Region now(w->top->damage);
         Region later(w->top->damage);
-        const Region pending = awaitingPaint(*w);
+        const Region pending = awaitingPaint(*w, w->top->damage);
         subtract(now, pending);
         later.intersect(pending);
         w->top->damage = later;

@@ -13,38 +13,84 @@ Region regionOf(HRGN rgn) {
     return Region();
 }
 
-Region visibleRegion(const Window& w, bool clientOnly) {
+namespace {
+
+bool overlaps(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+RECT offset(RECT rc, POINT by) {
+    OffsetRect(&rc, by.x, by.y);
+    return rc;
+}
+
+// r's bounding box in the coordinates of windows whose parent's client area lies at origin
+// on the surface.
+RECT reachIn(const Region& r, POINT origin) {
+    return offset(r.box(), POINT{-origin.x, -origin.y});
+}
+
+// Takes the windows of list out of r (origin: where their parent's client area lies on the
+// surface), up to `stop` when it is met; clip (the list's coordinates), when given, bounds
+// each. Only windows reaching into what is left of r cost a region operation, and the walk
+// ends once nothing is left, so a window deep in a pile costs what its cover costs.
+void subtractWindows(Region& r, const std::vector<HWND>& list, HWND stop, POINT origin,
+                     const RECT* clip, bool skipTransparent) {
+    RECT reach = reachIn(r, origin);
+    for (HWND s : list) {
+        if (s == stop || r.empty())
+            return;
+        const Window* sw = findWindow(s);
+        if (!sw || !sw->visible() || !overlaps(sw->rect, reach) ||
+            (skipTransparent && (sw->exStyle & WS_EX_TRANSPARENT)))
+            continue;
+        RECT shown = sw->rect;
+        if (clip)
+            IntersectRect(&shown, &shown, clip);
+        r.subtractRect(offset(shown, origin));
+        reach = reachIn(r, origin);
+    }
+}
+
+}  // namespace
+
+Region visibleRegion(const Window& w, bool clientOnly, const Region* within) {
     if (w.hwnd == core().desktop || !isVisibleChain(w))
         return Region();
     Region r(clientOnly ? clientRectInSurface(w) : windowRectInSurface(w));
+    if (within)
+        r.intersect(*within);
     const Window* c = &w;
     while (!isTopLevel(*c)) {
         const Window* p = parentOf(*c);
         if (!p)
             return Region();
         r.intersectRect(clientRectInSurface(*p));
-        for (HWND s : p->children) {
-            if (s == c->hwnd)
-                break;
-            if (const Window* sw = findWindow(s);
-                sw && sw->visible() && !(sw->exStyle & WS_EX_TRANSPARENT))
-                r.subtractRect(windowRectInSurface(*sw));
-        }
+        subtractWindows(r, p->children, c->hwnd, clientOrigin(*p), nullptr, true);
         c = p;
     }
     r.intersectRect(RECT{0, 0, c->width(), c->height()});
     // An icon shows none of its children, and a child shows only inside the client area, so
     // a child reaching into the frame leaves the frame there to its parent.
     if ((w.style & WS_CLIPCHILDREN) && !w.iconic) {
-        const RECT client = clientRectInSurface(w);
-        for (HWND ch : w.children)
-            if (const Window* cw = findWindow(ch); cw && cw->visible()) {
-                RECT shown = windowRectInSurface(*cw);
-                IntersectRect(&shown, &shown, &client);
-                r.subtractRect(shown);
-            }
+        const RECT client = clientRect(w);
+        subtractWindows(r, w.children, HWND(), clientOrigin(w), &client, false);
     }
     return r;
+}
+
+void markFrameDirty(Window& w) {
+    w.ncDirty = true;
+    core().paintPending.insert(WORD(w.hwnd));
+}
+
+void addToUpdate(Window& w, const Region& area, bool erase) {
+    if (area.empty())
+        return;
+    unite(w.update, area);
+    if (erase)
+        unite(w.erase, area);
+    core().paintPending.insert(WORD(w.hwnd));
 }
 
 namespace {
@@ -60,7 +106,7 @@ void handToChildren(const Window& parent, const Region& area, HWND skip, Hand ha
         if (remaining.empty())
             return;
         Window* cw = findWindow(c);
-        if (!cw || c == skip || !cw->visible())
+        if (!cw || c == skip || !cw->visible() || !overlaps(cw->rect, remaining.box()))
             continue;
         Region cr(remaining);
         cr.intersectRect(cw->rect);
@@ -80,9 +126,7 @@ void invalidateClient(Window& w, const Region& area, bool erase) {
     r.intersectRect(clientRect(w));
     if (r.empty())
         return;
-    unite(w.update, r);
-    if (erase)
-        unite(w.erase, r);
+    addToUpdate(w, r, erase);
     if (w.style & WS_CLIPCHILDREN)
         return;
     handToChildren(w, r, HWND(),
@@ -101,7 +145,7 @@ Region splitAtFrame(Window& w, const Region& area) {
     Region frame(r);
     frame.subtractRect(w.client);
     if (!frame.empty())
-        w.ncDirty = true;
+        markFrameDirty(w);
     r.intersectRect(w.client);
     r.translate(-w.client.left, -w.client.top);
     return r;
@@ -117,9 +161,7 @@ void exposeWindowArea(Window& w, const Region& area, bool erase) {
     Region inside = splitAtFrame(w, area);
     if (inside.empty())
         return;
-    unite(w.update, inside);
-    if (erase)
-        unite(w.erase, inside);
+    addToUpdate(w, inside, erase);
     handToChildren(w, inside, HWND(),
                    [erase](Window& cw, const Region& cr) { exposeWindowArea(cw, cr, erase); });
 }
@@ -133,8 +175,7 @@ void exposeInParent(Window& parent, const Region& uncovered, HWND except) {
     area.intersectRect(clientRect(parent));
     if (area.empty())
         return;
-    unite(parent.update, area);
-    unite(parent.erase, area);
+    addToUpdate(parent, area, true);
     // A parent that does not clip its children paints over them, the one leaving too.
     handToChildren(parent, area, (parent.style & WS_CLIPCHILDREN) ? except : HWND(),
                    [](Window& cw, const Region& cr) { exposeWindowArea(cw, cr, true); });

@@ -85,6 +85,69 @@ TEST_F(PaintTest, WindowsHiddenBehindOthersAreNotAskedToPaintWhatTheyCannotShow)
     EXPECT_TRUE(testing::screenIsFullRepaint(session));
 }
 
+// Windows waiting for a paint are asked in the order of the tree, whatever order they were
+// invalidated in: top-levels topmost first, each parent before its children, siblings
+// topmost first; hidden ones wait. With so many waiting, the order is the same.
+TEST_F(PaintTest, WaitingWindowsPaintParentsFirstAndSiblingsTopmostFirst) {
+    constexpr DWORD kClipping = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
+    HWND back = frame(500, 100, 200, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN);
+    HWND top = frame(100, 100, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN);
+    // Children are created beneath their elder siblings.
+    HWND a = child(top, {0, 0, 100, 100}, kClipping);
+    HWND a1 = child(a, {0, 0, 40, 40});
+    HWND a2 = child(a, {50, 0, 90, 40});
+    HWND b = child(top, {0, 110, 100, 200}, WS_CHILD | WS_CLIPCHILDREN);
+    HWND b1 = child(b, {0, 0, 40, 40});
+    HWND c = child(top, {110, 0, 300, 250}, kClipping);
+    std::vector<HWND> many;
+    for (int i = 0; i < 40; ++i)
+        many.push_back(
+            child(c, {(i % 8) * 20, (i / 8) * 20, (i % 8) * 20 + 18, (i / 8) * 20 + 18}));
+    HWND back1 = child(back, {0, 0, 50, 50});
+    ASSERT_TRUE(session.runUntilIdle());
+
+    struct Case {
+        const char* name;
+        std::vector<HWND> invalidated;
+        std::vector<HWND> painted;
+    };
+    std::vector<HWND> allOfThem{c};
+    allOfThem.insert(allOfThem.end(), many.begin(), many.end());
+    std::vector<HWND> manyBackwards(allOfThem.rbegin(), allOfThem.rend());
+    manyBackwards.insert(manyBackwards.begin(), a2);
+    std::vector<HWND> allInOrder{a2};
+    allInOrder.insert(allInOrder.end(), allOfThem.begin(), allOfThem.end());
+    const Case cases[] = {
+        {"grandchildren before a parent", {many[3], a2, top}, {top, a2, many[3]}},
+        {"children before their parent", {a2, a1, a}, {a, a1, a2}},
+        {"across top-levels", {back1, c, a1}, {a1, c, back1}},
+        {"a hidden branch waits", {b1, c, b}, {c}},
+        {"more than can be ordered one by one", manyBackwards, allInOrder},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (HWND h : k.invalidated) InvalidateRect(h, nullptr, FALSE);
+        recorder().log.clear();
+        ASSERT_TRUE(session.runUntilIdle());
+        std::vector<HWND> painted;
+        for (const Logged& l : recorder().of(WM_PAINT)) painted.push_back(l.hwnd);
+        EXPECT_EQ(painted, k.painted);
+    }
+
+    // The hidden branch painted once shown; a message loop for one window takes its own.
+    recorder().log.clear();
+    ShowWindow(b, SW_SHOW);
+    ASSERT_TRUE(session.runUntilIdle());
+    EXPECT_FALSE(recorder().of(WM_PAINT, b1).empty());
+    InvalidateRect(a1, nullptr, FALSE);
+    InvalidateRect(many[7], nullptr, FALSE);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, c, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    EXPECT_EQ(msg.hwnd, many[7]);
+    ASSERT_TRUE(PeekMessage(&msg, HWND(), WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    EXPECT_EQ(msg.hwnd, a1);
+}
+
 TEST_F(PaintTest, EraseOnlyWhereAskedFor) {
     HWND top = frame();
     HWND view = child(top, {0, 0, 200, 100});

@@ -32,17 +32,19 @@ bool restack(Window& w, HWND after) {
     if (!p)
         return false;
     std::vector<HWND>& list = p->children;
-    std::vector<HWND> before = list;
-    list.erase(std::remove(list.begin(), list.end(), w.hwnd), list.end());
-    if (!after) {
-        list.insert(list.begin(), w.hwnd);
-    } else if (WORD(after) == 1) {
-        list.push_back(w.hwnd);
-    } else {
-        auto it = std::find(list.begin(), list.end(), after);
-        list.insert(it == list.end() ? list.begin() : it + 1, w.hwnd);
+    const size_t was = siblingIndex(*p, w.hwnd);
+    if (was == kNotASibling)
+        return false;
+    list.erase(list.begin() + long(was));
+    size_t to = 0;
+    if (WORD(after) == 1) {
+        to = list.size();
+    } else if (after) {
+        const size_t at = siblingIndex(*p, after);
+        to = at == kNotASibling ? 0 : at + 1;
     }
-    return before != list;
+    list.insert(list.begin() + long(to), w.hwnd);
+    return to != was;
 }
 
 // The part of the new client area that still shows what it showed before.
@@ -57,7 +59,7 @@ void invalidateAfterResize(Window& w, const RECT& oldClient) {
         IntersectRect(&keep, &oldClient, &w.client);
         stale.subtractRect(keep);
     }
-    w.ncDirty = true;
+    markFrameDirty(w);
     exposeWindowArea(w, stale, true);
 }
 

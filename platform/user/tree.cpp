@@ -76,8 +76,8 @@ HWND GetWindow(HWND hwnd, UINT relation) {
     if (!p)
         return HWND();
     const std::vector<HWND>& sibs = p->children;
-    auto it = std::find(sibs.begin(), sibs.end(), hwnd);
-    if (it == sibs.end())
+    const size_t at = siblingIndex(*p, hwnd);
+    if (at == kNotASibling)
         return HWND();
     switch (relation) {
         case GW_HWNDFIRST:
@@ -85,9 +85,9 @@ HWND GetWindow(HWND hwnd, UINT relation) {
         case GW_HWNDLAST:
             return sibs.back();
         case GW_HWNDNEXT:
-            return it + 1 == sibs.end() ? HWND() : *(it + 1);
+            return at + 1 == sibs.size() ? HWND() : sibs[at + 1];
         case GW_HWNDPREV:
-            return it == sibs.begin() ? HWND() : *(it - 1);
+            return at == 0 ? HWND() : sibs[at - 1];
         default:
             return HWND();
     }

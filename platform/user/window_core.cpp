@@ -136,6 +136,21 @@ bool isDescendant(const Window& ancestor, const Window& w) {
     return false;
 }
 
+size_t siblingIndex(const Window& parent, HWND hwnd) {
+    const Window* w = findWindow(hwnd);
+    if (!w)
+        return kNotASibling;
+    const std::vector<HWND>& list = parent.children;
+    // A window raised or removed above it moves it by one.
+    for (size_t at : {w->siblingHint, w->siblingHint + 1, w->siblingHint - 1})
+        if (at < list.size() && list[at] == hwnd)
+            return w->siblingHint = at;
+    auto it = std::find(list.begin(), list.end(), hwnd);
+    if (it == list.end())
+        return kNotASibling;
+    return w->siblingHint = size_t(it - list.begin());
+}
+
 POINT windowOrigin(const Window& w) {
     POINT pt{0, 0};
     for (const Window* c = &w; c && !isTopLevel(*c);) {

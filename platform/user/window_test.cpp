@@ -1,6 +1,7 @@
 #include "platform/user/test_windows.h"
 
 // std
+#include <functional>
 #include <set>
 #include <stdexcept>
 
@@ -154,6 +155,91 @@ TEST_F(WindowTest, TreeRelations) {
     // Destroying the owner takes its owned windows with it.
     DestroyWindow(top);
     EXPECT_FALSE(IsWindow(popup));
+}
+
+// Walking siblings with GW_HWNDNEXT and GW_HWNDPREV follows the Z order however windows
+// have moved in it since the last walk: against a list kept by hand.
+TEST_F(WindowTest, SiblingWalksFollowEveryChangeOfZOrder) {
+    HWND top = frame();
+    HWND other = frame(600, 100, 100, 100);
+    std::vector<HWND> model;
+    auto make = [&] {
+        model.push_back(child(top, {0, 0, 10, 10}));  // new children go to the bottom
+        return model.back();
+    };
+    for (int i = 0; i < 8; ++i) make();
+    auto place = [&](HWND h, size_t at) {
+        model.erase(std::find(model.begin(), model.end(), h));
+        model.insert(model.begin() + long(std::min(at, model.size())), h);
+    };
+    auto indexOf = [&](HWND h) {
+        return size_t(std::find(model.begin(), model.end(), h) - model.begin());
+    };
+    constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"to the top",
+         [&] {
+             SetWindowPos(model[5], HWND_TOP, 0, 0, 0, 0, kKeep);
+             place(model[5], 0);
+         }},
+        {"to the bottom",
+         [&] {
+             SetWindowPos(model[0], HWND_BOTTOM, 0, 0, 0, 0, kKeep);
+             place(model[0], 99);
+         }},
+        {"after another",
+         [&] {
+             HWND h = model[1];
+             HWND after = model[6];
+             SetWindowPos(h, after, 0, 0, 0, 0, kKeep);
+             model.erase(model.begin() + 1);
+             model.insert(model.begin() + long(indexOf(after)) + 1, h);
+         }},
+        {"brought to the top",
+         [&] {
+             BringWindowToTop(model[7]);
+             place(model[7], 0);
+         }},
+        {"one above goes",
+         [&] {
+             HWND h = model[2];
+             DestroyWindow(h);
+             model.erase(model.begin() + 2);
+         }},
+        {"one leaves for another parent and comes back on top",
+         [&] {
+             HWND h = model[3];
+             SetParent(h, other);
+             model.erase(model.begin() + 3);
+             SetParent(h, top);
+             model.insert(model.begin(), h);
+         }},
+        {"a new one at the bottom", [&] { make(); }},
+        {"the first goes",
+         [&] {
+             DestroyWindow(model[0]);
+             model.erase(model.begin());
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        // A walk part of the way first, so that each window remembers a place.
+        HWND h = GetWindow(top, GW_CHILD);
+        for (size_t i = 0; h && i < model.size() / 2; ++i) h = GetWindow(h, GW_HWNDNEXT);
+        step.act();
+        std::vector<HWND> forward;
+        for (HWND h = GetWindow(top, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+            forward.push_back(h);
+        EXPECT_EQ(forward, model);
+        std::vector<HWND> backward;
+        for (HWND h = GetWindow(model.front(), GW_HWNDLAST); h; h = GetWindow(h, GW_HWNDPREV))
+            backward.insert(backward.begin(), h);
+        EXPECT_EQ(backward, model);
+    }
 }
 
 TEST_F(WindowTest, HandlesAreNotReusedSoon) {

@@ -11,6 +11,7 @@
 // std
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::user {
@@ -25,7 +26,8 @@ struct MdiChild {
 struct MdiClient {
     HWND hwnd;
     HWND frame;
-    std::vector<MdiChild> children;  // in creation order: the window menu's order
+    std::vector<MdiChild> children;            // in creation order: the window menu's order
+    std::unordered_map<WORD, size_t> indexOf;  // each document window's place in children
     HWND active;
     HMENU windowMenu;
     UINT idFirstChild = 0;
@@ -79,6 +81,10 @@ inline constexpr int kIconTop = 4;  // the icon's place in its cell
 void mdiCascade(MdiClient& client, UINT flags);
 void mdiTile(MdiClient& client, UINT flags);
 void mdiArrangeIcons(MdiClient& client);
+// The icon's rectangle in cell n of the client's area (row by row from the bottom left).
+RECT mdiIconCell(const RECT& area, int n);
+// The first cell that none of the icons (rectangles in the client) reaches into.
+int mdiFirstFreeIconCell(const RECT& area, const std::vector<RECT>& icons);
 // Puts a newly minimised child in the first free place of the icon row.
 void mdiPlaceIcon(MdiClient& client, HWND child);
 // The icon's title under it (made when missing).

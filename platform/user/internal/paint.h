@@ -19,7 +19,14 @@ Region regionOf(HRGN rgn);
 // The part of a window that can be seen on its top-level's surface, in surface pixels:
 // its rectangle (or client area) inside every ancestor's client area, less the siblings
 // above it and above each ancestor, less its children when it has WS_CLIPCHILDREN.
-Region visibleRegion(const Window& w, bool clientOnly);
+// within (surface pixels), when given, limits the answer to that area, and with it the
+// windows looked at: only those that reach into it cost anything.
+Region visibleRegion(const Window& w, bool clientOnly, const Region* within = nullptr);
+
+// The only ways a window comes to wait for a paint: its frame, or an area of its client
+// (client coordinates) added to its update region, and to the part to erase when asked.
+void markFrameDirty(Window& w);
+void addToUpdate(Window& w, const Region& area, bool erase);
 
 // Adds to the update region (client coordinates). Without WS_CLIPCHILDREN the parent
 // paints under its children, so they are invalidated where the area covers them.
@@ -37,6 +44,9 @@ void exposeInParent(Window& parent, const RECT& inParentClient, HWND except);
 void exposeInParent(Window& parent, const Region& inParentClient, HWND except);
 
 bool needsPaint(const Window& w);
+// The windows that wait for a paint and can be seen, in no particular order; past atMost,
+// some more but not necessarily all.
+std::vector<Window*> windowsAwaitingPaint(size_t atMost = size_t(-1));
 // The first window (parents before children) that needs painting, within filter if given.
 HWND findPaintTarget(HWND filter);
 void paintNow(Window& w);  // WM_NCPAINT and WM_PAINT now, if needed

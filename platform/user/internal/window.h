@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace platform::user {
@@ -42,9 +43,10 @@ struct Window {
     DWORD exStyle = 0;
     HWND parent;  // the desktop for top-levels
     HWND owner;
-    std::vector<HWND> children;  // Z order, topmost first
-    RECT rect{};                 // in the parent's client coordinates (screen for top-levels)
-    RECT client{};               // in window coordinates
+    std::vector<HWND> children;      // Z order, topmost first
+    mutable size_t siblingHint = 0;  // where siblingIndex last found it in its parent's list
+    RECT rect{};                     // in the parent's client coordinates (screen for top-levels)
+    RECT client{};                   // in window coordinates
     std::string text;
     WORD id = 0;
     HMENU menu;
@@ -52,6 +54,8 @@ struct Window {
     std::vector<uint8_t> extra;
     std::map<std::string, LPARAM> props;
 
+    // Set through markFrameDirty and addToUpdate (paint.h), which list the window as awaiting
+    // a paint, so that finding what to paint never walks every window.
     Region update;  // client coordinates
     Region erase;   // the part of update that asked for erasing
     bool ncDirty = false;
@@ -99,6 +103,9 @@ struct Core {
     HWND focus;
     HWND capture;
     int defaultPosCount = 0;
+    // Windows whose frame or update region may wait for a paint: a superset, pruned as it is
+    // read (handles of windows that went, or that were painted meanwhile, drop out then).
+    std::unordered_set<WORD> paintPending;
 };
 
 Core& core();
@@ -125,6 +132,10 @@ Window* parentOf(const Window& w);     // null for the desktop
 bool isVisibleChain(const Window& w);  // it and every ancestor visible
 bool isEnabledChain(const Window& w);
 bool isDescendant(const Window& ancestor, const Window& w);  // w inside ancestor, or itself
+// The window's place in parent's children, or kNotASibling. Walks from one sibling to the
+// next, and lists that change by one window at a time, find it at once.
+inline constexpr size_t kNotASibling = size_t(-1);
+size_t siblingIndex(const Window& parent, HWND hwnd);
 // Origin of the window and of its client area in its top-level's surface pixels.
 POINT windowOrigin(const Window& w);
 POINT clientOrigin(const Window& w);

@@ -143,9 +143,12 @@ void mdiUpdateIconTitle(MdiClient& client, MdiChild& child) {
             w->owner = child.hwnd;
         child.iconTitle = title;
         ShowWindow(title, SW_SHOWNA);
-    } else {
-        SetWindowPos(child.iconTitle, HWND(), x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    // Right behind its icon, so that an icon over a document window shows its title too.
+    if (GetWindow(child.hwnd, GW_HWNDNEXT) != child.iconTitle)
+        SetWindowPos(child.iconTitle, child.hwnd, x, y, cx, cy, SWP_NOACTIVATE);
+    else
+        SetWindowPos(child.iconTitle, HWND(), x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(child.iconTitle, nullptr, TRUE);
 }
 

@@ -445,6 +445,29 @@ TEST_F(Mdi, MinimisedWindowsBecomeIconsWithOwnedTitlesAlongTheBottom) {
     EXPECT_EQ(left, 1);
 }
 
+TEST_F(Mdi, AnIconOverADocumentWindowShowsItsTitleToo) {
+    const SIZE area = clientSize();
+    HWND a = create("A", 0, {0, 0, area.cx, area.cy});
+    HWND b = create("B", 0, {40, 40, 200, 150});
+    // b stays active and on top as an icon, over a.
+    SendMessage(b, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    idle();
+    HWND title = HWND();
+    for (HWND c = GetWindow(m_client, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (ownerOf(c) == b)
+            title = c;
+    ASSERT_TRUE(IsWindow(title));
+    for (const char* step : {"minimised on top", "brought back over the other"}) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), title);
+        EXPECT_TRUE(testing::pixelIs(m_session, title, {1, 1}, GetSysColor(COLOR_ACTIVECAPTION)));
+        SendMessage(m_client, WM_MDIACTIVATE, WPARAM(WORD(a)), 0);
+        idle();
+        SendMessage(m_client, WM_MDIACTIVATE, WPARAM(WORD(b)), 0);
+        idle();
+    }
+}
+
 TEST_F(Mdi, DestroyingDocumentsBySkippingOwnedChildrenEnds) {
     create("A");
     HWND b = create("B");

@@ -65,6 +65,14 @@ bool MenuTracker::onKeyDown(WPARAM vk) {
                 openSlot(m_barSel, true);
             }
             break;
+        case VK_HOME:
+        case VK_END:
+            if (popupOpen) {
+                const PopupState& s = *m_levels[last].state;
+                if (Menu* menu = findMenu(s.menu))
+                    select(last, nextSelectable(*menu, -1, vk == VK_HOME ? 1 : -1));
+            }
+            break;
         case VK_RETURN:
             if (popupOpen) {
                 activateItem(last, m_levels[last].state->selected);

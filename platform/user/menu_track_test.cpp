@@ -226,6 +226,8 @@ TEST_F(MenuTrackTest, KeyboardWalksTheBarAndItsPopups) {
         {"alt-mnemonic-then-item-mnemonic", {"Alt+e", "c"}, {201}},
         {"alt-mnemonic-uppercase-works", {"Alt+E", "u"}, {200}},
         {"up-wraps-to-the-last-item", {"Alt+f", "Up", "Enter"}, {105}},
+        {"end-goes-to-the-last-item", {"Alt+f", "End", "Enter"}, {105}},
+        {"home-goes-to-the-first-item", {"Alt+f", "Down", "Down", "Home", "Enter"}, {100}},
         {"escape-closes-one-level", {"Alt+f", "Escape", "Right", "Down", "Enter"}, {200}},
         {"escape-twice-leaves", {"Alt+f", "Escape", "Escape"}, {}},
         {"left-passes-the-system-menu-to-the-end", {"Alt", "Left", "Left", "Enter"}, {900}},

@@ -11,6 +11,7 @@
 
 // std
 #include <functional>
+#include <random>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ std::string titleOf(HWND hwnd) {
     return text;
 }
 
+// A view's first line and the version of its text, which the random walk below changes.
+constexpr const char* kTopProp = "test.top";
+constexpr const char* kVersionProp = "test.version";
+
 // Opaque lines naming the document and the line, in a colour of the document's own.
 void paintLines(HWND hwnd, const std::string& name, COLORREF back) {
     PAINTSTRUCT ps;
@@ -36,8 +41,11 @@ void paintLines(HWND hwnd, const std::string& name, COLORREF back) {
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
     SetBkColor(dc, back);
-    for (int y = 0, n = 0; y < rc.bottom; y += tm.tmHeight, ++n) {
-        const std::string line = name + " line " + std::to_string(n);
+    const int top = int(GetProp(hwnd, kTopProp));
+    const std::string version =
+        GetProp(hwnd, kVersionProp) ? std::to_string(GetProp(hwnd, kVersionProp)) : "";
+    for (int y = 0, n = top; y < rc.bottom; y += tm.tmHeight, ++n) {
+        const std::string line = name + " line " + std::to_string(n) + version;
         RECT row{0, y, rc.right, y + tm.tmHeight};
         ExtTextOut(dc, 2, y, ETO_OPAQUE, &row, line.c_str(), UINT(line.size()), nullptr);
     }
@@ -183,6 +191,71 @@ TEST_F(Repaint, ScreenEqualsAFullRepaintAfterEveryArrangement) {
     for (const Step& step : steps) {
         step.act(*this, docs);
         EXPECT_TRUE(testing::screenIsFullRepaint(m_session)) << "after " << step.name;
+    }
+}
+
+// Random arrangements, scrolls and new text, the screen checked after every step: text drawn
+// again where it stood must never be taken for what the screen still shows.
+TEST_F(Repaint, ScreenEqualsAFullRepaintThroughARandomWalk) {
+    std::vector<HWND> docs;
+    for (int i = 0; i < 5; ++i)
+        docs.push_back(create("doc" + std::to_string(i), {20 * i, 15 * i, 260, 200}));
+    std::mt19937 rng(20261224);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    auto viewOf = [](HWND doc) { return GetDlgItem(doc, 1); };
+    int lineHeight = 0;
+    {
+        HDC dc = GetDC(viewOf(docs[0]));
+        HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FIXED_FONT));
+        TEXTMETRIC tm{};
+        GetTextMetrics(dc, &tm);
+        lineHeight = tm.tmHeight;
+        SelectObject(dc, old);
+        ReleaseDC(viewOf(docs[0]), dc);
+    }
+    for (int step = 0; step < 300; ++step) {
+        HWND doc = docs[size_t(pick(int(docs.size())))];
+        HWND view = viewOf(doc);
+        const int what = pick(9);
+        switch (what) {
+            case 0:
+                MoveWindow(doc, pick(300), pick(200), 120 + pick(300), 80 + pick(250), TRUE);
+                break;
+            case 1:
+                send(WM_MDIACTIVATE, doc);
+                break;
+            case 2:
+                ShowWindow(doc, SW_MINIMIZE);
+                break;
+            case 3:
+                send(WM_MDIRESTORE, doc);
+                break;
+            case 4:
+                send(pick(4) ? WM_MDIRESTORE : WM_MDIMAXIMIZE, doc);
+                break;
+            case 5:
+                send(pick(2) ? WM_MDICASCADE : WM_MDITILE, HWND(), MDITILE_HORIZONTAL);
+                break;
+            case 6: {  // scroll by whole lines, as a view does
+                const int lines = pick(7) - 3;
+                SetProp(view, kTopProp, GetProp(view, kTopProp) - lines);
+                ScrollWindow(view, 0, lines * lineHeight, nullptr, nullptr);
+                break;
+            }
+            case 7:  // new text: all of it is painted again
+                SetProp(view, kVersionProp, GetProp(view, kVersionProp) + 1);
+                InvalidateRect(view, nullptr, FALSE);
+                break;
+            default: {  // the same text painted again over itself, in part or whole
+                RECT part{0, pick(8) * lineHeight, 400, 0};
+                part.bottom = part.top + (1 + pick(4)) * lineHeight;
+                InvalidateRect(view, pick(2) ? &part : nullptr, pick(2));
+                break;
+            }
+        }
+        m_session.runUntilIdle();
+        ASSERT_TRUE(testing::screenIsFullRepaint(m_session))
+            << "step " << step << ", action " << what;
     }
 }
 

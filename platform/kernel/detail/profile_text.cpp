@@ -2,6 +2,8 @@
 
 // std
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 namespace platform {
 
@@ -24,6 +26,15 @@ std::string_view trim(std::string_view s) {
 
 char foldAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// The name as sameName compares it.
+std::string folded(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) {
+        c = foldAscii(c);
+    }
+    return out;
 }
 
 bool sameName(std::string_view a, std::string_view b) {
@@ -127,9 +138,10 @@ std::optional<std::string_view> ProfileText::value(std::string_view section,
 
 std::vector<std::string_view> ProfileText::sections() const {
     std::vector<std::string_view> names;
-    for (size_t i = 0; i < m_lines.size(); ++i) {
-        if (m_lines[i].kind == Kind::Section && findSection(m_lines[i].name) == i) {
-            names.push_back(m_lines[i].name);
+    std::unordered_set<std::string> seen;
+    for (const Line& line : m_lines) {
+        if (line.kind == Kind::Section && seen.insert(folded(line.name)).second) {
+            names.push_back(line.name);
         }
     }
     return names;
@@ -141,15 +153,13 @@ std::vector<std::string_view> ProfileText::keys(std::string_view section) const 
     if (header == m_lines.size()) {
         return names;
     }
+    // A set of the names met, not a search of the list: a hostile file may hold many.
+    std::unordered_set<std::string> seen;
     for (size_t i = header + 1, end = sectionEnd(header); i < end; ++i) {
         if (m_lines[i].kind != Kind::Key) {
             continue;
         }
-        bool seen = false;
-        for (std::string_view name : names) {
-            seen = seen || sameName(name, m_lines[i].name);
-        }
-        if (!seen) {
+        if (seen.insert(folded(m_lines[i].name)).second) {
             names.push_back(m_lines[i].name);
         }
     }

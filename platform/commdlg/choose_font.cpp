@@ -5,7 +5,6 @@
 // platform
 #include "platform/commdlg/detail/choose_font_controls.h"
 #include "platform/commdlg/detail/choose_font_faces.h"
-#include "platform/commdlg/detail/dialog_template.h"
 #include "platform/commdlg/detail/file_dialog_state.h"
 #include "platform/user/internal/dialog_state.h"
 #include "platform/user/dialog.h"

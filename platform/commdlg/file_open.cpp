@@ -3,7 +3,6 @@
 #include "platform/commdlg/commdlg.h"
 
 // platform
-#include "platform/commdlg/detail/dialog_template.h"
 #include "platform/commdlg/detail/file_dialog_state.h"
 #include "platform/user/internal/dialog_dir.h"
 #include "platform/user/internal/dialog_state.h"

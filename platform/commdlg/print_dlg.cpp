@@ -3,7 +3,6 @@
 #include "platform/commdlg/print_dlg.h"
 
 // platform
-#include "platform/commdlg/detail/dialog_template.h"
 #include "platform/commdlg/detail/file_dialog_state.h"
 #include "platform/commdlg/detail/print_dlg_state.h"
 #include "platform/gdi/internal/printers.h"

@@ -1,7 +1,6 @@
 // The "Print To File" box that the "FILE:" printer opens when a document starts.
 
 // platform
-#include "platform/commdlg/detail/dialog_template.h"
 #include "platform/commdlg/detail/print_dlg_state.h"
 #include "platform/user/internal/dialog_dir.h"
 #include "platform/user/internal/dialog_state.h"

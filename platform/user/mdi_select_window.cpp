@@ -14,34 +14,15 @@ namespace {
 constexpr int kWindowList = 100;
 constexpr char kChoiceProp[] = "MdiSelectWindow";
 
-DialogControl control(const char* className, const char* text, WORD id, DWORD style, int x, int y,
-                      int cx, int cy) {
-    DialogControl c;
-    c.className = className;
-    c.text = text;
-    c.id = id;
-    c.style = style | WS_CHILD | WS_VISIBLE;
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    return c;
-}
-
 DialogTemplate selectWindowTemplate() {
-    DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | WS_VISIBLE;
-    t.cx = 180;
-    t.cy = 104;
-    t.caption = "Select Window";
-    t.pointSize = 8;
-    t.faceName = "MS Sans Serif";
+    DialogTemplate t = dialogFrame("Select Window", 0, 0, 180, 104);
     t.controls = {
-        control("LISTBOX", "", kWindowList, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 6, 6,
-                112, 92),
-        control("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 124, 6, 50, 14),
-        control("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 124, 24, 50,
-                14),
+        dialogControl("LISTBOX", "", kWindowList, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+                      6, 6, 112, 92),
+        dialogControl("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 124, 6, 50,
+                      14),
+        dialogControl("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 124, 24,
+                      50, 14),
     };
     return t;
 }
@@ -53,11 +34,11 @@ struct Choice {
 };
 
 BOOL selectWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* choice = reinterpret_cast<Choice*>(GetProp(dialog, kChoiceProp));
+    Choice* choice = boundDialogState<Choice>(dialog, message, lParam, kChoiceProp);
+    if (!choice)
+        return FALSE;
     switch (message) {
         case WM_INITDIALOG: {
-            SetProp(dialog, kChoiceProp, lParam);
-            choice = reinterpret_cast<Choice*>(lParam);
             HWND list = GetDlgItem(dialog, kWindowList);
             for (size_t i = 0; i < choice->windows.size(); ++i) {
                 char title[256] = {};

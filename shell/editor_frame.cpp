@@ -97,7 +97,7 @@ void CEditorFrame::OnInitMenu(HMENU hMenu) {
         return;
     ::CheckMenuItem(hMenu, 402, MF_BYCOMMAND | (m_bSaveSettings ? MF_CHECKED : MF_UNCHECKED));
     CDumpView& view = g_pActiveDoc->m_view;
-    const UINT nChanged = view.m_file.m_changes.IsEmpty() ? MF_GRAYED : MF_ENABLED;
+    const UINT nChanged = !view.m_file.HasChanges() ? MF_GRAYED : MF_ENABLED;
     ::EnableMenuItem(hMenu, 101, MF_BYCOMMAND | nChanged);
     ::EnableMenuItem(hMenu, 200, MF_BYCOMMAND | nChanged);
     const UINT nSelection = view.GetSelection(NULL, NULL) ? MF_ENABLED : MF_GRAYED;

@@ -159,7 +159,7 @@ TEST_F(ClipboardTest, BothChordsOfEachCommandReachTheView) {
     }
     ClickChar(view, 5);
     for (const char* szPaste : {"Ctrl+v", "Shift+Insert"}) {
-        view.m_file.m_changes.RemoveAll();
+        view.m_file.DiscardChanges();
         OtherProgramCopies({{"UTF8_STRING", {'h', 'i'}}});
         EXPECT_EQ(Press(szPaste), 202u) << szPaste;
         EXPECT_EQ(Changes(view), (std::map<long, BYTE>{{5, 'h'}, {6, 'i'}})) << szPaste;
@@ -197,7 +197,7 @@ TEST_F(ClipboardTest, PasteAsksFromTheFirstByteOverTheLimit) {
         Bytes onDisk = ReadDisk(PathOf(view), 16, long(r.nBytes));
         if (r.bWritten) {
             EXPECT_TRUE(onDisk == data) << r.szName;
-            EXPECT_TRUE(view.m_file.m_changes.IsEmpty()) << r.szName;
+            EXPECT_FALSE(view.m_file.HasChanges()) << r.szName;
             // The view shows the written bytes from the reloaded window.
             EXPECT_EQ(view.m_file.GetByte(16), data[0]) << r.szName;
         } else {
@@ -232,7 +232,7 @@ TEST_F(ClipboardTest, PasteNearTheEndStopsAtTheEnd) {
     EXPECT_EQ(ReadDisk(path, 3, 1)[0], 'z');
     EXPECT_TRUE(ReadDisk(path, 990, 10) == Bytes(big.begin(), big.begin() + 10));
     EXPECT_EQ(std::filesystem::file_size(path), 1000u);
-    EXPECT_TRUE(view.m_file.m_changes.IsEmpty());
+    EXPECT_FALSE(view.m_file.HasChanges());
 
     CaretBeforeEnd(view, 5);
     const Bytes small = Filled(20, 0x10);
@@ -264,13 +264,13 @@ TEST_F(ClipboardTest, TextPastesAsItsBytes) {
     EXPECT_EQ(Changes(view), (std::map<long, BYTE>{{0, 0x61}, {1, 0x62}, {2, 0x63}}));
     EXPECT_EQ(view.m_caretOffset, 0);
 
-    view.m_file.m_changes.RemoveAll();
+    view.m_file.DiscardChanges();
     OtherProgramCopies({{"UTF8_STRING", {'d', 'e', 0, 'f'}}});
     EXPECT_EQ(Press("Ctrl+v"), 202u);
     EXPECT_EQ(Changes(view), (std::map<long, BYTE>{{0, 'd'}, {1, 'e'}}));
     EXPECT_TRUE(m_boxes.empty());
 
-    view.m_file.m_changes.RemoveAll();
+    view.m_file.DiscardChanges();
     const Bytes longText(40000, 'q');
     OtherProgramCopies({{"UTF8_STRING", longText}});
     Answer("Enter");
@@ -289,7 +289,7 @@ TEST_F(ClipboardTest, ReadOnlyFileRefusesThePasteThatTheMenuOffers) {
     EXPECT_FALSE(Grayed(202));
     EXPECT_EQ(Press("Ctrl+v"), 202u);
     EXPECT_EQ(m_boxes, std::vector<std::string>{"This is a read-only file"});
-    EXPECT_TRUE(view.m_file.m_changes.IsEmpty());
+    EXPECT_FALSE(view.m_file.HasChanges());
 }
 
 // A write that fails inside the large paste, and a save before it that fails: each is
@@ -373,7 +373,7 @@ TEST_F(ClipboardSwapTest, ClipboardChangedWhileAskedWritesNothing) {
         EXPECT_EQ(m_boxes, (std::vector<std::string>{kQuestion, "The clipboard cannot be opened"}))
             << name;
         EXPECT_EQ(ReadDisk(path, 0, 1)[0], PatternByte(0)) << name;
-        EXPECT_TRUE(view.m_file.m_changes.IsEmpty()) << name;
+        EXPECT_FALSE(view.m_file.HasChanges()) << name;
         Stop();
     }
 }
@@ -396,7 +396,7 @@ TEST_F(ClipboardTest, LyingPrivateBlocksPasteNothing) {
     for (const Row& r : rows) {
         OtherProgramCopies({{kPrivateMime, r.block}, {"UTF8_STRING", {'t'}}});
         EXPECT_EQ(Press("Ctrl+v"), 202u) << r.szName;
-        EXPECT_TRUE(view.m_file.m_changes.IsEmpty()) << r.szName;
+        EXPECT_FALSE(view.m_file.HasChanges()) << r.szName;
     }
     EXPECT_TRUE(m_boxes.empty());
 }

@@ -48,7 +48,7 @@ TEST_F(CloseTest, DocumentCloseAsksAndDoesWhatTheAnswerSays) {
     }
     // The one left open still has its change.
     ASSERT_EQ(Documents().size(), 1u);
-    EXPECT_EQ(Doc(Documents()[0])->m_view.m_file.m_changes.GetCount(), 1);
+    EXPECT_EQ(Doc(Documents()[0])->m_view.m_file.GetChangeCount(), 1);
 }
 
 TEST_F(CloseTest, UnchangedDocumentClosesWithoutAsking) {

@@ -86,7 +86,7 @@ TEST_F(EditTest, UndoAsksAndDiscardsOnlyOnYes) {
     // Nothing to discard: the key finds Undo grayed and nothing is asked.
     Press("Ctrl+z");
     EXPECT_TRUE(m_boxes.empty());
-    EXPECT_TRUE(View(hDoc).m_file.m_changes.IsEmpty());
+    EXPECT_FALSE(View(hDoc).m_file.HasChanges());
 
     Type("7f");
     Answer("n");
@@ -133,7 +133,7 @@ TEST_F(EditTest, AFailedSaveIsReportedAndKeepsEveryChange) {
     FailFileCall(kFileWrite, ENOSPC);
     ASSERT_TRUE(Choose(101));
     EXPECT_EQ(m_boxes, std::vector<std::string>{DiskFull("f")});
-    EXPECT_EQ(View(hDoc).m_file.m_changes.GetCount(), 1);
+    EXPECT_EQ(View(hDoc).m_file.GetChangeCount(), 1);
     EXPECT_FALSE(Grayed(101));
 
     // Yes at the close prompt, and the disk is still full: told, and the window stays.
@@ -259,7 +259,7 @@ TEST_F(EditTest, TypingIntoAReadOnlyDocumentIsRefused) {
     HWND hDoc = ActiveDocument();
     Type("4");
     EXPECT_EQ(m_boxes, std::vector<std::string>{"This is a read-only file"});
-    EXPECT_TRUE(View(hDoc).m_file.m_changes.IsEmpty());
+    EXPECT_FALSE(View(hDoc).m_file.HasChanges());
     EXPECT_EQ(View(hDoc).m_caretOffset, 0);
     EXPECT_EQ(View(hDoc).m_nibble, 0);
     // The focus is back in the view: the caret keys work.

@@ -19,7 +19,7 @@ protected:
         ASSERT_TRUE(Start({m_path}));
         m_session->type("a5");
         ASSERT_TRUE(Idle());
-        ASSERT_EQ(Doc(ActiveDocument())->m_view.m_file.m_changes.GetCount(), 1);
+        ASSERT_EQ(Doc(ActiveDocument())->m_view.m_file.GetChangeCount(), 1);
     }
     // Another program, in a process of its own.
     void Run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
@@ -59,7 +59,7 @@ TEST_F(OutsideChangeTest, SaveWritesNothingAndSaysWhatHappened) {
         if (r.lLength > 0) {
             EXPECT_EQ(ReadDisk(m_path, 0, 1)[0], PatternByte(0));
         }
-        EXPECT_EQ(Doc(ActiveDocument())->m_view.m_file.m_changes.GetCount(), 1);
+        EXPECT_EQ(Doc(ActiveDocument())->m_view.m_file.GetChangeCount(), 1);
         Stop();
         std::remove(m_path.c_str());
     }
@@ -78,7 +78,7 @@ TEST_F(OutsideChangeTest, ClosePromptsYesKeepsTheWindowWhenTheFileWasTruncated) 
               std::string::npos)
         << m_boxes[1];
     ASSERT_EQ(Documents().size(), 1u);
-    EXPECT_EQ(Doc(Documents()[0])->m_view.m_file.m_changes.GetCount(), 1);
+    EXPECT_EQ(Doc(Documents()[0])->m_view.m_file.GetChangeCount(), 1);
     EXPECT_EQ(DiskLength(), 50000);
 }
 

@@ -1,5 +1,6 @@
 // Draws the program's icons into res/. Run once by hand when the pictures change; the PNGs are
-// kept in the repository and embedded by the build:
+// kept in the repository: those in res/ are embedded by the build, the larger ones in
+// res/icons/ go only to the desktop's icon theme:
 //   g++ -std=c++20 res/tools/draw_icons.cpp $(pkg-config --cflags --libs cairo) -o /tmp/draw_icons
 //   /tmp/draw_icons res
 // Both pictures are drawn on whole pixels at each size, not scaled, so they stay sharp at 16x16.
@@ -53,6 +54,7 @@ void frameIcon(cairo_t* cr, int size, int first, int pitch, int width, int threa
     cairo_fill(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     int span = first + (threads - 1) * pitch + width - first;
+    int shade = size >= 64 ? size / 32 : 1;
     for (int i = 0; i < threads; ++i) {
         box(cr, first, first + i * pitch, span, width, kWeft);
     }
@@ -66,12 +68,12 @@ void frameIcon(cairo_t* cr, int size, int first, int pitch, int width, int threa
             if ((i + j) % 2 == 0) {
                 // Warp over weft: the weft darkens where it dips under.
                 box(cr, x, y, width, width, kWarp);
-                box(cr, x - 1, y, 1, width, kWeftShade);
-                box(cr, x + width, y, 1, width, kWeftShade);
+                box(cr, x - shade, y, shade, width, kWeftShade);
+                box(cr, x + width, y, shade, width, kWeftShade);
             } else {
                 box(cr, x, y, width, width, kWeft);
-                box(cr, x, y - 1, width, 1, kWarpShade);
-                box(cr, x, y + width, width, 1, kWarpShade);
+                box(cr, x, y - shade, width, shade, kWarpShade);
+                box(cr, x, y + width, width, shade, kWarpShade);
             }
         }
     }
@@ -142,5 +144,16 @@ int main(int argc, char** argv) {
                    [](cairo_t* cr) { docIcon(cr, 5, 1, 28, 31, 6, 10, 4, 5, 9, 4, 6, 3, 2); }) &&
               draw(16, dir + "/doc_icon_16.png",
                    [](cairo_t* cr) { docIcon(cr, 2, 0, 14, 16, 3, 5, 3, 3, 4, 3, 4, 2, 2); });
+    // The desktop's sizes of the program's icon: the cloth of six threads.
+    struct Large {
+        int size, first, pitch, width, threads;
+    };
+    for (Large l : {Large{48, 4, 7, 5, 6}, Large{64, 6, 9, 7, 6}, Large{128, 10, 19, 13, 6},
+                    Large{256, 19, 38, 28, 6}})
+        ok = ok && draw(l.size, dir + "/icons/byteloom_" + std::to_string(l.size) + ".png",
+                        [l](cairo_t* cr) {
+                            frameIcon(cr, l.size, l.first, l.pitch, l.width, l.threads,
+                                      l.size * 5 / 32.0);
+                        });
     return ok ? 0 : 1;
 }

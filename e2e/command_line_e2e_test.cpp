@@ -32,12 +32,11 @@ TEST_P(CommandLineInfo, IsPrintedWithStatusZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, CommandLineInfo,
-    testing::Values(InfoCase{"help_with_display", "--help", "Usage: byteloom [FILE]\n", true},
-                    InfoCase{"help_without_display", "--help", "Usage: byteloom [FILE]\n", false},
-                    InfoCase{"version_with_display", "--version", "byteloom " BYTELOOM_VERSION "\n",
-                             true},
-                    InfoCase{"version_without_display", "--version",
-                             "byteloom " BYTELOOM_VERSION "\n", false}),
+    testing::Values(
+        InfoCase{"help_with_display", "--help", "Usage: byteloom [FILE]\n", true},
+        InfoCase{"help_without_display", "--help", "Usage: byteloom [FILE]\n", false},
+        InfoCase{"version_with_display", "--version", "byteloom " BYTELOOM_VERSION "\n", true},
+        InfoCase{"version_without_display", "--version", "byteloom " BYTELOOM_VERSION "\n", false}),
     [](const testing::TestParamInfo<InfoCase>& info) { return std::string(info.param.name); });
 
 // The whole command line is a file name first: a file called --help opens in a window.
@@ -50,8 +49,7 @@ TEST_F(E2eTest, AFileNamedLikeTheOptionOpens) {
     m_child = ChildProcess::start({"env", "-C", dir, "XDG_CONFIG_HOME=" + m_configDir,
                                    "BYTELOOM_DRIVER=x11", BYTELOOM_E2E_PROGRAM, "--help"},
                                   m_xvfb->display());
-    EXPECT_NE(visibleWindow("Byteloom - \\[--help\\]"), 0u)
-        << "the file named --help did not open";
+    EXPECT_NE(visibleWindow("Byteloom - \\[--help\\]"), 0u) << "the file named --help did not open";
 }
 
 }  // namespace

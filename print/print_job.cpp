@@ -5,6 +5,7 @@
 #include "store/message.h"
 
 // platform
+#include "platform/kernel/strings.h"
 #include "platform/afx/app.h"
 #include "platform/gdi/printer.h"
 
@@ -23,11 +24,7 @@ CPrintJob* s_pRunningJob = nullptr;
 // Copies as much of pszFrom as fits in nRoom bytes and a terminator, never cutting a UTF-8
 // character in two.
 void CopyCut(char* pszTo, size_t nRoom, const char* pszFrom) {
-    size_t n = strnlen(pszFrom, nRoom + 1);
-    if (n > nRoom) {
-        n = nRoom;
-        while (n > 0 && (static_cast<unsigned char>(pszFrom[n]) & 0xC0) == 0x80) --n;
-    }
+    const size_t n = Utf8CutBefore(pszFrom, strnlen(pszFrom, nRoom + 1), nRoom);
     std::memcpy(pszTo, pszFrom, n);
     pszTo[n] = '\0';
 }

@@ -14,9 +14,8 @@
 // gtest
 #include <gtest/gtest.h>
 
-inline ::testing::AssertionResult ViewRowShows(const platform::testing::Session& session,
-                                               HWND hRef, HWND hView, int nRow,
-                                               const std::string& text) {
+inline ::testing::AssertionResult ViewRowShows(const platform::testing::Session& session, HWND hRef,
+                                               HWND hView, int nRow, const std::string& text) {
     HDC dc = GetDC(hRef);
     HGDIOBJ hOld = SelectObject(dc, HGDIOBJ(WORD(g_fontDisplay.GetSafeHandle())));
     SetTextColor(dc, g_rgbWindowText);
@@ -29,7 +28,7 @@ inline ::testing::AssertionResult ViewRowShows(const platform::testing::Session&
         for (int x = 0; x < rc.right; ++x)
             if (session.backingPixel(hRef, POINT{x, y}) !=
                 session.backingPixel(hView, POINT{x, nRow * g_cyChar + y}))
-                return ::testing::AssertionFailure() << "row " << nRow << " differs from \""
-                                                     << text << "\" at column " << x / g_cxChar;
+                return ::testing::AssertionFailure() << "row " << nRow << " differs from \"" << text
+                                                     << "\" at column " << x / g_cxChar;
     return ::testing::AssertionSuccess();
 }

@@ -7,6 +7,7 @@
 // platform
 #include "platform/kernel/strings.h"
 #include "platform/afx/app.h"
+#include "platform/afx/pump.h"
 #include "platform/gdi/printer.h"
 
 // std
@@ -124,17 +125,6 @@ BOOL CPrintJob::AbortProc(HDC, int) {
     CPrintJob* pJob = s_pRunningJob;
     if (!pJob)
         return TRUE;
-    MSG msg;
-    while (!pJob->m_bCancel && ::PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            // The quit belongs to the outer loop: leave it for it.
-            ::PostQuitMessage(int(msg.wParam));
-            break;
-        }
-        if (!pJob->m_hWndAbort || !::IsDialogMessage(pJob->m_hWndAbort, &msg)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-    }
+    AfxPumpWaitingMessages(nullptr, &pJob->m_hWndAbort, &pJob->m_bCancel);
     return pJob->m_bCancel ? FALSE : TRUE;
 }

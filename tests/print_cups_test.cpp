@@ -26,7 +26,7 @@ class PrintCupsTest : public PrintFixture {
 protected:
     void SetUp() override {
         if (std::string missing = CupsServer::Missing(); !missing.empty())
-            FAIL() << missing << " is needed: run scripts/setup";
+            FAIL() << missing << " is needed: run scripts/setup --test";
         m_cups.emplace(m_dir.Path() + "/cups");
         ASSERT_TRUE(m_cups->Start()) << "the private CUPS server did not start";
     }

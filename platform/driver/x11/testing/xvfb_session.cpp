@@ -138,7 +138,7 @@ std::unique_ptr<XvfbSession> XvfbSession::start(std::string* error, const std::s
         return nullptr;
     };
     if (!haveTool("Xvfb"))
-        return fail("Xvfb is not installed (scripts/setup installs it)");
+        return fail("Xvfb is not installed (scripts/setup --test installs it)");
     int fds[2];
     if (pipe(fds) != 0)
         return fail(std::string("pipe: ") + std::strerror(errno));

@@ -152,7 +152,8 @@ bool drawIconSized(HDC dc, int x, int y, HICON icon, int size) {
     gdi::Dc* d = gdi::findDc(dc);
     if (!ic || !cr || !d || size <= 0)
         return false;
-    const IconPicture& p = ic->nearest(size);
+    // A scaled screen takes the picture nearest its own pixels.
+    const IconPicture& p = ic->nearest(size * d->pixelScale());
     if (p.width <= 0 || p.height <= 0)
         return false;
     cairo_surface_t* src = cairo_image_surface_create_for_data(

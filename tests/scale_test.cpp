@@ -138,7 +138,9 @@ TEST_F(ScaleTest, TheSameSettingsGiveTheSameLayoutAtTwiceThePixels) {
     EXPECT_EQ(nDiffer, 0) << first.str();
 
     // The pending change's red glyphs, drawn over the cells, are the scale-1 ones doubled.
-    auto red = [](const Screen& s) { return std::count(s.pixels.begin(), s.pixels.end(), 0xFF0000u); };
+    auto red = [](const Screen& s) {
+        return std::count(s.pixels.begin(), s.pixels.end(), 0xFF0000u);
+    };
     EXPECT_GT(red(one), 0);
     EXPECT_EQ(red(two), 4 * red(one));
 

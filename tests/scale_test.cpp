@@ -1,7 +1,7 @@
 // The program on a screen of twice the pixels: the same settings give the same layout in
 // logical units, the picture is the scale-1 one at twice the pixels wherever that one is flat,
 // every dump cell holds ink exactly where it does at scale 1, input lands where it is aimed,
-// and the settings file keeps logical values.
+// icons take their larger picture, and the settings file keeps logical values.
 
 #include "tests/app_fixture.h"
 
@@ -180,6 +180,31 @@ TEST_F(ScaleTest, ClicksLandOnTheCellAimedAtAndTheSettingsStayLogical) {
     // The caret is placed in logical units: on the cell, at scale 2 as at scale 1.
     EXPECT_EQ(m_session->caret().pos.x, DumpPairColumn(5) * g_cxChar);
     EXPECT_EQ(m_session->caret().pos.y, 3 * g_cyChar);
+
+    // A minimised document shows its icon with the picture made for twice the pixels, not
+    // the standard one enlarged: some 2 by 2 blocks of it hold more than one colour.
+    HWND hDoc = ActiveDocument();
+    ShowWindow(hDoc, SW_MINIMIZE);
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(IsIconic(hDoc));
+    RECT rcIcon;
+    GetWindowRect(hDoc, &rcIcon);
+    cairo_surface_t* image = m_session->host().screenImage();
+    const int stride = cairo_image_surface_get_stride(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    auto at = [&](int x, int y) {
+        return reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFFFFFF;
+    };
+    int nMixed = 0;
+    for (int y = rcIcon.top; y < rcIcon.bottom; ++y)
+        for (int x = rcIcon.left; x < rcIcon.right; ++x) {
+            const uint32_t c = at(2 * x, 2 * y);
+            nMixed += at(2 * x + 1, 2 * y) != c || at(2 * x, 2 * y + 1) != c ||
+                      at(2 * x + 1, 2 * y + 1) != c;
+        }
+    cairo_surface_destroy(image);
+    EXPECT_GT(nMixed, 0);
+    SendMessage(Client(), WM_MDIRESTORE, WPARAM(WORD(hDoc)), 0);
 
     MoveWindow(m_hFrame, 40, 30, 460, 380, TRUE);
     ASSERT_TRUE(Idle());

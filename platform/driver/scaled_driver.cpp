@@ -91,9 +91,18 @@ bool ScaledDriver::nextEvent(Event& event) {
     if (!m_inner->nextEvent(event))
         return false;
     event.pos = POINT{floorDiv(event.pos.x, m_scale), floorDiv(event.pos.y, m_scale)};
-    if (event.type == EventType::Expose || event.type == EventType::Configure)
-        event.rect = RECT{floorDiv(event.rect.left, m_scale), floorDiv(event.rect.top, m_scale),
-                          ceilDiv(event.rect.right, m_scale), ceilDiv(event.rect.bottom, m_scale)};
+    const RECT& rc = event.rect;
+    if (event.type == EventType::Expose) {
+        // Every logical pixel the device rectangle touches.
+        event.rect = RECT{floorDiv(rc.left, m_scale), floorDiv(rc.top, m_scale),
+                          ceilDiv(rc.right, m_scale), ceilDiv(rc.bottom, m_scale)};
+    } else if (event.type == EventType::Configure) {
+        // The place rounded, and the size rounded up on its own: a window the host put at an
+        // odd pixel keeps its size when it is multiplied back.
+        const int left = floorDiv(rc.left, m_scale), top = floorDiv(rc.top, m_scale);
+        event.rect = RECT{left, top, left + ceilDiv(rc.right - rc.left, m_scale),
+                          top + ceilDiv(rc.bottom - rc.top, m_scale)};
+    }
     return true;
 }
 

@@ -122,8 +122,8 @@ TEST_F(ScaledDriverTest, InputIsDividedRoundingTowardsTheTopLeft) {
         ASSERT_TRUE(m_driver->nextEvent(e));
         EXPECT_EQ(m_driver->pointerPosition().x, 10 + r.pos.x);
     }
-    // A host that moves or resizes the surface to odd device pixels gets the logical
-    // rectangle that covers it.
+    // A host that moves or resizes the surface to odd device pixels: the place rounds down,
+    // the size up, each on its own, so that multiplying back keeps the size.
     m_host->setSurfaceRect(id, RECT{21, 41, 221, 142});
     m_host->hostState(id, false, false);
     m_driver->pump();
@@ -132,7 +132,7 @@ TEST_F(ScaledDriverTest, InputIsDividedRoundingTowardsTheTopLeft) {
     ASSERT_EQ(e.type, EventType::Configure);
     EXPECT_EQ(e.rect.left, 10);
     EXPECT_EQ(e.rect.top, 20);
-    EXPECT_EQ(e.rect.right, 111);
+    EXPECT_EQ(e.rect.right, 110);
     EXPECT_EQ(e.rect.bottom, 71);
     // Keys pass with the host's key state.
     m_host->hostKey(0x41, true, "a", 0);

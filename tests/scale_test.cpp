@@ -1,6 +1,6 @@
-// The program on a screen of twice the pixels: the same settings give the same layout in
-// logical units, the picture is the scale-1 one at twice the pixels wherever that one is flat,
-// every dump cell holds ink exactly where it does at scale 1, input lands where it is aimed,
+// The program on a screen of twice (and three times) the pixels: the same settings give the same
+// layout in logical units, the picture is the scale-1 one at twice the pixels wherever that one is
+// flat, every dump cell holds ink exactly where it does at scale 1, input lands where it is aimed,
 // icons take their larger picture, and the settings file keeps logical values.
 
 #include "tests/app_fixture.h"
@@ -104,64 +104,68 @@ protected:
     std::string m_second = m_dir.MakePatternFile("second.bin", 70000);
 };
 
-TEST_F(ScaleTest, TheSameSettingsGiveTheSameLayoutAtTwiceThePixels) {
+TEST_F(ScaleTest, TheSameSettingsGiveTheSameLayoutAtTwiceAndThriceThePixels) {
     const Screen one = Run(1);
     const int nCxChar = g_cxChar, nCyChar = g_cyChar;
     Stop();
-    const Screen two = Run(2);
-    EXPECT_EQ(g_cxChar, nCxChar);
-    EXPECT_EQ(g_cyChar, nCyChar);
-    Stop();
+    for (int k : {2, 3}) {
+        SCOPED_TRACE("scale " + std::to_string(k));
+        const Screen big = Run(k);
+        EXPECT_EQ(g_cxChar, nCxChar);
+        EXPECT_EQ(g_cyChar, nCyChar);
+        Stop();
 
-    ASSERT_EQ(two.width, 2 * one.width);
-    ASSERT_EQ(two.height, 2 * one.height);
-    ASSERT_EQ(one.layout, two.layout);
-    ASSERT_EQ(one.views.size(), 2u);
-    ASSERT_EQ(two.views.size(), 2u);
+        ASSERT_EQ(big.width, k * one.width);
+        ASSERT_EQ(big.height, k * one.height);
+        ASSERT_EQ(one.layout, big.layout);
+        ASSERT_EQ(one.views.size(), 2u);
+        ASSERT_EQ(big.views.size(), 2u);
 
-    // Wherever the scale-1 picture is flat (fills, frames, bars, the space between glyphs),
-    // the scale-2 one is the same colour, pixel for pixel at twice the size.
-    long nFlat = 0, nDiffer = 0;
-    std::ostringstream first;
-    for (int y = 1; y + 1 < one.height; ++y)
-        for (int x = 1; x + 1 < one.width; ++x) {
-            uint32_t c1 = 0, c2 = 0;
-            if (!Flat(one, x - 1, y - 1, 3, 3, &c1))
-                continue;
-            ++nFlat;
-            if (Flat(two, 2 * x, 2 * y, 2, 2, &c2) && c2 == c1)
-                continue;
-            if (nDiffer++ == 0)
-                first << "(" << x << ", " << y << ") is " << std::hex << c1 << " at scale 1";
-        }
-    EXPECT_GT(nFlat, long(one.width) * one.height / 2);
-    EXPECT_EQ(nDiffer, 0) << first.str();
-
-    // The pending change's red glyphs, drawn over the cells, are the scale-1 ones doubled.
-    auto red = [](const Screen& s) {
-        return std::count(s.pixels.begin(), s.pixels.end(), 0xFF0000u);
-    };
-    EXPECT_GT(red(one), 0);
-    EXPECT_EQ(red(two), 4 * red(one));
-
-    // Every dump cell holds ink at both scales or at neither.
-    for (size_t v = 0; v < one.views.size(); ++v) {
-        const Placed& view = one.layout[one.views[v].first];
-        const SIZE cells = one.views[v].second;
-        ASSERT_GT(cells.cx, 0);
-        int nInk = 0;
-        for (int r = 0; r < cells.cy; ++r)
-            for (int c = 0; c < cells.cx; ++c) {
-                const int x = view.ptClient.x + c * nCxChar, y = view.ptClient.y + r * nCyChar;
-                auto inked = [&](const Screen& s, int k) {
-                    uint32_t colour;
-                    return !Flat(s, x * k, y * k, nCxChar * k, nCyChar * k, &colour);
-                };
-                const bool bInk = inked(one, 1);
-                nInk += bInk;
-                EXPECT_EQ(inked(two, 2), bInk) << view.name << " row " << r << " column " << c;
+        // Wherever the scale-1 picture is flat (fills, frames, bars, the space between
+        // glyphs), the scaled one is the same colour, pixel for pixel at k times the size.
+        long nFlat = 0, nDiffer = 0;
+        std::ostringstream first;
+        for (int y = 1; y + 1 < one.height; ++y)
+            for (int x = 1; x + 1 < one.width; ++x) {
+                uint32_t c1 = 0, ck = 0;
+                if (!Flat(one, x - 1, y - 1, 3, 3, &c1))
+                    continue;
+                ++nFlat;
+                if (Flat(big, k * x, k * y, k, k, &ck) && ck == c1)
+                    continue;
+                if (nDiffer++ == 0)
+                    first << "(" << x << ", " << y << ") is " << std::hex << c1 << " at scale 1";
             }
-        EXPECT_GT(nInk, cells.cx * cells.cy / 3) << view.name;
+        EXPECT_GT(nFlat, long(one.width) * one.height / 2);
+        EXPECT_EQ(nDiffer, 0) << first.str();
+
+        // The pending change's red glyphs, drawn over the cells, are the scale-1 ones enlarged.
+        auto red = [](const Screen& s) {
+            return std::count(s.pixels.begin(), s.pixels.end(), 0xFF0000u);
+        };
+        EXPECT_GT(red(one), 0);
+        EXPECT_EQ(red(big), k * k * red(one));
+
+        // Every dump cell holds ink at both scales or at neither.
+        for (size_t v = 0; v < one.views.size(); ++v) {
+            const Placed& view = one.layout[one.views[v].first];
+            const SIZE cells = one.views[v].second;
+            ASSERT_GT(cells.cx, 0);
+            int nInk = 0;
+            for (int r = 0; r < cells.cy; ++r)
+                for (int c = 0; c < cells.cx; ++c) {
+                    const int x = view.ptClient.x + c * nCxChar;
+                    const int y = view.ptClient.y + r * nCyChar;
+                    auto inked = [&](const Screen& s, int n) {
+                        uint32_t colour;
+                        return !Flat(s, x * n, y * n, nCxChar * n, nCyChar * n, &colour);
+                    };
+                    const bool bInk = inked(one, 1);
+                    nInk += bInk;
+                    EXPECT_EQ(inked(big, k), bInk) << view.name << " row " << r << " column " << c;
+                }
+            EXPECT_GT(nInk, cells.cx * cells.cy / 3) << view.name;
+        }
     }
 }
 

@@ -212,6 +212,10 @@ LONG _hwrite(HFILE hFile, const void* pBuffer, LONG lCount) {
     } while (put < 0 && errno == EINTR);
     if (put < 0)
         return -1;
+    // Nothing written and no error: on a file that is a full disk in practice, and a cause
+    // of "unspecified" would tell the user nothing.
+    if (put == 0 && lCount > 0)
+        errno = ENOSPC;
     if (pos)
         *pos += put;
     g_fileCounts.lBytesWritten += put;

@@ -3,7 +3,8 @@
 // res/icons/ go only to the desktop's icon theme:
 //   g++ -std=c++20 res/tools/draw_icons.cpp $(pkg-config --cflags --libs cairo) -o /tmp/draw_icons
 //   /tmp/draw_icons res
-// Both pictures are drawn on whole pixels at each size, not scaled, so they stay sharp at 16x16.
+// Both pictures are drawn on whole pixels at each size, not scaled, so they stay sharp at 16x16
+// and at 64x64 (for screens of twice the pixels).
 
 // std
 #include <cstdio>
@@ -54,7 +55,7 @@ void frameIcon(cairo_t* cr, int size, int first, int pitch, int width, int threa
     cairo_fill(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     int span = first + (threads - 1) * pitch + width - first;
-    int shade = size >= 64 ? size / 32 : 1;
+    int shade = size >= 128 ? size / 64 : 1;
     for (int i = 0; i < threads; ++i) {
         box(cr, first, first + i * pitch, span, width, kWeft);
     }
@@ -136,24 +137,25 @@ bool draw(int size, const std::string& path, Draw paint) {
 
 int main(int argc, char** argv) {
     std::string dir = argc > 1 ? argv[1] : ".";
-    bool ok = draw(32, dir + "/frame_icon_32.png",
-                   [](cairo_t* cr) { frameIcon(cr, 32, 5, 6, 4, 4, 5); }) &&
-              draw(16, dir + "/frame_icon_16.png",
-                   [](cairo_t* cr) { frameIcon(cr, 16, 3, 4, 2, 3, 3); }) &&
-              draw(32, dir + "/doc_icon_32.png",
-                   [](cairo_t* cr) { docIcon(cr, 5, 1, 28, 31, 6, 10, 4, 5, 9, 4, 6, 3, 2); }) &&
-              draw(16, dir + "/doc_icon_16.png",
-                   [](cairo_t* cr) { docIcon(cr, 2, 0, 14, 16, 3, 5, 3, 3, 4, 3, 4, 2, 2); });
-    // The desktop's sizes of the program's icon: the cloth of six threads.
-    struct Large {
-        int size, first, pitch, width, threads;
-    };
-    for (Large l : {Large{48, 4, 7, 5, 6}, Large{64, 6, 9, 7, 6}, Large{128, 10, 19, 13, 6},
-                    Large{256, 19, 38, 28, 6}})
-        ok = ok && draw(l.size, dir + "/icons/byteloom_" + std::to_string(l.size) + ".png",
-                        [l](cairo_t* cr) {
-                            frameIcon(cr, l.size, l.first, l.pitch, l.width, l.threads,
-                                      l.size * 5 / 32.0);
-                        });
+    bool ok =
+        draw(32, dir + "/frame_icon_32.png",
+             [](cairo_t* cr) { frameIcon(cr, 32, 5, 6, 4, 4, 5); }) &&
+        draw(16, dir + "/frame_icon_16.png",
+             [](cairo_t* cr) { frameIcon(cr, 16, 3, 4, 2, 3, 3); }) &&
+        draw(64, dir + "/frame_icon_64.png",
+             [](cairo_t* cr) { frameIcon(cr, 64, 10, 12, 8, 4, 10); }) &&
+        draw(32, dir + "/doc_icon_32.png",
+             [](cairo_t* cr) { docIcon(cr, 5, 1, 28, 31, 6, 10, 4, 5, 9, 4, 6, 3, 2); }) &&
+        draw(16, dir + "/doc_icon_16.png",
+             [](cairo_t* cr) { docIcon(cr, 2, 0, 14, 16, 3, 5, 3, 3, 4, 3, 4, 2, 2); }) &&
+        draw(64, dir + "/doc_icon_64.png",
+             [](cairo_t* cr) { docIcon(cr, 10, 2, 56, 62, 12, 20, 8, 5, 18, 8, 12, 3, 4); }) &&
+        // The desktop's other sizes, which software centres want.
+        draw(48, dir + "/icons/byteloom_48.png",
+             [](cairo_t* cr) { frameIcon(cr, 48, 7, 9, 7, 4, 7.5); }) &&
+        draw(128, dir + "/icons/byteloom_128.png",
+             [](cairo_t* cr) { frameIcon(cr, 128, 20, 24, 16, 4, 20); }) &&
+        draw(256, dir + "/icons/byteloom_256.png",
+             [](cairo_t* cr) { frameIcon(cr, 256, 40, 48, 32, 4, 40); });
     return ok ? 0 : 1;
 }

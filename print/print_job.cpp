@@ -39,7 +39,8 @@ CPrintJob::CPrintJob()
       m_szTitle{},
       m_pAbortDlg(nullptr),
       m_hWndAbort(),
-      m_bError(FALSE) {}
+      m_bError(FALSE),
+      m_szReason{} {}
 
 CPrintJob::~CPrintJob() {
     EndJob();
@@ -55,6 +56,7 @@ BOOL CPrintJob::StartJob(LPCSTR pszCaption) {
     s_pRunningJob = this;
     m_bCancel = FALSE;
     m_bError = TRUE;
+    m_szReason[0] = '\0';
     m_pDC = nullptr;
     m_pAbortDlg = nullptr;
 
@@ -98,7 +100,7 @@ BOOL CPrintJob::StartJob(LPCSTR pszCaption) {
 void CPrintJob::EndJob() {
     if (m_pDC) {
         HDC hDC = m_pDC->GetSafeHdc();
-        if (!m_bCancel && ::EndPage(hDC) >= 0 && ::EndDoc(hDC) >= 0)
+        if (!m_bCancel && !m_szReason[0] && ::EndPage(hDC) >= 0 && ::EndDoc(hDC) >= 0)
             m_bError = FALSE;
         else
             ::AbortDoc(hDC);
@@ -117,8 +119,15 @@ void CPrintJob::EndJob() {
         s_pRunningJob = nullptr;
     if (m_bError) {
         m_bError = FALSE;
-        ShowMessage(MB_ICONEXCLAMATION, "Error printing %s", m_szTitle);
+        if (m_szReason[0] && !m_bCancel)
+            ShowMessage(MB_ICONEXCLAMATION, "Error printing %s\n%s", m_szTitle, m_szReason);
+        else
+            ShowMessage(MB_ICONEXCLAMATION, "Error printing %s", m_szTitle);
     }
+}
+
+void CPrintJob::SetFailure(LPCSTR pszReason) {
+    CopyCut(m_szReason, sizeof m_szReason - 1, pszReason);
 }
 
 BOOL CPrintJob::AbortProc(HDC, int) {

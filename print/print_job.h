@@ -28,6 +28,8 @@ public:
     // Installed on the printer DC: runs the messages that wait, the progress dialog's through
     // the dialog keyboard. FALSE once the user cancelled.
     static BOOL AbortProc(HDC hDC, int nCode);
+    // The job fails for the reason given (a sentence), shown under "Error printing".
+    void SetFailure(LPCSTR pszReason);
 
     BOOL m_bCancel;
     CPrintDialog m_printDlg;
@@ -36,6 +38,7 @@ public:
     CPrintAbortDialog* m_pAbortDlg;
     HWND m_hWndAbort;
     BOOL m_bError;
+    char m_szReason[160];  // why the job failed; empty when not known
 };
 
 // The one print job; null when it could not be made at start-up.

@@ -1,5 +1,8 @@
 #include "store/byte_file.h"
 
+// program
+#include "store/file_changed_exception.h"
+
 // platform
 #include "platform/afx/exception.h"
 #include "platform/afx/wait_cursor.h"
@@ -55,6 +58,7 @@ BOOL CByteFile::Open(LPCSTR pszPathName, UINT nOpenFlags, CFileException* pError
     m_order.Clear();
     m_posChange = NULL;
     m_lWindowStart = kNoWindow;
+    m_bWindowShort = FALSE;
     m_lLength = 0;
     {
         CWaitCursor wait;
@@ -69,11 +73,12 @@ BOOL CByteFile::Open(LPCSTR pszPathName, UINT nOpenFlags, CFileException* pError
     return TRUE;
 }
 
-void CByteFile::ReadAt(long lPos, BYTE* pDest, long nCount) {
+BOOL CByteFile::ReadAt(long lPos, BYTE* pDest, long nCount) {
     Seek(lPos, CFile::begin);
     UINT nRead = Read(pDest, (UINT)nCount);
     if ((long)nRead < nCount)
         std::memset(pDest + nRead, 0, size_t(nCount - nRead));
+    return (long)nRead >= std::min(nCount, m_lLength - lPos);
 }
 
 BYTE CByteFile::LoadWindowFor(long lOffset) {
@@ -111,14 +116,16 @@ BYTE CByteFile::LoadWindowFor(long lOffset) {
             nKeep = kWindowSize - nRead;
         }
     }
+    BOOL bWhole;
     {
         CWaitCursor wait;
-        ReadAt(lReadPos, pReadDest, nRead);
+        bWhole = ReadAt(lReadPos, pReadDest, nRead);
     }
     if (nKeep > 0)
         std::memcpy(pKeepTo, pKeepFrom, size_t(nKeep));
     ApplyChanges(m_pSpare, lStart, lReadPos, nRead);
     std::swap(m_pWindow, m_pSpare);
+    m_bWindowShort = !bWhole || (nKeep > 0 && m_bWindowShort);
     m_lWindowStart = lStart;
     return m_pWindow[lOffset - lStart];
 }
@@ -130,7 +137,8 @@ void CByteFile::ApplyChanges(BYTE* pWindow, long lWindowStart, long lFrom, long 
 
 void CByteFile::ReadSpan(long lFirst, long lCount, BYTE* pDest) {
     const unsigned long d = (unsigned long)lFirst - (unsigned long)m_lWindowStart;
-    if (d < (unsigned long)kWindowSize && (unsigned long)lCount <= kWindowSize - d) {
+    if (d < (unsigned long)kWindowSize && (unsigned long)lCount <= kWindowSize - d &&
+        !m_bWindowShort) {
         std::memcpy(pDest, m_pWindow + d, size_t(lCount));
         return;
     }
@@ -143,6 +151,10 @@ void CByteFile::ReadSpan(long lFirst, long lCount, BYTE* pDest) {
         const long lGot = long(Read(pDest + lDone, UINT(lWant)));
         lDone += lGot;
         if (lGot < lWant) {
+            if (lFirst + lDone < m_lLength) {
+                TellOutsideChange();
+                throw CFileChangedException();
+            }
             std::memset(pDest + lDone, 0, size_t(lCount - lDone));
             break;
         }

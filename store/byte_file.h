@@ -67,9 +67,14 @@ public:
     // fail, the dropped bytes still never come back: the window is loaded afresh later.
     void DiscardChanges();
 
-    // Copies lCount bytes from lFirst on into pDest, pending changes applied; what the file no
-    // longer has reads as zeros, as it does through GetByte. The read window stays as it is.
+    // Copies lCount bytes from lFirst on into pDest, pending changes applied. The read window
+    // stays as it is. Bytes that another program cut off the file are never invented here:
+    // the user is told of the outside change and CFileChangedException is raised.
     void ReadSpan(long lFirst, long lCount, BYTE* pDest);
+    // TRUE while the read window holds bytes past the file's end on disk, read as zeros
+    // (another program shortened the file). The screen shows them; what prints or passes
+    // them on must stop instead.
+    BOOL WindowHasMissingBytes() const { return m_bWindowShort; }
 
     // Writes every pending change in place, commits, reloads the window and empties the
     // table. On a failure the table keeps every entry. Nothing is written into a file that
@@ -88,6 +93,9 @@ public:
     // An outside change not told before: tells the user with an information box, once per
     // change, and returns TRUE. FALSE when nothing new happened.
     BOOL NoticeOutsideChange();
+    // Tells the user of the file's outside change even when told before: a read came up short
+    // and whatever needed the bytes has stopped.
+    void TellOutsideChange();
 
     long m_lLength = 0;
 
@@ -96,6 +104,7 @@ private:
 
     BYTE* m_pWindow;
     long m_lWindowStart = 0;
+    BOOL m_bWindowShort = FALSE;
     CMapPtrToWord m_changes{10};
     CChangeOrder m_order;
     POSITION m_posChange = NULL;
@@ -120,7 +129,9 @@ private:
 
     BYTE LoadWindowFor(long lOffset);
     // Reads nCount bytes at lPos into pDest; what the file no longer has reads as zeros.
-    void ReadAt(long lPos, BYTE* pDest, long nCount);
+    // FALSE when the file ended before m_lLength did.
+    BOOL ReadAt(long lPos, BYTE* pDest, long nCount);
+    void ShowOutsideChange(DiskChange change, long lLengthNow);
     void ApplyChanges(BYTE* pWindow, long lWindowStart, long lFrom, long nCount) const;
 
     // Both halves of one page-aligned block: the window and a spare that every load reads

@@ -77,6 +77,20 @@ BOOL CByteFile::NoticeOutsideChange() {
     if (now == m_noticed)
         return FALSE;
     m_noticed = now;
+    ShowOutsideChange(change, now.lLength);
+    return TRUE;
+}
+
+void CByteFile::TellOutsideChange() {
+    DiskChange change = CompareWithDisk(TRUE);
+    // Shortened and grown back since: the length agrees, the bytes do not.
+    if (change == DiskChange::None)
+        change = DiskChange::Modified;
+    m_noticed = ReadStamp();
+    ShowOutsideChange(change, m_noticed.lLength);
+}
+
+void CByteFile::ShowOutsideChange(DiskChange change, long lLengthNow) {
     switch (change) {
         case DiskChange::None:
             break;
@@ -90,7 +104,7 @@ BOOL CByteFile::NoticeOutsideChange() {
             ShowMessage(MB_ICONINFORMATION | MB_OK,
                         "File %s has been changed by another program.\nIts length is now %ld "
                         "bytes; it can no longer be saved.",
-                        m_strPath.c_str(), now.lLength);
+                        m_strPath.c_str(), lLengthNow);
             break;
         case DiskChange::Replaced:
             ShowMessage(MB_ICONINFORMATION | MB_OK,
@@ -99,5 +113,4 @@ BOOL CByteFile::NoticeOutsideChange() {
                         m_strPath.c_str());
             break;
     }
-    return TRUE;
 }

@@ -170,4 +170,31 @@ TEST_F(ByteFileDiskTest, RelativeNameStaysTheSameFile) {
     EXPECT_TRUE(m_boxes.empty());
 }
 
+// Bytes another program cut off are not invented: a span read past the new end stops with
+// the notice, and the window, which the screen still shows as zeros, says it holds them.
+TEST_F(ByteFileDiskTest, ReadsPastANewEndAreNotInvented) {
+    ASSERT_EQ(::truncate(m_path.c_str(), 60000), 0);
+    std::vector<BYTE> span(1000);
+    m_pFile->ReadSpan(1000, 1000, span.data());  // before the new end: fine
+    EXPECT_EQ(span[0], PatternByte(1000));
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_FALSE(m_pFile->WindowHasMissingBytes());
+
+    std::vector<BYTE> across(20000);
+    EXPECT_THROW(m_pFile->ReadSpan(50000, 20000, across.data()), CFileChangedException);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find("Its length is now 60000 bytes"), std::string::npos) << m_boxes[0];
+    // Told again for every read that needed the bytes, not only the first.
+    EXPECT_THROW(m_pFile->ReadSpan(99000, 8, across.data()), CFileChangedException);
+    EXPECT_EQ(m_boxes.size(), 2u);
+
+    EXPECT_EQ(m_pFile->GetByte(90000), 0xBB);  // a pending change stays what it is
+    EXPECT_EQ(m_pFile->GetByte(95000), 0);
+    EXPECT_TRUE(m_pFile->WindowHasMissingBytes());
+    // Even the part of the window that overlaps a span is read again rather than trusted.
+    EXPECT_THROW(m_pFile->ReadSpan(95000, 16, across.data()), CFileChangedException);
+    EXPECT_EQ(m_pFile->GetByte(1000), PatternByte(1000));
+    EXPECT_FALSE(m_pFile->WindowHasMissingBytes());
+}
+
 }  // namespace

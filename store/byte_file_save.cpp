@@ -51,14 +51,16 @@ void CByteFile::Flush() {
         CFile::Flush();
         if (m_lWindowStart == kNoWindow)
             return;  // the next GetByte loads it
+        BOOL bWhole;
         {
             CWaitCursor wait;
-            ReadAt(m_lWindowStart, m_pSpare, kWindowSize);
+            bWhole = ReadAt(m_lWindowStart, m_pSpare, kWindowSize);
         }
         // Changes still pending (a save flushes before it empties the table) stay what
         // GetByte gives.
         ApplyChanges(m_pSpare, m_lWindowStart, m_lWindowStart, kWindowSize);
         std::swap(m_pWindow, m_pSpare);
+        m_bWindowShort = !bWhole;
     } catch (...) {
         // The window may hold bytes that are no longer the file's or pending (dropped changes,
         // a block written through): load it afresh, with the changes, on the next GetByte.

@@ -201,6 +201,42 @@ TEST_F(PrintTest, FailuresEndTheJobAndSaySo) {
             << entry.path();
 }
 
+// Another program cuts the file short as it prints: no invented zeros reach
+// the printer, the job fails with the reason, and the user is told of the change.
+TEST_F(PrintTest, AFileShortenedByAnotherProgramIsAPrintError) {
+    ASSERT_TRUE(Start());
+    const long lPage = 16L * LinesPerPage();
+    struct Row {
+        const char* name;
+        long nTruncateAtPage;
+    } rows[] = {{"before the first line", 1}, {"at page 2", 2}};
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        m_boxes.clear();
+        ASSERT_TRUE(Open("SHORT" + std::to_string(n) + ".BIN", 6 * lPage));
+        const std::string path = View().m_path;
+        const long lKeep = lPage + 100;
+        ResetPrinterCounts();
+        OnPage([&](long nPages) {
+            if (nPages == r.nTruncateAtPage) {
+                EXPECT_EQ(::truncate(path.c_str(), lKeep), 0);
+            }
+        });
+        std::string out = PrintToFile("short" + std::to_string(n++) + ".pdf");
+        SetPrinterPageHook(nullptr);
+        EXPECT_FALSE(std::filesystem::exists(out));
+        ASSERT_EQ(m_boxes.size(), 2u);
+        EXPECT_NE(m_boxes[0].find("Its length is now " + std::to_string(lKeep) + " bytes"),
+                  std::string::npos)
+            << m_boxes[0];
+        EXPECT_EQ(m_boxes[1], "Error printing Byteloom - SHORT" + std::to_string(n - 1) +
+                                  ".BIN\nThe file was changed by another program.");
+        EXPECT_TRUE(m_unexpected.empty()) << m_unexpected.front();
+        ExpectJobGone();
+    }
+}
+
 // A read error at a line is reported as a file error; the pages so far are completed.
 TEST_F(PrintTest, ReadErrorIsAFileErrorAndEndsThePrint) {
     ASSERT_TRUE(Start());

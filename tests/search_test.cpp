@@ -276,6 +276,24 @@ TEST_F(SearchTest, AReadErrorEndsTheSearchSilentlyAndChangesNothing) {
     EXPECT_EQ(Selection(), Sel(2, 3));
 }
 
+// Another program cut the file short: the zeros past its new end are not the file's, so the
+// search finds none of them and ends with the outside-change notice.
+TEST_F(SearchTest, AFileShortenedByAnotherProgramFindsNothingPastItsEnd) {
+    ASSERT_TRUE(Start());
+    CDumpFrame* pDoc = Open(std::vector<BYTE>(200000, 'a'));
+    ASSERT_TRUE(pDoc);
+    ASSERT_EQ(::truncate(pDoc->m_view.m_path, 50000), 0);
+    g_searchLength = 8;
+    std::memset(g_searchBytes, 0, 8);
+    FindNext();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find("has been changed by another program.\nIts length is now 50000"),
+              std::string::npos)
+        << m_boxes[0];
+    EXPECT_EQ(Selection(), Sel(0, 0));
+    EXPECT_NE(m_session->host().cursor(), platform::CursorShape::Wait);
+}
+
 // A sparse file of a few GiB: the scan takes long enough to be seen and interrupted.
 class LongSearchTest : public SearchTest {
 protected:

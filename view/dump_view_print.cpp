@@ -43,6 +43,19 @@ void PrintLines(CPrintJob* pJob, CByteFile& file, LPCSTR pszPath, const DumpLayo
     }
     int y = 0, nLine = 0, nPage = 1;
     char szLine[kDumpLineMaxColumns + 1];
+    // Bytes another program cut off the file read as zeros; printed, they would pass for
+    // the file's own.
+    auto bShortened = [&] {
+        if (!file.WindowHasMissingBytes() &&
+            file.CompareWithDisk(FALSE) != CByteFile::DiskChange::Length)
+            return false;
+        ::AbortDoc(hDC);
+        pJob->SetFailure("The file was changed by another program.");
+        file.TellOutsideChange();
+        return true;
+    };
+    if (bShortened())
+        return;
     for (long lPos = lStart; lPos < lEnd && !pJob->m_bCancel;) {
         // The next page starts only once a line is there for it, so a range that fills its
         // last page exactly leaves no empty page behind.
@@ -52,6 +65,8 @@ void PrintLines(CPrintJob* pJob, CByteFile& file, LPCSTR pszPath, const DumpLayo
                 ::AbortDoc(hDC);
                 return;
             }
+            if (bShortened())
+                return;
             nLine = 0;
             y = 0;
             ++nPage;
@@ -63,6 +78,8 @@ void PrintLines(CPrintJob* pJob, CByteFile& file, LPCSTR pszPath, const DumpLayo
             ReportFileError(pszPath, e);
             return;
         }
+        if (file.WindowHasMissingBytes() && bShortened())
+            return;
         ::TextOut(hDC, 0, y, szLine, layout.Columns());
         y += nLineHeight;
         ++nLine;

@@ -78,13 +78,18 @@ void CDumpView::SearchBytes(const BYTE* pattern, short count, BOOL bForward, BOO
     HCURSOR hPrevious = ::SetCursor(::LoadCursor(HINSTANCE(), IDC_WAIT));
 
     SCANRESULT result;
-    {
+    try {
         CScanProgress progress(m_pfnCaretMoved ? m_pfnCaretMoved : &IgnoreOffset,
                                m_pCaretMovedContext, m_caretOffset);
         CScanPoll poll(&CScanProgress::Show, &progress);
         poll.Start();
         result = ScanBytes(m_file, pattern, count, bForward, bMatchCase, lStart, &CScanPoll::Poll,
                            &poll);
+    } catch (...) {
+        // A read error ends the search with no match; a file shortened by another program
+        // has been told of where the read came up short.
+        ::SetCursor(hPrevious);
+        throw;
     }
     ::SetCursor(hPrevious);
 

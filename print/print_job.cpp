@@ -104,6 +104,9 @@ void CPrintJob::EndJob() {
             m_bError = FALSE;
         else
             ::AbortDoc(hDC);
+        // A cancelled job says only that it ended.
+        if (m_bError && !m_bCancel && !m_szReason[0])
+            ::GetPrinterFailure(hDC, m_szReason, sizeof m_szReason);
         delete m_pDC;
         m_pDC = nullptr;
     }

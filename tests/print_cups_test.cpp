@@ -165,7 +165,9 @@ TEST_F(PrintCupsTest, ServerStoppedMidJobIsAPrintError) {
     ForgetProgressDialog();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0], "Error printing Byteloom - BIG.BIN");
+    EXPECT_EQ(m_boxes[0],
+              "Error printing Byteloom - BIG.BIN\nThe print server stopped taking the "
+              "document.");
     EXPECT_LT(GetPrinterCounts().nPages, 1000) << "printing stopped when the server went";
     ExpectJobGone();
 }

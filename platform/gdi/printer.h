@@ -81,6 +81,10 @@ int StartPage(HDC dc);
 int EndPage(HDC dc);
 int EndDoc(HDC dc);
 int AbortDoc(HDC dc);
+// Why the last document of dc failed, as a sentence for the user (the disk is full, the
+// printer refused the job), copied into lpszText with its terminator; the text's length, 0
+// when no cause is known (refused by the program or ended by the abort procedure).
+int GetPrinterFailure(HDC dc, LPSTR lpszText, int cbText);
 // STARTDOC takes the title (cbInput bytes of it, not needing a terminator), ENDDOC, NEWFRAME
 // (EndPage then StartPage), ABORTDOC, SETABORTPROC (lpInData is the ABORTPROC) and
 // QUERYESCSUPPORT (lpInData points to the escape number). 0 for an escape not supported.

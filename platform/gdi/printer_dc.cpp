@@ -11,6 +11,7 @@
 // std
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 
 // platform
@@ -79,6 +80,7 @@ public:
     }
 
     void textDrawn() override { ++g_counts.nTextOuts; }
+    const std::string& failure() const { return m_failure; }
 
     void attach(HDC handle, Dc* dc) {
         m_handle = handle;
@@ -104,7 +106,9 @@ public:
             return SP_USERABORT;
         m_output = target.empty() ? cupsOutput(m_printer.device, std::max(1, m_mode.dmCopies))
                                   : fileOutput(target);
+        m_failure.clear();
         if (!m_output->open(title)) {
+            m_failure = m_output->failure();
             m_output.reset();
             return SP_ERROR;
         }
@@ -179,6 +183,8 @@ public:
         if (!m_failed)
             flush();
         if (m_failed || !m_output->finish()) {
+            if (!m_failed)
+                m_failure = m_output->failure();
             abandon();
             return SP_ERROR;
         }
@@ -227,8 +233,12 @@ private:
     void flush() {
         if (m_buffer.empty() || m_failed || !m_output)
             return;
-        if (takeFault(kPrinterWrite) || !m_output->write(m_buffer.data(), m_buffer.size()))
+        if (takeFault(kPrinterWrite)) {
             m_failed = true;
+        } else if (!m_output->write(m_buffer.data(), m_buffer.size())) {
+            m_failed = true;
+            m_failure = m_output->failure();
+        }
         m_buffer.clear();
     }
 
@@ -272,6 +282,7 @@ private:
     bool m_userAborted = false;  // the abort procedure said stop
     bool m_discard = false;
     bool m_inAbortProc = false;
+    std::string m_failure;  // the output's reason for the last failure
 };
 
 PrinterDc* printerOf(HDC dc) {
@@ -382,6 +393,17 @@ int EndDoc(HDC dc) {
 int AbortDoc(HDC dc) {
     PrinterDc* p = printerOf(dc);
     return p ? p->abortDoc() : SP_ERROR;
+}
+
+int GetPrinterFailure(HDC dc, LPSTR lpszText, int cbText) {
+    PrinterDc* p = printerOf(dc);
+    if (!p || !lpszText || cbText <= 0)
+        return 0;
+    const std::string& text = p->failure();
+    const size_t n = std::min(text.size(), size_t(cbText - 1));
+    std::memcpy(lpszText, text.data(), n);
+    lpszText[n] = '\0';
+    return int(n);
 }
 
 int Escape(HDC dc, int escape, int cbInput, LPCSTR lpInData, void* lpOutData) {

@@ -36,8 +36,10 @@ public:
 
     bool open(const std::string& title) override {
         m_http = connect(5000);
-        if (!m_http)
+        if (!m_http) {
+            m_failure = "The print server does not answer.";
             return false;
+        }
         cups_option_t* options = nullptr;
         int count = 0;
         if (m_copies > 1)
@@ -45,11 +47,13 @@ public:
         m_job = cupsCreateJob(m_http, m_destination.c_str(), title.c_str(), count, options);
         cupsFreeOptions(count, options);
         if (m_job <= 0) {
+            refused();
             close();
             return false;
         }
         if (cupsStartDocument(m_http, m_destination.c_str(), m_job, title.c_str(), CUPS_FORMAT_PDF,
                               1) != HTTP_STATUS_CONTINUE) {
+            refused();
             cancel();
             return false;
         }
@@ -57,14 +61,18 @@ public:
     }
 
     bool write(const unsigned char* data, size_t length) override {
-        return m_http && cupsWriteRequestData(m_http, reinterpret_cast<const char*>(data),
-                                              length) == HTTP_STATUS_CONTINUE;
+        if (m_http && cupsWriteRequestData(m_http, reinterpret_cast<const char*>(data), length) ==
+                          HTTP_STATUS_CONTINUE)
+            return true;
+        m_failure = "The print server stopped taking the document.";
+        return false;
     }
 
     bool finish() override {
         if (!m_http)
             return false;
         if (cupsFinishDocument(m_http, m_destination.c_str()) != IPP_STATUS_OK) {
+            refused();
             cancel();
             return false;
         }
@@ -86,6 +94,12 @@ public:
     }
 
 private:
+    void refused() {
+        const char* detail = cupsLastErrorString();
+        m_failure = "The printer refused the job";
+        m_failure += detail && *detail ? std::string(": ") + detail + "." : std::string(".");
+    }
+
     void close() {
         if (m_http)
             httpClose(m_http);

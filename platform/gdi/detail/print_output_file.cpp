@@ -8,6 +8,7 @@
 // std
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 // platform
@@ -63,6 +64,23 @@ void removeAbandonedTemporaries(const std::string& dir) {
     ::closedir(d);
 }
 
+std::string reasonOf(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return "The disk is full.";
+        case EACCES:
+        case EPERM:
+            return "Access to the file was denied.";
+        case EROFS:
+            return "The disk is read-only.";
+        case EIO:
+            return "The disk reported an input/output error.";
+        default:
+            return std::string(std::strerror(error)) + ".";
+    }
+}
+
 class FileOutput : public PrintOutput {
 public:
     explicit FileOutput(std::string path) : m_path(std::move(path)) {}
@@ -78,8 +96,10 @@ public:
         std::string temp =
             dir + "." + name + std::string(kTempMark) + std::to_string(::getpid()) + "-XXXXXX";
         int fd = mkostemp(temp.data(), O_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            m_failure = reasonOf(errno);
             return false;
+        }
         // mkostemp makes the file private; the result gets what any new file would.
         mode_t mask = umask(0);
         umask(mask);
@@ -94,8 +114,11 @@ public:
             ssize_t n = ::write(m_fd, data, length);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0)
+            if (n <= 0) {
+                // A write that takes nothing and says nothing has run out of room.
+                m_failure = reasonOf(n < 0 ? errno : ENOSPC);
                 return false;
+            }
             data += n;
             length -= size_t(n);
         }
@@ -105,13 +128,15 @@ public:
     bool finish() override {
         if (m_fd < 0)
             return false;
-        bool ok = ::fsync(m_fd) == 0;
-        ok = ::close(m_fd) == 0 && ok;
+        int error = ::fsync(m_fd) == 0 ? 0 : errno;
+        if (::close(m_fd) != 0 && error == 0)
+            error = errno;
         m_fd = -1;
-        if (ok && ::rename(m_temp.c_str(), m_path.c_str()) == 0) {
+        if (error == 0 && ::rename(m_temp.c_str(), m_path.c_str()) == 0) {
             m_temp.clear();
             return true;
         }
+        m_failure = reasonOf(error != 0 ? error : errno);
         cancel();
         return false;
     }

@@ -42,6 +42,13 @@ public:
     virtual bool finish() = 0;
     // The job is cancelled, or the temporary file removed.
     virtual void cancel() = 0;
+
+    // Why the last call that returned false failed, as a sentence for the user; empty when
+    // the cause is not known.
+    const std::string& failure() const { return m_failure; }
+
+protected:
+    std::string m_failure;
 };
 
 std::unique_ptr<PrintOutput> fileOutput(const std::string& path);

@@ -13,6 +13,8 @@
 #include <string>
 
 // host
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -280,6 +282,52 @@ TEST_F(PrinterDcTest, RefusedCallsFailAndLeaveTheDcUsable) {
     ASSERT_GT(EndDoc(dc), 0) << "EndDoc closes an open page";
     DeleteDC(dc);
     EXPECT_TRUE(fs::exists(out));
+}
+
+// A document that fails for a cause the output knows says why; one the program refused
+// says nothing more.
+TEST_F(PrinterDcTest, AFailedDocumentKeepsItsCause) {
+    auto print = [](const std::string& out) {
+        HDC dc = Pdf();
+        DOCINFO info{sizeof(DOCINFO), "Byteloom - WHY.BIN", out.c_str()};
+        int r = StartDoc(dc, &info);
+        for (int page = 0; r > 0 && page < 20; ++page) {
+            r = StartPage(dc);
+            for (int y = 0; r > 0 && y < 3000; y += 50) TextOut(dc, 0, y, "ABCDEFGH 0123", 13);
+            if (r > 0)
+                r = EndPage(dc);
+        }
+        if (r > 0)
+            r = EndDoc(dc);
+        char szWhy[160] = "?";
+        GetPrinterFailure(dc, szWhy, sizeof szWhy);
+        DeleteDC(dc);
+        return std::make_pair(r, std::string(szWhy));
+    };
+    auto [r, why] = print(Path("gone/out.pdf"));
+    EXPECT_LT(r, 0);
+    EXPECT_EQ(why, "The folder does not exist.");
+
+    FailPrinterCall(kPrinterWrite);
+    std::tie(r, why) = print(Path("refused.pdf"));
+    EXPECT_LT(r, 0);
+    EXPECT_EQ(why, "") << "an injected refusal has no cause to tell";
+
+    // Past the largest file the process may write, in a child so the limit stays there.
+    const std::string big = Path("big.pdf");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        auto [rc, text] = print(big);
+        _exit(rc < 0 && text == "The file would be larger than this system allows." ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(FileCount(), 0u) << "no temporary left behind";
 }
 
 }  // namespace

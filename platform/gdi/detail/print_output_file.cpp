@@ -76,6 +76,10 @@ std::string reasonOf(int error) {
             return "The disk is read-only.";
         case EIO:
             return "The disk reported an input/output error.";
+        case ENOENT:
+            return "The folder does not exist.";
+        case EFBIG:
+            return "The file would be larger than this system allows.";
         default:
             return std::string(std::strerror(error)) + ".";
     }

@@ -6,6 +6,7 @@
 // platform
 #include "platform/afx/exception.h"
 #include "platform/afx/wait_cursor.h"
+#include "platform/kernel/file_lock.h"
 
 // std
 #include <cerrno>
@@ -18,6 +19,7 @@
 #include <vector>
 
 // host
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -70,6 +72,13 @@ BOOL CByteFile::Open(LPCSTR pszPathName, UINT nOpenFlags, CFileException* pError
     m_strPath = AbsolutePath(pszPathName);
     m_stamp = ReadStamp();
     m_noticed = m_stamp;
+    // Other editors that look see the file is in use; another program's exclusive lock keeps
+    // ours from us, which is asked about when we come to write.
+    const int nFlags = ::fcntl(m_hFile, F_GETFL);
+    m_bLocking = nFlags != -1 && (nFlags & O_ACCMODE) != O_RDONLY;
+    m_bLockAccepted = FALSE;
+    if (m_bLocking)
+        FileLockShared(m_hFile);
     return TRUE;
 }
 

@@ -123,8 +123,21 @@ private:
     // The open file's stamp; bOpen false when the path no longer names the open file.
     DiskStamp ReadStamp() const;
     // Raises a reported CFileException, after telling the user, when the file must not be
-    // written.
+    // written: another program changed it, or holds a lock on it and the user would rather
+    // not disturb it.
     void CheckWritable();
+    // Holds the exclusive lock for one write, then goes back to the shared one that readers
+    // and other windows on the file share with us while it is open.
+    class CWriteLock {
+    public:
+        explicit CWriteLock(CByteFile& file);
+        ~CWriteLock();
+        CWriteLock(const CWriteLock&) = delete;
+        CWriteLock& operator=(const CWriteLock&) = delete;
+
+    private:
+        CByteFile& m_file;
+    };
     void WriteBytes(const void* pBytes, LONG lCount);
 
     BYTE LoadWindowFor(long lOffset);
@@ -140,6 +153,8 @@ private:
     BYTE* m_pSpare;
 
     std::string m_strPath;
-    DiskStamp m_stamp;    // as opened, or as our last write left it
-    DiskStamp m_noticed;  // the last outside state the user was told of
+    DiskStamp m_stamp;             // as opened, or as our last write left it
+    DiskStamp m_noticed;           // the last outside state the user was told of
+    BOOL m_bLocking = FALSE;       // open for writing: we hold our advisory locks
+    BOOL m_bLockAccepted = FALSE;  // the user chose to write despite another program's lock
 };

@@ -8,6 +8,7 @@
 #include "store/message.h"
 
 // platform
+#include "platform/kernel/file_lock.h"
 #include "platform/user/user.h"
 
 // host
@@ -43,8 +44,18 @@ CByteFile::DiskChange CByteFile::CompareWithDisk(BOOL bTime) const {
 
 void CByteFile::CheckWritable() {
     const DiskChange change = CompareWithDisk(FALSE);
-    if (change == DiskChange::None || change == DiskChange::Modified)
+    if (change == DiskChange::None || change == DiskChange::Modified) {
+        // Advisory only: the user may write anyway, and is asked once per open file.
+        if (m_bLocking && !m_bLockAccepted && FileLockedExclusivelyByOther(m_hFile)) {
+            if (ShowMessage(MB_ICONQUESTION | MB_YESNO,
+                            "File %s is locked by another program; saving may disturb it. "
+                            "Save anyway?",
+                            m_strPath.c_str()) != IDYES)
+                throw CFileChangedException();
+            m_bLockAccepted = TRUE;
+        }
         return;
+    }
     // Told here, so not again when the window is next activated.
     m_noticed = ReadStamp();
     switch (change) {
@@ -65,6 +76,18 @@ void CByteFile::CheckWritable() {
             break;
     }
     throw CFileChangedException();
+}
+
+CByteFile::CWriteLock::CWriteLock(CByteFile& file) : m_file(file) {
+    // Readers' shared locks keep the exclusive one from us; that they stay is no reason to
+    // refuse.
+    if (m_file.m_bLocking)
+        FileLockExclusive(m_file.m_hFile);
+}
+
+CByteFile::CWriteLock::~CWriteLock() {
+    if (m_file.m_bLocking && m_file.m_hFile != hFileNull)
+        FileLockShared(m_file.m_hFile);
 }
 
 BOOL CByteFile::NoticeOutsideChange() {

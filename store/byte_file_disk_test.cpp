@@ -9,6 +9,8 @@
 // std
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,12 @@
 #include <gtest/gtest.h>
 #include "store/byte_file_test_util.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +31,7 @@ namespace {
 platform::testing::Session* g_pSession = nullptr;
 std::vector<std::string>* g_pBoxes = nullptr;
 HWND g_hLastBox;
+std::string g_answer = "Enter";  // the key that closes the next boxes
 
 void ReadBox(HWND, UINT, UINT, DWORD) {
     HWND hBox = GetActiveWindow();
@@ -39,7 +47,7 @@ void ReadBox(HWND, UINT, UINT, DWORD) {
             text += szText;
     }
     g_pBoxes->push_back(text);
-    g_pSession->press("Enter");
+    g_pSession->press(g_answer);
 }
 
 class ByteFileDiskTest : public testing::Test {
@@ -50,11 +58,16 @@ protected:
         m_nTimer = SetTimer(HWND(), 0, 5, &ReadBox);
         OpenWithChanges("data");
     }
-    void TearDown() override { KillTimer(HWND(), m_nTimer); }
+    void TearDown() override {
+        KillTimer(HWND(), m_nTimer);
+        g_answer = "Enter";
+    }
 
-    // A fresh 100000-byte file, open with changes at 10 and 90000.
-    void OpenWithChanges(const std::string& name) {
+    // A fresh 100000-byte file, open with changes at 10 and 90000; beforeOpen runs first.
+    void OpenWithChanges(const std::string& name, const std::function<void()>& beforeOpen = {}) {
         m_path = m_dir.MakePatternFile(name, 100000);
+        if (beforeOpen)
+            beforeOpen();
         m_pFile = std::make_unique<CByteFile>();
         ASSERT_TRUE(m_pFile->Open(m_path.c_str(), CFile::modeReadWrite));
         m_pFile->SetByte(10, 0xAA);
@@ -195,6 +208,121 @@ TEST_F(ByteFileDiskTest, ReadsPastANewEndAreNotInvented) {
     EXPECT_THROW(m_pFile->ReadSpan(95000, 16, across.data()), CFileChangedException);
     EXPECT_EQ(m_pFile->GetByte(1000), PatternByte(1000));
     EXPECT_FALSE(m_pFile->WindowHasMissingBytes());
+}
+
+// Another program holding a lock on the file until the object goes: a child process, so
+// that every kind of lock (classic record locks too) is truly someone else's.
+class OtherProgramLock {
+public:
+    enum Kind { kFlockExclusive, kFlockShared, kPosixWrite, kPosixRead };
+    OtherProgramLock(const std::string& path, Kind kind) {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(m_release) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(m_release[1]);  // else the parent's close never reaches us
+            int fd = ::open(path.c_str(), O_RDWR);
+            bool ok = fd >= 0;
+            if (ok && (kind == kFlockExclusive || kind == kFlockShared)) {
+                ok = ::flock(fd, (kind == kFlockExclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
+            } else if (ok) {
+                struct flock lock {};
+                lock.l_type = kind == kPosixWrite ? F_WRLCK : F_RDLCK;
+                lock.l_whence = SEEK_SET;
+                lock.l_start = 100;  // a few bytes are enough to count
+                lock.l_len = 10;
+                ok = ::fcntl(fd, F_SETLK, &lock) == 0;
+            }
+            char c = ok ? 'y' : 'n';
+            (void)!::write(ready[1], &c, 1);
+            (void)!::read(m_release[0], &c, 1);
+            ::_exit(0);
+        }
+        char c = 0;
+        m_bHeld = ::read(ready[0], &c, 1) == 1 && c == 'y';
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~OtherProgramLock() {
+        ::close(m_release[1]);
+        ::close(m_release[0]);
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+    }
+    bool m_bHeld = false;
+
+private:
+    int m_release[2] = {-1, -1};
+    pid_t m_pid = -1;
+};
+
+// Another program's exclusive lock asks before the first write, once per open file; No keeps
+// everything pending and the file untouched. Readers' shared locks ask nothing.
+TEST_F(ByteFileDiskTest, AnotherProgramsLockAsksBeforeSaving) {
+    struct Case {
+        const char* name;
+        OtherProgramLock::Kind kind;
+        bool bAsks;
+    } cases[] = {
+        {"flock exclusive", OtherProgramLock::kFlockExclusive, true},
+        {"POSIX write lock", OtherProgramLock::kPosixWrite, true},
+        {"flock shared", OtherProgramLock::kFlockShared, false},
+        {"POSIX read lock", OtherProgramLock::kPosixRead, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<OtherProgramLock> other;
+        OpenWithChanges(c.name, [&] { other.emplace(m_path, c.kind); });
+        ASSERT_TRUE(other->m_bHeld);
+        if (c.bAsks) {
+            g_answer = "n";
+            EXPECT_THROW(m_pFile->SaveChanges(), CFileChangedException);
+            ASSERT_EQ(m_boxes.size(), 1u);
+            EXPECT_EQ(m_boxes[0], "File " + m_path +
+                                      " is locked by another program; saving may disturb it. "
+                                      "Save anyway?");
+            EXPECT_EQ(m_pFile->GetChangeCount(), 2);
+            EXPECT_EQ(ReadDisk(m_path, 10, 1)[0], PatternByte(10));
+            g_answer = "y";
+        }
+        EXPECT_TRUE(m_pFile->SaveChanges());
+        EXPECT_EQ(ReadDisk(m_path, 10, 1)[0], 0xAA);
+        m_pFile->SetByte(11, 0xCC);
+        EXPECT_TRUE(m_pFile->SaveChanges());  // asked once only
+        EXPECT_EQ(ReadDisk(m_path, 11, 1)[0], 0xCC);
+        EXPECT_EQ(m_boxes.size(), c.bAsks ? 2u : 0u);
+        g_answer = "Enter";
+    }
+}
+
+// While the file is open for writing we hold a shared lock that other editors see, also
+// after a save; a second window on the same file shares it and saves without a question.
+TEST_F(ByteFileDiskTest, OurLockIsSharedWithReadersAndOurOtherWindows) {
+    auto tryLock = [&](int operation) {
+        int fd = ::open(m_path.c_str(), O_RDONLY);
+        bool ok = ::flock(fd, operation | LOCK_NB) == 0;
+        ::close(fd);
+        return ok;
+    };
+    EXPECT_FALSE(tryLock(LOCK_EX));
+    EXPECT_TRUE(tryLock(LOCK_SH));
+    CByteFile second;
+    ASSERT_TRUE(second.Open(m_path.c_str(), CFile::modeReadWrite));
+    EXPECT_TRUE(m_pFile->SaveChanges());
+    second.SetByte(5, 0x55);
+    EXPECT_TRUE(second.SaveChanges());
+    EXPECT_EQ(ReadDisk(m_path, 5, 1)[0], 0x55);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_FALSE(tryLock(LOCK_EX)) << "back to the shared lock after the save";
+    EXPECT_TRUE(tryLock(LOCK_SH));
+
+    // Opened for reading only, the file is not ours to lock.
+    second.Close();
+    m_pFile.reset();
+    CByteFile reader;
+    ASSERT_TRUE(reader.Open(m_path.c_str(), CFile::modeRead));
+    EXPECT_TRUE(tryLock(LOCK_EX));
 }
 
 }  // namespace

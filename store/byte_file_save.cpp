@@ -16,6 +16,7 @@ BOOL CByteFile::SaveChanges() {
         CheckWritable();
     {
         CWaitCursor wait;
+        CWriteLock lock(*this);
         long lOffset;
         WORD w;
         for (POSITION pos = m_changes.GetStartPosition(); pos != NULL;) {
@@ -36,6 +37,7 @@ BOOL CByteFile::SaveChanges() {
 
 void CByteFile::WriteBlock(const void* pBytes, LONG lCount) {
     CheckWritable();
+    CWriteLock lock(*this);
     WriteBytes(pBytes, lCount);
     m_stamp = ReadStamp();
 }

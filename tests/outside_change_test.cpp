@@ -4,9 +4,11 @@
 #include "tests/app_fixture.h"
 
 // std
+#include <cstdio>
 #include <cstdlib>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace app_test {
 namespace {
@@ -154,6 +156,43 @@ TEST_F(OutsideChangeTest, FocusComingBackTellsOfAChange) {
     m_session->hostFocus(m_hFrame, true);
     ASSERT_TRUE(Idle());
     EXPECT_EQ(m_boxes.size(), 1u);
+}
+
+// Another editor holds the file with flock(LOCK_EX) (the flock tool, in a process of its own):
+// saving asks once, No keeps the change pending and the file untouched. Our own lock lets a
+// second window open the same file and save without the question.
+TEST_F(OutsideChangeTest, AnotherProgramsLockAsksOnceOurOwnWindowsShare) {
+    m_path = m_dir.MakePatternFile("locked", 100000);
+    FILE* holder = ::popen(("exec flock -x '" + m_path + "' cat").c_str(), "w");
+    ASSERT_NE(holder, nullptr);
+    const std::string probe = "flock -n -s '" + m_path + "' true";
+    for (int i = 0; i < 10000 && std::system(probe.c_str()) == 0; ++i) ::usleep(1000);
+    ASSERT_NE(std::system(probe.c_str()), 0) << "the other program never took its lock";
+
+    ASSERT_TRUE(Start({m_path}));
+    m_session->type("a5");
+    ASSERT_TRUE(Idle());
+    const std::string kQuestion =
+        "File " + m_path + " is locked by another program; saving may disturb it. Save anyway?";
+    Answer("n");
+    ASSERT_TRUE(Choose(IDM_FILE_SAVE));
+    ASSERT_EQ(m_boxes, std::vector<std::string>{kQuestion});
+    EXPECT_EQ(ReadDisk(m_path, 0, 1)[0], PatternByte(0));
+    EXPECT_EQ(Doc(ActiveDocument())->m_view.m_file.GetChangeCount(), 1);
+    Answer("y");
+    ASSERT_TRUE(Choose(IDM_FILE_SAVE));
+    EXPECT_EQ(ReadDisk(m_path, 0, 1)[0], 0xA5);
+    EXPECT_EQ(m_boxes.size(), 2u);
+    ::pclose(holder);
+
+    g_pMainFrame->OpenDocument(m_path.c_str(), FALSE);
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(Documents().size(), 2u) << "the second window opened the file";
+    m_session->type("5a");
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(Choose(IDM_FILE_SAVE));
+    EXPECT_EQ(ReadDisk(m_path, 0, 1)[0], 0x5A);
+    EXPECT_EQ(m_boxes.size(), 2u) << "no question for our own window's lock";
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ ON_COMMAND(202, OnEditPaste)
 ON_COMMAND(203, OnEditSelectAll)
 ON_COMMAND(300, OnSearchFind)
 ON_COMMAND(301, OnSearchFindNext)
+ON_COMMAND(310, OnSearchGoTo)
 END_MESSAGE_MAP()
 
 CDumpFrame::CDumpFrame() {

@@ -43,6 +43,7 @@ protected:
     void OnEditPaste();
     void OnSearchFind();
     void OnSearchFindNext();
+    void OnSearchGoTo();
 
     DECLARE_MESSAGE_MAP()
 

@@ -1,0 +1,48 @@
+#include "view/goto_dialog.h"
+
+// program
+#include "shell/state/display_state.h"
+#include "store/message.h"
+#include "view/goto_offset.h"
+
+namespace {
+
+constexpr int kGoToDialog = 1200;
+constexpr int kOffsetField = 1201;
+constexpr int kRangeEndField = 1202;
+
+}  // namespace
+
+CGoToDialog::CGoToDialog(long lCaret, long lLength)
+    : CModalDialog(kGoToDialog), m_lCaret(lCaret), m_lLength(lLength) {}
+
+BOOL CGoToDialog::ReadField(int nID, long lBase, BOOL bMayBeEmpty, long& lOffset, BOOL& bEmpty) {
+    char szText[256];
+    GetDlgItemText(nID, szText, sizeof szText);
+    const GoToResult result = ParseGoToOffset(szText, lBase, m_lLength, g_bDecimal != 0);
+    bEmpty = result.status == GoToStatus::kEmpty;
+    if (result.status == GoToStatus::kOk || (bEmpty && bMayBeEmpty)) {
+        lOffset = result.lOffset;
+        return TRUE;
+    }
+    ShowMessage(MB_ICONEXCLAMATION, "%s", GoToErrorText(szText, result.status, m_lLength).c_str());
+    if (CWnd* pField = GetDlgItem(nID)) {
+        GotoDlgCtrl(pField);
+        SendDlgItemMessage(nID, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+    }
+    return FALSE;
+}
+
+void CGoToDialog::OnOK() {
+    long lOffset, lRangeEnd;
+    BOOL bEmpty;
+    if (!ReadField(kOffsetField, m_lCaret, FALSE, lOffset, bEmpty))
+        return;
+    // A range's end counts +N and -N from its first offset.
+    if (!ReadField(kRangeEndField, lOffset, TRUE, lRangeEnd, bEmpty))
+        return;
+    m_lOffset = lOffset;
+    m_bRange = !bEmpty;
+    m_lRangeEnd = m_bRange ? lRangeEnd : lOffset;
+    EndDialog(IDOK);
+}

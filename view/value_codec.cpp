@@ -16,10 +16,10 @@ struct TypeInfo {
 };
 
 constexpr TypeInfo kTypes[kValueTypeCount] = {
-    {"int8", 1},     {"uint8", 1},    {"int16", 2},         {"uint16", 2},
-    {"int32", 4},    {"uint32", 4},   {"int64", 8},         {"uint64", 8},
-    {"float32", 4},  {"float64", 8},  {"Unix time32", 4},   {"Unix time64", 8},
-    {"DOS time", 4}, {"binary", 1},   {"octal", 1},         {"char", 1},
+    {"int8", 1},     {"uint8", 1},   {"int16", 2},       {"uint16", 2},
+    {"int32", 4},    {"uint32", 4},  {"int64", 8},       {"uint64", 8},
+    {"float32", 4},  {"float64", 8}, {"Unix time32", 4}, {"Unix time64", 8},
+    {"DOS time", 4}, {"binary", 1},  {"octal", 1},       {"char", 1},
 };
 
 uint64_t Load(const BYTE* p, int nWidth, bool bLittle) {
@@ -131,7 +131,8 @@ std::string FormatChar(BYTE b) {
     if (b <= 0xA0)
         std::snprintf(sz, sizeof sz, "\\x%02X", b);
     else  // the Latin-1 character, in UTF-8
-        std::snprintf(sz, sizeof sz, "'%c%c' Latin-1", char(0xC0 | b >> 6), char(0x80 | (b & 0x3F)));
+        std::snprintf(sz, sizeof sz, "'%c%c' Latin-1", char(0xC0 | b >> 6),
+                      char(0x80 | (b & 0x3F)));
     return sz;
 }
 

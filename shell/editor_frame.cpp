@@ -4,6 +4,8 @@
 #include "shell/state/display_state.h"
 #include "shell/dump_frame.h"
 #include "shell/state/settings.h"
+#include "shell/state/values_settings.h"
+#include "shell/values_window.h"
 #include "store/message.h"
 
 // platform
@@ -46,6 +48,8 @@ ON_COMMAND(800, OnWindowCascade)
 ON_COMMAND(801, OnWindowTile)
 ON_COMMAND(802, OnWindowArrangeIcons)
 ON_COMMAND(803, OnWindowCloseAll)
+ON_COMMAND(810, OnWindowValues)
+ON_MESSAGE(WM_SHOWVALUES, OnShowValues)
 ON_COMMAND(900, OnAbout)
 END_MESSAGE_MAP()
 
@@ -65,6 +69,9 @@ CEditorFrame::CEditorFrame() {
         return;
     ::DragAcceptFiles(m_hWnd, TRUE);
     SetMessageOwnerProc(&MessageOwner);
+    // Once the frame is shown, the inspector comes back if it was shown when the program ended.
+    if (ReadValuesSettings().bShown)
+        PostMessage(WM_SHOWVALUES);
 }
 
 void CEditorFrame::PostNcDestroy() {
@@ -93,6 +100,8 @@ void CEditorFrame::OpenDocument(LPCSTR pszPath, BOOL bReadOnly) {
 }
 
 void CEditorFrame::OnInitMenu(HMENU hMenu) {
+    const bool bValues = g_pValuesWindow && g_pValuesWindow->IsWindowVisible();
+    ::CheckMenuItem(hMenu, 810, MF_BYCOMMAND | (bValues ? MF_CHECKED : MF_UNCHECKED));
     if (!g_pActiveDoc)
         return;
     ::CheckMenuItem(hMenu, 402, MF_BYCOMMAND | (m_bSaveSettings ? MF_CHECKED : MF_UNCHECKED));
@@ -156,6 +165,16 @@ void CEditorFrame::WriteSettings(BOOL bAll) {
         szFace = lf.lfFaceName;
     }
     WriteSettingsFile(m_bSaveSettings, bAll, rcWindow, IsZoomed(), g_bDecimal, szFace, g_cyChar);
+    if (bAll) {
+        // The inspector's place is kept only once it has one.
+        ValuesSettings values;
+        if (g_pValuesWindow) {
+            values.bShown = g_pValuesWindow->IsWindowVisible();
+            values.bPlaced = TRUE;
+            values.ptPlace = g_pValuesWindow->Place();
+        }
+        WriteValuesSettings(values);
+    }
 }
 
 void CEditorFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
@@ -211,6 +230,18 @@ void CEditorFrame::OnWindowArrangeIcons() {
     ::SendMessage(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0);
 }
 
+void CEditorFrame::OnWindowValues() {
+    CValuesWindow* pValues = CValuesWindow::Create(this);
+    if (pValues)
+        pValues->Show(!pValues->IsWindowVisible());
+}
+
+LRESULT CEditorFrame::OnShowValues(WPARAM, LPARAM) {
+    if (CValuesWindow* pValues = CValuesWindow::Create(this))
+        pValues->Show(TRUE);
+    return 0;
+}
+
 void CEditorFrame::OnWindowCloseAll() {
     if (QueryCloseAll())
         DestroyAllDocuments();
@@ -219,6 +250,9 @@ void CEditorFrame::OnWindowCloseAll() {
 void RefreshAllDocuments() {
     if (!g_pMainFrame)
         return;
+    // The radix of its offset, or the display font of its cells, changed too.
+    if (g_pValuesWindow)
+        g_pValuesWindow->FollowLater(TRUE);
     for (HWND h : g_pMainFrame->GetDocumentWindows())
         if (CWnd* pDoc = CWnd::FromHandle(h))
             RefreshLayout(pDoc);

@@ -51,10 +51,10 @@ TEST_F(GoToTest, EveryFormOfAnOffsetLandsTheCaretOnItsHighDigit) {
         long lCaret;  // before
         long lLands;
     } cases[] = {
-        {"1F4", FALSE, 0, 0x1F4},      {"0x1F4", FALSE, 0, 0x1F4},   {"1f4h", FALSE, 0, 0x1F4},
-        {"#500", FALSE, 0, 500},       {"500d", FALSE, 0, 500},      {"500", TRUE, 0, 500},
-        {"0x1F4", TRUE, 0, 0x1F4},     {"+10", FALSE, 0x100, 0x110}, {"-10", TRUE, 0x100, 0xF6},
-        {"end-0", FALSE, 0, 0xFA9},    {"end-#9", FALSE, 0, 0xFA0},  {"F_A'9", FALSE, 0, 0xFA9},
+        {"1F4", FALSE, 0, 0x1F4},   {"0x1F4", FALSE, 0, 0x1F4},   {"1f4h", FALSE, 0, 0x1F4},
+        {"#500", FALSE, 0, 500},    {"500d", FALSE, 0, 500},      {"500", TRUE, 0, 500},
+        {"0x1F4", TRUE, 0, 0x1F4},  {"+10", FALSE, 0x100, 0x110}, {"-10", TRUE, 0x100, 0xF6},
+        {"end-0", FALSE, 0, 0xFA9}, {"end-#9", FALSE, 0, 0xFA0},  {"F_A'9", FALSE, 0, 0xFA9},
         {" 0 ", FALSE, 0x300, 0},
     };
     for (const Case& c : cases) {
@@ -87,7 +87,8 @@ TEST_F(GoToTest, ARefusalNamesTheTextAndKeepsTheDialogOpenOnTheFieldAtFault) {
          "\"zz\" is not an offset. Type hexadecimal (1F4, 0x1F4, 1F4h), decimal (#500, 500d), +N "
          "or -N from the caret, or end-N; the last offset is 0xFA9 (4009)."},
         {"", "", "Type an offset: the last offset is 0xFA9 (4009)."},
-        {"10", "end+1", "\"end+1\" lies past the end of the file: the last offset is 0xFA9 (4009)."},
+        {"10", "end+1",
+         "\"end+1\" lies past the end of the file: the last offset is 0xFA9 (4009)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

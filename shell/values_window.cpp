@@ -29,7 +29,6 @@ constexpr int kFirstRowLine = 2;
 constexpr int kNoteLines = 3;
 constexpr int kLines = kFirstRowLine + CValuesWindow::kRows + 1 + kNoteLines;
 
-
 int ColumnsOf(int nRow) {
     return ValueWidth(ValueType(nRow)) > 1 ? 2 : 1;
 }
@@ -58,8 +57,8 @@ CValuesWindow* CValuesWindow::Create(CWnd* pFrame) {
     auto* pWindow = new CValuesWindow;
     LPCSTR szClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(HINSTANCE(), IDC_ARROW),
                                          HBRUSH(WORD(COLOR_WINDOW + 1)));
-    if (!szClass || !pWindow->CreateEx(0, szClass, "Valores", WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                                       0, 0, 100, 100, pFrame->GetSafeHwnd(), HMENU())) {
+    if (!szClass || !pWindow->CreateEx(0, szClass, "Valores", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
+                                       0, 100, 100, pFrame->GetSafeHwnd(), HMENU())) {
         delete pWindow;
         return nullptr;
     }
@@ -78,7 +77,8 @@ CValuesWindow* CValuesWindow::Create(CWnd* pFrame) {
         pFrame->GetWindowRect(&rcFrame);
         pt = {rcFrame.right - rcWindow.Width() - 16, rcFrame.top + 48};
     }
-    const int cxScreen = ::GetSystemMetrics(SM_CXSCREEN), cyScreen = ::GetSystemMetrics(SM_CYSCREEN);
+    const int cxScreen = ::GetSystemMetrics(SM_CXSCREEN),
+              cyScreen = ::GetSystemMetrics(SM_CYSCREEN);
     pt.x = std::clamp(int(pt.x), 0, std::max(0, cxScreen - rcWindow.Width()));
     pt.y = std::clamp(int(pt.y), 0, std::max(0, cyScreen - rcWindow.Height()));
     pWindow->SetWindowPos(nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -99,11 +99,18 @@ void CValuesWindow::Show(BOOL bShow) {
     } else {
         EndEdit();
         // The keyboard goes back to the document rather than to nowhere.
-        const bool bHadFocus = ::GetFocus() == m_hWnd;
+        const bool bActive = ::GetActiveWindow() == m_hWnd;
         ShowWindow(SW_HIDE);
-        if (bHadFocus && g_pActiveDoc)
-            g_pActiveDoc->m_view.SetFocus();
+        if (bActive)
+            ReturnKeyboard();
     }
+}
+
+void CValuesWindow::ReturnKeyboard() {
+    if (CWnd* pOwner = GetWindow(GW_OWNER))
+        pOwner->SetActiveWindow();
+    if (g_pActiveDoc && g_pActiveDoc->m_view.m_hWnd)
+        g_pActiveDoc->m_view.SetFocus();
 }
 
 POINT CValuesWindow::Place() const {
@@ -231,7 +238,10 @@ void CValuesWindow::Refresh(CDumpView* pView) {
             const ValueType type = ValueType(r);
             const bool bFits = bRead && ValueWidth(type) <= nHave;
             SetCell(r, 0, bFits ? DecodeValue(type, bytes, true) : kNoValue);
-            SetCell(r, 1, ColumnsOf(r) < 2 ? "" : bFits ? DecodeValue(type, bytes, false) : kNoValue);
+            SetCell(r, 1,
+                    ColumnsOf(r) < 2 ? ""
+                    : bFits          ? DecodeValue(type, bytes, false)
+                                     : kNoValue);
         }
     }
     UpdateWindow();
@@ -357,8 +367,7 @@ void CValuesWindow::OnKeyDown(UINT nChar, UINT, UINT) {
             BeginEdit();
             break;
         case VK_ESCAPE:
-            if (g_pActiveDoc)
-                g_pActiveDoc->m_view.SetFocus();
+            ReturnKeyboard();
             break;
     }
 }

@@ -73,6 +73,8 @@ private:
     void SetHeader(const std::string& text);
     void SetNote(const std::string& text);
     void Select(int nRow, int nColumn);
+    // Activates the frame again, the keyboard on the active document's view.
+    void ReturnKeyboard();
     BOOL HitCell(CPoint point, int& nRow, int& nColumn) const;
 
     // Editing: the field over the selected cell, its check and the write.

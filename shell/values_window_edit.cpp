@@ -31,9 +31,9 @@ void CValuesWindow::BeginEdit() {
         return;
     }
     const CRect rc = CellRect(m_nRow, m_nColumn);
-    m_hEdit = ::CreateWindow("EDIT", value.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
-                             rc.left, rc.top - 2, rc.Width(), rc.Height() + 4, m_hWnd,
-                             HMENU(kEditId), HINSTANCE(), nullptr);
+    m_hEdit = ::CreateWindow(
+        "EDIT", value.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, rc.left,
+        rc.top - 2, rc.Width(), rc.Height() + 4, m_hWnd, HMENU(kEditId), HINSTANCE(), nullptr);
     if (!m_hEdit)
         return;
     const HFONT hFont = g_fontDisplay.GetSafeHandle();

@@ -159,7 +159,11 @@ TEST_F(ValuesTest, AnEditWritesTheRowsBytesInItsOrderAsPendingChanges) {
         {"int32 LE -2", ValueType::kInt32, kLE, "-2", {0xFE, 0xFF, 0xFF, 0xFF}},
         {"int32 BE -2", ValueType::kInt32, kBE, "-2", {0xFF, 0xFF, 0xFF, 0xFE}},
         {"uint16 BE", ValueType::kUInt16, kBE, "0x1234", {0x12, 0x34, 0xFF, 0xFE}},
-        {"float64 LE", ValueType::kFloat64, kLE, "0.1", {0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xB9, 0x3F}},
+        {"float64 LE",
+         ValueType::kFloat64,
+         kLE,
+         "0.1",
+         {0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xB9, 0x3F}},
         {"char", ValueType::kChar, kLE, "z", {'z', 0x99}},
     };
     for (const Case& c : cases) {

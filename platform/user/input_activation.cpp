@@ -12,7 +12,7 @@ void raiseWithOwnedWindows(Window& w) {
     for (HWND t : topLevels())
         if (Window* o = liveWindow(t);
             o && o != &w && o->owner == w.hwnd && o->visible() && o->top && !o->iconic)
-            driver().raiseSurface(o->top->surface);
+            driver().stackSurfaceOnTop(o->top->surface);
 }
 
 void activateWindow(HWND hwnd, int how) {

@@ -26,7 +26,9 @@ protected:
         std::istringstream in(xdotool({"getwindowgeometry", "--shell", std::to_string(window)}));
         Geometry g;
         for (std::string line; std::getline(in, line);) {
-            auto value = [&](const char* key) { return std::atoi(line.c_str() + std::strlen(key)); };
+            auto value = [&](const char* key) {
+                return std::atoi(line.c_str() + std::strlen(key));
+            };
             if (line.rfind("X=", 0) == 0)
                 g.x = value("X=");
             else if (line.rfind("Y=", 0) == 0)
@@ -48,8 +50,8 @@ protected:
                 std::vector<uint32_t> band;
                 for (int y = frame.y + frame.height - 22; y < frame.y + frame.height - 6; ++y)
                     for (int x = frame.x + 8; x < frame.x + frame.width / 2; ++x)
-                        band.push_back(y >= 0 && y < shot->height && x < shot->width ? shot->at(x, y)
-                                                                                      : 0);
+                        band.push_back(
+                            y >= 0 && y < shot->height && x < shot->width ? shot->at(x, y) : 0);
                 if (band == last && band != unlike)
                     return band;
                 last = std::move(band);
@@ -100,7 +102,8 @@ TEST_F(InspectE2eTest, GoToThenAnInspectorEditReachesTheDisk) {
     unsigned long values = visibleWindow("Valores");
     ASSERT_NE(values, 0u) << "F2 did not show the inspector";
     const Geometry v = geometry(values);
-    xdotool({"mousemove", std::to_string(v.x + v.width / 2), std::to_string(v.y + 8), "click", "1"});
+    xdotool(
+        {"mousemove", std::to_string(v.x + v.width / 2), std::to_string(v.y + 8), "click", "1"});
     focus(values);
     xdotool({"key", "--delay", "30", "Down", "Down", "Down", "Down", "Return"});
     xdotool({"key", "--delay", "30", "minus", "2"});

@@ -1,6 +1,7 @@
 #include "shell/values_window.h"
 
 // program
+#include "res/resource_ids.h"
 #include "shell/dump_frame.h"
 #include "shell/editor_frame.h"
 #include "shell/state/display_state.h"
@@ -229,7 +230,7 @@ void CValuesWindow::Refresh(CDumpView* pView) {
         const int nHave = int(std::min(8L, lLength - lOffset));
         bool bRead = true;
         try {
-            for (int i = 0; i < nHave; ++i) bytes[i] = pView->m_file.GetByte(lOffset + i);
+            pView->m_file.ReadSpan(lOffset, nHave, bytes);
         } catch (const CFileException&) {
             // The view reports read errors as it paints; here the values just are not known.
             bRead = false;
@@ -378,7 +379,7 @@ BOOL CValuesWindow::PreTranslateMessage(MSG* pMsg) {
     // F2 hides the window from inside it as well.
     if (pMsg->wParam == VK_F2 && ::GetKeyState(VK_CONTROL) >= 0 && ::GetKeyState(VK_SHIFT) >= 0) {
         if (CWnd* pOwner = GetWindow(GW_OWNER))
-            pOwner->PostMessage(WM_COMMAND, 810);
+            pOwner->PostMessage(WM_COMMAND, IDM_WINDOW_VALUES);
         return TRUE;
     }
     if (m_hEdit && pMsg->hwnd == m_hEdit) {

@@ -85,14 +85,11 @@ void CValuesWindow::CommitEdit() {
 }
 
 void CValuesWindow::WriteBytes(CDumpView& view, long lOffset, const BYTE* pBytes, int nCount) {
-    // Bytes that keep their value are not changes, as with typing.
+    // A value typed as it stands is no change, as with typing a digit.
     BYTE old[8] = {};
-    for (int i = 0; i < nCount; ++i) old[i] = view.m_file.GetByte(lOffset + i);
+    view.m_file.ReadSpan(lOffset, nCount, old);
     if (std::memcmp(old, pBytes, size_t(nCount)) == 0)
         return;
-    for (int i = 0; i < nCount; ++i)
-        if (pBytes[i] != old[i])
-            view.m_file.SetByte(lOffset + i, pBytes[i]);
-    view.Invalidate(FALSE);
+    view.ReplaceBytes(lOffset, pBytes, nCount);
     view.UpdateWindow();
 }

@@ -1,20 +1,13 @@
 #include "view/goto_dialog.h"
 
 // program
+#include "res/resource_ids.h"
 #include "shell/state/display_state.h"
 #include "store/message.h"
 #include "view/goto_offset.h"
 
-namespace {
-
-constexpr int kGoToDialog = 1200;
-constexpr int kOffsetField = 1201;
-constexpr int kRangeEndField = 1202;
-
-}  // namespace
-
 CGoToDialog::CGoToDialog(long lCaret, long lLength)
-    : CModalDialog(kGoToDialog), m_lCaret(lCaret), m_lLength(lLength) {}
+    : CModalDialog(IDD_GOTO), m_lCaret(lCaret), m_lLength(lLength) {}
 
 BOOL CGoToDialog::ReadField(int nID, long lBase, BOOL bMayBeEmpty, long& lOffset, BOOL& bEmpty) {
     char szText[256];
@@ -36,10 +29,10 @@ BOOL CGoToDialog::ReadField(int nID, long lBase, BOOL bMayBeEmpty, long& lOffset
 void CGoToDialog::OnOK() {
     long lOffset, lRangeEnd;
     BOOL bEmpty;
-    if (!ReadField(kOffsetField, m_lCaret, FALSE, lOffset, bEmpty))
+    if (!ReadField(IDC_GOTO_OFFSET, m_lCaret, FALSE, lOffset, bEmpty))
         return;
     // A range's end counts +N and -N from its first offset.
-    if (!ReadField(kRangeEndField, lOffset, TRUE, lRangeEnd, bEmpty))
+    if (!ReadField(IDC_GOTO_RANGE_END, lOffset, TRUE, lRangeEnd, bEmpty))
         return;
     m_lOffset = lOffset;
     m_bRange = !bEmpty;

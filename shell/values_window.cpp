@@ -121,9 +121,13 @@ POINT CValuesWindow::Place() const {
 }
 
 void CValuesWindow::Follow() {
-    if (!IsWindowVisible())
-        return;
-    Refresh(g_pActiveDoc ? &g_pActiveDoc->m_view : nullptr);
+    FollowView(g_pActiveDoc ? &g_pActiveDoc->m_view : nullptr);
+}
+
+void CValuesWindow::FollowView(CDumpView* pView) {
+    // Hidden, it reads nothing: caret moves cost no more than without it.
+    if (IsWindowVisible())
+        Refresh(pView);
 }
 
 void CValuesWindow::DocumentGone(CDumpView* pView) {
@@ -180,16 +184,70 @@ void CValuesWindow::SetCell(int nRow, int nColumn, const std::string& text) {
     if (m_cells[nRow][nColumn] == text)
         return;
     m_cells[nRow][nColumn] = text;
-    CRect rc = CellRect(nRow, nColumn);
-    InvalidateRect(&rc, FALSE);
+    m_bDirty[nRow][nColumn] = true;
+}
+
+void CValuesWindow::DrawCell(CDC& dc, int nRow, int nColumn) {
+    const CRect rc = CellRect(nRow, nColumn);
+    const bool bSelected = m_lOffset >= 0 && nRow == m_nRow && nColumn == m_nColumn;
+    dc.SetTextColor(bSelected ? g_rgbHighlightText : g_rgbWindowText);
+    dc.SetBkColor(bSelected ? g_rgbHighlight : g_rgbWindow);
+    const std::string& text = m_cells[nRow][nColumn];
+    dc.ExtTextOut(rc.left, rc.top, ETO_OPAQUE | ETO_CLIPPED, &rc, text.data(), UINT(text.size()),
+                  nullptr);
+}
+
+void CValuesWindow::DrawDirtyCells() {
+    // Drawn at once rather than invalidated: a caret move changes most cells, and one pass
+    // over them costs less than a paint of the rectangle around them all.
+    CClientDC dc(this);
+    HGDIOBJ hOld = dc.SelectObject(HGDIOBJ(WORD(WindowFont())));
+    if (m_bHeaderDirty)
+        DrawHeader(dc);
+    dc.SetTextColor(g_rgbWindowText);
+    dc.SetBkColor(g_rgbWindow);
+    for (int r = 0; r < kRows; ++r) {
+        const bool bSpecial = (m_hEdit || m_lOffset >= 0) && r == m_nRow;
+        if (m_bDirty[r][0] && m_bDirty[r][1] && !bSpecial) {
+            // Both columns in one call, the first padded to its width.
+            std::string line = m_cells[r][0];
+            line.resize(std::max<size_t>(line.size(), kValueColumns), ' ');
+            if (m_cells[r][0].size() > kValueColumns)
+                line.resize(kValueColumns);
+            line += m_cells[r][1];
+            const CRect rcFirst = CellRect(r, 0), rcSecond = CellRect(r, 1);
+            const CRect rc(rcFirst.left, rcFirst.top, rcSecond.right, rcSecond.bottom);
+            dc.ExtTextOut(rc.left, rc.top, ETO_OPAQUE | ETO_CLIPPED, &rc, line.data(),
+                          UINT(line.size()), nullptr);
+            m_bDirty[r][0] = m_bDirty[r][1] = false;
+            continue;
+        }
+        for (int c = 0; c < 2; ++c) {
+            if (!m_bDirty[r][c])
+                continue;
+            m_bDirty[r][c] = false;
+            // The field over the cell being edited is not drawn over.
+            if (!(m_hEdit && r == m_nRow && c == m_nColumn))
+                DrawCell(dc, r, c);
+        }
+    }
+    dc.SelectObject(hOld);
 }
 
 void CValuesWindow::SetHeader(const std::string& text) {
     if (m_strHeader == text)
         return;
     m_strHeader = text;
+    m_bHeaderDirty = true;
+}
+
+void CValuesWindow::DrawHeader(CDC& dc) {
     CRect rc(0, 0, kColumns * m_cx, m_cy);
-    InvalidateRect(&rc, FALSE);
+    const std::string text = " " + m_strHeader;
+    dc.SetTextColor(g_rgbWindowText);
+    dc.SetBkColor(g_rgbWindow);
+    dc.ExtTextOut(0, 0, ETO_OPAQUE | ETO_CLIPPED, &rc, text.data(), UINT(text.size()), nullptr);
+    m_bHeaderDirty = false;
 }
 
 void CValuesWindow::SetNote(const std::string& text) {
@@ -245,6 +303,8 @@ void CValuesWindow::Refresh(CDumpView* pView) {
                                      : kNoValue);
         }
     }
+    if (IsWindowVisible() && !IsIconic())
+        DrawDirtyCells();
     UpdateWindow();
 }
 
@@ -268,7 +328,8 @@ void CValuesWindow::OnPaint() {
         dc.ExtTextOut(x, y, ETO_OPAQUE | ETO_CLIPPED, &rc, s.data(), UINT(s.size()), nullptr);
     };
     const bool bDocument = m_lOffset >= 0;
-    text(0, 0, 0, " " + m_strHeader, false);
+    if (rcPaint.top < m_cy)
+        DrawHeader(dc);
     text(0, m_cy, kMargin + kLabelColumns, "", false);
     text(CellRect(0, 0).left, m_cy, kValueColumns, bDocument ? "Little-endian" : "", false);
     text(CellRect(0, 1).left, m_cy, 0, bDocument ? "Big-endian" : "", false);
@@ -277,8 +338,12 @@ void CValuesWindow::OnPaint() {
         text(0, y, kMargin, "", false);
         text(kMargin * m_cx, y, kLabelColumns, bDocument ? ValueName(ValueType(r)) : "", false);
         for (int c = 0; c < 2; ++c) {
-            const bool bSelected = bDocument && r == m_nRow && c == m_nColumn;
-            text(CellRect(r, c).left, y, c == 1 ? 0 : kValueColumns, m_cells[r][c], bSelected);
+            RECT rcMeet;
+            const CRect rcCell = CellRect(r, c);
+            if (::IntersectRect(&rcMeet, &rcCell, &rcPaint)) {
+                DrawCell(dc, r, c);
+                m_bDirty[r][c] = false;
+            }
         }
     }
     // The note, wrapped at blanks, then the rest of the client area.

@@ -23,9 +23,11 @@ public:
 
     // Shows it without taking the activation, or hides it.
     void Show(BOOL bShow);
-    // Reads the active document (g_pActiveDoc) again, now; a caret that moved elsewhere or
-    // another document ends an edit in progress.
+    // Reads the active document (g_pActiveDoc) again, now, while the window is shown; a caret
+    // that moved elsewhere or another document ends an edit in progress.
     void Follow();
+    // Reads that view (null: no document) while the window is shown.
+    void FollowView(CDumpView* pView);
     // The same, once the messages waiting now are handled: after commands, activations and
     // layout changes, whose order of events does not matter here.
     void FollowLater(BOOL bLayout);
@@ -69,7 +71,11 @@ private:
     void Layout();
     // Reads the document's bytes and sets every cell, invalidating those that changed.
     void Refresh(CDumpView* pView);
+    // A changed text marks its cell to be drawn at the end of the refresh.
     void SetCell(int nRow, int nColumn, const std::string& text);
+    void DrawCell(CDC& dc, int nRow, int nColumn);
+    void DrawDirtyCells();
+    void DrawHeader(CDC& dc);
     void SetHeader(const std::string& text);
     void SetNote(const std::string& text);
     void Select(int nRow, int nColumn);
@@ -89,6 +95,8 @@ private:
     long m_lOffset = -1;
     int m_nRow = 0, m_nColumn = 0;  // the selected cell
     std::string m_cells[kRows][2];
+    bool m_bDirty[kRows][2] = {};
+    bool m_bHeaderDirty = false;
     std::string m_strHeader;
     std::string m_strNote;
     HWND m_hEdit;

@@ -101,6 +101,8 @@ TEST_F(ValuesTest, FollowsTheCaretAndTheSelectionsFirstByteUpToTheFilesEnd) {
     EXPECT_EQ(g_pValuesWindow->Offset(), 1);
     // From byte 1, eight bytes reach the file's last byte exactly.
     EXPECT_EQ(Cell(ValueType::kUInt64, kBE), "18446742974206328641");
+    // The cells drawn as the caret moved are what a paint of the whole window draws.
+    EXPECT_TRUE(platform::testing::screenIsFullRepaint(*m_session));
     Press("Ctrl+End");
     EXPECT_EQ(g_pValuesWindow->Offset(), 8);
     EXPECT_EQ(Cell(ValueType::kChar, kLE), "'A'");

@@ -46,6 +46,8 @@ public:
     const std::string& Note() const { return m_strNote; }
     // The client rectangle of a cell.
     CRect CellRect(int nRow, int nColumn) const;
+    // The line above the rows: the offset, or the note that no file is open.
+    const std::string& Header() const { return m_strHeader; }
     // The offset shown, or -1 with no document.
     long Offset() const { return m_lOffset; }
     BOOL Editing() const { return m_hEdit != HWND(); }

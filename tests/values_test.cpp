@@ -66,6 +66,7 @@ TEST_F(ValuesTest, F2ShowsAndHidesItWithATickAndANoteWhileNoFileIsOpen) {
     Press("F2");
     ASSERT_TRUE(Shown());
     EXPECT_EQ(g_pValuesWindow->Offset(), -1);
+    EXPECT_EQ(g_pValuesWindow->Header(), "No file is open.");
     EXPECT_EQ(Cell(ValueType::kInt32, kLE), "");
     // Shown without taking the activation: the frame keeps the keyboard.
     EXPECT_EQ(GetActiveWindow(), m_hFrame);
@@ -145,6 +146,21 @@ TEST_F(ValuesTest, FollowsBytesThatChangeUnderTheCaretAndTheActiveDocument) {
     SendMessage(Client(), WM_MDIACTIVATE, WPARAM(WORD(hFirst)), 0);
     ASSERT_TRUE(Idle());
     EXPECT_EQ(Cell(ValueType::kUInt8, kLE), "16");
+}
+
+TEST_F(ValuesTest, ItsOffsetFollowsTheRadixChosenInTheOptions) {
+    ASSERT_TRUE(Start());
+    Open(std::vector<BYTE>(0x40, 0));
+    Press("F2");
+    Press("Ctrl+End");
+    EXPECT_EQ(g_pValuesWindow->Header(), "Offset 0000003F (hexadecimal)");
+    OnDialog("Byteloom opciones", [this](HWND) {
+        m_session->press("Down");
+        m_session->press("Enter");
+    });
+    ASSERT_TRUE(Choose(400));
+    EXPECT_EQ(g_pValuesWindow->Header(), "Offset 00000063 (decimal)");
+    EXPECT_TRUE(m_unexpected.empty());
 }
 
 TEST_F(ValuesTest, AnEditWritesTheRowsBytesInItsOrderAsPendingChanges) {

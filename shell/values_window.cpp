@@ -154,6 +154,7 @@ LRESULT CValuesWindow::OnFollow(WPARAM wParam, LPARAM) {
 }
 
 void CValuesWindow::Layout() {
+    m_hLayoutFont = WindowFont();
     CClientDC dc(this);
     HGDIOBJ hOld = dc.SelectObject(HGDIOBJ(WORD(WindowFont())));
     TEXTMETRIC tm{};
@@ -260,6 +261,10 @@ void CValuesWindow::SetNote(const std::string& text) {
 }
 
 void CValuesWindow::Refresh(CDumpView* pView) {
+    // Made before any file was open, the window took the system's font; the display font
+    // comes with the first document.
+    if (WindowFont() != m_hLayoutFont)
+        Layout();
     long lOffset = -1;
     long lLength = 0;
     if (pView && pView->m_hWnd) {

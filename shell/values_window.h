@@ -93,6 +93,7 @@ private:
     void WriteBytes(CDumpView& view, long lOffset, const BYTE* pBytes, int nCount);
 
     int m_cx = 8, m_cy = 16;  // the cell size the layout was made for
+    HFONT m_hLayoutFont;      // and the font it was measured in
     CDumpView* m_pView = nullptr;
     long m_lOffset = -1;
     int m_nRow = 0, m_nColumn = 0;  // the selected cell

@@ -26,6 +26,11 @@ void CValuesWindow::BeginEdit() {
         ::MessageBeep(MB_ICONEXCLAMATION);
         return;
     }
+    // While a modal dialog or a print job holds the frame, the document takes no edits.
+    if (CWnd* pOwner = GetWindow(GW_OWNER); pOwner && !pOwner->IsWindowEnabled()) {
+        ::MessageBeep(MB_ICONEXCLAMATION);
+        return;
+    }
     if (m_pView->m_readOnly) {
         ShowMessage(MB_ICONINFORMATION, "This is a read-only file");
         return;

@@ -72,6 +72,10 @@ TEST_F(ValuesTest, F2ShowsAndHidesItWithATickAndANoteWhileNoFileIsOpen) {
     EXPECT_EQ(GetActiveWindow(), m_hFrame);
 
     Open({1, 2, 3, 4});
+    // Made before the display font existed, the window is laid out again in it.
+    EXPECT_EQ(g_pValuesWindow->CellRect(4, 1).left, (1 + 12 + 25) * g_cxChar);
+    EXPECT_EQ(g_pValuesWindow->CellRect(4, 1).top, (2 + 4) * g_cyChar);
+    EXPECT_TRUE(platform::testing::screenIsFullRepaint(*m_session));
     EXPECT_TRUE(Ticked());
     EXPECT_EQ(g_pValuesWindow->Offset(), 0);
     EXPECT_EQ(Cell(ValueType::kUInt32, kLE), "67305985");

@@ -18,7 +18,9 @@ BOOL CGoToDialog::ReadField(int nID, long lBase, BOOL bMayBeEmpty, long& lOffset
         lOffset = result.lOffset;
         return TRUE;
     }
-    ShowMessage(MB_ICONEXCLAMATION, "%s", GoToErrorText(szText, result.status, m_lLength).c_str());
+    const char* szBase = nID == IDC_GOTO_OFFSET ? "the caret" : "the first offset";
+    ShowMessage(MB_ICONEXCLAMATION, "%s",
+                GoToErrorText(szText, result.status, m_lLength, szBase).c_str());
     if (CWnd* pField = GetDlgItem(nID)) {
         GotoDlgCtrl(pField);
         SendDlgItemMessage(nID, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));

@@ -103,7 +103,7 @@ GoToResult ParseGoToOffset(const char* szText, long lBase, long lLength, bool bD
     return {GoToStatus::kOk, long(target)};
 }
 
-std::string GoToErrorText(const char* szText, GoToStatus status, long lLength) {
+std::string GoToErrorText(const char* szText, GoToStatus status, long lLength, const char* szBase) {
     // The typed text is shown as typed, cut short so that the box keeps the explanation.
     std::string typed(szText);
     if (typed.size() > 40)
@@ -120,7 +120,8 @@ std::string GoToErrorText(const char* szText, GoToStatus status, long lLength) {
         case GoToStatus::kNotANumber:
             text = "\"" + typed +
                    "\" is not an offset. Type hexadecimal (1F4, 0x1F4, 1F4h), decimal (#500, "
-                   "500d), +N or -N from the caret, or end-N; ";
+                   "500d), +N or -N from " +
+                   szBase + ", or end-N; ";
             break;
         case GoToStatus::kBeforeStart:
             text = "\"" + typed + "\" lies before the start of the file: offsets run from 0 and ";

@@ -23,4 +23,6 @@ struct GoToResult {
 GoToResult ParseGoToOffset(const char* szText, long lBase, long lLength, bool bDecimal);
 
 // What the user is told when the text is refused: what was typed, and the offsets there are.
-std::string GoToErrorText(const char* szText, GoToStatus status, long lLength);
+// szBase names what +N and -N count from ("the caret").
+std::string GoToErrorText(const char* szText, GoToStatus status, long lLength,
+                          const char* szBase = "the caret");

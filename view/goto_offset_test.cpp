@@ -112,6 +112,9 @@ TEST(GoToOffsetTest, MessagesNameTheTextAndTheLastOffset) {
         // A message box shows at most 255 characters.
         EXPECT_LT(text.size(), 256u);
     }
+    EXPECT_NE(GoToErrorText("x", GoToStatus::kNotANumber, kLength, "the first offset")
+                  .find("+N or -N from the first offset"),
+              std::string::npos);
     std::string sLong(300, '9');
     EXPECT_LT(GoToErrorText(sLong.c_str(), GoToStatus::kPastEnd, 1L << 50).size(), 256u);
 }

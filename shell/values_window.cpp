@@ -267,10 +267,12 @@ void CValuesWindow::Refresh(CDumpView* pView) {
         Layout();
     long lOffset = -1;
     long lLength = 0;
+    bool bSelection = false;
     if (pView && pView->m_hWnd) {
         lLength = pView->m_file.m_lLength;
         long lFirst;
-        lOffset = pView->GetSelection(&lFirst, nullptr) ? lFirst : pView->m_caretOffset;
+        bSelection = pView->GetSelection(&lFirst, nullptr);
+        lOffset = bSelection ? lFirst : pView->m_caretOffset;
     }
     if (m_hEdit && (pView != m_pView || lOffset != m_lOffset))
         EndEdit();
@@ -284,10 +286,10 @@ void CValuesWindow::Refresh(CDumpView* pView) {
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < 2; ++c) SetCell(r, c, "");
     } else {
-        char szHeader[64];
+        char szHeader[96];
         std::snprintf(szHeader, sizeof szHeader,
-                      g_bDecimal ? "Offset %08ld (decimal)" : "Offset %08lX (hexadecimal)",
-                      lOffset);
+                      g_bDecimal ? "Offset %08ld (decimal)%s" : "Offset %08lX (hexadecimal)%s",
+                      lOffset, bSelection ? ", the selection's first byte" : "");
         SetHeader(szHeader);
         BYTE bytes[8] = {};
         const int nHave = int(std::min(8L, lLength - lOffset));

@@ -123,6 +123,8 @@ TEST_F(ValuesTest, FollowsTheCaretAndTheSelectionsFirstByteUpToTheFilesEnd) {
     Press("Shift+Left");
     EXPECT_EQ(View().m_caretOffset, 5);
     EXPECT_EQ(g_pValuesWindow->Offset(), 5);
+    EXPECT_EQ(g_pValuesWindow->Header(),
+              "Offset 00000005 (hexadecimal), the selection's first byte");
     EXPECT_EQ(Cell(ValueType::kFloat32, kBE), "1.1777635e-38");
     EXPECT_EQ(Cell(ValueType::kInt64, kLE), kNoValue);
     Press("Ctrl+Home");

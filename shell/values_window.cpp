@@ -30,6 +30,13 @@ constexpr int kFirstRowLine = 2;
 constexpr int kNoteLines = 3;
 constexpr int kLines = kFirstRowLine + CValuesWindow::kRows + 1 + kNoteLines;
 
+// The character cells UTF-8 text takes: one per character.
+int CellsOf(const std::string& text) {
+    int n = 0;
+    for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
 int ColumnsOf(int nRow) {
     return ValueWidth(ValueType(nRow)) > 1 ? 2 : 1;
 }
@@ -211,10 +218,9 @@ void CValuesWindow::DrawDirtyCells() {
         const bool bSpecial = (m_hEdit || m_lOffset >= 0) && r == m_nRow;
         if (m_bDirty[r][0] && m_bDirty[r][1] && !bSpecial) {
             // Both columns in one call, the first padded to its width.
+            // Padded by characters, not bytes: the dash takes three bytes and one cell.
             std::string line = m_cells[r][0];
-            line.resize(std::max<size_t>(line.size(), kValueColumns), ' ');
-            if (m_cells[r][0].size() > kValueColumns)
-                line.resize(kValueColumns);
+            line.append(size_t(std::max(0, kValueColumns - CellsOf(line))), ' ');
             line += m_cells[r][1];
             const CRect rcFirst = CellRect(r, 0), rcSecond = CellRect(r, 1);
             const CRect rc(rcFirst.left, rcFirst.top, rcSecond.right, rcSecond.bottom);

@@ -134,6 +134,19 @@ TEST_F(ValuesTest, FollowsTheCaretAndTheSelectionsFirstByteUpToTheFilesEnd) {
     EXPECT_EQ(Cell(ValueType::kFloat32, kLE), "-nan(0x7FFFFE)");
 }
 
+TEST_F(ValuesTest, ADashBesideAValueKeepsTheColumns) {
+    ASSERT_TRUE(Start());
+    // DOS time: at 0 little-endian 1980-01-01 and big-endian none; at 1 the other way round.
+    Open({0x00, 0x00, 0x21, 0x00, 0x21, 0x00});
+    Press("F2");
+    EXPECT_EQ(Cell(ValueType::kDosDateTime, kBE), kNoValue);
+    Press("Tab");
+    Press("Right");
+    EXPECT_EQ(Cell(ValueType::kDosDateTime, kLE), kNoValue);
+    EXPECT_EQ(Cell(ValueType::kDosDateTime, kBE), "1980-01-01 00:01:02");
+    EXPECT_TRUE(platform::testing::screenIsFullRepaint(*m_session));
+}
+
 TEST_F(ValuesTest, FollowsBytesThatChangeUnderTheCaretAndTheActiveDocument) {
     ASSERT_TRUE(Start());
     HWND hFirst = Open({0x10, 0x20});

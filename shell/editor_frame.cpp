@@ -100,6 +100,9 @@ void CEditorFrame::OnInitMenu(HMENU hMenu) {
     const UINT nChanged = !view.m_file.HasChanges() ? MF_GRAYED : MF_ENABLED;
     ::EnableMenuItem(hMenu, 101, MF_BYCOMMAND | nChanged);
     ::EnableMenuItem(hMenu, 200, MF_BYCOMMAND | nChanged);
+    CUndoHistory& history = view.m_file.m_history;
+    ::EnableMenuItem(hMenu, 210, MF_BYCOMMAND | (history.CanUndo() ? MF_ENABLED : MF_GRAYED));
+    ::EnableMenuItem(hMenu, 211, MF_BYCOMMAND | (history.CanRedo() ? MF_ENABLED : MF_GRAYED));
     const UINT nSelection = view.GetSelection(NULL, NULL) ? MF_ENABLED : MF_GRAYED;
     ::EnableMenuItem(hMenu, 201, MF_BYCOMMAND | nSelection);
     const bool bPaste = (g_cfBinary && ::IsClipboardFormatAvailable(g_cfBinary)) ||

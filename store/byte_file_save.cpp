@@ -103,7 +103,8 @@ void CByteFile::JournalOldBytes(CJournal& journal, const std::vector<WRITERUN>& 
         old.resize(size_t(lEnd - lStart));
         ReadAt(lStart, old.data(), lEnd - lStart);
         for (; i < j; ++i)
-            journal.AddRun(runs[i].lOffset, old.data() + (runs[i].lOffset - lStart), runs[i].lCount);
+            journal.AddRun(runs[i].lOffset, old.data() + (runs[i].lOffset - lStart),
+                           runs[i].lCount);
     }
 }
 

@@ -195,12 +195,11 @@ TEST_F(ByteFileTest, FailedSaveKeepsEveryChange) {
         {"journal_create", kFileOpen, 0, EACCES, CFileException::accessDenied, true, kOld},
         {"journal_write", kFileWrite, 0, ENOSPC, CFileException::diskFull, true, kOld},
         {"journal_commit", kFileFlush, 0, EIO, CFileException::hardIO, true, kOld},
-        {"journal_rename", kFileRemove, 0, EACCES, CFileException::accessDenied, true, kOld},
         {"old_bytes_read", kFileRead, 0, EIO, CFileException::hardIO, false, kOld},
         {"first_run", kFileWrite, 1, ENOSPC, CFileException::diskFull, false, kOld},
         {"third_run", kFileWrite, 3, EIO, CFileException::hardIO, false, kOld},
         {"data_commit", kFileFlush, 2, ENOSPC, CFileException::diskFull, false, kOld},
-        {"journal_removal", kFileRemove, 1, EIO, CFileException::hardIO, false, kNew},
+        {"journal_removal", kFileRemove, 0, EIO, CFileException::hardIO, false, kNew},
         {"reload_read", kFileRead, 3, EIO, CFileException::hardIO, false, kNew},
     };
     std::map<long, BYTE> changes = {{10, 0x11}, {5000, 0x22}, {70000, 0x33}};

@@ -21,7 +21,6 @@ constexpr char kMagic[8] = {'B', 'L', 'J', 'R', 'N', 'L', '1', '\n'};
 constexpr size_t kBufferSize = 1 << 20;
 constexpr long kEndMark = -1;
 constexpr char kSuffix[] = ".journal";
-constexpr char kTmpSuffix[] = ".journal-tmp";
 constexpr long kStaleSeconds = 30L * 24 * 60 * 60;
 
 unsigned long Crc(unsigned long crc, const BYTE* p, size_t n) {
@@ -171,7 +170,6 @@ CJournal::CJournal(const JOURNALFILE& file) : m_file(file), m_strDir(JournalDire
     char szName[96];
     std::snprintf(szName, sizeof szName, "%s-%lx-%lx", OwnerTag().c_str(), file.dev, file.ino);
     m_strPath = m_strDir + "/" + szName + kSuffix;
-    m_strTmpPath = m_strDir + "/" + szName + kTmpSuffix;
 }
 
 CJournal::~CJournal() {
@@ -179,10 +177,8 @@ CJournal::~CJournal() {
         _lclose(m_hFile);
     if (m_bKeep)
         return;
-    if (m_bCommitted)
+    if (m_bBegun)
         ::unlink(m_strPath.c_str());
-    else if (m_bBegun)
-        ::unlink(m_strTmpPath.c_str());
 }
 
 void CJournal::Fail(const CFileException& e) {
@@ -192,7 +188,7 @@ void CJournal::Fail(const CFileException& e) {
 void CJournal::Begin() {
     if (!MakeDirectories(m_strDir))
         Fail(CFileException(CFileException::OsErrorToException(errno), errno));
-    m_hFile = FileCreate(m_strTmpPath.c_str());
+    m_hFile = FileCreate(m_strPath.c_str());
     if (m_hFile == HFILE_ERROR)
         Fail(CFileException(CFileException::OsErrorToException(errno), errno));
     m_bBegun = true;
@@ -254,10 +250,7 @@ void CJournal::Commit() {
     if (lWritten != LONG(m_buffer.size()))
         Fail(CFileException(CFileException::ErrnoToException(errno), errno));
     m_buffer.clear();
-    if (FileCommit(m_hFile) != 0 || FileRename(m_strTmpPath.c_str(), m_strPath.c_str()) != 0)
-        Fail(CFileException(CFileException::OsErrorToException(errno), errno));
-    m_bCommitted = true;
-    if (DirectoryCommit(m_strDir.c_str()) != 0)
+    if (FileCommit(m_hFile) != 0 || DirectoryCommit(m_strDir.c_str()) != 0)
         Fail(CFileException(CFileException::OsErrorToException(errno), errno));
 }
 
@@ -268,7 +261,6 @@ void CJournal::RollBack(HFILE hFile) const {
 void CJournal::Remove() {
     RemoveJournal(m_strPath);
     m_bKeep = false;
-    m_bCommitted = false;
     m_bBegun = false;
 }
 
@@ -290,8 +282,9 @@ bool FindJournal(const JOURNALFILE& file, JOURNALRECORD& record) {
         {
             CJournalReader reader(strPath);
             if (reader.IsOpen() && ReadHeader(reader, header)) {
-                const bool bSame = (header.dev == file.dev && header.ino == file.ino) ||
-                                   (header.strPath == file.strPath && header.lLength == file.lLength);
+                const bool bSame =
+                    (header.dev == file.dev && header.ino == file.ino) ||
+                    (header.strPath == file.strPath && header.lLength == file.lLength);
                 if (!bSame)
                     continue;
             }
@@ -309,16 +302,17 @@ bool FindJournal(const JOURNALFILE& file, JOURNALRECORD& record) {
 }
 
 void RollBackJournal(const std::string& strJournal, HFILE hFile, long lLength) {
-    const bool bComplete = WalkJournal(strJournal, nullptr, [&](long lOffset, const BYTE* p, long n) {
-        if (lOffset >= lLength)
-            return;
-        n = std::min(n, lLength - lOffset);
-        if (_llseek(hFile, lOffset, FILE_BEGIN) < 0)
-            ThrowLastError();
-        errno = 0;
-        if (_hwrite(hFile, p, LONG(n)) != LONG(n))
-            CFileException::ThrowErrno(errno);
-    });
+    const bool bComplete =
+        WalkJournal(strJournal, nullptr, [&](long lOffset, const BYTE* p, long n) {
+            if (lOffset >= lLength)
+                return;
+            n = std::min(n, lLength - lOffset);
+            if (_llseek(hFile, lOffset, FILE_BEGIN) < 0)
+                ThrowLastError();
+            errno = 0;
+            if (_hwrite(hFile, p, LONG(n)) != LONG(n))
+                CFileException::ThrowErrno(errno);
+        });
     if (!bComplete)
         AfxThrowFileException(CFileException::invalidFile);
     if (FileDataCommit(hFile) != 0)
@@ -344,11 +338,6 @@ void CleanJournals() {
     const time_t now = std::time(nullptr);
     for (const std::string& name : names) {
         const std::string strPath = strDir + "/" + name;
-        if (EndsWith(name, kTmpSuffix)) {
-            if (!OwnerRunning(TagOf(name)))
-                ::unlink(strPath.c_str());
-            continue;
-        }
         if (!EndsWith(name, kSuffix) || OwnerRunning(TagOf(name)))
             continue;
         struct stat st {};

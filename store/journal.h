@@ -5,8 +5,9 @@
 // journal removed. A journal found complete when the file is opened again is a write that did
 // not finish; writing its old bytes back gives the file as it was before that write.
 //
-// A journal is written under a temporary name and renamed when complete, so that a journal
-// that a crash tore is never taken for one; its checksum catches what the disk spoiled.
+// A journal's name carries the program that writes it, so that no other program takes one
+// still being written for a torn one; a journal that a crash tore fails its checksum, and is
+// never acted on.
 
 // program
 #include "store/state_dirs.h"
@@ -72,11 +73,9 @@ private:
 
     JOURNALFILE m_file;
     std::string m_strDir;
-    std::string m_strPath;     // the committed journal's name
-    std::string m_strTmpPath;  // its name while it is written
+    std::string m_strPath;
     HFILE m_hFile = HFILE_ERROR;
     bool m_bBegun = false;
-    bool m_bCommitted = false;
     bool m_bKeep = false;
     std::vector<BYTE> m_buffer;
     unsigned long m_crc = 0;
@@ -99,6 +98,5 @@ bool FindJournal(const JOURNALFILE& file, JOURNALRECORD& record);
 void RollBackJournal(const std::string& strJournal, HFILE hFile, long lLength);
 // Removes a journal and commits its folder. Raises CFileException.
 void RemoveJournal(const std::string& strJournal);
-// At start: journals of files that no longer exist are removed once 30 days old, and
-// unfinished ones of programs that are gone at once.
+// At start: journals of files that no longer exist are removed once 30 days old.
 void CleanJournals();

@@ -146,7 +146,7 @@ const Scenario kScenarios[] = {
 };
 
 // A crash modelled at every change a write makes to the disk (each of the journal's writes,
-// its commit, its rename and its folder's commit, each run into the file, the data commit,
+// its commit and its folder's commit, each run into the file, the data commit,
 // the journal's removal and its folder's commit), then the file opened again: a question
 // means Yes gives exactly the old bytes; no question means the file is exactly the old bytes
 // (the crash came before the first byte went in) or exactly the new ones (after the write was
@@ -164,7 +164,8 @@ TEST_F(JournalTest, ACrashAtEveryChangeLeavesTheOldOrTheNewFile) {
 
         int nAsked = 0, nOld = 0, nNew = 0;
         for (long k = 0; k <= nChanges; ++k) {
-            SCOPED_TRACE("crash at change " + std::to_string(k) + " of " + std::to_string(nChanges));
+            SCOPED_TRACE("crash at change " + std::to_string(k) + " of " +
+                         std::to_string(nChanges));
             {
                 auto pFile = OpenFresh();
                 CrashAtFileChange(k);
@@ -202,8 +203,8 @@ TEST_F(JournalTest, ACrashAtEveryChangeLeavesTheOldOrTheNewFile) {
 // and finishes it.
 TEST_F(JournalTest, AnInterruptedRollbackIsOfferedAgain) {
     const Scenario& s = kScenarios[0];
-    // After the journal (5 changes: create, write, commit, rename, folder) and two runs.
-    const long kCrashAt = 5 + 2;
+    // After the journal (4 changes: create, write, commit, folder) and two runs.
+    const long kCrashAt = 4 + 2;
     {
         auto pFile = OpenFresh();
         CrashAtFileChange(kCrashAt);
@@ -243,7 +244,7 @@ TEST_F(JournalTest, AnInterruptedRollbackIsOfferedAgain) {
 TEST_F(JournalTest, NoKeepsTheFileAndReadOnlyOffersNothing) {
     {
         auto pFile = OpenFresh();
-        CrashAtFileChange(5 + 2);
+        CrashAtFileChange(4 + 2);
         EXPECT_THROW(kScenarios[0].write(*pFile), FileCrash);
         ClearFileFaults();
     }
@@ -270,7 +271,7 @@ TEST_F(JournalTest, JournalsAreMatchedAndCheckedBeforeAnythingIsAsked) {
     auto MakeTorn = [&](const std::function<void(std::string&)>& spoil) {
         {
             auto pFile = OpenFresh();
-            CrashAtFileChange(5 + 2);
+            CrashAtFileChange(4 + 2);
             EXPECT_THROW(kScenarios[0].write(*pFile), FileCrash);
             ClearFileFaults();
         }
@@ -337,7 +338,7 @@ TEST_F(JournalTest, JournalsAreMatchedAndCheckedBeforeAnythingIsAsked) {
 TEST_F(JournalTest, JournalsOfFilesGoneForAMonthAreCleanedAtStart) {
     {
         auto pFile = OpenFresh();
-        CrashAtFileChange(5 + 2);
+        CrashAtFileChange(4 + 2);
         EXPECT_THROW(kScenarios[0].write(*pFile), FileCrash);
         ClearFileFaults();
     }

@@ -43,7 +43,8 @@ long CSpillFile::Append(const BYTE* pBytes, long lCount) {
         if (!MakeDirectories(SpillDirectory()))
             CFileException::ThrowOsError(errno);
         do {
-            m_fd = ::open(strPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+            m_fd =
+                ::open(strPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
         } while (m_fd < 0 && errno == EINTR);
         if (m_fd < 0)
             CFileException::ThrowOsError(errno);

@@ -80,8 +80,9 @@ BOOL CUndoHistory::Record(long lFirst, const BYTE* pOld, const BYTE* pNew, long 
 
 BOOL CUndoHistory::RecordTyped(long lOffset, BYTE old, BYTE byte, BOOL bHexPane, DWORD dwTime) {
     Run& r = m_run;
-    const bool bGoesOn = r.bOpen && r.bHexPane == bHexPane && DWORD(dwTime - r.dwLast) < kRunPause &&
-                         lOffset >= r.lFirst && lOffset <= r.lFirst + long(r.now.size());
+    const bool bGoesOn = r.bOpen && r.bHexPane == bHexPane &&
+                         DWORD(dwTime - r.dwLast) < kRunPause && lOffset >= r.lFirst &&
+                         lOffset <= r.lFirst + long(r.now.size());
     if (!bGoesOn) {
         EndRun();
         DropRedo();

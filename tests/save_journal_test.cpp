@@ -34,8 +34,8 @@ TEST_F(SaveJournalTest, AJournalThatCannotBeWrittenAsksBeforeSavingWithoutIt) {
     const std::string path = m_dir.MakePatternFile("f", 4096);
     ASSERT_TRUE(Start({path}));
     Type("41");
-    const std::string question = "The rollback journal " + blocked + "/byteloom/journal/" +
-                                 OwnerTag();
+    const std::string question =
+        "The rollback journal " + blocked + "/byteloom/journal/" + OwnerTag();
     Answer("n");
     ASSERT_TRUE(Choose(101));
     ASSERT_EQ(m_boxes.size(), 1u);
@@ -67,8 +67,8 @@ TEST_F(SaveJournalTest, TheNextStartOffersToPutBackASaveCutShort) {
         ASSERT_TRUE(Idle());
     }
     ASSERT_EQ(View().m_file.GetChangeCount(), 4);
-    // The journal takes five changes (create, write, commit, rename, folder).
-    CrashAtFileChange(5 + 2);
+    // The journal takes four changes (create, write, commit, folder).
+    CrashAtFileChange(4 + 2);
     Choose(101);
     ClearFileFaults();
     Stop();

@@ -47,7 +47,8 @@ protected:
     // Time passes without a key.
     void Wait(int milliseconds) { m_session->host().advanceClock(milliseconds); }
     void Paste(const Bytes& bytes) {
-        m_session->host().hostClipboard({{"application/x-byteloom-binary-data", PrivateBlock(bytes)}});
+        m_session->host().hostClipboard(
+            {{"application/x-byteloom-binary-data", PrivateBlock(bytes)}});
         Press("Ctrl+v");
     }
     Changes Pending() {
@@ -94,14 +95,20 @@ TEST_F(UndoTest, StepsAreTakenBackAndDoneAgain) {
              Type("414243");
              Undo();
          },
-         {}, "0 sel 0-2", false, true},
+         {},
+         "0 sel 0-2",
+         false,
+         true},
         {"redo_puts_it_back",
          [this] {
              Type("414243");
              Undo();
              Redo();
          },
-         {{0, 0x41}, {1, 0x42}, {2, 0x43}}, "0 sel 0-2", true, false},
+         {{0, 0x41}, {1, 0x42}, {2, 0x43}},
+         "0 sel 0-2",
+         true,
+         false},
         {"the_other_redo_keys",
          [this] {
              Type("41");
@@ -110,7 +117,10 @@ TEST_F(UndoTest, StepsAreTakenBackAndDoneAgain) {
              Undo();
              Press("Ctrl+y");
          },
-         {{0, 0x41}}, "0", true, false},
+         {{0, 0x41}},
+         "0",
+         true,
+         false},
         {"a_second_without_a_key_ends_the_run",
          [this] {
              Type("41");
@@ -118,7 +128,10 @@ TEST_F(UndoTest, StepsAreTakenBackAndDoneAgain) {
              Type("42");
              Undo();
          },
-         {{0, 0x41}}, "1", true, true},
+         {{0, 0x41}},
+         "1",
+         true,
+         true},
         {"keys_closer_than_a_second_are_one_run",
          [this] {
              Type("41");
@@ -126,7 +139,10 @@ TEST_F(UndoTest, StepsAreTakenBackAndDoneAgain) {
              Type("42");
              Undo();
          },
-         {}, "0 sel 0-1", false, true},
+         {},
+         "0 sel 0-1",
+         false,
+         true},
         {"moving_the_caret_ends_the_run",
          [this] {
              Type("41");
@@ -134,7 +150,10 @@ TEST_F(UndoTest, StepsAreTakenBackAndDoneAgain) {
              Type("42");
              Undo();
          },
-         {{0, 0x41}}, "17", true, true},
+         {{0, 0x41}},
+         "17",
+         true,
+         true},
         {"changing_the_pane_ends_the_run",
          [this] {
              Type("41");
@@ -142,14 +161,20 @@ TEST_F(UndoTest, StepsAreTakenBackAndDoneAgain) {
              Type("Z");
              Undo();
          },
-         {{0, 0x41}}, "1", true, true},
+         {{0, 0x41}},
+         "1",
+         true,
+         true},
         {"the_same_digit_twice_over_one_byte",
          [this] {
              Press("Ctrl+End");  // the last byte's low digit: typing stays there
              Type("1234");
              Undo();
          },
-         {}, "4095", false, true},
+         {},
+         "4095",
+         false,
+         true},
         {"undo_of_everything_then_nothing_more",
          [this] {
              Type("41");
@@ -157,14 +182,20 @@ TEST_F(UndoTest, StepsAreTakenBackAndDoneAgain) {
              Type("42");
              for (int i = 0; i < 3; ++i) Undo();
          },
-         {}, "0", false, true},
+         {},
+         "0",
+         false,
+         true},
         {"a_small_paste_is_one_step",
          [this] {
              Press("Down");
              Paste({1, 2, 3, 4, 5});
              Undo();
          },
-         {}, "16 sel 16-20", false, true},
+         {},
+         "16 sel 16-20",
+         false,
+         true},
         {"a_new_edit_drops_what_could_be_redone",
          [this] {
              Type("41");
@@ -174,7 +205,10 @@ TEST_F(UndoTest, StepsAreTakenBackAndDoneAgain) {
              Type("43");
              Redo();  // nothing to redo: no change
          },
-         {{0, 0x41}, {17, 0x43}}, "18", true, false},
+         {{0, 0x41}, {17, 0x43}},
+         "18",
+         true,
+         false},
         {"undo_after_save_makes_the_old_bytes_pending",
          [this] {
              Type("4142");
@@ -189,7 +223,10 @@ TEST_F(UndoTest, StepsAreTakenBackAndDoneAgain) {
              Undo();
              Redo();
          },
-         {}, "0 sel 0-1", true, false},
+         {},
+         "0 sel 0-1",
+         true,
+         false},
         {"deshacer_empties_the_history",
          [this] {
              Type("41");
@@ -199,14 +236,20 @@ TEST_F(UndoTest, StepsAreTakenBackAndDoneAgain) {
              Answer("y");
              ASSERT_TRUE(Choose(200));
          },
-         {}, "17", false, false},
+         {},
+         "17",
+         false,
+         false},
         {"deshacer_answered_no_keeps_it",
          [this] {
              Type("41");
              Answer("n");
              ASSERT_TRUE(Choose(200));
          },
-         {{0, 0x41}}, "1", true, false},
+         {{0, 0x41}},
+         "1",
+         true,
+         false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -288,7 +331,9 @@ TEST_F(UndoTest, AnOutsideChangeEmptiesTheHistory) {
     {
         std::vector<BYTE> bytes(kLength, 0x77);
         m_dir.MakeFile("outside.bin", bytes);
-        struct utimbuf times {1000000000, 1000000000};
+        struct utimbuf times {
+            1000000000, 1000000000
+        };
         ASSERT_EQ(::utime(m_path.c_str(), &times), 0);
     }
     m_boxes.clear();

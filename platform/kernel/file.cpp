@@ -6,7 +6,6 @@
 // std
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <vector>
 
 // host
@@ -310,8 +309,7 @@ HFILE FileCreate(LPCSTR lpszPath) {
     ++g_fileCounts.nCreates;
     int fd;
     do {
-        fd = ::open(lpszPath, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW,
-                    0600);
+        fd = ::open(lpszPath, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return HFILE_ERROR;
@@ -325,11 +323,4 @@ int FileRemove(LPCSTR lpszPath) {
     countChange();
     ++g_fileCounts.nRemoves;
     return ::unlink(lpszPath) == 0 ? 0 : HFILE_ERROR;
-}
-
-int FileRename(LPCSTR lpszFrom, LPCSTR lpszTo) {
-    if (injectedFailure(kFileRemove))
-        return HFILE_ERROR;
-    countChange();
-    return ::rename(lpszFrom, lpszTo) == 0 ? 0 : HFILE_ERROR;
 }

@@ -65,7 +65,3 @@ HFILE FileCreate(LPCSTR lpszPath);
 
 // Removes a file's name. Returns 0 or HFILE_ERROR.
 int FileRemove(LPCSTR lpszPath);
-
-// Gives a file another name in the same file system, replacing what had it. Returns 0 or
-// HFILE_ERROR. Faults of kFileRemove apply.
-int FileRename(LPCSTR lpszFrom, LPCSTR lpszTo);

@@ -5,7 +5,15 @@
 // predictable branch more. One thread, no locks.
 
 // kFileOpen covers creating, kFileFlush every commit (of data, of a file, of a directory).
-enum FileCall { kFileOpen, kFileSeek, kFileRead, kFileWrite, kFileFlush, kFileRemove, kFileCallCount };
+enum FileCall {
+    kFileOpen,
+    kFileSeek,
+    kFileRead,
+    kFileWrite,
+    kFileFlush,
+    kFileRemove,
+    kFileCallCount
+};
 
 // After nSkip more successful calls of the kind, the next one fails with errno nError.
 // One fault per kind is pending at a time; arming again replaces it.

@@ -50,6 +50,8 @@ inline const KeyRoute g_keyRoutes[] = {
     {101, false, {"Alt+a", "g"}},  // "Guardar"
     {200, false, {"Alt+e", "d"}},  // "&Deshacer"
     {200, true, {"Ctrl+z"}},
+    {210, false, {"Alt+e", "u"}},  // "Deshacer &ultimo cambio"
+    {211, false, {"Alt+e", "r"}},  // "&Rehacer"
     {203, false, {"Alt+e", "s"}},  // "&seleccionar todo"
     {102,
      false,

@@ -109,6 +109,14 @@ TEST_F(UndoTest, StepsAreTakenBackAndDoneAgain) {
          "0 sel 0-2",
          true,
          false},
+        {"through_the_menu",
+         [this] {
+             Type("41");
+             ASSERT_TRUE(Choose(210));
+             ASSERT_TRUE(Choose(211));
+             ASSERT_TRUE(Choose(210));
+         },
+         {}, "0", false, true},
         {"the_other_redo_keys",
          [this] {
              Type("41");

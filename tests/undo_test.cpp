@@ -41,8 +41,18 @@ protected:
     void Press(const std::string& chord) {
         m_session->press(chord);
         ASSERT_TRUE(Idle());
+        // Alt was not pressed alone: its release must not leave the menu bar selected.
+        EXPECT_NE(GetCapture(), m_hFrame) << chord << " left the menu bar in menu mode";
     }
     void Undo() { Press("Alt+Backspace"); }
+    // Alt as a key of its own, held around Backspace, as a keyboard sends it.
+    void UndoHoldingAlt() {
+        m_session->keyDown("Alt");
+        m_session->press("Backspace");
+        m_session->keyUp("Alt");
+        ASSERT_TRUE(Idle());
+        EXPECT_NE(GetCapture(), m_hFrame) << "Alt's release opened the menu bar";
+    }
     void Redo() { Press("Ctrl+y"); }
     // Time passes without a key.
     void Wait(int milliseconds) { m_session->host().advanceClock(milliseconds); }
@@ -116,7 +126,10 @@ TEST_F(UndoTest, StepsAreTakenBackAndDoneAgain) {
              ASSERT_TRUE(Choose(211));
              ASSERT_TRUE(Choose(210));
          },
-         {}, "0", false, true},
+         {},
+         "0",
+         false,
+         true},
         {"the_other_redo_keys",
          [this] {
              Type("41");
@@ -188,7 +201,7 @@ TEST_F(UndoTest, StepsAreTakenBackAndDoneAgain) {
              Type("41");
              Press("Down");
              Type("42");
-             for (int i = 0; i < 3; ++i) Undo();
+             for (int i = 0; i < 3; ++i) UndoHoldingAlt();
          },
          {},
          "0",

@@ -37,7 +37,7 @@ TEST_F(SaveJournalTest, AJournalThatCannotBeWrittenAsksBeforeSavingWithoutIt) {
     const std::string question =
         "The rollback journal " + blocked + "/byteloom/journal/" + OwnerTag();
     Answer("n");
-    ASSERT_TRUE(Choose(101));
+    ASSERT_TRUE(Choose(IDM_FILE_SAVE));
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].substr(0, question.size()), question);
     EXPECT_NE(m_boxes[0].find(" cannot be written:\nAll or part of the path is invalid.\nWrite "
@@ -50,7 +50,7 @@ TEST_F(SaveJournalTest, AJournalThatCannotBeWrittenAsksBeforeSavingWithoutIt) {
 
     m_boxes.clear();
     Answer("y");
-    ASSERT_TRUE(Choose(101));
+    ASSERT_TRUE(Choose(IDM_FILE_SAVE));
     EXPECT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(View().m_file.GetChangeCount(), 0);
     EXPECT_EQ(ReadDisk(path, 0, 1)[0], 0x41);
@@ -69,7 +69,7 @@ TEST_F(SaveJournalTest, TheNextStartOffersToPutBackASaveCutShort) {
     ASSERT_EQ(View().m_file.GetChangeCount(), 4);
     // The journal takes four changes (create, write, commit, folder).
     CrashAtFileChange(4 + 2);
-    Choose(101);
+    Choose(IDM_FILE_SAVE);
     ClearFileFaults();
     Stop();
     std::vector<BYTE> torn = ReadDisk(path, 0, 100000);

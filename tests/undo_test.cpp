@@ -122,9 +122,9 @@ TEST_F(UndoTest, StepsAreTakenBackAndDoneAgain) {
         {"through_the_menu",
          [this] {
              Type("41");
-             ASSERT_TRUE(Choose(210));
-             ASSERT_TRUE(Choose(211));
-             ASSERT_TRUE(Choose(210));
+             ASSERT_TRUE(Choose(IDM_EDIT_UNDO_LAST));
+             ASSERT_TRUE(Choose(IDM_EDIT_REDO));
+             ASSERT_TRUE(Choose(IDM_EDIT_UNDO_LAST));
          },
          {},
          "0",
@@ -233,14 +233,14 @@ TEST_F(UndoTest, StepsAreTakenBackAndDoneAgain) {
         {"undo_after_save_makes_the_old_bytes_pending",
          [this] {
              Type("4142");
-             ASSERT_TRUE(Choose(101));
+             ASSERT_TRUE(Choose(IDM_FILE_SAVE));
              Undo();
          },
          Old({0, 1}), "0 sel 0-1", false, true},
         {"redo_after_that_leaves_nothing_pending",
          [this] {
              Type("4142");
-             ASSERT_TRUE(Choose(101));
+             ASSERT_TRUE(Choose(IDM_FILE_SAVE));
              Undo();
              Redo();
          },
@@ -255,7 +255,7 @@ TEST_F(UndoTest, StepsAreTakenBackAndDoneAgain) {
              Type("42");
              Undo();
              Answer("y");
-             ASSERT_TRUE(Choose(200));
+             ASSERT_TRUE(Choose(IDM_EDIT_UNDO));
          },
          {},
          "17",
@@ -265,7 +265,7 @@ TEST_F(UndoTest, StepsAreTakenBackAndDoneAgain) {
          [this] {
              Type("41");
              Answer("n");
-             ASSERT_TRUE(Choose(200));
+             ASSERT_TRUE(Choose(IDM_EDIT_UNDO));
          },
          {{0, 0x41}},
          "1",
@@ -276,13 +276,13 @@ TEST_F(UndoTest, StepsAreTakenBackAndDoneAgain) {
         SCOPED_TRACE(r.name);
         m_path = m_dir.MakePatternFile(std::string(r.name) + ".bin", kLength);
         ASSERT_TRUE(Start({m_path}));
-        EXPECT_TRUE(Grayed(210));
-        EXPECT_TRUE(Grayed(211));
+        EXPECT_TRUE(Grayed(IDM_EDIT_UNDO_LAST));
+        EXPECT_TRUE(Grayed(IDM_EDIT_REDO));
         r.act();
         EXPECT_EQ(Pending(), r.pending);
         EXPECT_EQ(Caret(), r.caret);
-        EXPECT_EQ(!Grayed(210), r.bUndo);
-        EXPECT_EQ(!Grayed(211), r.bRedo);
+        EXPECT_EQ(!Grayed(IDM_EDIT_UNDO_LAST), r.bUndo);
+        EXPECT_EQ(!Grayed(IDM_EDIT_REDO), r.bRedo);
         EXPECT_TRUE(m_unexpected.empty());
         Stop();
     }
@@ -332,7 +332,7 @@ TEST_F(UndoTest, ALargePasteIsOneStepWrittenThrough) {
     Redo();
     EXPECT_EQ(m_boxes, std::vector<std::string>{kQuestion});
     EXPECT_EQ(ReadDisk(m_path, 16, 1000), block);
-    EXPECT_FALSE(Grayed(211));
+    EXPECT_FALSE(Grayed(IDM_EDIT_REDO));
 
     Stop();
     EXPECT_TRUE(std::filesystem::is_empty(cache + "/byteloom")) << "the spill file stayed";
@@ -364,8 +364,8 @@ TEST_F(UndoTest, AnOutsideChangeEmptiesTheHistory) {
     EXPECT_EQ(m_boxes[0], "File " + m_path +
                               " has been changed by another program.\nThe bytes shown may "
                               "differ from those on disk.\nThe undo history was emptied.");
-    EXPECT_TRUE(Grayed(210));
-    EXPECT_TRUE(Grayed(211));
+    EXPECT_TRUE(Grayed(IDM_EDIT_UNDO_LAST));
+    EXPECT_TRUE(Grayed(IDM_EDIT_REDO));
     EXPECT_EQ(Pending(), (Changes{{0, 0x41}}));
 }
 

@@ -2,7 +2,8 @@
 // kept in the repository and embedded by the build:
 //   g++ -std=c++20 res/tools/draw_icons.cpp $(pkg-config --cflags --libs cairo) -o /tmp/draw_icons
 //   /tmp/draw_icons res
-// Both pictures are drawn on whole pixels at each size, not scaled, so they stay sharp at 16x16.
+// Both pictures are drawn on whole pixels at each size, not scaled, so they stay sharp at 16x16
+// and at 64x64 (for screens of twice the pixels).
 
 // std
 #include <cstdio>
@@ -138,9 +139,13 @@ int main(int argc, char** argv) {
                    [](cairo_t* cr) { frameIcon(cr, 32, 5, 6, 4, 4, 5); }) &&
               draw(16, dir + "/frame_icon_16.png",
                    [](cairo_t* cr) { frameIcon(cr, 16, 3, 4, 2, 3, 3); }) &&
+              draw(64, dir + "/frame_icon_64.png",
+                   [](cairo_t* cr) { frameIcon(cr, 64, 10, 12, 8, 4, 10); }) &&
               draw(32, dir + "/doc_icon_32.png",
                    [](cairo_t* cr) { docIcon(cr, 5, 1, 28, 31, 6, 10, 4, 5, 9, 4, 6, 3, 2); }) &&
               draw(16, dir + "/doc_icon_16.png",
-                   [](cairo_t* cr) { docIcon(cr, 2, 0, 14, 16, 3, 5, 3, 3, 4, 3, 4, 2, 2); });
+                   [](cairo_t* cr) { docIcon(cr, 2, 0, 14, 16, 3, 5, 3, 3, 4, 3, 4, 2, 2); }) &&
+              draw(64, dir + "/doc_icon_64.png",
+                   [](cairo_t* cr) { docIcon(cr, 10, 2, 56, 62, 12, 20, 8, 5, 18, 8, 12, 3, 4); });
     return ok ? 0 : 1;
 }

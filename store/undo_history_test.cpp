@@ -47,7 +47,8 @@ TEST(UndoHistoryTest, AgreesWithAModelOverEditsUndosRedosAndSaves) {
         const unsigned what = rng() % 40;
         if (what < 20) {
             // An edit: mostly small, now and then one the history spills.
-            const long lCount = rng() % 20 == 0 ? 40000 + long(rng() % 30000) : 1 + long(rng() % 300);
+            const long lCount =
+                rng() % 20 == 0 ? 40000 + long(rng() % 30000) : 1 + long(rng() % 300);
             const long lFirst = long(rng() % uint64_t(kLength - lCount));
             Step s{lFirst, {}, {}};
             for (long i = 0; i < lCount; ++i) {
@@ -94,9 +95,8 @@ TEST(UndoHistoryTest, AgreesWithAModelOverEditsUndosRedosAndSaves) {
     }
     for (long o = 0; o < kLength; o += 97) ASSERT_EQ(file.GetByte(o), PatternByte(o)) << o;
     // Everything taken back: every pending byte is one that differs from the disk.
-    file.ForEachChange(0, kLength, [&](long o, BYTE b) {
-        EXPECT_NE(b, ReadDisk(path, o, 1)[0]) << o;
-    });
+    file.ForEachChange(0, kLength,
+                       [&](long o, BYTE b) { EXPECT_NE(b, ReadDisk(path, o, 1)[0]) << o; });
 }
 
 // A step larger than the memory limit keeps its bytes in the spill file: the record alone

@@ -2,12 +2,14 @@
 
 // program
 #include "store/byte_file.h"
+#include "store/state_dirs.h"
 
 // platform
 #include "platform/kernel/file_faults.h"
 
 // std
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <vector>
 
@@ -150,6 +152,22 @@ TEST(UndoHistoryTest, ASpillFileThatCannotBeWrittenEmptiesTheHistory) {
     EXPECT_EQ(history.SpillError(), CFileException::badPath);
     EXPECT_FALSE(history.CanUndo());
     EXPECT_FALSE(history.CanRedo());
+}
+
+// At start, spill files of programs that are gone go; those of running ones stay.
+TEST(UndoHistoryTest, SpillFilesOfProgramsThatAreGoneAreCleanedAtStart) {
+    TempDir dir;
+    ::setenv("XDG_CACHE_HOME", (dir.Path() + "/cache").c_str(), 1);
+    ASSERT_TRUE(MakeDirectories(SpillDirectory()));
+    const std::string boot = OwnerTag().substr(0, OwnerTag().find('-'));
+    const std::string running = SpillDirectory() + "/" + boot + "-1-1.spill";  // init runs
+    const std::string gone = SpillDirectory() + "/" + boot + "-999999999-1.spill";
+    const std::string otherBoot = SpillDirectory() + "/0ther000-1-1.spill";
+    for (const std::string& path : {running, gone, otherBoot}) std::ofstream(path) << "x";
+    CleanSpillFiles();
+    EXPECT_TRUE(std::filesystem::exists(running));
+    EXPECT_FALSE(std::filesystem::exists(gone));
+    EXPECT_FALSE(std::filesystem::exists(otherBoot));
 }
 
 }  // namespace

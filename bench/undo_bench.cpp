@@ -234,7 +234,8 @@ int main(int argc, char** argv) {
     std::printf("saved file %ld bytes; journals in %s\n", g_lLength, JournalDirectory().c_str());
 
     bench::RatioReporter reporter({
-        {"BM_HistoryMillionSteps", "BM_ArrayMillionSteps", "history time / flat array time"},
+        {"BM_HistoryMillionSteps/iterations:3", "BM_ArrayMillionSteps/iterations:3",
+         "history time / flat array time (memory: bytes_per_step)"},
         {"BM_UndoRedoOn1TiB", "BM_OneByteReadOn1TiB", "undo+redo / one 1-byte read"},
         {"BM_SaveRuns/repeats:5", "BM_PlainRuns/repeats:5",
          "save of 400 runs / plain pwrite+fdatasync"},

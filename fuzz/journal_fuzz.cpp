@@ -29,8 +29,10 @@ struct Setup {
     std::string dir, target;
     JOURNALFILE file;
     Setup() {
-        char pattern[] = "/tmp/byteloom-journal-fuzz-XXXXXX";
-        dir = ::mkdtemp(pattern);
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(tmp && *tmp ? tmp : "/tmp") + "/byteloom-journal-fuzz-XXXXXX";
+        dir = ::mkdtemp(pattern.data());
         ::setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
         MakeDirectories(JournalDirectory());
         target = dir + "/target";

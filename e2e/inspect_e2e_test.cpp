@@ -1,6 +1,7 @@
 // Go to and the value inspector on a real X server: Ctrl+G to 0x1234 puts the caret on offset
 // 4660 (the status line shows what the decimal spelling #4660 shows), and F2's window writes
-// -2 typed over its 32-bit little-endian row there as FE FF FF FF, which Save puts on disk.
+// -2 typed over its 32-bit little-endian row there as FE FF FF FF, which Save puts on disk and
+// "Deshacer ultimo cambio" takes back.
 
 #include "e2e/e2e_fixture.h"
 
@@ -78,7 +79,7 @@ protected:
     }
 };
 
-TEST_F(InspectE2eTest, GoToThenAnInspectorEditReachesTheDisk) {
+TEST_F(InspectE2eTest, GoToThenAnInspectorEditReachesTheDiskAndUndoTakesItBack) {
     REQUIRE_TOOLS("xdotool", "import");
     const std::string path = m_xvfb->writeTemp("values.bin", std::string(8192, '\0'));
     start(BYTELOOM_E2E_PROGRAM, {path});
@@ -118,6 +119,13 @@ TEST_F(InspectE2eTest, GoToThenAnInspectorEditReachesTheDisk) {
         << "the edited value is not at offset 4660 on the disk after Save";
     EXPECT_EQ(bytesAt(path, 4656, 4), std::string(4, '\0'));
     EXPECT_EQ(bytesAt(path, 4664, 4), std::string(4, '\0'));
+
+    // "Deshacer ultimo cambio" takes the saved edit back as one step: its old bytes are
+    // pending again, and the next Save puts them on the disk.
+    xdotool({"key", "alt+BackSpace"});
+    xdotool({"key", "--delay", "50", "alt+a", "g"});
+    EXPECT_TRUE(eventually([&] { return bytesAt(path, 4656, 12) == std::string(12, '\0'); }))
+        << "the undone value is still on the disk after the next Save";
 
     m_peer->requestClose(frame);
     EXPECT_EQ(waitForExit(), std::optional<int>(0));

@@ -219,6 +219,24 @@ TEST_F(ValuesTest, AnEditWritesTheRowsBytesInItsOrderAsPendingChanges) {
     EXPECT_TRUE(m_boxes.empty());
 }
 
+TEST_F(ValuesTest, AnEditIsOneStepThatUndoTakesBackWhole) {
+    ASSERT_TRUE(Start());
+    Open(std::vector<BYTE>(16, 0x11));
+    Press("F2");
+    Edit(ValueType::kInt64, kBE, "-2");
+    EXPECT_EQ(Pending(0, 8), (std::vector<BYTE>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}));
+    Press("Escape");
+    // "Deshacer ultimo cambio": every byte of the value comes back in one step, and the
+    // inspector shows the old value again.
+    Press("Alt+Backspace");
+    EXPECT_EQ(Pending(0, 8), std::vector<BYTE>(8, 0x11));
+    EXPECT_FALSE(View().m_file.HasChanges());
+    EXPECT_EQ(Cell(ValueType::kInt64, kBE), "1229782938247303441");
+    Press("Ctrl+y");
+    EXPECT_EQ(Cell(ValueType::kInt64, kBE), "-2");
+    EXPECT_TRUE(m_boxes.empty());
+}
+
 TEST_F(ValuesTest, ABadValueBeepsAndKeepsTheFieldOpenSayingWhatTheRowAccepts) {
     ASSERT_TRUE(Start());
     Open({1, 2, 3, 4});

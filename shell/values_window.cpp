@@ -215,10 +215,11 @@ void CValuesWindow::DrawDirtyCells() {
     dc.SetTextColor(g_rgbWindowText);
     dc.SetBkColor(g_rgbWindow);
     for (int r = 0; r < kRows; ++r) {
-        const bool bSpecial = (m_hEdit || m_lOffset >= 0) && r == m_nRow;
-        if (m_bDirty[r][0] && m_bDirty[r][1] && !bSpecial) {
-            // Both columns in one call, the first padded to its width.
-            // Padded by characters, not bytes: the dash takes three bytes and one cell.
+        // The selected row, with its highlight or its edit field, is drawn cell by cell.
+        const bool bSelectedRow = m_lOffset >= 0 && r == m_nRow;
+        if (m_bDirty[r][0] && m_bDirty[r][1] && !bSelectedRow) {
+            // Both columns in one call, the first padded to its width in characters (the
+            // dash takes three bytes and one cell).
             std::string line = m_cells[r][0];
             line.append(size_t(std::max(0, kValueColumns - CellsOf(line))), ' ');
             line += m_cells[r][1];

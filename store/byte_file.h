@@ -16,6 +16,7 @@
 
 // std
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,11 @@ private:
     // written: another program changed it, or holds a lock on it and the user would rather
     // not disturb it.
     void CheckWritable();
+    // The changes that forbid a write: a new length or another file at the path.
+    static DiskChange WriteRefusal(DiskChange change);
+    // Tells the user why nothing was saved and raises CFileChangedException; pszJournal, when
+    // given, names the journal that still holds old bytes that could not be put back.
+    [[noreturn]] void RefuseWrite(DiskChange change, LPCSTR pszJournal);
     // Holds the exclusive lock for one write, then goes back to the shared one that readers
     // and other windows on the file share with us while it is open.
     class CWriteLock {
@@ -175,7 +181,11 @@ private:
     };
     // The protected write both saving and writing through use: runs in offset order.
     void WriteRuns(const std::vector<WRITERUN>& runs, BOOL bProtected);
+    // Raises CFileChangedException, untold, when the file no longer has all the old bytes.
     void JournalOldBytes(CJournal& journal, const std::vector<WRITERUN>& runs);
+    // After a failed or refused write: the journal's old bytes back into the file and the
+    // journal removed; FALSE when that failed too, and the journal stays.
+    BOOL PutBackOldBytes(std::optional<CJournal>& journal);
     // Reads the window again in place, pending changes applied; no commit.
     void ReloadWindow();
 

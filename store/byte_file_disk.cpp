@@ -43,21 +43,33 @@ CByteFile::DiskChange CByteFile::CompareWithDisk(BOOL bTime) const {
 }
 
 void CByteFile::CheckWritable() {
-    const DiskChange change = CompareWithDisk(FALSE);
-    if (change == DiskChange::None || change == DiskChange::Modified) {
-        // Advisory only: the user may write anyway, and is asked once per open file.
-        if (m_bLocking && !m_bLockAccepted && FileLockedExclusivelyByOther(m_hFile)) {
-            if (ShowMessage(MB_ICONQUESTION | MB_YESNO,
-                            "File %s is locked by another program; saving may disturb it. "
-                            "Save anyway?",
-                            m_strPath.c_str()) != IDYES)
-                throw CFileChangedException();
-            m_bLockAccepted = TRUE;
-        }
-        return;
+    const DiskChange change = WriteRefusal(CompareWithDisk(FALSE));
+    if (change != DiskChange::None)
+        RefuseWrite(change, nullptr);
+    // Advisory only: the user may write anyway, and is asked once per open file.
+    if (m_bLocking && !m_bLockAccepted && FileLockedExclusivelyByOther(m_hFile)) {
+        if (ShowMessage(MB_ICONQUESTION | MB_YESNO,
+                        "File %s is locked by another program; saving may disturb it. "
+                        "Save anyway?",
+                        m_strPath.c_str()) != IDYES)
+            throw CFileChangedException();
+        m_bLockAccepted = TRUE;
     }
+}
+
+CByteFile::DiskChange CByteFile::WriteRefusal(DiskChange change) {
+    return change == DiskChange::Modified ? DiskChange::None : change;
+}
+
+void CByteFile::RefuseWrite(DiskChange change, LPCSTR pszJournal) {
     // Told here, so not again when the window is next activated.
     m_noticed = ReadStamp();
+    std::string strKept;
+    if (pszJournal) {
+        strKept = "\nSome of its bytes could not be put back; the old ones are kept in ";
+        strKept += pszJournal;
+        strKept += ".";
+    }
     switch (change) {
         case DiskChange::None:
         case DiskChange::Modified:
@@ -65,14 +77,14 @@ void CByteFile::CheckWritable() {
         case DiskChange::Length:
             ShowMessage(MB_ICONEXCLAMATION | MB_OK,
                         "File %s has been changed by another program.\nIts length is now %ld "
-                        "bytes; nothing was saved.",
-                        m_strPath.c_str(), m_noticed.lLength);
+                        "bytes; nothing was saved.%s",
+                        m_strPath.c_str(), m_noticed.lLength, strKept.c_str());
             break;
         case DiskChange::Replaced:
             ShowMessage(MB_ICONEXCLAMATION | MB_OK,
                         "File %s has been replaced or deleted by another program.\nNothing was "
-                        "saved.",
-                        m_strPath.c_str());
+                        "saved.%s",
+                        m_strPath.c_str(), strKept.c_str());
             break;
     }
     throw CFileChangedException();

@@ -4,6 +4,7 @@
 #include "store/byte_file.h"
 
 // program
+#include "store/file_changed_exception.h"
 #include "store/message.h"
 
 // platform
@@ -85,7 +86,8 @@ void CByteFile::JournalOldBytes(CJournal& journal, const std::vector<WRITERUN>& 
             old.resize(size_t(kReadPiece));
             for (long lDone = 0; lDone < run.lCount;) {
                 const long n = std::min(kReadPiece, run.lCount - lDone);
-                ReadAt(run.lOffset + lDone, old.data(), n);
+                if (!ReadAt(run.lOffset + lDone, old.data(), n))
+                    throw CFileChangedException();  // told by WriteRuns
                 journal.AddRun(run.lOffset + lDone, old.data(), n);
                 lDone += n;
             }
@@ -101,7 +103,8 @@ void CByteFile::JournalOldBytes(CJournal& journal, const std::vector<WRITERUN>& 
             ++j;
         }
         old.resize(size_t(lEnd - lStart));
-        ReadAt(lStart, old.data(), lEnd - lStart);
+        if (!ReadAt(lStart, old.data(), lEnd - lStart))
+            throw CFileChangedException();
         for (; i < j; ++i)
             journal.AddRun(runs[i].lOffset, old.data() + (runs[i].lOffset - lStart),
                            runs[i].lCount);
@@ -114,12 +117,24 @@ void CByteFile::WriteRuns(const std::vector<WRITERUN>& runs, BOOL bProtected) {
     if (bProtected) {
         journal.emplace(Identity());
         journal->Begin();
-        JournalOldBytes(*journal, runs);
+        try {
+            JournalOldBytes(*journal, runs);
+        } catch (const CFileChangedException&) {
+            RefuseWrite(WriteRefusal(DiskChange::Length), nullptr);  // nothing written yet
+        }
         journal->Commit();
         journal->Keep();
     }
+    // Another program may change the file while we write: looked at before every run, since a
+    // write past a new end would grow the file back with a hole, and before and after the
+    // commit. Only a truncation landing between a look and the write itself can pass unseen.
+    DiskChange change = DiskChange::None;
     try {
         for (const WRITERUN& run : runs) {
+            if (FileLength(m_hFile) != m_lLength) {
+                change = DiskChange::Length;
+                break;
+            }
             for (long lDone = 0; lDone < run.lCount;) {
                 const long n = std::min(kWritePiece, run.lCount - lDone);
                 Seek(run.lOffset + lDone, CFile::begin);
@@ -127,24 +142,47 @@ void CByteFile::WriteRuns(const std::vector<WRITERUN>& runs, BOOL bProtected) {
                 lDone += n;
             }
         }
-        if (FileDataCommit(m_hFile) != 0)
-            CFileException::ThrowOsError(errno);
-    } catch (const CFileException&) {
+        if (change == DiskChange::None)
+            change = WriteRefusal(CompareWithDisk(FALSE));
+        if (change == DiskChange::None) {
+            if (FileDataCommit(m_hFile) != 0)
+                CFileException::ThrowOsError(errno);
+            // A change that came while the bytes went down is still undone: the journal
+            // stays until here.
+            change = WriteRefusal(CompareWithDisk(FALSE));
+        }
+    } catch (const CFileException& e) {
         // The file must not stay half old, half new: the old bytes go back. Should that fail
         // too, the journal stays, and opening the file again offers the same.
-        if (journal) {
-            try {
-                journal->RollBack(m_hFile);
-                journal->Remove();
-            } catch (const CFileException&) {
-            }
-        }
+        const BOOL bBack = PutBackOldBytes(journal);
         m_stamp = ReadStamp();
+        if (!bBack)
+            throw CRollBackException(e, journal->Path());
         throw;
+    }
+    if (change != DiskChange::None) {
+        // The stamp stays as it was: the change is the other program's, and later saves must
+        // see it too.
+        const BOOL bBack = PutBackOldBytes(journal);
+        RefuseWrite(change, bBack ? nullptr : journal->Path().c_str());
     }
     m_stamp = ReadStamp();
     if (journal)
         journal->Remove();
+}
+
+BOOL CByteFile::PutBackOldBytes(std::optional<CJournal>& journal) {
+    if (!journal)
+        return TRUE;
+    try {
+        // Never past the end another program may have cut the file to.
+        const long lNow = FileLength(m_hFile);
+        RollBackJournal(journal->Path(), m_hFile, lNow >= 0 ? std::min(lNow, m_lLength) : 0);
+        journal->Remove();
+        return TRUE;
+    } catch (const CFileException&) {
+        return FALSE;
+    }
 }
 
 JOURNALFILE CByteFile::Identity() const {

@@ -38,6 +38,17 @@ public:
     std::string m_strPath;
 };
 
+// A write failed and its old bytes could not all be put back: the file may hold part of the
+// new bytes. The cause is the write's; m_strJournal names the journal that still holds the
+// old bytes, which opening the file again offers to put back.
+class CRollBackException : public CFileException {
+public:
+    CRollBackException(const CFileException& e, std::string strJournal)
+        : CFileException(e.m_cause, e.m_lOsError), m_strJournal(std::move(strJournal)) {}
+    const char* what() const noexcept override { return "CRollBackException"; }
+    std::string m_strJournal;
+};
+
 class CJournal {
 public:
     explicit CJournal(const JOURNALFILE& file);

@@ -3,6 +3,7 @@
 // program
 #include "store/file_changed_exception.h"
 #include "store/file_error_text.h"
+#include "store/journal.h"
 
 // platform
 #include "platform/user/user.h"
@@ -52,5 +53,15 @@ void ReportFileError(LPCSTR szPath, const CFileException& e) {
         return;  // told where the write was refused, with what changed
     char szText[kMessageSize];
     FormatFileErrorText(szText, szPath, e.m_cause);
+    if (const auto* pRollBack = dynamic_cast<const CRollBackException*>(&e)) {
+        // Past the usual length: the journal's whole name is what the user needs.
+        const std::string strText = std::string(szText) +
+                                    "\nThe old bytes could not all be put back; they are kept "
+                                    "in " +
+                                    pRollBack->m_strJournal +
+                                    " and offered again when the file is opened.";
+        ShowText(MB_ICONEXCLAMATION | MB_OK, strText.c_str());
+        return;
+    }
     ShowText(MB_ICONEXCLAMATION | MB_OK, szText);
 }

@@ -5,6 +5,7 @@
 
 // std
 #include <cstdlib>
+#include <utility>
 
 // host
 #include <time.h>
@@ -23,6 +24,11 @@ struct PendingFault {
 };
 
 PendingFault g_faults[kFileCallCount];
+struct PendingAction {
+    long skip = -1;  // -1: none
+    std::function<void()> action;
+};
+PendingAction g_actions[kFileCallCount];
 long g_shortWrite = -1;
 long g_crashSkip = -1;
 long g_crashCounted = 0;
@@ -31,12 +37,19 @@ long g_writeDelayUs = 0;
 void rearm() {
     bool any = g_shortWrite >= 0 || g_crashSkip >= 0 || g_writeDelayUs > 0;
     for (const PendingFault& f : g_faults) any = any || f.armed;
+    for (const PendingAction& a : g_actions) any = any || a.skip >= 0;
     g_fileFaultsArmed = any;
 }
 
 }  // namespace
 
 int takeFileFault(FileCall call) {
+    if (PendingAction& a = g_actions[call]; a.skip >= 0 && a.skip-- == 0) {
+        std::function<void()> action = std::move(a.action);
+        a = {};
+        rearm();
+        action();
+    }
     PendingFault& f = g_faults[call];
     if (!f.armed)
         return 0;
@@ -114,6 +127,13 @@ void FailFileCall(FileCall call, int nError, int nSkip) {
     platform::rearm();
 }
 
+void RunBeforeFileCall(FileCall call, long nSkip, std::function<void()> action) {
+    if (call < 0 || call >= kFileCallCount)
+        return;
+    platform::g_actions[call] = {nSkip < 0 ? 0 : nSkip, std::move(action)};
+    platform::rearm();
+}
+
 void ShortenNextWrite(long lCount) {
     platform::g_shortWrite = lCount < 0 ? 0 : lCount;
     platform::rearm();
@@ -121,6 +141,7 @@ void ShortenNextWrite(long lCount) {
 
 void ClearFileFaults() {
     for (auto& f : platform::g_faults) f = {};
+    for (auto& a : platform::g_actions) a = {};
     platform::g_shortWrite = -1;
     platform::g_crashSkip = -1;
     platform::g_writeDelayUs = 0;

@@ -4,6 +4,9 @@
 // and count calls and bytes. Tests only; when nothing is armed a file call costs one
 // predictable branch more. One thread, no locks.
 
+// std
+#include <functional>
+
 // kFileOpen covers creating, kFileFlush every commit (of data, of a file, of a directory).
 enum FileCall {
     kFileOpen,
@@ -18,6 +21,11 @@ enum FileCall {
 // After nSkip more successful calls of the kind, the next one fails with errno nError.
 // One fault per kind is pending at a time; arming again replaces it.
 void FailFileCall(FileCall call, int nError, int nSkip = 0);
+
+// After nSkip more calls of the kind, action runs at the start of the next one (before any
+// fault of that call): another program doing something at an exact point of a save. One
+// action per kind at a time.
+void RunBeforeFileCall(FileCall call, long nSkip, std::function<void()> action);
 
 // The next _hwrite writes at most lCount bytes, as one real write of that many.
 void ShortenNextWrite(long lCount);

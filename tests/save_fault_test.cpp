@@ -67,14 +67,13 @@ TEST_F(SaveFaultTest, AFailedOrRacedSaveLeavesTheFileAsItWas) {
     struct Row {
         const char* name;
         std::function<void(const std::string& path)> arm;
-        long lLeft;            // what another program left of the file (kLength: all)
-        bool bReplaced;        // another file now at the path; ours is kept as path.kept
+        long lLeft;             // what another program left of the file (kLength: all)
+        bool bReplaced;         // another file now at the path; ours is kept as path.kept
         const char* szMessage;  // the start of the one box
     };
     auto truncateTo = [](long lLength) {
-        return [lLength](const std::string& path) {
-            EXPECT_EQ(::truncate(path.c_str(), lLength), 0);
-        };
+        return
+            [lLength](const std::string& path) { EXPECT_EQ(::truncate(path.c_str(), lLength), 0); };
     };
     auto replace = [this](const std::string& path) {
         std::string other = m_dir.MakePatternFile("other", kLength);
@@ -87,18 +86,25 @@ TEST_F(SaveFaultTest, AFailedOrRacedSaveLeavesTheFileAsItWas) {
          false, "File error:"},
         {"EIO on the fifth run", [](auto&) { FailFileCall(kFileWrite, EIO, 5); }, kLength, false,
          "File error:"},
-        {"a short write", [](auto&) { RunBeforeFileCall(kFileWrite, 2, [] { ShortenNextWrite(2); }); },
-         kLength, false, "File error:"},
+        {"a short write",
+         [](auto&) { RunBeforeFileCall(kFileWrite, 2, [] { ShortenNextWrite(2); }); }, kLength,
+         false, "File error:"},
         {"a failing sync", [](auto&) { FailFileCall(kFileFlush, EIO, 2); }, kLength, false,
          "File error:"},
         {"truncated before the first run",
-         [&](const std::string& p) { RunBeforeFileCall(kFileFlush, 1, [=] { truncateTo(50000)(p); }); },
+         [&](const std::string& p) {
+             RunBeforeFileCall(kFileFlush, 1, [=] { truncateTo(50000)(p); });
+         },
          50000, false, kChanged.c_str()},
         {"truncated between runs",
-         [&](const std::string& p) { RunBeforeFileCall(kFileWrite, 3, [=] { truncateTo(50000)(p); }); },
+         [&](const std::string& p) {
+             RunBeforeFileCall(kFileWrite, 3, [=] { truncateTo(50000)(p); });
+         },
          50000, false, kChanged.c_str()},
         {"truncated before the sync",
-         [&](const std::string& p) { RunBeforeFileCall(kFileFlush, 2, [=] { truncateTo(30000)(p); }); },
+         [&](const std::string& p) {
+             RunBeforeFileCall(kFileFlush, 2, [=] { truncateTo(30000)(p); });
+         },
          30000, false, kChanged.c_str()},
         {"replaced before the first run",
          [&](const std::string& p) { RunBeforeFileCall(kFileFlush, 1, [=] { replace(p); }); },
@@ -126,10 +132,10 @@ TEST_F(SaveFaultTest, AFailedOrRacedSaveLeavesTheFileAsItWas) {
         ClearFileFaults();
 
         ASSERT_EQ(m_boxes.size(), 1u);
-        EXPECT_EQ(m_boxes[0].rfind(r.szMessage[0] == ' ' ? "File " + path + r.szMessage
-                                                         : std::string(r.szMessage),
-                                   0),
-                  0u)
+        EXPECT_EQ(
+            m_boxes[0].rfind(
+                r.szMessage[0] == ' ' ? "File " + path + r.szMessage : std::string(r.szMessage), 0),
+            0u)
             << m_boxes[0];
         EXPECT_EQ(File().GetChangeCount(), 4 * kRunCount);
         EXPECT_TRUE(Disk(kept) == Pattern(r.lLeft)) << "the file we opened is as before";
@@ -156,9 +162,9 @@ TEST_F(SaveFaultTest, ARollBackThatFailsNamesTheJournal) {
     ASSERT_EQ(m_boxes.size(), 1u);
     const std::vector<std::string> journals = Journals();
     ASSERT_EQ(journals.size(), 1u);
-    EXPECT_NE(m_boxes[0].find("The old bytes could not all be put back; they are kept in " +
-                              journals[0]),
-              std::string::npos)
+    EXPECT_NE(
+        m_boxes[0].find("The old bytes could not all be put back; they are kept in " + journals[0]),
+        std::string::npos)
         << m_boxes[0];
     EXPECT_EQ(File().GetChangeCount(), 4 * kRunCount);
     EXPECT_FALSE(Disk(path) == Pattern(kLength)) << "two runs went in";

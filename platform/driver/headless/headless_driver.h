@@ -46,8 +46,11 @@ public:
     // Virtual time: it moves only when the program waits (by the wait's timeout) or reads the
     // clock (a microsecond a read, so a loop that polls sees time pass), or when a test
     // advances it. No wall-clock sleep ever happens.
-    int64_t clockNs() override { return m_clockNs += kClockReadNs; }
+    int64_t clockNs() override { return m_clockNs += m_clockReadNs; }
     void advanceClock(int milliseconds) { m_clockNs += int64_t(milliseconds) * 1000000; }
+    // What one reading moves the clock by: a test of a loop that reads it seldom makes each
+    // reading stand for the work done between two.
+    void setClockReadCost(int64_t ns) { m_clockReadNs = ns; }
 
     POINT pointerPosition() override { return m_pointer; }
     void setPointerPosition(POINT screen) override;
@@ -136,6 +139,7 @@ private:
     static constexpr int64_t kClockReadNs = 1000;
     // Starts a second in, so that no message is stamped with time 0.
     int64_t m_clockNs = 1000000000;
+    int64_t m_clockReadNs = kClockReadNs;
     POINT m_pointer{0, 0};
     POINT m_hostPointer{0, 0};  // where the host has put the pointer (ahead of pump)
     SurfaceId m_grab = 0;

@@ -369,12 +369,14 @@ void HeadlessDriver::clipboardClaim(const std::vector<std::string>& mimeTypes,
                                     ClipboardProvider provider) {
     m_clipTypes = mimeTypes;
     m_clipProvider = std::move(provider);
+    ++m_clipStamp;
     m_foreignClipboard.clear();
 }
 
 void HeadlessDriver::clipboardRelease() {
     m_clipTypes.clear();
     m_clipProvider = nullptr;
+    ++m_clipStamp;
 }
 
 void HeadlessDriver::hostClipboard(std::map<std::string, std::vector<uint8_t>> contents) {
@@ -404,7 +406,10 @@ std::optional<std::vector<uint8_t>> HeadlessDriver::hostReadClipboard(const std:
     if (!m_clipProvider ||
         std::find(m_clipTypes.begin(), m_clipTypes.end(), mime) == m_clipTypes.end())
         return std::nullopt;
-    return m_clipProvider(mime);
+    std::optional<ClipboardBytes> bytes = m_clipProvider(mime);
+    if (!bytes)
+        return std::nullopt;
+    return std::move(*bytes).toVector();
 }
 
 bool HeadlessDriver::clipboardHandOff(std::chrono::milliseconds) {
@@ -412,8 +417,8 @@ bool HeadlessDriver::clipboardHandOff(std::chrono::milliseconds) {
         return false;
     std::map<std::string, std::vector<uint8_t>> saved;
     for (const std::string& mime : m_clipTypes)
-        if (std::optional<std::vector<uint8_t>> bytes = m_clipProvider(mime))
-            saved[mime] = std::move(*bytes);
+        if (std::optional<ClipboardBytes> bytes = m_clipProvider(mime))
+            saved[mime] = std::move(*bytes).toVector();
     hostClipboard(std::move(saved));
     return true;
 }

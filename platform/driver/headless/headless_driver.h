@@ -65,6 +65,7 @@ public:
                         ClipboardProvider provider) override;
     void clipboardRelease() override;
     std::vector<std::string> clipboardTypes() override;
+    uint64_t clipboardStamp() override { return m_clipStamp; }
     std::optional<std::vector<uint8_t>> clipboardRead(const std::string& mime) override;
     bool clipboardHandOff(std::chrono::milliseconds limit) override;
 
@@ -153,6 +154,7 @@ private:
     std::vector<std::string> m_clipTypes;
     ClipboardProvider m_clipProvider;
     std::map<std::string, std::vector<uint8_t>> m_foreignClipboard;
+    uint64_t m_clipStamp = 0;  // counts the claims, releases and outside copies
     bool m_clipboardManager = false;
 };
 

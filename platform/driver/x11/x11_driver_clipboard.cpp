@@ -86,8 +86,12 @@ std::vector<std::string> X11Driver::clipboardTypes() {
 
 std::optional<std::vector<uint8_t>> X11Driver::clipboardRead(const std::string& mime) {
     State& s = *m_state;
-    if (s.clipboard->owns())
-        return s.clipboard->render(mime);
+    if (s.clipboard->owns()) {
+        std::optional<ClipboardBytes> bytes = s.clipboard->render(mime);
+        if (!bytes)
+            return std::nullopt;
+        return std::move(*bytes).toVector();
+    }
     if (mime.empty() || XGetSelectionOwner(s.d, s.atoms->clipboard) == None)
         return std::nullopt;
     x11::SelectionData data;
@@ -98,6 +102,51 @@ std::optional<std::vector<uint8_t>> X11Driver::clipboardRead(const std::string& 
         data.format != 8)
         return std::nullopt;
     return std::move(data.bytes);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+uint64_t X11Driver::clipboardStamp() {
+    State& s = *m_state;
+    // Ours: the claim's own time. Another's: its window and the time it took the selection,
+    // where it tells (xclip does not, but each copy of xclip is a window of its own).
+    if (s.clipboard->owns())
+        return uint64_t(s.clipboard->claimTime());
+    const Window owner = XGetSelectionOwner(s.d, s.atoms->clipboard);
+    if (owner == None)
+        return 0;
+    uint64_t time = 0;
+    x11::SelectionData data;
+    Time now = x11::serverTime(s.d, s.hidden, s.atoms->timestampProperty);
+    if (x11::readSelection(s.d, *s.atoms, s.hidden, s.atoms->clipboard, s.atoms->timestamp, now,
+                           {s.clipboardTimeout, s.typesDeadline}, 64,
+                           &data) == x11::ReadStatus::Ok) {
+        x11::Property stamp{data.type, data.format, std::move(data.bytes)};
+        std::vector<uint32_t> items = x11::items32(stamp);
+        if (!items.empty())
+            time = items.front();
+    }
+    return (uint64_t(owner) << 32) | time;
+}
+
+std::optional<GlobalBytes> X11Driver::clipboardReadBlock(const std::string& mime) {
+    State& s = *m_state;
+    if (s.clipboard->owns() || mime.empty())
+        return Driver::clipboardReadBlock(mime);
+    if (XGetSelectionOwner(s.d, s.atoms->clipboard) == None)
+        return std::nullopt;
+    std::optional<GlobalBytes> block;
+    x11::SelectionData data;
+    data.block = &block;
+    Time now = x11::serverTime(s.d, s.hidden, s.atoms->timestampProperty);
+    if (x11::readSelection(s.d, *s.atoms, s.hidden, s.atoms->clipboard, s.atoms->intern(mime), now,
+                           {s.clipboardTimeout, s.readDeadline}, kMaxClipboardBytes,
+                           &data) != x11::ReadStatus::Ok ||
+        data.format != 8)
+        return std::nullopt;
+    return block;
 }
 
 }  // namespace platform

@@ -7,7 +7,8 @@
 //
 // type: the time from a typed hexadecimal digit (XTest) to its red digit on the screen, in a
 // file with no pending change and in one with N (default 1,000,000, made by pasting 256 bytes
-// again and again, far from where the digits are typed), each the median of 30 digits.
+// again and again, far from where the digits are typed), each the median of 30 digits; with
+// the growth of the program's resident memory for each pending change.
 // paste: a block of N MiB (default 256) copied in one Byteloom and pasted into another, from
 // Ctrl+V to the question and from OK to the block written and committed, against xclip -o of
 // the same bytes from xclip -i (to /dev/null, and to a file with fsync); with the peak memory
@@ -164,7 +165,8 @@ bool start(const MeasureTarget& s, const std::string& exe, const std::string& fi
         << "[Byteloom]\nSave=0\nWindow=0 0 640 300 0\n";
     XSelectInput(s.d, DefaultRootWindow(s.d), SubstructureNotifyMask);
     XSync(s.d, True);
-    out->child = launch(*s.xvfb, {exe, file}, {{"XDG_CONFIG_HOME", config}, {"BYTELOOM_DRIVER", "x11"}});
+    out->child =
+        launch(*s.xvfb, {exe, file}, {{"XDG_CONFIG_HOME", config}, {"BYTELOOM_DRIVER", "x11"}});
     out->window = nextMapped(s.d, 30000);
     if (!out->window)
         return false;
@@ -186,16 +188,24 @@ long redPixels(Display* d, Window w) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(d, w, &a))
         return -1;
-    XImage* image = XGetImage(d, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(d, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
     if (!image)
         return -1;
     long n = 0;
-    for (int y = 0; y < image->height; ++y)
+    // The screen's 32-bit pixels read in place: a pixel at a time through Xlib would make each
+    // look slower than what it measures.
+    const bool bDirect =
+        image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->byte_order == LSBFirst;
+    for (int y = 0; y < image->height; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(image->data + y * image->bytes_per_line);
         for (int x = 0; x < image->width; ++x) {
-            unsigned long p = XGetPixel(image, x, y);
+            unsigned long p = bDirect ? row[x] : XGetPixel(image, x, y);
             if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 90 && (p & 0xFF) < 90)
                 ++n;
         }
+    }
     XDestroyImage(image);
     return n;
 }
@@ -224,14 +234,19 @@ void makeChanges(const MeasureTarget& s, Program& p, long nChanges) {
     waitIdle(p.child.pid());
 }
 
-std::vector<double> measureTyping(const MeasureTarget& s, const std::string& exe, const std::string& file,
-                                  const std::string& config, long nChanges) {
+std::vector<double> measureTyping(const MeasureTarget& s, const std::string& exe,
+                                  const std::string& file, const std::string& config,
+                                  long nChanges) {
     Program p;
     std::vector<double> times;
     if (!start(s, exe, file, config, &p))
         return times;
-    if (nChanges)
+    if (nChanges) {
+        const long lBefore = statusKiB(p.child.pid(), "VmRSS:");
         makeChanges(s, p, nChanges);
+        std::printf("    resident memory per pending change: %.1f bytes\n",
+                    double(statusKiB(p.child.pid(), "VmRSS:") - lBefore) * 1024 / double(nChanges));
+    }
     // Far from the changes: the end of the file, the line's first byte.
     key(s.d, "End", {"Control_L"});
     key(s.d, "Home");
@@ -265,7 +280,8 @@ struct PasteFigures {
 bool tailAgrees(const std::string& a, const std::string& b, long lLength) {
     char x[4096], y[4096];
     int fa = open(a.c_str(), O_RDONLY), fb = open(b.c_str(), O_RDONLY);
-    bool same = fa >= 0 && fb >= 0 && pread(fa, x, sizeof x, lLength - long(sizeof x)) == long(sizeof x) &&
+    bool same = fa >= 0 && fb >= 0 &&
+                pread(fa, x, sizeof x, lLength - long(sizeof x)) == long(sizeof x) &&
                 pread(fb, y, sizeof y, lLength - long(sizeof y)) == long(sizeof y) &&
                 std::memcmp(x, y, sizeof x) == 0;
     if (fa >= 0)
@@ -334,8 +350,8 @@ double xclipPair(const MeasureTarget& s, const std::string& source, const std::s
     while (XGetSelectionOwner(s.d, clipboard) == None && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     auto t0 = Clock::now();
-    ChildProcess reader = ChildProcess::start({"xclip", "-o", "-selection", "clipboard"},
-                                              s.xvfb->display(), {}, out);
+    ChildProcess reader =
+        ChildProcess::start({"xclip", "-o", "-selection", "clipboard"}, s.xvfb->display(), {}, out);
     reader.waitWhile({}, 120000);
     if (out != "/dev/null") {
         int fd = open(out.c_str(), O_RDONLY);
@@ -344,7 +360,8 @@ double xclipPair(const MeasureTarget& s, const std::string& source, const std::s
     }
     double ms = msSince(t0);
     owner.stop();
-    while (XGetSelectionOwner(s.d, clipboard) != None && Clock::now() < deadline + std::chrono::seconds(10))
+    while (XGetSelectionOwner(s.d, clipboard) != None &&
+           Clock::now() < deadline + std::chrono::seconds(10))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return ms;
 }
@@ -377,7 +394,9 @@ long readMemmem(const std::string& path, const std::string& pattern) {
 // By default the benchmark's string, N e e FF l e, entered in the hexadecimal field: its first
 // and last bytes are in the file, so candidates keep turning up. --text takes a string of
 // one's own, typed in the text field (letters and digits).
-const std::string kBenchNeedle = "Nee\xFF" "le";
+const std::string kBenchNeedle =
+    "Nee\xFF"
+    "le";
 const std::string kBenchNeedleHex = "4e6565ff6c65";
 std::string g_needle = kBenchNeedle;
 bool g_bHexNeedle = true;
@@ -434,8 +453,10 @@ double measureSearch(const MeasureTarget& s, const std::string& exe, const std::
 int main(int argc, char** argv) {
     using namespace byteloom::e2e;
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s type|paste|search [--runs N] [--changes N] [--mib N] EXECUTABLE...\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s type|paste|search [--runs N] [--changes N] [--mib N] EXECUTABLE...\n",
+            argv[0]);
         return 2;
     }
     const std::string mode = argv[1];
@@ -453,8 +474,7 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--text") == 0 && i + 1 < argc) {
             g_needle = argv[++i];
             g_bHexNeedle = false;
-        }
-        else
+        } else
             executables.push_back(argv[i]);
     }
     if (executables.empty())
@@ -480,10 +500,11 @@ int main(int argc, char** argv) {
                 for (double t : measureTyping(s, exe, file, config(), 0)) none.push_back(t);
                 for (double t : measureTyping(s, exe, file, config(), nChanges)) many.push_back(t);
             }
-            std::printf("  %s\n    no changes: median %.2f ms (n=%zu); %ld changes: median %.2f ms "
-                        "(n=%zu); ratio %.2f\n",
-                        exe.c_str(), median(none), none.size(), nChanges, median(many), many.size(),
-                        median(many) / median(none));
+            std::printf(
+                "  %s\n    no changes: median %.2f ms (n=%zu); %ld changes: median %.2f ms "
+                "(n=%zu); ratio %.2f\n",
+                exe.c_str(), median(none), none.size(), nChanges, median(many), many.size(),
+                median(many) / median(none));
         }
     } else if (mode == "paste") {
         const long lLength = nMiB << 20;
@@ -499,8 +520,10 @@ int main(int argc, char** argv) {
             for (const std::string& exe : executables)
                 figures[exe].push_back(measurePaste(s, exe, source, target, lLength, config()));
         }
-        std::printf("  xclip -i -> xclip -o: to /dev/null median %.0f ms; to a file, synced, median %.0f ms\n",
-                    median(xNull), median(xFile));
+        std::printf(
+            "  xclip -i -> xclip -o: to /dev/null median %.0f ms; to a file, synced, median %.0f "
+            "ms\n",
+            median(xNull), median(xFile));
         for (const std::string& exe : executables) {
             std::vector<double> q, w, total;
             long srcPeak = 0, dstPeak = 0;
@@ -513,12 +536,15 @@ int main(int argc, char** argv) {
                 srcPeak = std::max(srcPeak, f.sourcePeakKiB);
                 dstPeak = std::max(dstPeak, f.targetPeakKiB);
             }
-            std::printf("  %s (n=%zu)\n    Ctrl+V to the question median %.0f ms (%.2f x xclip to /dev/null)\n"
-                        "    OK to written and committed median %.0f ms; in all %.0f ms (%.2f x xclip "
-                        "to a synced file)\n    peak memory beyond what each held before: source %ld MiB, "
-                        "target %ld MiB\n",
-                        exe.c_str(), q.size(), median(q), median(q) / median(xNull), median(w),
-                        median(total), median(total) / median(xFile), srcPeak / 1024, dstPeak / 1024);
+            std::printf(
+                "  %s (n=%zu)\n    Ctrl+V to the question median %.0f ms (%.2f x xclip to "
+                "/dev/null)\n"
+                "    OK to written and committed median %.0f ms; in all %.0f ms (%.2f x xclip "
+                "to /dev/null, %.2f x xclip to a synced file)\n    peak memory beyond what "
+                "each held before: source %ld MiB, target %ld MiB\n",
+                exe.c_str(), q.size(), median(q), median(q) / median(xNull), median(w),
+                median(total), median(total) / median(xNull), median(total) / median(xFile),
+                srcPeak / 1024, dstPeak / 1024);
         }
         std::filesystem::remove(source);
     } else if (mode == "search") {
@@ -528,8 +554,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the string is in the file\n");
             return 1;
         }
-        std::printf("a search through %ld MiB with the string absent, OK to \"Not found\", %d runs\n",
-                    nMiB, runs);
+        std::printf(
+            "a search through %ld MiB with the string absent, OK to \"Not found\", %d runs\n", nMiB,
+            runs);
         struct Variant {
             const char* name;
             bool bForward, bMatchCase;
@@ -554,7 +581,8 @@ int main(int argc, char** argv) {
             std::printf("  %s\n", exe.c_str());
             for (const Variant& v : variants) {
                 std::vector<double> t = times[exe + "|" + v.name];
-                t.erase(std::remove_if(t.begin(), t.end(), [](double x) { return x < 0; }), t.end());
+                t.erase(std::remove_if(t.begin(), t.end(), [](double x) { return x < 0; }),
+                        t.end());
                 std::printf("    %-24s median %6.0f ms = %.2f x read+memmem (n=%zu)\n", v.name,
                             median(t), median(t) / median(base), t.size());
             }

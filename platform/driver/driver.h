@@ -3,7 +3,7 @@
 // window system needs from whatever shows its windows. The window core above it is
 // host-independent; a driver only moves pixels and events.
 
-#include "platform/kernel/detail/global_memory_bytes.h"
+#include "platform/kernel/internal/global_memory_bytes.h"
 #include "platform/kernel/win_types.h"
 
 // std

@@ -6,7 +6,7 @@
 
 // platform
 #include "platform/driver/driver.h"
-#include "platform/kernel/detail/global_memory_bytes.h"
+#include "platform/kernel/internal/global_memory_bytes.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/user/detail/clipboard_formats.h"
 #include "platform/user/internal/clipboard_text.h"

@@ -4,7 +4,7 @@
 
 // platform
 #include "platform/driver/x11/detail/x11_connection.h"
-#include "platform/kernel/detail/global_memory_bytes.h"
+#include "platform/kernel/internal/global_memory_bytes.h"
 
 namespace platform::x11 {
 

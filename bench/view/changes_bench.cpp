@@ -2,7 +2,8 @@
 // each step measured with none and with 1,000,000 changes outside the view, in the same run.
 // - BM_FullRepaint: the whole 76x50 view invalidated and painted;
 // - BM_TypeDigit: one hexadecimal digit typed in the view (the change, the repaint of its
-//   cells, the caret's move), starting again at the view's top when the caret reaches its end.
+//   cells, the caret's move), starting again at the view's top when the caret reaches its end;
+// - BM_CaretRight: one Right arrow inside the view.
 // After the table, each step's time with the changes over its time without them.
 
 #include "view/dump_view.h"
@@ -84,6 +85,23 @@ void BM_TypeDigit(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeDigit)->Arg(0)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
+void BM_CaretRight(benchmark::State& state) {
+    SetChanges(long(state.range(0)));
+    const long lLastByte = kTop + kViewBytes - 1;
+    for (auto _ : state) {
+        SendMessage(View(), WM_KEYDOWN, VK_RIGHT, 1);
+        if (g_pView->m_caretOffset == lLastByte && g_pView->m_nibble == 1) {
+            state.PauseTiming();
+            g_pView->MoveCaret(kTop, 0, TRUE);
+            state.ResumeTiming();
+        }
+    }
+    if (g_pView->m_topOffset != kTop)
+        state.SkipWithError("the caret left the view");
+    state.counters["changes"] = double(g_pView->m_file.GetChangeCount());
+}
+BENCHMARK(BM_CaretRight)->Arg(0)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,6 +126,7 @@ int main(int argc, char** argv) {
             bench::RatioReporter reporter({
                 {"BM_FullRepaint/1000000", "BM_FullRepaint/0", "full repaint, 1M changes / none"},
                 {"BM_TypeDigit/1000000", "BM_TypeDigit/0", "typed digit, 1M changes / none "},
+                {"BM_CaretRight/1000000", "BM_CaretRight/0", "caret right, 1M changes / none "},
             });
             benchmark::RunSpecifiedBenchmarks(&reporter);
         }

@@ -88,6 +88,7 @@ public:
 
 private:
     explicit X11Driver(std::unique_ptr<State> state);
+    std::vector<uint32_t> clipboardTargets();
     std::unique_ptr<State> m_state;
 };
 

@@ -410,14 +410,18 @@ std::optional<std::vector<uint8_t>> HeadlessDriver::clipboardRead(const std::str
 }
 
 std::optional<std::vector<uint8_t>> HeadlessDriver::hostReadClipboard(const std::string& mime) {
+    std::optional<ClipboardBytes> bytes = hostTakeClipboard(mime);
+    if (!bytes)
+        return std::nullopt;
+    return std::move(*bytes).toVector();
+}
+
+std::optional<ClipboardBytes> HeadlessDriver::hostTakeClipboard(const std::string& mime) {
     // Only what the claim offers is rendered, as an X11 owner answers only its targets.
     if (!m_clipProvider ||
         std::find(m_clipTypes.begin(), m_clipTypes.end(), mime) == m_clipTypes.end())
         return std::nullopt;
-    std::optional<ClipboardBytes> bytes = m_clipProvider(mime);
-    if (!bytes)
-        return std::nullopt;
-    return std::move(*bytes).toVector();
+    return m_clipProvider(mime);
 }
 
 bool HeadlessDriver::clipboardHandOff(std::chrono::milliseconds) {

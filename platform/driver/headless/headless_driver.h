@@ -88,6 +88,9 @@ public:
     // Another program reads what we offer; nullopt when we do not own the clipboard or do
     // not offer that type.
     std::optional<std::vector<uint8_t>> hostReadClipboard(const std::string& mime);
+    // The same rendering as the host keeps it for a transfer in pieces: lent bytes stay where
+    // they are for as long as the caller holds them.
+    std::optional<ClipboardBytes> hostTakeClipboard(const std::string& mime);
     // Whether a clipboard manager runs at the host: one takes every type at a hand-off and
     // then owns the clipboard with them.
     void hostClipboardManager(bool running) { m_clipboardManager = running; }

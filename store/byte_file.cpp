@@ -51,6 +51,7 @@ BOOL CByteFile::Open(LPCSTR pszPathName, UINT nOpenFlags, CFileException* pError
     if (!CFile::Open(pszPathName, nOpenFlags, pError))
         return FALSE;
     m_changes.RemoveAll();
+    m_history.Clear();
     m_posChange = NULL;
     m_lWindowStart = kNoWindow;
     m_lLength = 0;

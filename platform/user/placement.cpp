@@ -400,8 +400,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
     }
     w = liveWindow(hwnd);
     if (w && show && activate && !w->iconic) {
-        if (w->top)
-            driver().raiseSurface(w->top->surface);
+        raiseWithOwnedWindows(*w);
         activateWindow(hwnd, WA_ACTIVE);
     }
     return was;

@@ -35,7 +35,6 @@ public:
     // next entry is created or removed. Exhausted memory raises CMemoryException and leaves
     // the map as it was.
     WORD& operator[](long key);
-    void SetAt(long key, WORD newValue) { (*this)[key] = newValue; }
     // FALSE when there was no entry for key.
     BOOL RemoveKey(long key);
     // Empties the map and gives its memory back.

@@ -88,8 +88,7 @@ long FindFirst(const BYTE* a, const BYTE* b, long n, bool bDiffer) {
 long FindLast(const BYTE* a, const BYTE* b, long n, bool bDiffer) {
     long i = n;
     if (bDiffer)
-        while (i >= kChunk && std::memcmp(a + i - kChunk, b + i - kChunk, kChunk) == 0)
-            i -= kChunk;
+        while (i >= kChunk && std::memcmp(a + i - kChunk, b + i - kChunk, kChunk) == 0) i -= kChunk;
     for (; i >= 8; i -= 8)
         if (uint64_t d = DifferMask(a + i - 8, b + i - 8, bDiffer))
             return i - 8 + (63 - std::countl_zero(d)) / 8;

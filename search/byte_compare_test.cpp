@@ -94,7 +94,10 @@ const PairCase kPairs[] = {
     {"identical", 10000, 10000, {}, {}},
     {"first byte differs", 10000, 10000, {{'b', 0, 0x55, false}}, {}},
     {"last byte differs", 10000, 10000, {{'a', 9999, 0x55, false}}, {}},
-    {"runs across blocks", 20000, 20000, {},
+    {"runs across blocks",
+     20000,
+     20000,
+     {},
      {{4090, 4100}, {8191, 8193}, {12288, 16389}, {19999, 20000}}},
     {"every byte differs", 9000, 9000, {}, {{0, 9000}}},
     {"b longer", 10000, 12345, {}, {{500, 510}}},
@@ -102,7 +105,10 @@ const PairCase kPairs[] = {
     {"lengths differ by one", 4096, 4097, {}, {}},
     {"pending change makes a difference", 10000, 10000, {{'b', 500, -2, true}}, {}},
     {"pending change hides a difference", 10000, 10000, {{'a', 700, -1, true}}, {{700, 701}}},
-    {"pending changes split a run", 10000, 10000, {{'a', 5000, -1, true}, {'b', 5001, -1, true}},
+    {"pending changes split a run",
+     10000,
+     10000,
+     {{'a', 5000, -1, true}, {'b', 5001, -1, true}},
      {{4990, 5010}}},
     {"pending change past the other's end", 10000, 8192, {{'a', 9000, 0x11, true}}, {}},
 };
@@ -206,7 +212,8 @@ TEST(ByteCompareTest, RandomPairsWithPendingChangesAgreeWithTheReference) {
         const long lCommon = std::min(lLengthA, lLengthB);
         for (int i = int(rng() % 40); i > 0; --i) {
             long from = long(rng() % lCommon);
-            runs.push_back({from, std::min(lCommon, from + 1 + long(rng() % (rng() % 4 ? 8 : 3000)))});
+            runs.push_back(
+                {from, std::min(lCommon, from + 1 + long(rng() % (rng() % 4 ? 8 : 3000)))});
         }
         std::vector<Edit> edits;
         for (int i = int(rng() % 30); i > 0; --i) {
@@ -239,9 +246,10 @@ TEST(ByteCompareTest, RandomPairsWithPendingChangesAgreeWithTheReference) {
 TEST(ByteCompareTest, TheRealBlockSizeAcrossItsBoundaries) {
     constexpr long kBlock = CByteComparer::kBlockSize;
     Pair pair;
-    pair.Make(3 * kBlock + 100, 3 * kBlock + 100,
-              {{kBlock - 3, kBlock + 2}, {2 * kBlock, 2 * kBlock + 1}, {3 * kBlock - 1, 3 * kBlock}},
-              {{'a', 2 * kBlock - 1, -2, true}});
+    pair.Make(
+        3 * kBlock + 100, 3 * kBlock + 100,
+        {{kBlock - 3, kBlock + 2}, {2 * kBlock, 2 * kBlock + 1}, {3 * kBlock - 1, 3 * kBlock}},
+        {{'a', 2 * kBlock - 1, -2, true}});
     auto a = CCompareSource::Snapshot(pair.fileA);
     auto b = CCompareSource::Snapshot(pair.fileB);
     CByteComparer comparer(*a, *b);

@@ -1,6 +1,7 @@
 #include "shell/dump_frame.h"
 
 // program
+#include "shell/compare_session.h"
 #include "shell/editor_frame.h"
 
 // platform
@@ -25,6 +26,7 @@ ON_WM_SETFOCUS()
 ON_WM_MDIACTIVATE()
 ON_WM_QUERYENDSESSION()
 ON_WM_CLOSE()
+ON_WM_DESTROY()
 ON_COMMAND(101, OnFileSave)
 ON_COMMAND(102, OnFileClose)
 ON_COMMAND(103, OnFilePrint)
@@ -44,6 +46,13 @@ CDumpFrame::~CDumpFrame() {
     // A window destroyed without being told it lost activation must not stay the menus' target.
     if (g_pActiveDoc == this)
         g_pActiveDoc = nullptr;
+    CCompareSession::End(this);
+}
+
+void CDumpFrame::OnDestroy() {
+    // The other window of a comparison must not go on pointing at this one's view.
+    CCompareSession::End(this);
+    CMDIChildWnd::OnDestroy();
 }
 
 void CDumpFrame::CaretMoved(void* pContext, long lCaretOffset) {

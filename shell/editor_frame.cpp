@@ -2,6 +2,7 @@
 
 // program
 #include "shell/state/display_state.h"
+#include "shell/compare_session.h"
 #include "shell/dump_frame.h"
 #include "shell/state/settings.h"
 #include "store/message.h"
@@ -46,6 +47,10 @@ ON_COMMAND(800, OnWindowCascade)
 ON_COMMAND(801, OnWindowTile)
 ON_COMMAND(802, OnWindowArrangeIcons)
 ON_COMMAND(803, OnWindowCloseAll)
+ON_COMMAND(820, OnWindowCompare)
+ON_COMMAND(821, OnWindowEndCompare)
+ON_COMMAND(340, OnNextDifference)
+ON_COMMAND(341, OnPreviousDifference)
 ON_COMMAND(900, OnAbout)
 END_MESSAGE_MAP()
 
@@ -105,6 +110,8 @@ void CEditorFrame::OnInitMenu(HMENU hMenu) {
     const bool bPaste = (g_cfBinary && ::IsClipboardFormatAvailable(g_cfBinary)) ||
                         ::IsClipboardFormatAvailable(CF_TEXT);
     ::EnableMenuItem(hMenu, 202, MF_BYCOMMAND | (bPaste ? MF_ENABLED : MF_GRAYED));
+    ::EnableMenuItem(hMenu, 821,
+                     MF_BYCOMMAND | (CCompareSession::Current() ? MF_ENABLED : MF_GRAYED));
 }
 
 std::vector<HWND> CEditorFrame::GetDocumentWindows() const {
@@ -166,8 +173,10 @@ void CEditorFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
 }
 
 LRESULT CEditorFrame::OnNoticeOutsideChanges(WPARAM, LPARAM) {
-    if (g_pActiveDoc)
-        g_pActiveDoc->m_view.m_file.NoticeOutsideChange();
+    if (g_pActiveDoc && g_pActiveDoc->m_view.m_file.NoticeOutsideChange())
+        if (CCompareSession* pSession = CCompareSession::Current())
+            if (pSession->Involves(g_pActiveDoc))
+                pSession->Refresh();
     return 0;
 }
 

@@ -72,6 +72,7 @@ BOOL CDumpView::MoveCaret(long lOffset, int nibble, BOOL hexPane) {
         UpdateWindow();
     }
     NotifyCaretMoved();
+    MirrorCaret();
     return TRUE;
 }
 

@@ -210,9 +210,12 @@ void CDumpView::PasteFromClipboard() {
         } catch (const CFileException& e) {
             ReportFileError(m_path, e);
         }
+        // Told even after a failure: part of the block may have reached the disk.
+        NotifyBytesChanged(m_caretOffset, m_caretOffset + std::min(lCount, lRoom));
         return;
     }
     for (long i = 0; i < lCount && i < lRoom; ++i) m_file.SetByte(m_caretOffset + i, pBytes[i]);
     Invalidate(FALSE);
     UpdateWindow();
+    NotifyBytesChanged(m_caretOffset, m_caretOffset + std::min(lCount, lRoom));
 }

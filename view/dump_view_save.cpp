@@ -24,6 +24,12 @@ void CDumpView::DiscardChanges() {
     if (ShowMessage(MB_ICONQUESTION | MB_YESNO,
                     "All the changes made to the file will be discarded. Proceed?") != IDYES)
         return;
+    long lOffset;
+    BYTE byte;
+    if (m_pfnBytesChanged && m_file.GetFirstChange(lOffset, byte)) {
+        do NotifyBytesChanged(lOffset, lOffset + 1);
+        while (m_file.GetNextChange(lOffset, byte));
+    }
     m_file.m_changes.RemoveAll();
     m_file.m_posChange = NULL;
     // Invalidated first: should the reload fail, the dropped bytes still leave the screen,

@@ -7,6 +7,7 @@
 
 #include "bench/random_file.h"
 #include "store/byte_file.h"
+#include "store/byte_file_test_util.h"
 
 // std
 #include <chrono>
@@ -136,8 +137,8 @@ void BM_SetByteMillion(benchmark::State& state) {
         state.ResumeTiming();
         for (long i = 0; i < kChanges; ++i) pFile->SetByte(offsets[size_t(i)], BYTE(i));
         state.PauseTiming();
-        dEntries = double(pFile->m_changes.GetCount());
-        dTableBytes = double(pFile->m_changes.GetAllocatedBytes());
+        dEntries = double(pFile->GetChangeCount());
+        dTableBytes = double(ByteFileProbe::TableBytes(*pFile));
         dHeapBytes = double(HeapInUse() - nHeapBefore);
         delete pFile;
         state.ResumeTiming();

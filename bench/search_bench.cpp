@@ -64,7 +64,7 @@ void BM_ReadMemmem(benchmark::State& state) {
 }
 
 void SetChanges(long nChanges) {
-    g_pFile->m_changes.RemoveAll();
+    g_pFile->DiscardChanges();
     // Spread evenly, each a byte the file may hold that cannot complete the pattern.
     for (long i = 0; i < nChanges; ++i)
         g_pFile->SetByte(g_lLength / nChanges * i + 17, BYTE('e' + i % 2));

@@ -71,7 +71,7 @@ BOOL CPrintJob::StartJob(LPCSTR pszCaption) {
     m_printDlg.m_pd.hDC = HDC();  // the job's CDC owns it now
 
     m_pAbortDlg = new CPrintAbortDialog(this);
-    if (!m_pAbortDlg->Create(600, nullptr))
+    if (!m_pAbortDlg->Create(IDD_PRINTING, nullptr))
         return FALSE;
     char szName[256];
     m_pAbortDlg->SetDlgItemInt(kIdPrintPage, 1, TRUE);

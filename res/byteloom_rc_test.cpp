@@ -70,7 +70,7 @@ TEST(ProgramScript, RegistersWithoutError) {
     const platform::ResourceSet& resources = programResources();
     EXPECT_EQ(resources.menus.size(), 2u);
     EXPECT_EQ(resources.accelTables.size(), 1u);
-    EXPECT_EQ(resources.dialogs.size(), 4u);
+    EXPECT_EQ(resources.dialogs.size(), 5u);
     EXPECT_EQ(resources.icons.size(), 2u);
 }
 
@@ -112,7 +112,10 @@ TEST(ProgramScript, MainMenu) {
                                 {{800, "&Cascada\tShift+F5"},
                                  {801, "&Mosaico\tShift+F4"},
                                  {802, "Alinear &Iconos"},
-                                 {803, "Cerrar Todo"}}},
+                                 {803, "Cerrar Todo"},
+                                 kSeparator,
+                                 {820, "C&omparar..."},
+                                 {821, "&Terminar comparacion"}}},
                                {"&Ayuda", {{900, "El creador de Byteloom"}}},
                            });
 }
@@ -135,6 +138,8 @@ TEST(ProgramScript, MainAccelTable) {
         {FVIRTKEY | FNOINVERT, VK_F3, 301},
         {FVIRTKEY | FSHIFT, VK_F4, 801},
         {FVIRTKEY | FSHIFT, VK_F5, 800},
+        {FVIRTKEY | FNOINVERT, VK_F6, 340},
+        {FVIRTKEY | FSHIFT | FNOINVERT, VK_F6, 341},
     };
     ASSERT_EQ(table->entries.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -161,6 +166,8 @@ std::string kindOf(const platform::DialogControl& c) {
         }
     } else if (c.className == "EDIT") {
         return "edit";
+    } else if (c.className == "LISTBOX") {
+        return "list box";
     } else if (c.className == "BUTTON") {
         switch (type) {
             case BS_PUSHBUTTON:
@@ -374,6 +381,38 @@ TEST(ProgramScript, IconsHaveBothSizes) {
         EXPECT_EQ(sizes, (std::set<int>{16, 32}));
         EXPECT_EQ(icon->imageFor(32).width, 32);
         EXPECT_EQ(icon->imageFor(16).width, 16);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProgramScript, CompareDialog) {
+    const platform::DialogTemplate* dialog =
+        expectDialog({1500,
+                      "Comparar",
+                      40,
+                      40,
+                      250,
+                      124,
+                      true,
+                      {
+                          {-1, "static left", "&Primero", 5, 5, 117, 8},
+                          {1501, "list box", "", 5, 15, 117, 80},
+                          {-1, "static left", "&Segundo", 128, 5, 117, 8},
+                          {1502, "list box", "", 128, 15, 117, 80},
+                          {IDOK, "default push button", "Aceptar", 5, 102, 50, 14},
+                          {IDCANCEL, "push button", "Cancelar", 61, 102, 50, 14},
+                          {1503, "push button", "&Otro archivo...", 180, 102, 65, 14},
+                      }});
+    ASSERT_NE(dialog, nullptr);
+    // The lists tell the dialog of a choice, scroll, and are reached with Tab.
+    for (WORD id : {1501, 1502}) {
+        const platform::DialogControl* list = controlById(*dialog, id);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->style & (LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP),
+                  DWORD(LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP));
     }
 }
 

@@ -109,15 +109,9 @@ BYTE* AllocateBlock(long lSize) {
 
 std::shared_ptr<const CCompareSource> CCompareSource::Snapshot(const CByteFile& file) {
     std::vector<COMPARECHANGE> changes;
-    changes.reserve(size_t(file.m_changes.GetCount()));
-    long lOffset;
-    WORD w;
-    for (POSITION pos = file.m_changes.GetStartPosition(); pos != NULL;) {
-        file.m_changes.GetNextAssoc(pos, lOffset, w);
-        changes.push_back({lOffset, LOBYTE(w)});
-    }
-    std::sort(changes.begin(), changes.end(),
-              [](const COMPARECHANGE& x, const COMPARECHANGE& y) { return x.lOffset < y.lOffset; });
+    changes.reserve(size_t(file.GetChangeCount()));
+    file.ForEachChange(0, file.m_lLength,
+                       [&](long lOffset, BYTE byte) { changes.push_back({lOffset, byte}); });
     const int nFd = ::fcntl(file.m_hFile, F_DUPFD_CLOEXEC, 0);
     if (nFd < 0)
         CFileException::ThrowOsError(errno);

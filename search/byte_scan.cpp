@@ -135,8 +135,7 @@ struct FreeDeleter {
     void operator()(BYTE* p) const { std::free(p); }
 };
 
-// Reads spans of the file into one buffer, with the pending changes applied as GetByte
-// applies them; what the file no longer has reads as zeros, as it does there.
+// Reads spans of the file, pending changes applied, into one page-aligned buffer.
 class SpanReader {
 public:
     SpanReader(CByteFile& file, long nMaxSpan) : m_file(file) {
@@ -145,32 +144,17 @@ public:
         m_pBuffer.reset(static_cast<BYTE*>(std::aligned_alloc(4096, nSize)));
         if (!m_pBuffer)
             AfxThrowMemoryException();
-        long lOffset;
-        BYTE byte;
-        m_changes.reserve(size_t(file.m_changes.GetCount()));
-        for (BOOL b = file.GetFirstChange(lOffset, byte); b; b = file.GetNextChange(lOffset, byte))
-            m_changes.emplace_back(lOffset, byte);
-        std::sort(m_changes.begin(), m_changes.end());
     }
 
     // The bytes from lFrom up to lTo.
     const BYTE* Read(long lFrom, long lTo) {
-        BYTE* p = m_pBuffer.get();
-        m_file.Seek(lFrom, CFile::begin);
-        long nWant = lTo - lFrom;
-        long nGot = long(m_file.Read(p, UINT(nWant)));
-        if (nGot < nWant)
-            std::memset(p + nGot, 0, size_t(nWant - nGot));
-        auto it =
-            std::lower_bound(m_changes.begin(), m_changes.end(), std::pair<long, BYTE>(lFrom, 0));
-        for (; it != m_changes.end() && it->first < lTo; ++it) p[it->first - lFrom] = it->second;
-        return p;
+        m_file.ReadSpan(lFrom, lTo - lFrom, m_pBuffer.get());
+        return m_pBuffer.get();
     }
 
 private:
     CByteFile& m_file;
     std::unique_ptr<BYTE, FreeDeleter> m_pBuffer;
-    std::vector<std::pair<long, BYTE>> m_changes;
 };
 
 SCANRESULT ScanForward(SpanReader& reader, const Matcher& matcher, long lLength, long lStart,

@@ -49,7 +49,8 @@ struct Files {
         for (long o = 0; o < lLengthA; ++o) bytesA[size_t(o)] = PatternByte(o);
         for (long o = 0; o < lLengthB; ++o) bytesB[size_t(o)] = PatternByte(o);
         for (long o = kChunk - 5; o < kChunk + 5 && o < lLengthB; ++o) bytesB[size_t(o)] ^= 1;
-        for (long o = 3 * kChunk - 1; o < 5 * kChunk + 1 && o < lLengthB; ++o) bytesB[size_t(o)] ^= 2;
+        for (long o = 3 * kChunk - 1; o < 5 * kChunk + 1 && o < lLengthB; ++o)
+            bytesB[size_t(o)] ^= 2;
         for (long o = 7; o < lLengthB; o += 997) bytesB[size_t(o)] ^= 4;
         std::string pathA = dir.MakeFile("a", bytesA);
         std::string pathB = dir.MakeFile("b", bytesB);
@@ -67,9 +68,9 @@ void ExpectTotals(const CDifferenceCount& count, const CByteFile& a, const CByte
 }
 
 TEST(DifferenceCountTest, TotalsOfTheChunksAreTheWholeCount) {
-    for (auto [lA, lB] : {std::pair{20 * kChunk + 17, 20 * kChunk + 17},
-                          std::pair{20 * kChunk, 23 * kChunk + 5}, std::pair{5 * kChunk, 1L},
-                          std::pair{kChunk - 1, kChunk - 1}}) {
+    for (auto [lA, lB] :
+         {std::pair{20 * kChunk + 17, 20 * kChunk + 17}, std::pair{20 * kChunk, 23 * kChunk + 5},
+          std::pair{5 * kChunk, 1L}, std::pair{kChunk - 1, kChunk - 1}}) {
         SCOPED_TRACE(std::to_string(lA) + " and " + std::to_string(lB) + " bytes");
         Files files(lA, lB);
         CDifferenceCount count(kChunk, kBlock);
@@ -90,8 +91,9 @@ TEST(DifferenceCountTest, EditsCountTheirChunksAgain) {
     std::mt19937 rng(7);
     for (int i = 0; i < 60; ++i) {
         CByteFile& file = rng() % 2 ? files.a : files.b;
-        const long o = i < 4 ? std::vector<long>{kChunk, kChunk - 6, 3 * kChunk, 4 * kChunk}[size_t(i)]
-                             : long(rng() % (40 * kChunk));
+        const long o =
+            i < 4 ? std::vector<long>{kChunk, kChunk - 6, 3 * kChunk, 4 * kChunk}[size_t(i)]
+                  : long(rng() % (40 * kChunk));
         file.SetByte(o, BYTE(rng() % 3 == 0 ? PatternByte(o) : rng()));
         count.Invalidate(o, o + 1);
         EXPECT_FALSE(count.IsExact());

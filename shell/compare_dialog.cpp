@@ -1,6 +1,7 @@
 #include "shell/compare_dialog.h"
 
 // program
+#include "res/resource_ids.h"
 #include "shell/dump_frame.h"
 #include "store/message.h"
 
@@ -12,17 +13,19 @@
 
 namespace {
 
-constexpr int kFirstList = 1501;
-constexpr int kSecondList = 1502;
+constexpr int kFirstList = IDC_COMPARE_FIRST;
+constexpr int kSecondList = IDC_COMPARE_SECOND;
 
 }  // namespace
 
+const int CCompareDialog::kOpenFile = IDC_COMPARE_OPEN_FILE;
+
 BEGIN_MESSAGE_MAP(CCompareDialog, CModalDialog)
-ON_BN_CLICKED(CCompareDialog::kOpenFile, OnOpenFile)
+ON_BN_CLICKED(IDC_COMPARE_OPEN_FILE, OnOpenFile)
 END_MESSAGE_MAP()
 
 CCompareDialog::CCompareDialog(std::vector<HWND> docs, HWND hActive)
-    : CModalDialog(1500), m_docs(std::move(docs)), m_hActive(hActive) {}
+    : CModalDialog(IDD_COMPARE), m_docs(std::move(docs)), m_hActive(hActive) {}
 
 BOOL CCompareDialog::OnInitDialog() {
     // Windows of files with the same name show their paths, so that the two can be told apart.

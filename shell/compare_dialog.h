@@ -14,8 +14,9 @@ public:
     // docs: the document windows, in the order the lists show them; hActive is chosen first.
     CCompareDialog(std::vector<HWND> docs, HWND hActive);
 
-    // The dialog's result when the second is a file to open, named by m_strPath.
-    static constexpr int kOpenFile = 1503;
+    // The dialog's result when the second is a file to open, named by m_strPath: the
+    // button's number.
+    static const int kOpenFile;
 
     HWND m_hFirst = HWND();
     HWND m_hSecond = HWND();

@@ -1,6 +1,7 @@
 #include "shell/compare_session.h"
 
 // program
+#include "res/resource_ids.h"
 #include "search/scan_poll.h"
 #include "shell/dump_frame.h"
 #include "shell/editor_frame.h"
@@ -15,10 +16,9 @@
 
 namespace {
 
-constexpr UINT kTimerId = 820;
+constexpr UINT kTimerId = IDM_WINDOW_COMPARE;
 // How often the worker's results are taken in: the status lines move at this pace.
 constexpr UINT kTimerInterval = 100;  // milliseconds
-constexpr UINT kSearchCommand = 300;
 
 HWND TimerWindow() {
     return g_pMainFrame ? g_pMainFrame->GetSafeHwnd() : HWND();
@@ -31,7 +31,7 @@ HMENU SearchPopup() {
     const int nCount = hBar ? ::GetMenuItemCount(hBar) : 0;
     for (int i = 0; i < nCount; ++i) {
         HMENU hPopup = ::GetSubMenu(hBar, i);
-        if (hPopup && ::GetMenuState(hPopup, kSearchCommand, MF_BYCOMMAND) != UINT(-1))
+        if (hPopup && ::GetMenuState(hPopup, IDM_SEARCH_FIND, MF_BYCOMMAND) != UINT(-1))
             return hPopup;
     }
     return HMENU();
@@ -112,20 +112,20 @@ void CCompareSession::Tile() {
 
 void CCompareSession::AddMenuItems() {
     HMENU hPopup = SearchPopup();
-    if (!hPopup || ::GetMenuState(hPopup, kNextCommand, MF_BYCOMMAND) != UINT(-1))
+    if (!hPopup || ::GetMenuState(hPopup, IDM_SEARCH_NEXT_DIFFERENCE, MF_BYCOMMAND) != UINT(-1))
         return;
     ::AppendMenu(hPopup, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenu(hPopup, MF_STRING, kNextCommand, "Diferencia siguiente\tF6");
-    ::AppendMenu(hPopup, MF_STRING, kPreviousCommand, "Diferencia anterior\tShift+F6");
+    ::AppendMenu(hPopup, MF_STRING, IDM_SEARCH_NEXT_DIFFERENCE, "Diferencia siguiente\tF6");
+    ::AppendMenu(hPopup, MF_STRING, IDM_SEARCH_PREVIOUS_DIFFERENCE, "Diferencia anterior\tShift+F6");
     ::DrawMenuBar(TimerWindow());
 }
 
 void CCompareSession::RemoveMenuItems() {
     HMENU hPopup = SearchPopup();
-    if (!hPopup || ::GetMenuState(hPopup, kNextCommand, MF_BYCOMMAND) == UINT(-1))
+    if (!hPopup || ::GetMenuState(hPopup, IDM_SEARCH_NEXT_DIFFERENCE, MF_BYCOMMAND) == UINT(-1))
         return;
-    ::DeleteMenu(hPopup, kNextCommand, MF_BYCOMMAND);
-    ::DeleteMenu(hPopup, kPreviousCommand, MF_BYCOMMAND);
+    ::DeleteMenu(hPopup, IDM_SEARCH_NEXT_DIFFERENCE, MF_BYCOMMAND);
+    ::DeleteMenu(hPopup, IDM_SEARCH_PREVIOUS_DIFFERENCE, MF_BYCOMMAND);
     const int nLast = ::GetMenuItemCount(hPopup) - 1;
     if (nLast >= 0 && ::GetMenuItemID(hPopup, nLast) == 0)
         ::DeleteMenu(hPopup, UINT(nLast), MF_BYPOSITION);

@@ -28,10 +28,6 @@ public:
     void Refresh();
     BOOL Involves(const CDumpFrame* pDoc) const { return pDoc == m_pDocs[0] || pDoc == m_pDocs[1]; }
 
-    // The command numbers of the items the buscar menu has while a comparison is on.
-    static constexpr UINT kNextCommand = 340;
-    static constexpr UINT kPreviousCommand = 341;
-
 private:
     CCompareSession(CDumpFrame* pFirst, CDumpFrame* pSecond);
     ~CCompareSession();

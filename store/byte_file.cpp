@@ -7,7 +7,9 @@
 // std
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +52,7 @@ BOOL CByteFile::Open(LPCSTR pszPathName, UINT nOpenFlags, CFileException* pError
     if (!CFile::Open(pszPathName, nOpenFlags, pError))
         return FALSE;
     m_changes.RemoveAll();
+    m_order.Clear();
     m_posChange = NULL;
     m_lWindowStart = kNoWindow;
     m_lLength = 0;
@@ -121,26 +124,47 @@ BYTE CByteFile::LoadWindowFor(long lOffset) {
 }
 
 void CByteFile::ApplyChanges(BYTE* pWindow, long lWindowStart, long lFrom, long nCount) const {
-    if (m_changes.IsEmpty())
-        return;
-    WORD w;
-    if (m_changes.GetCount() > 8 * nCount) {
-        // A huge table: looking up each offset read is cheaper than walking every entry.
-        for (long o = lFrom; o < lFrom + nCount; ++o)
-            if (m_changes.Lookup(o, w))
-                pWindow[o - lWindowStart] = LOBYTE(w);
+    ForEachChange(lFrom, lFrom + nCount,
+                  [&](long lOffset, BYTE byte) { pWindow[lOffset - lWindowStart] = byte; });
+}
+
+void CByteFile::ReadSpan(long lFirst, long lCount, BYTE* pDest) {
+    const unsigned long d = (unsigned long)lFirst - (unsigned long)m_lWindowStart;
+    if (d < (unsigned long)kWindowSize && (unsigned long)lCount <= kWindowSize - d) {
+        std::memcpy(pDest, m_pWindow + d, size_t(lCount));
         return;
     }
-    long k;
-    for (POSITION pos = m_changes.GetStartPosition(); pos != NULL;) {
-        m_changes.GetNextAssoc(pos, k, w);
-        if (k >= lFrom && k < lFrom + nCount)
-            pWindow[k - lWindowStart] = LOBYTE(w);
+    // Straight from the file into the caller's buffer a megabyte a call, then the changes of
+    // the span laid over it.
+    constexpr long kPiece = 1L << 20;
+    Seek(lFirst, CFile::begin);
+    for (long lDone = 0; lDone < lCount;) {
+        const long lWant = std::min(kPiece, lCount - lDone);
+        const long lGot = long(Read(pDest + lDone, UINT(lWant)));
+        lDone += lGot;
+        if (lGot < lWant) {
+            std::memset(pDest + lDone, 0, size_t(lCount - lDone));
+            break;
+        }
     }
+    ApplyChanges(pDest, lFirst, lFirst, lCount);
 }
 
 void CByteFile::SetByte(long lOffset, BYTE byte) {
-    m_changes[lOffset] = byte;
+    BOOL bNew;
+    try {
+        bNew = m_order.Set(lOffset, byte);
+    } catch (const std::bad_alloc&) {
+        AfxThrowMemoryException();
+    }
+    try {
+        m_changes[lOffset] = byte;
+    } catch (...) {
+        // The table and the order hold the same changes, or neither has this one.
+        if (bNew)
+            m_order.Erase(lOffset);
+        throw;
+    }
     unsigned long d = (unsigned long)lOffset - (unsigned long)m_lWindowStart;
     if (d < (unsigned long)kWindowSize)
         m_pWindow[d] = byte;
@@ -158,4 +182,11 @@ BOOL CByteFile::GetNextChange(long& lOffset, BYTE& byte) {
     m_changes.GetNextAssoc(m_posChange, lOffset, w);
     byte = LOBYTE(w);
     return TRUE;
+}
+
+void CByteFile::DiscardChanges() {
+    m_changes.RemoveAll();
+    m_order.Clear();
+    m_posChange = NULL;
+    Flush();
 }

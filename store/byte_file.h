@@ -1,11 +1,16 @@
 #pragma once
 // CByteFile: the open file of one document window. Bytes are read through a window of
 // kWindowSize bytes that moves over the file on demand; changes are held in m_changes (offset
-// to new byte) until they are saved or discarded. The file's length never changes.
+// to new byte), and in offset order beside it, until they are saved or discarded. The file's
+// length never changes. The window and the changes are the byte file's own: everything else
+// reads through GetByte, ReadSpan and the change walks.
 
 // platform
 #include "platform/afx/file.h"
 #include "platform/afx/map_ptr_to_word.h"
+
+// program
+#include "store/change_order.h"
 
 // std
 #include <climits>
@@ -31,8 +36,40 @@ public:
     }
     // Records a pending change; exhausted memory raises CMemoryException.
     void SetByte(long lOffset, BYTE byte);
+    // The pending changes in no particular order, one walk at a time.
     BOOL GetFirstChange(long& lOffset, BYTE& byte);
     BOOL GetNextChange(long& lOffset, BYTE& byte);
+
+    long GetChangeCount() const { return m_changes.GetCount(); }
+    BOOL HasChanges() const { return !m_changes.IsEmpty(); }
+    // The pending change of lOffset; FALSE when the byte is unchanged.
+    BOOL LookupChange(long lOffset, BYTE& byte) const {
+        WORD w;
+        if (!m_changes.Lookup(lOffset, w))
+            return FALSE;
+        byte = LOBYTE(w);
+        return TRUE;
+    }
+    // Calls f(offset, byte) for each pending change with lFrom <= offset < lTo, in offset
+    // order; the cost is that of the changes inside the range.
+    template <class F>
+    void ForEachChange(long lFrom, long lTo, F&& f) const {
+        m_order.ForEachIn(lFrom, lTo, static_cast<F&&>(f));
+    }
+    // The first pending change at or after lFrom, and the last one before lTo.
+    BOOL FirstChangeFrom(long lFrom, long& lOffset, BYTE& byte) const {
+        return m_order.FirstFrom(lFrom, lOffset, byte);
+    }
+    BOOL LastChangeBefore(long lTo, long& lOffset, BYTE& byte) const {
+        return m_order.LastBefore(lTo, lOffset, byte);
+    }
+    // Drops every pending change and reads the window again from the disk. Should the read
+    // fail, the dropped bytes still never come back: the window is loaded afresh later.
+    void DiscardChanges();
+
+    // Copies lCount bytes from lFirst on into pDest, pending changes applied; what the file no
+    // longer has reads as zeros, as it does through GetByte. The read window stays as it is.
+    void ReadSpan(long lFirst, long lCount, BYTE* pDest);
 
     // Writes every pending change in place, commits, reloads the window and empties the
     // table. On a failure the table keeps every entry. Nothing is written into a file that
@@ -52,13 +89,17 @@ public:
     // change, and returns TRUE. FALSE when nothing new happened.
     BOOL NoticeOutsideChange();
 
-    BYTE* m_pWindow;
-    long m_lWindowStart = 0;
     long m_lLength = 0;
-    CMapPtrToWord m_changes{10};
-    POSITION m_posChange = NULL;
 
 private:
+    friend struct ByteFileProbe;  // the tests' look at the window
+
+    BYTE* m_pWindow;
+    long m_lWindowStart = 0;
+    CMapPtrToWord m_changes{10};
+    CChangeOrder m_order;
+    POSITION m_posChange = NULL;
+
     // m_lWindowStart after a failed reload: no offset is in the window, so the next GetByte
     // loads it afresh with the pending changes.
     static constexpr long kNoWindow = LONG_MIN;

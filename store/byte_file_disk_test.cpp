@@ -111,7 +111,7 @@ TEST_F(ByteFileDiskTest, NothingIsWrittenIntoAFileThatChangedUnderUs) {
         BYTE block[4] = {1, 2, 3, 4};
         m_pFile->Seek(20, CFile::begin);
         EXPECT_THROW(m_pFile->WriteBlock(block, 4), CFileChangedException);
-        EXPECT_EQ(m_pFile->m_changes.GetCount(), 2);
+        EXPECT_EQ(m_pFile->GetChangeCount(), 2);
         EXPECT_EQ(m_pFile->GetByte(10), 0xAA);
         EXPECT_EQ(DiskLength(m_path), c.lDiskLength);
         const long lKept = DiskLength(kept);

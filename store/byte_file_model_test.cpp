@@ -97,12 +97,12 @@ TEST_P(ByteFileModelTest, MatchesTheModel) {
         try {
             if (op < 50) {
                 long o = nextOffset();
-                long lStart = file.m_lWindowStart;
+                long lStart = ByteFileProbe::WindowStart(file);
                 ASSERT_EQ(file.GetByte(o), model.At(o)) << "offset " << o;
-                if (file.m_lWindowStart != lStart) {
+                if (ByteFileProbe::WindowStart(file) != lStart) {
                     // The window moved: all of it, edges included, must be true.
-                    long lEnd = std::min(file.m_lWindowStart + kWindowSize, p.lLength);
-                    for (long w = file.m_lWindowStart; w < lEnd; ++w)
+                    long lEnd = std::min(ByteFileProbe::WindowStart(file) + kWindowSize, p.lLength);
+                    for (long w = ByteFileProbe::WindowStart(file); w < lEnd; ++w)
                         ASSERT_EQ(file.GetByte(w), model.At(w))
                             << "offset " << w << " after moving for " << o;
                 }
@@ -127,16 +127,31 @@ TEST_P(ByteFileModelTest, MatchesTheModel) {
                 for (BOOL more = file.GetFirstChange(o, b); more; more = file.GetNextChange(o, b))
                     ASSERT_TRUE(seen.emplace(o, b).second) << "change " << o << " twice";
                 ASSERT_EQ(seen, model.m_pending);
+                // The ordered walk of a range gives the same changes, in order.
+                long lFrom = nextOffset();
+                long lTo = std::min(p.lLength, lFrom + below(3 * kWindowSize));
+                std::vector<std::pair<long, BYTE>> inRange;
+                file.ForEachChange(lFrom, lTo, [&](long o, BYTE b) { inRange.emplace_back(o, b); });
+                std::vector<std::pair<long, BYTE>> wanted(model.m_pending.lower_bound(lFrom),
+                                                          model.m_pending.lower_bound(lTo));
+                ASSERT_EQ(inRange, wanted) << "changes in " << lFrom << ".." << lTo;
+                // A span read, inside the window or not, is the bytes GetByte gives.
+                long lStart = ByteFileProbe::WindowStart(file);
+                std::vector<BYTE> span(size_t(lTo - lFrom));
+                file.ReadSpan(lFrom, lTo - lFrom, span.data());
+                ASSERT_EQ(ByteFileProbe::WindowStart(file), lStart) << "the span moved the window";
+                for (long o = lFrom; o < lTo; ++o)
+                    ASSERT_EQ(span[size_t(o - lFrom)], model.At(o)) << "span byte " << o;
             } else if (op < 95) {
                 file.SaveChanges();
                 for (auto [o, b] : model.m_pending) model.m_disk[size_t(o)] = b;
                 model.m_pending.clear();
                 ASSERT_EQ(ReadDisk(path, 0, p.lLength), model.m_disk);
             } else {
-                file.m_changes.RemoveAll();
+                // The model first: a failed reload still drops every change.
                 model.m_pending.clear();
                 model.m_view = model.m_disk;
-                file.Flush();
+                file.DiscardChanges();
             }
         } catch (const CFileException& e) {
             ASSERT_TRUE(bArmed) << "cause " << e.m_cause << " without an injected fault";
@@ -155,7 +170,7 @@ TEST_P(ByteFileModelTest, MatchesTheModel) {
         }
         if (bArmed)
             ClearFileFaults();
-        ASSERT_EQ(file.m_changes.GetCount(), (long)model.m_pending.size());
+        ASSERT_EQ(file.GetChangeCount(), (long)model.m_pending.size());
     }
     // Every byte, last, through the window wherever it is.
     for (long o = 0; o < p.lLength; ++o) ASSERT_EQ(file.GetByte(o), model.At(o)) << o;

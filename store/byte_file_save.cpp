@@ -29,6 +29,7 @@ BOOL CByteFile::SaveChanges() {
     m_stamp = ReadStamp();
     // Only now: a failure above leaves every change pending, so saving again writes them all.
     m_changes.RemoveAll();
+    m_order.Clear();
     m_posChange = NULL;
     return TRUE;
 }

@@ -29,8 +29,8 @@ protected:
     // Every byte the window covers reads as the pattern or its change, without any I/O.
     void ExpectWindowTrue(const std::map<long, BYTE>& changes = {}) {
         long nReads = GetFileCounts().nReads;
-        long lEnd = std::min(m_file.m_lWindowStart + kWindowSize, m_file.m_lLength);
-        for (long o = m_file.m_lWindowStart; o < lEnd; ++o) {
+        long lEnd = std::min(ByteFileProbe::WindowStart(m_file) + kWindowSize, m_file.m_lLength);
+        for (long o = ByteFileProbe::WindowStart(m_file); o < lEnd; ++o) {
             auto it = changes.find(o);
             BYTE want = it != changes.end() ? it->second : PatternByte(o);
             ASSERT_EQ(m_file.GetByte(o), want) << "offset " << o;
@@ -45,7 +45,7 @@ protected:
 
 TEST_F(ByteFileTest, ReadWindowIsPageAligned) {
     CByteFile file;
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(file.m_pWindow) % 4096, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(ByteFileProbe::Window(file)) % 4096, 0u);
 }
 
 TEST_F(ByteFileTest, OpenFailureReportsThroughTheRecord) {
@@ -65,7 +65,7 @@ TEST_F(ByteFileTest, OpenReadFailureRaises) {
     } catch (const CFileException& e) {
         EXPECT_EQ(e.m_cause, CFileException::hardIO);
     }
-    EXPECT_NE(m_file.m_lWindowStart, 0);
+    EXPECT_NE(ByteFileProbe::WindowStart(m_file), 0);
 }
 
 // Files up to one window are read whole at open and the window never moves.
@@ -81,7 +81,7 @@ TEST_F(ByteFileTest, ShortFilesStayAtZero) {
         long nReads = GetFileCounts().nReads;
         for (long o = lLength - 1; o >= 0; --o) ASSERT_EQ(file.GetByte(o), PatternByte(o)) << o;
         for (long o = 0; o < lLength; o += 97) ASSERT_EQ(file.GetByte(o), PatternByte(o)) << o;
-        EXPECT_EQ(file.m_lWindowStart, 0);
+        EXPECT_EQ(ByteFileProbe::WindowStart(file), 0);
         EXPECT_EQ(GetFileCounts().nReads, nReads);
     }
 }
@@ -102,7 +102,7 @@ TEST_F(ByteFileTest, WindowMovesReadOnlyWhatIsNew) {
         SCOPED_TRACE(s.lOffset);
         ResetFileCounts();
         EXPECT_EQ(m_file.GetByte(s.lOffset), PatternByte(s.lOffset));
-        EXPECT_EQ(m_file.m_lWindowStart, s.lStart);
+        EXPECT_EQ(ByteFileProbe::WindowStart(m_file), s.lStart);
         EXPECT_EQ(GetFileCounts().nSeeks, 1);
         EXPECT_EQ(GetFileCounts().lLastSeek, s.lReadFrom);
         EXPECT_EQ(GetFileCounts().lBytesRead, s.lBytesRead);
@@ -115,7 +115,7 @@ TEST_F(ByteFileTest, ChangesSurviveMovesAndAppearWhenTheWindowArrives) {
     std::map<long, BYTE> changes = {
         {10, 0xA1}, {8000, 0xA2}, {9000, 0xA3}, {99999, 0xA4}, {4904, PatternByte(4904)}};
     for (auto [o, b] : changes) m_file.SetByte(o, b);
-    EXPECT_EQ(m_file.m_changes.GetCount(), 5);
+    EXPECT_EQ(m_file.GetChangeCount(), 5);
     EXPECT_EQ(m_file.GetByte(10), 0xA1) << "in the window at once";
     for (long o : {9000L, 100L, 99999L, 8000L, 50000L, 0L, 99999L, 9000L}) {
         SCOPED_TRACE(o);
@@ -147,7 +147,7 @@ TEST_F(ByteFileTest, WalkYieldsEveryChangeOnceAcrossWindowMoves) {
 TEST_F(ByteFileTest, SaveWritesEachChangeThenCommitsAndReloads) {
     OpenPattern(100000);
     m_file.GetByte(9000);
-    ASSERT_EQ(m_file.m_lWindowStart, 4904);
+    ASSERT_EQ(ByteFileProbe::WindowStart(m_file), 4904);
     std::map<long, BYTE> changes = {{10, 0x11}, {5000, PatternByte(5000)}, {70000, 0x33}};
     for (auto [o, b] : changes) m_file.SetByte(o, b);
     ResetFileCounts();
@@ -160,8 +160,8 @@ TEST_F(ByteFileTest, SaveWritesEachChangeThenCommitsAndReloads) {
     EXPECT_EQ(c.nReads, 1);
     EXPECT_EQ(c.lBytesRead, 8192);
     EXPECT_EQ(c.lLastSeek, 4904);
-    EXPECT_EQ(m_file.m_lWindowStart, 4904);
-    EXPECT_EQ(m_file.m_changes.GetCount(), 0);
+    EXPECT_EQ(ByteFileProbe::WindowStart(m_file), 4904);
+    EXPECT_EQ(m_file.GetChangeCount(), 0);
     for (auto [o, b] : changes) EXPECT_EQ(ReadDisk(m_path, o, 1)[0], b) << o;
     EXPECT_EQ(ReadDisk(m_path, 11, 1)[0], PatternByte(11));
     ExpectWindowTrue(changes);
@@ -208,7 +208,7 @@ TEST_F(ByteFileTest, FailedSaveKeepsEveryChange) {
             EXPECT_EQ(e.m_cause, c.cause);
             EXPECT_EQ(e.m_lOsError, c.error);
         }
-        EXPECT_EQ(file.m_changes.GetCount(), 3);
+        EXPECT_EQ(file.GetChangeCount(), 3);
         EXPECT_EQ(GetFileCounts().lBytesRead, 0) << "the window was reloaded";
         for (long o = 0; o < 100000; o += 7) {
             auto it = changes.find(o);
@@ -219,7 +219,7 @@ TEST_F(ByteFileTest, FailedSaveKeepsEveryChange) {
         ResetFileCounts();
         EXPECT_TRUE(file.SaveChanges());
         EXPECT_EQ(GetFileCounts().nWrites, 3);
-        EXPECT_EQ(file.m_changes.GetCount(), 0);
+        EXPECT_EQ(file.GetChangeCount(), 0);
         for (auto [o, b] : changes) EXPECT_EQ(ReadDisk(path, o, 1)[0], b) << o;
     }
 }
@@ -297,7 +297,7 @@ TEST_F(ByteFileTest, FailedMoveKeepsTheTrueBytes) {
         for (auto [o, b] : changes) m_file.SetByte(o, b);
         FailFileCall(c.call, EIO);
         EXPECT_THROW(m_file.GetByte(c.lOffset), CFileException);
-        EXPECT_EQ(m_file.m_lWindowStart, 4904);
+        EXPECT_EQ(ByteFileProbe::WindowStart(m_file), 4904);
         ExpectWindowTrue(changes);
         EXPECT_EQ(m_file.GetByte(c.lOffset), c.lOffset == 60000 ? 0xDD : PatternByte(c.lOffset));
         ExpectWindowTrue(changes);
@@ -313,9 +313,8 @@ TEST_F(ByteFileTest, FailedReloadAfterDiscardShowsTheDisk) {
         m_file.GetByte(50000);
         m_file.SetByte(50000, 0x99);
         m_file.SetByte(100, 0x98);
-        m_file.m_changes.RemoveAll();
         FailFileCall(call, EIO);
-        EXPECT_THROW(m_file.Flush(), CFileException);
+        EXPECT_THROW(m_file.DiscardChanges(), CFileException);
         EXPECT_EQ(m_file.GetByte(50000), PatternByte(50000));
         EXPECT_EQ(m_file.GetByte(100), PatternByte(100));
         ExpectWindowTrue();
@@ -336,7 +335,7 @@ TEST_F(ByteFileTest, SparseFileOfSeveralGigabytes) {
     ASSERT_TRUE(m_file.Open(path.c_str(), CFile::modeReadWrite));
     EXPECT_EQ(m_file.m_lLength, lLength);
     EXPECT_EQ(m_file.GetByte(lLength - 1), 4);
-    EXPECT_EQ(m_file.m_lWindowStart, lLength - kWindowSize);
+    EXPECT_EQ(ByteFileProbe::WindowStart(m_file), lLength - kWindowSize);
     EXPECT_EQ(m_file.GetByte(lLength - 4), 1);
     EXPECT_EQ(m_file.GetByte((5L << 30) + 123), 0);
     m_file.SetByte(lLength - 2, 0xC3);
@@ -360,7 +359,7 @@ TEST_F(ByteFileTest, OffsetOutsideTheFileIsAnErrorNotARead) {
             EXPECT_EQ(e.m_cause, o < 0 ? CFileException::badSeek : CFileException::endOfFile);
         }
     }
-    EXPECT_EQ(m_file.m_lWindowStart, 45904);
+    EXPECT_EQ(ByteFileProbe::WindowStart(m_file), 45904);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // Files on disk for the byte file's tests: a temporary directory, files of a pattern that
 // differs at every offset of a window, and reading back what is on the disk.
 
+// program
+#include "store/byte_file.h"
+
 // platform
 #include "platform/kernel/win_types.h"
 
@@ -15,6 +18,13 @@
 // host
 #include <fcntl.h>
 #include <unistd.h>
+
+// What the tests of the read window look at.
+struct ByteFileProbe {
+    static long WindowStart(const CByteFile& file) { return file.m_lWindowStart; }
+    static const BYTE* Window(const CByteFile& file) { return file.m_pWindow; }
+    static size_t TableBytes(const CByteFile& file) { return file.m_changes.GetAllocatedBytes(); }
+};
 
 // The pattern byte at offset o: windows at different places never hold the same bytes.
 inline BYTE PatternByte(long o) {

@@ -19,7 +19,7 @@ protected:
         ASSERT_TRUE(Start({m_path}));
         m_session->type("a5");
         ASSERT_TRUE(Idle());
-        ASSERT_EQ(Doc(ActiveDocument())->m_view.m_file.m_changes.GetCount(), 1);
+        ASSERT_EQ(Doc(ActiveDocument())->m_view.m_file.GetChangeCount(), 1);
     }
     // Another program, in a process of its own.
     void Run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
@@ -52,14 +52,14 @@ TEST_F(OutsideChangeTest, SaveWritesNothingAndSaysWhatHappened) {
             command.replace(at, 2, m_path);
         Run(command + m_path);
         m_boxes.clear();
-        ASSERT_TRUE(Choose(101));
+        ASSERT_TRUE(Choose(IDM_FILE_SAVE));
         ASSERT_EQ(m_boxes.size(), 1u);
         EXPECT_EQ(m_boxes[0], "File " + m_path + r.message);
         EXPECT_EQ(DiskLength(), r.lLength);
         if (r.lLength > 0) {
             EXPECT_EQ(ReadDisk(m_path, 0, 1)[0], PatternByte(0));
         }
-        EXPECT_EQ(Doc(ActiveDocument())->m_view.m_file.m_changes.GetCount(), 1);
+        EXPECT_EQ(Doc(ActiveDocument())->m_view.m_file.GetChangeCount(), 1);
         Stop();
         std::remove(m_path.c_str());
     }
@@ -71,14 +71,14 @@ TEST_F(OutsideChangeTest, ClosePromptsYesKeepsTheWindowWhenTheFileWasTruncated) 
     Run("truncate -s 50000 " + m_path);
     m_boxes.clear();
     Answer("y");
-    ASSERT_TRUE(Choose(102));
+    ASSERT_TRUE(Choose(IDM_FILE_CLOSE));
     ASSERT_EQ(m_boxes.size(), 2u);
     EXPECT_EQ(m_boxes[0], "File data has been changed.\nSave changes to disk?");
     EXPECT_NE(m_boxes[1].find("Its length is now 50000 bytes; nothing was saved."),
               std::string::npos)
         << m_boxes[1];
     ASSERT_EQ(Documents().size(), 1u);
-    EXPECT_EQ(Doc(Documents()[0])->m_view.m_file.m_changes.GetCount(), 1);
+    EXPECT_EQ(Doc(Documents()[0])->m_view.m_file.GetChangeCount(), 1);
     EXPECT_EQ(DiskLength(), 50000);
 }
 
@@ -106,13 +106,13 @@ TEST_F(OutsideChangeTest, ActivationTellsOfEachOutsideChangeOnce) {
     ASSERT_TRUE(Idle());
     EXPECT_EQ(Title(ActiveDocument()), "first");
     OnDialog("Open", [this](HWND) { m_session->press("Escape"); });
-    ASSERT_TRUE(Choose(100));
+    ASSERT_TRUE(Choose(IDM_FILE_OPEN));
     EXPECT_EQ(m_boxes.size(), 1u);
 
     // A new change is news again, here seen when the frame is active once more.
     Run("rm -f " + m_path);
     OnDialog("Open", [this](HWND) { m_session->press("Escape"); });
-    ASSERT_TRUE(Choose(100));
+    ASSERT_TRUE(Choose(IDM_FILE_OPEN));
     ASSERT_EQ(m_boxes.size(), 2u);
     EXPECT_EQ(m_boxes[1], "File " + m_path +
                               " has been replaced or deleted by another program.\nIt can no "

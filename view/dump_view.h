@@ -75,6 +75,10 @@ public:
     // may close. A failed save is reported and keeps the window and its changes.
     BOOL QueryClose(LPCSTR pszCaption);
 
+    // Writes lCount bytes from pBytes over the file from lFirst on as pending changes: one
+    // edit, invalidated for the next paint. The range must lie inside the file.
+    void ReplaceBytes(long lFirst, const BYTE* pBytes, long lCount);
+
     // Copies the selection to the clipboard in the private format and empties the selection.
     void CopyToClipboard();
     // Pastes the clipboard's private block, or else its text, over the bytes at the caret:

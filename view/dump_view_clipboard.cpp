@@ -28,35 +28,6 @@ void ShowCannotOpen() {
     ShowMessage(MB_ICONEXCLAMATION, "The clipboard cannot be opened");
 }
 
-// Copies lCount bytes from lFirst on, pending changes applied. A selection inside the read
-// window comes from it; a larger one is read straight into the block a megabyte at a time and
-// the pending changes are laid over it in one walk of the table: loading the window piece by
-// piece would walk the whole table again for every 8 KiB.
-void CopyBytes(CByteFile& file, long lFirst, long lCount, BYTE* pDest) {
-    const unsigned long d = (unsigned long)lFirst - (unsigned long)file.m_lWindowStart;
-    if (d < (unsigned long)kWindowSize && (unsigned long)lCount <= kWindowSize - d) {
-        std::memcpy(pDest, file.m_pWindow + d, size_t(lCount));
-        return;
-    }
-    constexpr long kPiece = 1L << 20;
-    file.Seek(lFirst, CFile::begin);
-    for (long lDone = 0; lDone < lCount;) {
-        const long lWant = std::min(kPiece, lCount - lDone);
-        const long lGot = long(file.Read(pDest + lDone, UINT(lWant)));
-        lDone += lGot;
-        if (lGot < lWant) {
-            // What the file no longer has reads as zeros, as it does through the window.
-            std::memset(pDest + lDone, 0, size_t(lCount - lDone));
-            break;
-        }
-    }
-    long lOffset;
-    BYTE byte;
-    for (BOOL b = file.GetFirstChange(lOffset, byte); b; b = file.GetNextChange(lOffset, byte))
-        if (lOffset >= lFirst && lOffset - lFirst < lCount)
-            pDest[lOffset - lFirst] = byte;
-}
-
 // The clipboard opened by a paste, with the data it locked: unlocked and closed on every way
 // out, exceptions included.
 class CClipboardData {
@@ -124,7 +95,7 @@ void CDumpView::CopyToClipboard() {
     StoreBlockCount(pBlock, lCount);
     try {
         CWaitCursor wait;
-        CopyBytes(m_file, lFirst, lCount, pBlock + 4);
+        m_file.ReadSpan(lFirst, lCount, pBlock + 4);
     } catch (const CFileException& e) {
         ReportFileError(m_path, e);
         ::GlobalUnlock(hBlock);
@@ -214,8 +185,6 @@ void CDumpView::PasteFromClipboard() {
         NotifyBytesChanged(m_caretOffset, m_caretOffset + std::min(lCount, lRoom));
         return;
     }
-    for (long i = 0; i < lCount && i < lRoom; ++i) m_file.SetByte(m_caretOffset + i, pBytes[i]);
-    Invalidate(FALSE);
+    ReplaceBytes(m_caretOffset, pBytes, std::min(lCount, lRoom));
     UpdateWindow();
-    NotifyBytesChanged(m_caretOffset, m_caretOffset + std::min(lCount, lRoom));
 }

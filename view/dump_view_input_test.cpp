@@ -247,13 +247,13 @@ TEST_F(DumpViewInputTest, TypingOverwritesDigitsAndCharactersInRed) {
     EXPECT_EQ(Now(), (Caret{0x14, 0, FALSE}));
     EXPECT_EQ(Byte(0x14), 0);
     EXPECT_EQ(m_session.beeps().size(), 2u);
-    EXPECT_EQ(m_view->m_file.m_changes.GetCount(), 4);
+    EXPECT_EQ(m_view->m_file.GetChangeCount(), 4);
 
     // The value already there is no change, only a step.
     Place({0x15, 0, TRUE});
     Type("0");
     EXPECT_EQ(Now(), (Caret{0x15, 1, TRUE}));
-    EXPECT_EQ(m_view->m_file.m_changes.GetCount(), 4);
+    EXPECT_EQ(m_view->m_file.GetChangeCount(), 4);
 
     // The last byte's low digit changes and the caret stays on it.
     Place({99, 1, TRUE});
@@ -278,7 +278,7 @@ TEST_F(DumpViewInputTest, TypingIntoAReadOnlyFileIsRefusedWithAWord) {
         EXPECT_EQ(m_boxes, std::vector<std::string>{"This is a read-only file"});
         EXPECT_EQ(Now(), c);
         EXPECT_EQ(Byte(5), PatternByte(5));
-        EXPECT_TRUE(m_view->m_file.m_changes.IsEmpty());
+        EXPECT_FALSE(m_view->m_file.HasChanges());
         // The host gives the focus to itself when the box goes; a document window would
         // hand it back to its view.
         ::SetFocus(View());
@@ -431,7 +431,7 @@ TEST_F(DumpViewInputTest, KeysAndCharactersDoNothingWhileTheButtonIsDown) {
     Type("7");
     Press("Tab");
     EXPECT_EQ(Now(), (Caret{36, 0, TRUE}));
-    EXPECT_TRUE(m_view->m_file.m_changes.IsEmpty());
+    EXPECT_FALSE(m_view->m_file.HasChanges());
     m_session.mouseUp(Cell(DumpPairColumn(4), 2));
     ASSERT_TRUE(m_session.runUntilIdle());
     Press("Right");

@@ -127,23 +127,23 @@ void CDumpView::OnPaint() {
                 dc.FillRect(&rc, &brush);
             }
 
-            long lOffset;
-            BYTE byte;
-            if (m_file.GetFirstChange(lOffset, byte)) {
-                dc.SetTextColor(g_rgbChanged);
-                dc.SetBkMode(TRANSPARENT);
-                do {
-                    POINT hexCell, charCell;
-                    if (lOffset < lStart || lOffset >= lEnd ||
-                        !OffsetToCells(lOffset, hexCell, charCell))
-                        continue;
-                    char szPair[2] = {DumpHexDigit(byte >> 4), DumpHexDigit(byte)};
-                    char ch = DumpChar(byte);
-                    dc.TextOut(hexCell.x, hexCell.y, szPair, 2);
-                    dc.TextOut(charCell.x, charCell.y, &ch, 1);
-                } while (m_file.GetNextChange(lOffset, byte));
+            BOOL bColoured = FALSE;
+            m_file.ForEachChange(lStart, lEnd, [&](long lOffset, BYTE byte) {
+                POINT hexCell, charCell;
+                if (!OffsetToCells(lOffset, hexCell, charCell))
+                    return;
+                if (!bColoured) {
+                    dc.SetTextColor(g_rgbChanged);
+                    dc.SetBkMode(TRANSPARENT);
+                    bColoured = TRUE;
+                }
+                char szPair[2] = {DumpHexDigit(byte >> 4), DumpHexDigit(byte)};
+                char ch = DumpChar(byte);
+                dc.TextOut(hexCell.x, hexCell.y, szPair, 2);
+                dc.TextOut(charCell.x, charCell.y, &ch, 1);
+            });
+            if (bColoured)
                 dc.SetBkMode(OPAQUE);
-            }
 
             DrawCaretCell(TRUE, &dc);
         }
@@ -175,8 +175,8 @@ void CDumpView::DrawCaretCell(BOOL bShow, CPaintDC* pPaintDC) {
             pDC = &clientDC.emplace(this);
         CFont* pOldFont = pDC->SelectObject(&g_fontDisplay);
 
-        WORD wChange;
-        BOOL bChanged = m_file.m_changes.Lookup(m_caretOffset, wChange);
+        BYTE changed;
+        BOOL bChanged = m_file.LookupChange(m_caretOffset, changed);
         pDC->SetTextColor(bChanged ? g_rgbChanged : bShow ? g_rgbBtnText : g_rgbWindowText);
         pDC->SetBkColor(bShow ? g_rgbBtnFace : CellBackground(m_caretOffset));
 

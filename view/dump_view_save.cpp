@@ -1,4 +1,5 @@
-// Saving and discarding the pending changes, and the question asked before a window closes.
+// Edits, saving and discarding the pending changes, and the question asked before a window
+// closes.
 
 #include "view/dump_view.h"
 
@@ -18,31 +19,33 @@ BOOL CDumpView::SaveFile() {
     return TRUE;
 }
 
+void CDumpView::ReplaceBytes(long lFirst, const BYTE* pBytes, long lCount) {
+    for (long i = 0; i < lCount; ++i) m_file.SetByte(lFirst + i, pBytes[i]);
+    if (m_hWnd)
+        Invalidate(FALSE);
+    NotifyBytesChanged(lFirst, lFirst + lCount);
+}
+
 void CDumpView::DiscardChanges() {
-    if (m_file.m_changes.IsEmpty())
+    if (!m_file.HasChanges())
         return;
     if (ShowMessage(MB_ICONQUESTION | MB_YESNO,
                     "All the changes made to the file will be discarded. Proceed?") != IDYES)
         return;
-    long lOffset;
-    BYTE byte;
-    if (m_pfnBytesChanged && m_file.GetFirstChange(lOffset, byte)) {
-        do NotifyBytesChanged(lOffset, lOffset + 1);
-        while (m_file.GetNextChange(lOffset, byte));
-    }
-    m_file.m_changes.RemoveAll();
-    m_file.m_posChange = NULL;
+    if (m_pfnBytesChanged)
+        m_file.ForEachChange(0, m_file.m_lLength,
+                             [&](long lOffset, BYTE) { NotifyBytesChanged(lOffset, lOffset + 1); });
     // Invalidated first: should the reload fail, the dropped bytes still leave the screen,
     // and the window is read afresh when the paint asks for its bytes.
     if (m_hWnd)
         Invalidate(FALSE);
-    m_file.Flush();
+    m_file.DiscardChanges();
     if (m_hWnd)
         UpdateWindow();
 }
 
 BOOL CDumpView::QueryClose(LPCSTR pszCaption) {
-    if (m_file.m_changes.IsEmpty())
+    if (!m_file.HasChanges())
         return TRUE;
     int nAnswer = ShowMessage(MB_ICONQUESTION | MB_YESNOCANCEL,
                               "File %s has been changed.\nSave changes to disk?", pszCaption);

@@ -34,7 +34,7 @@ TEST_F(DumpViewSaveTest, SaveWritesEveryChangeAndTheRedMarksGo) {
 
     EXPECT_TRUE(m_view->SaveFile());
     EXPECT_TRUE(m_boxes.empty());
-    EXPECT_TRUE(m_view->m_file.m_changes.IsEmpty());
+    EXPECT_FALSE(m_view->m_file.HasChanges());
     EXPECT_EQ(ReadDisk(path, 10, 1)[0], 0xAA);
     EXPECT_EQ(ReadDisk(path, 5000, 1)[0], 0xBB);
     EXPECT_EQ(ReadDisk(path, 70000, 1)[0], 0xCC);
@@ -52,7 +52,7 @@ TEST_F(DumpViewSaveTest, AFailedSaveIsReportedAndKeepsEveryChange) {
     FailFileCall(kFileWrite, ENOSPC, 1);
     EXPECT_FALSE(m_view->SaveFile());
     EXPECT_EQ(m_boxes, std::vector<std::string>{DiskFullReport()});
-    EXPECT_EQ(m_view->m_file.m_changes.GetCount(), 2);
+    EXPECT_EQ(m_view->m_file.GetChangeCount(), 2);
     EXPECT_EQ(m_view->m_file.GetByte(3), 0x11);
     EXPECT_EQ(m_view->m_file.GetByte(4), 0x22);
 
@@ -71,7 +71,7 @@ TEST_F(DumpViewSaveTest, DiscardAsksOnlyWithChangesAndReloadsTheDisksBytes) {
     m_view->DiscardChanges();
     EXPECT_EQ(m_boxes, std::vector<std::string>{
                            "All the changes made to the file will be discarded. Proceed?"});
-    EXPECT_TRUE(m_view->m_file.m_changes.IsEmpty());
+    EXPECT_FALSE(m_view->m_file.HasChanges());
     EXPECT_EQ(m_view->m_file.GetByte(20), PatternByte(20));
     EXPECT_FALSE(HasPixelOf(1, DumpPairColumn(4), g_rgbChanged, 2));
     EXPECT_TRUE(RowShows(1, LineText(16)));
@@ -84,7 +84,7 @@ TEST_F(DumpViewSaveTest, DiscardWhoseReloadFailsStillShowsTheDisksBytes) {
     Change(20, 0x99);
     FailFileCall(kFileFlush, EIO);
     EXPECT_THROW(m_view->DiscardChanges(), CFileException);
-    EXPECT_TRUE(m_view->m_file.m_changes.IsEmpty());
+    EXPECT_FALSE(m_view->m_file.HasChanges());
     // The dropped byte leaves the screen with the next paint, read afresh from the disk.
     Paint();
     EXPECT_FALSE(HasPixelOf(1, DumpPairColumn(4), g_rgbChanged, 2));
@@ -103,14 +103,14 @@ TEST_F(DumpViewSaveTest, CloseQuestionSavesOnYesAndAFailureKeepsTheWindow) {
     EXPECT_FALSE(m_view->QueryClose("f"));
     EXPECT_EQ(m_boxes, (std::vector<std::string>{"File f has been changed.\nSave changes to disk?",
                                                  DiskFullReport()}));
-    EXPECT_EQ(m_view->m_file.m_changes.GetCount(), 1);
+    EXPECT_EQ(m_view->m_file.GetChangeCount(), 1);
     EXPECT_EQ(ReadDisk(path, 7, 1)[0], PatternByte(7));
 
     m_boxes.clear();
     EXPECT_TRUE(m_view->QueryClose("f"));
     EXPECT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(ReadDisk(path, 7, 1)[0], 0x77);
-    EXPECT_TRUE(m_view->m_file.m_changes.IsEmpty());
+    EXPECT_FALSE(m_view->m_file.HasChanges());
     // Should the window stay after all (another one refused), it shows no pending change.
     Paint();
     EXPECT_FALSE(HasPixelOf(0, DumpPairColumn(7), g_rgbChanged, 2));

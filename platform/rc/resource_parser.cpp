@@ -158,8 +158,11 @@ bool ScriptParser::parseScript() {
 bool ScriptParser::directive() {
     Token hash = m_token;
     advance();
+    if (m_token.kind == TokenKind::Name && m_token.line == hash.line && m_token.text == "include") {
+        return include(hash);
+    }
     if (m_token.kind != TokenKind::Name || m_token.line != hash.line || m_token.text != "define") {
-        return failAt(hash, "only #define is understood after '#'");
+        return failAt(hash, "only #define and #include are understood after '#'");
     }
     advance();
     if (m_token.kind != TokenKind::Name || m_token.line != hash.line) {
@@ -193,6 +196,48 @@ bool ScriptParser::directive() {
     auto [it, inserted] = m_defines.emplace(name.text, value);
     if (!inserted && it->second != value) {
         return failAt(name, name.text + " is already defined as " + std::to_string(it->second));
+    }
+    return true;
+}
+
+// An included file holds names for numbers, shared with the program's code: only #define
+// lines and comments, read with the script's own rules. It may not include another.
+bool ScriptParser::include(const Token& hash) {
+    advance();
+    if (m_token.kind != TokenKind::String || m_token.line != hash.line) {
+        return expected("a file name in double quotes after #include");
+    }
+    Token name = m_token;
+    advance();
+    if (m_token.kind != TokenKind::End && m_token.line == hash.line) {
+        return expected("the end of the line after the #include's file name");
+    }
+    if (m_includeDepth > 0) {
+        return failAt(name, "an included file may not include another");
+    }
+    std::optional<std::vector<BYTE>> bytes;
+    if (m_files) {
+        bytes = m_files(name.text);
+    }
+    if (!bytes) {
+        return failAt(name, "the included file \"" + name.text + "\" was not found");
+    }
+    std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    ScriptParser inner(text, m_files);
+    inner.m_includeDepth = m_includeDepth + 1;
+    inner.m_defines = std::move(m_defines);
+    inner.m_items = m_items;
+    while (!inner.m_failed && inner.m_token.kind != TokenKind::End) {
+        if (inner.m_token.kind != TokenKind::Hash) {
+            inner.expected("only #define lines");
+            break;
+        }
+        inner.directive();
+    }
+    m_defines = std::move(inner.m_defines);
+    m_items = inner.m_items;
+    if (inner.m_failed) {
+        return failAt(name, "in \"" + name.text + "\", " + inner.m_error.text());
     }
     return true;
 }

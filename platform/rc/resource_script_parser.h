@@ -38,6 +38,7 @@ private:
 
     // Statements
     bool directive();
+    bool include(const Token& hash);
     bool resourceName(ResourceKey& key);
     bool skipLoadOptions();
     bool menu(const ResourceKey& key, const Token& at);
@@ -76,6 +77,7 @@ private:
     std::vector<int> m_dialogLines;
     std::vector<int> m_iconLines;
     size_t m_items = 0;
+    int m_includeDepth = 0;
     bool m_failed = false;
     ResourceScriptError m_error;
     ResourceSet m_set;

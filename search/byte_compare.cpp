@@ -110,8 +110,9 @@ BYTE* AllocateBlock(long lSize) {
 std::shared_ptr<const CCompareSource> CCompareSource::Snapshot(const CByteFile& file) {
     std::vector<COMPARECHANGE> changes;
     changes.reserve(size_t(file.GetChangeCount()));
-    file.ForEachChange(0, file.m_lLength,
-                       [&](long lOffset, BYTE byte) { changes.push_back({lOffset, byte}); });
+    file.ForEachChange(0, file.m_lLength, [&](long lOffset, BYTE byte) {
+        changes.push_back({lOffset, byte});
+    });
     const int nFd = ::fcntl(file.m_hFile, F_DUPFD_CLOEXEC, 0);
     if (nFd < 0)
         CFileException::ThrowOsError(errno);

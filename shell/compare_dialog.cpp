@@ -3,7 +3,6 @@
 // program
 #include "res/resource_ids.h"
 #include "shell/dump_frame.h"
-#include "store/message.h"
 
 // platform
 #include "platform/afx/file_dialog.h"
@@ -22,6 +21,8 @@ const int CCompareDialog::kOpenFile = IDC_COMPARE_OPEN_FILE;
 
 BEGIN_MESSAGE_MAP(CCompareDialog, CModalDialog)
 ON_BN_CLICKED(IDC_COMPARE_OPEN_FILE, OnOpenFile)
+ON_CONTROL(LBN_SELCHANGE, IDC_COMPARE_FIRST, OnChoice)
+ON_CONTROL(LBN_SELCHANGE, IDC_COMPARE_SECOND, OnChoice)
 END_MESSAGE_MAP()
 
 CCompareDialog::CCompareDialog(std::vector<HWND> docs, HWND hActive)
@@ -51,7 +52,17 @@ BOOL CCompareDialog::OnInitDialog() {
     SendDlgItemMessage(kFirstList, LB_SETCURSEL, WPARAM(nFirst));
     if (m_docs.size() > 1)
         SendDlgItemMessage(kSecondList, LB_SETCURSEL, WPARAM((nFirst + 1) % m_docs.size()));
+    OnChoice();
     return TRUE;
+}
+
+void CCompareDialog::OnChoice() {
+    const HWND hFirst = Chosen(kFirstList);
+    const HWND hSecond = Chosen(kSecondList);
+    if (CWnd* pOK = GetDlgItem(IDOK))
+        pOK->EnableWindow(hFirst && hSecond && hFirst != hSecond);
+    if (CWnd* pOpen = GetDlgItem(IDC_COMPARE_OPEN_FILE))
+        pOpen->EnableWindow(hFirst != HWND());
 }
 
 HWND CCompareDialog::Chosen(int nList) {
@@ -65,10 +76,9 @@ HWND CCompareDialog::Chosen(int nList) {
 void CCompareDialog::OnOK() {
     m_hFirst = Chosen(kFirstList);
     m_hSecond = Chosen(kSecondList);
-    if (!m_hFirst || !m_hSecond || m_hFirst == m_hSecond) {
-        ShowMessage(MB_ICONEXCLAMATION, "Choose two different windows to compare");
+    // OK is greyed then; Enter on a list still comes here.
+    if (!m_hFirst || !m_hSecond || m_hFirst == m_hSecond)
         return;
-    }
     EndDialog(IDOK);
 }
 

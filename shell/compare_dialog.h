@@ -1,6 +1,7 @@
 #pragma once
 // CCompareDialog: the two document windows to compare, chosen from two lists of the open
-// ones, or the first and a file to open with "Otro archivo...".
+// ones, or the first and a file to open with "Otro archivo...". OK is greyed while both lists
+// name the same window.
 
 // platform
 #include "platform/afx/dialog.h"
@@ -26,6 +27,8 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnOpenFile();
+    // OK only for two different windows.
+    void OnChoice();
 
     DECLARE_MESSAGE_MAP()
 

@@ -116,7 +116,8 @@ void CCompareSession::AddMenuItems() {
         return;
     ::AppendMenu(hPopup, MF_SEPARATOR, 0, nullptr);
     ::AppendMenu(hPopup, MF_STRING, IDM_SEARCH_NEXT_DIFFERENCE, "Diferencia siguiente\tF6");
-    ::AppendMenu(hPopup, MF_STRING, IDM_SEARCH_PREVIOUS_DIFFERENCE, "Diferencia anterior\tShift+F6");
+    ::AppendMenu(hPopup, MF_STRING, IDM_SEARCH_PREVIOUS_DIFFERENCE,
+                 "Diferencia anterior\tShift+F6");
     ::DrawMenuBar(TimerWindow());
 }
 

@@ -76,8 +76,7 @@ protected:
     }
 
     static std::string Counts(long lBytes, long lRuns) {
-        return "Differ: " + std::to_string(lBytes) + " bytes in " + std::to_string(lRuns) +
-               " runs";
+        return "Differ: " + std::to_string(lBytes) + " bytes in " + std::to_string(lRuns) + " runs";
     }
     static bool EndsWith(const std::string& s, const std::string& tail) {
         return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -98,9 +97,9 @@ protected:
         }
         if (shown())
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "status lines \"" << m_pA->m_statusLine.m_szText
-                                             << "\" and \"" << m_pB->m_statusLine.m_szText
-                                             << "\", not ending in \"" << want << "\"";
+        return ::testing::AssertionFailure()
+               << "status lines \"" << m_pA->m_statusLine.m_szText << "\" and \""
+               << m_pB->m_statusLine.m_szText << "\", not ending in \"" << want << "\"";
     }
     static std::string OffsetField(long lOffset) {
         char sz[64];
@@ -204,12 +203,12 @@ TEST_F(CompareTest, DifferingBytesHaveTheirOwnBackgroundInBothWindows) {
     // and the byte from the counts; undo brings both back.
     const BYTE other = m_b[size_t(lRun)];
     const char digits[] = "0123456789ABCDEF";
-    const long lRunBytes = std::count_if(m_b.begin() + lRun, m_b.begin() + lRun + 3,
-                                         [&, o = lRun](BYTE) mutable {
-                                             bool b = m_a[size_t(o)] != m_b[size_t(o)];
-                                             ++o;
-                                             return b;
-                                         });
+    const long lRunBytes =
+        std::count_if(m_b.begin() + lRun, m_b.begin() + lRun + 3, [&, o = lRun](BYTE) mutable {
+            bool b = m_a[size_t(o)] != m_b[size_t(o)];
+            ++o;
+            return b;
+        });
     m_session->type(std::string{digits[other >> 4], digits[other & 15]});
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(ShowsCounts(m_lBytes - 1, long(m_runs.size()) - (lRunBytes == 1 ? 1 : 0)));
@@ -266,7 +265,10 @@ TEST_F(CompareTest, EndingTheComparisonTakesItsMarksAway) {
         std::function<void()> end;
     };
     const Ending endings[] = {
-        {"Terminar comparacion", [&] { Keys({"Alt+v", "t"}); }},
+        {"Terminar comparacion",
+         [&] {
+             Keys({"Alt+v", "t"});
+         }},
         {"comparing another pair",
          [&] {
              g_pMainFrame->OpenDocument(m_pathB.c_str(), FALSE);

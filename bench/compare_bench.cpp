@@ -133,7 +133,8 @@ struct DifferingPair {
         for (long lPos = 0; lPos < lLength; lPos += long(kBlock)) {
             if (::pread(fd, block.data(), kBlock, lPos) != ssize_t(kBlock))
                 break;
-            for (long i = (lPos + lStep - 1) / lStep * lStep; i < lPos + long(kBlock) && nPlanted < nDifferences; i += lStep, ++nPlanted)
+            for (long i = (lPos + lStep - 1) / lStep * lStep;
+                 i < lPos + long(kBlock) && nPlanted < nDifferences; i += lStep, ++nPlanted)
                 block[size_t(i - lPos)] ^= 0xFF;
             if (::pwrite(fd, block.data(), kBlock, lPos) != ssize_t(kBlock))
                 break;
@@ -223,7 +224,8 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     bench::RatioReporter reporter({
         {"BM_PlainReadMemcmp", "BM_CountPass", "count pass throughput / read+memcmp"},
-        {"BM_NextDifference", "BM_PlainReadMemcmp", "next difference 1 GiB away time / read+memcmp"},
+        {"BM_NextDifference", "BM_PlainReadMemcmp",
+         "next difference 1 GiB away time / read+memcmp"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -148,8 +148,8 @@ TEST_F(CompareE2eTest, F6AndShiftF6FindThePlantedDifferencesAndTheCountsReadThem
 
     EXPECT_TRUE(Shows(StatusText(0, kPlanted, kPlanted))) << "the counts are not shown";
     // A wrong count is not found: the reading can tell them apart.
-    EXPECT_FALSE(OnScreen(*screenshot(*m_xvfb),
-                          RenderStatusText(StatusText(0, kPlanted, kPlanted - 1))));
+    EXPECT_FALSE(
+        OnScreen(*screenshot(*m_xvfb), RenderStatusText(StatusText(0, kPlanted, kPlanted - 1))));
 
     // F6 from the start: the first planted offset, on both status lines.
     xdotool({"key", "ctrl+Home", "F6"});

@@ -283,7 +283,11 @@ TEST_F(CompareTest, EndingTheComparisonTakesItsMarksAway) {
              pThird->SendMessage(WM_CLOSE);
              ASSERT_TRUE(Idle());
          }},
-        {"closing one window", [&] { m_pB->SendMessage(WM_CLOSE); }},
+        {"closing one window",
+         [&] {
+             m_pB->SendMessage(WM_CLOSE);
+             m_pB = nullptr;
+         }},
     };
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.name);
@@ -298,7 +302,8 @@ TEST_F(CompareTest, EndingTheComparisonTakesItsMarksAway) {
         EXPECT_EQ(m_pA->m_view.GetComparePeer(), nullptr);
         EXPECT_EQ(std::string(m_pA->m_statusLine.m_szText).find("Differ"), std::string::npos);
         EXPECT_EQ(searchItems(), nItems);
-        EXPECT_NE(HexBackground(m_pB, m_runs[0]), kRgbDifferent);
+        m_pA->m_view.ScrollToOffset(m_runs[0], TRUE);
+        EXPECT_EQ(HexBackground(m_pA, m_runs[0]), g_rgbWindow);
         Keys({"F6"});
         EXPECT_TRUE(m_boxes.empty());
         EXPECT_TRUE(m_unexpected.empty());

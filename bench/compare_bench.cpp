@@ -215,18 +215,21 @@ int main(int argc, char** argv) {
     for (auto* b : {benchmark::RegisterBenchmark("BM_PlainReadMemcmp", BM_PlainReadMemcmp),
                     benchmark::RegisterBenchmark("BM_CountPass", BM_CountPass),
                     benchmark::RegisterBenchmark("BM_NextDifference", BM_NextDifference)})
-        b->Unit(benchmark::kMillisecond)->MinTime(2.0);
+        b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("BM_MemoryOfACount", BM_MemoryOfACount)
         ->Arg(10)
         ->Arg(10000)
         ->Arg(10000000)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
-    bench::RatioReporter reporter({
-        {"BM_PlainReadMemcmp", "BM_CountPass", "count pass throughput / read+memcmp"},
-        {"BM_NextDifference", "BM_PlainReadMemcmp",
-         "next difference 1 GiB away time / read+memcmp"},
-    });
+    // The names as repetitions make them.
+    std::vector<bench::Ratio> ratios = {
+        {"BM_PlainReadMemcmp/repeats:5", "BM_CountPass/repeats:5",
+         "count pass throughput / read+memcmp"},
+        {"BM_NextDifference/repeats:5", "BM_PlainReadMemcmp/repeats:5",
+         "next difference time / read+memcmp"},
+    };
+    bench::RatioReporter reporter(std::move(ratios));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     delete g_pA;

@@ -73,7 +73,7 @@ bool OnScreen(const Image& shot, const Rendered& text) {
 std::string StatusText(long lOffset, long lBytes, long lRuns) {
     char sz[256];
     wsprintf_n(sz, sizeof sz,
-               "File length: %-8ld  Offset dec: %-8ld  hex: %-8lX  Differ: %ld bytes in %ld runs",
+               "File length: %-8ld  Offset dec: %-8ld  hex: %-8lX  Differ: %ld bytes, %ld runs",
                kLength, lOffset, lOffset, lBytes, lRuns);
     return sz;
 }

@@ -60,9 +60,9 @@ void CStatusLine::SetOffset(long lOffset) {
 void CStatusLine::SetDifferences(long lBytes, long lRuns, int nPercent) {
     if (nPercent < 100)
         wsprintf_n(m_szDifferences, sizeof m_szDifferences,
-                   "Differ: %ld bytes in %ld runs so far (%d%% compared)", lBytes, lRuns, nPercent);
+                   "Differ: %ld bytes, %ld runs so far (%d%%)", lBytes, lRuns, nPercent);
     else
-        wsprintf_n(m_szDifferences, sizeof m_szDifferences, "Differ: %ld bytes in %ld runs", lBytes,
+        wsprintf_n(m_szDifferences, sizeof m_szDifferences, "Differ: %ld bytes, %ld runs", lBytes,
                    lRuns);
     SetOffset(m_lOffset);
 }

@@ -76,7 +76,7 @@ protected:
     }
 
     static std::string Counts(long lBytes, long lRuns) {
-        return "Differ: " + std::to_string(lBytes) + " bytes in " + std::to_string(lRuns) + " runs";
+        return "Differ: " + std::to_string(lBytes) + " bytes, " + std::to_string(lRuns) + " runs";
     }
     static bool EndsWith(const std::string& s, const std::string& tail) {
         return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;

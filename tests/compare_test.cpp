@@ -311,6 +311,31 @@ TEST_F(CompareTest, EndingTheComparisonTakesItsMarksAway) {
     EXPECT_EQ(Documents().size(), 1u);
 }
 
+TEST_F(CompareTest, OtroArchivoComparesTheFirstWithAFileItOpens) {
+    MakePair(64 << 10, 7);
+    ASSERT_TRUE(Start());
+    g_pMainFrame->OpenDocument(m_pathA.c_str(), FALSE);
+    ASSERT_TRUE(Idle());
+    m_pA = Doc(ActiveDocument());
+    OnDialog(kDialog, [this](HWND) { m_session->press("Alt+o"); });
+    OnDialog("Open", [this](HWND) {
+        m_session->type(m_pathB);
+        m_session->press("Enter");
+    });
+    Keys({"Alt+v", "o"});
+    ASSERT_TRUE(m_unexpected.empty()) << m_unexpected.front();
+    ASSERT_EQ(Documents().size(), 2u);
+    // The first stays the active window.
+    EXPECT_EQ(Doc(ActiveDocument()), m_pA);
+    for (HWND h : Documents())
+        if (Doc(h) != m_pA)
+            m_pB = Doc(h);
+    ASSERT_NE(m_pB, nullptr);
+    EXPECT_EQ(std::string(m_pB->m_view.m_path), m_pathB);
+    EXPECT_EQ(m_pA->m_view.GetComparePeer(), &m_pB->m_view);
+    EXPECT_TRUE(ShowsCounts(m_lBytes, long(m_runs.size())));
+}
+
 TEST_F(CompareTest, TheDialogGreysOkForOneWindowTwice) {
     MakePair(8192, 2);
     OpenBoth();

@@ -360,7 +360,8 @@ TEST(ProgramScript, PrintProgressDialog) {
     }
 }
 
-TEST(ProgramScript, IconsHaveBothSizes) {
+// 16 and 32 pixels, and 64 for screens of twice the pixels.
+TEST(ProgramScript, IconsHaveEverySize) {
     for (const char* name : {"FrameIcon", "DocIcon"}) {
         SCOPED_TRACE(name);
         const platform::IconResource* icon = programResources().findIcon(ResourceKey::name(name));
@@ -378,9 +379,10 @@ TEST(ProgramScript, IconsHaveBothSizes) {
             }
             EXPECT_GE(opaque.size(), 2u) << image.file;
         }
-        EXPECT_EQ(sizes, (std::set<int>{16, 32}));
+        EXPECT_EQ(sizes, (std::set<int>{16, 32, 64}));
         EXPECT_EQ(icon->imageFor(32).width, 32);
         EXPECT_EQ(icon->imageFor(16).width, 16);
+        EXPECT_EQ(icon->imageFor(64).width, 64);
     }
 }
 

@@ -80,8 +80,9 @@ protected:
     }
 
     // Starts the program with the arguments as its command line; TRUE when it runs.
-    bool Start(const std::vector<std::string>& args = {}) {
-        m_session.emplace();
+    bool Start(const std::vector<std::string>& args = {},
+               const platform::testing::SessionOptions& options = {}) {
+        m_session.emplace(options);
         m_hFrame = HWND();
         // A user watching the screen: every few milliseconds, also inside modal loops.
         m_nTimer = SetTimer(HWND(), 0, 5, &WatchTimer);

@@ -44,6 +44,9 @@ public:
     // Makes lTop (rounded down to a line and limited) the top offset, moving the picture when
     // part of it stays visible. FALSE when the top did not change; bUpdate repaints at once.
     BOOL ScrollToOffset(long lTop, BOOL bUpdate);
+    // Makes nLeft (limited) the first column shown, moving the picture when part of it stays
+    // visible. FALSE when it did not change; bUpdate repaints at once.
+    BOOL ScrollToColumn(int nLeft, BOOL bUpdate);
 
     // Draws the caret byte's cell in the pane without the caret (caret colours when bShow,
     // normal ones otherwise) and shows or hides the system caret. pPaintDC is the paint DC
@@ -127,12 +130,17 @@ public:
     BOOL m_extending;
     BOOL m_readOnly;
     char m_path[256];
+    // The first column shown and the largest it may be: above 0 only while the client area is
+    // narrower than a dump line, which then has a horizontal scroll bar.
+    int m_leftColumn;
+    int m_maxLeftColumn;
 
 protected:
     void NotifyCaretMoved();
 
     void OnSize(UINT nType, int cx, int cy);
     void OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar);
+    void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar);
     BOOL OnEraseBkgnd(CDC* pDC);
     void OnPaint();
     void OnSetFocus(CWnd* pOldWnd);
@@ -152,6 +160,10 @@ private:
     BOOL DragInProgress();
     // The thumb's place for the current top offset; m_maxTopOffset must not be 0.
     int ThumbPosition() const;
+    // The client x of a dump line's column, with the columns scrolled off to the left.
+    int ColumnX(int nColumn) const;
+    // Scrolls horizontally so that columns [nFrom, nTo) are in view, the left end first.
+    BOOL ScrollColumnsIntoView(int nFrom, int nTo);
     // Draws the built line for lLine at y, with the bytes in [lSelStart, lSelEnd) selected
     // and, among the others, those with a bit set in wDiffer (bit n for byte n) differing.
     void DrawLine(CDC& dc, const DumpLayout& layout, int y, const char* szLine, long lLine,

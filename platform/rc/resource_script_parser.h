@@ -46,6 +46,9 @@ private:
     bool menuItemOptions(UINT& flags);
     bool accelerators(const ResourceKey& key, const Token& at);
     bool accelEntry(AccelEntry& entry);
+    bool accelOptions(const Token& at, BYTE& flags);
+    // The key of an entry written as text: "^Z" for a control character, or one character.
+    bool accelTextKey(const Token& at, const std::string& text, bool virtKey, int64_t& code);
     bool dialog(const ResourceKey& key, const Token& at);
     bool control(DialogControl& control);
     bool controlRect(DialogControl& control);

@@ -219,6 +219,20 @@ TEST_F(CompareTest, DifferingBytesHaveTheirOwnBackgroundInBothWindows) {
     EXPECT_TRUE(ShowsCounts(m_lBytes, long(m_runs.size())));
     EXPECT_EQ(HexBackground(m_pB, lRun), kRgbDifferent);
 
+    // So do undoing the last change and doing it again.
+    Keys({"Ctrl+Home", "F6"});
+    m_session->type(std::string{digits[other >> 4], digits[other & 15]});
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(ShowsCounts(m_lBytes - 1, long(m_runs.size()) - (lRunBytes == 1 ? 1 : 0)));
+    Keys({"Alt+Backspace", "Alt+Backspace"});
+    EXPECT_TRUE(ShowsCounts(m_lBytes, long(m_runs.size())));
+    EXPECT_EQ(HexBackground(m_pB, lRun), kRgbDifferent);
+    Keys({"Ctrl+y", "Ctrl+y"});
+    EXPECT_TRUE(ShowsCounts(m_lBytes - 1, long(m_runs.size()) - (lRunBytes == 1 ? 1 : 0)));
+    Answer("y");
+    Keys({"Ctrl+z"});
+    EXPECT_TRUE(ShowsCounts(m_lBytes, long(m_runs.size())));
+
     // A pending change that makes a difference where there was none.
     Keys({"Ctrl+Home"});
     m_session->type(std::string{digits[(m_a[0] >> 4) ^ 1], digits[m_a[0] & 15]});

@@ -79,8 +79,21 @@ public:
     BOOL QueryClose(LPCSTR pszCaption);
 
     // Writes lCount bytes from pBytes over the file from lFirst on as pending changes: one
-    // edit, invalidated for the next paint. The range must lie inside the file.
+    // edit, one step of the undo history, invalidated for the next paint. The range must lie
+    // inside the file.
     void ReplaceBytes(long lFirst, const BYTE* pBytes, long lCount);
+    // Writes lCount bytes from pBytes straight into the file from lFirst on, through the
+    // rollback journal, as one step of the undo history; pending changes are saved first.
+    // Callers ask the user first ("The changes will be immediately written to disk."). A
+    // failure is reported (a journal that cannot be written asks whether to go on without
+    // it) and gives FALSE, the file as it was. The range must lie inside the file.
+    BOOL WriteThroughBytes(long lFirst, const BYTE* pBytes, long lCount);
+
+    // Takes the last step of the history back, or does the step taken back last again: the
+    // caret goes to the step's first byte and its bytes become the selection. A step that
+    // was written straight into the file asks first and is written the same way.
+    void UndoLastChange();
+    void RedoLastChange();
 
     // Copies the selection to the clipboard in the private format and empties the selection.
     void CopyToClipboard();
@@ -155,6 +168,16 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Runs a write with the journal (bProtected TRUE); when the journal cannot be written,
+    // asks whether to write without it and runs it so on Yes. File errors are reported.
+    // TRUE when the write was done.
+    template <class F>
+    BOOL RunProtected(F&& write);
+    // Records one step; a spill file that cannot be written empties the history, and the
+    // user is told.
+    void RecordStep(long lFirst, const BYTE* pOld, const BYTE* pNew, long lCount, BOOL bWritten);
+    void TakeHistoryStep(BOOL bUndo);
+
     // Whether a drag that a button-down began goes on. It is over once the view has lost the
     // mouse capture (a message box disables the frame), though no button-up came here.
     BOOL DragInProgress();
@@ -173,6 +196,12 @@ private:
     void MirrorScroll(BOOL bUpdate);
     void MirrorCaret();
     COLORREF CellBackground(long lOffset);
+
+    // Where typing left the caret: a caret found elsewhere at the next key was moved by other
+    // means, which ends the run of typing.
+    long m_lTypedCaret = -1;
+    int m_nTypedNibble = 0;
+    BOOL m_bTypedHexPane = TRUE;
 
     CARETMOVEDPROC m_pfnCaretMoved = nullptr;
     void* m_pCaretMovedContext = nullptr;

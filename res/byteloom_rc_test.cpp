@@ -70,7 +70,7 @@ TEST(ProgramScript, RegistersWithoutError) {
     const platform::ResourceSet& resources = programResources();
     EXPECT_EQ(resources.menus.size(), 2u);
     EXPECT_EQ(resources.accelTables.size(), 1u);
-    EXPECT_EQ(resources.dialogs.size(), 5u);
+    EXPECT_EQ(resources.dialogs.size(), 6u);
     EXPECT_EQ(resources.icons.size(), 2u);
 }
 
@@ -104,7 +104,11 @@ TEST(ProgramScript, MainMenu) {
                                  {202, "&Pegar\tCtrl+V"},
                                  kSeparator,
                                  {203, "&seleccionar todo"}}},
-                               {"&buscar", {{300, "&texto??"}, {301, "buscar siguiente\tF3"}}},
+                               {"&buscar",
+                                {{300, "&texto??"},
+                                 {301, "buscar siguiente\tF3"},
+                                 kSeparator,
+                                 {310, "&Ir a...\tCtrl+G"}}},
                                {"Opciones",
                                 {{400, "&Configuracion..."},
                                  {401, "&Fuentes"},
@@ -115,6 +119,8 @@ TEST(ProgramScript, MainMenu) {
                                  {801, "&Mosaico\tShift+F4"},
                                  {802, "Alinear &Iconos"},
                                  {803, "Cerrar Todo"},
+                                 kSeparator,
+                                 {810, "&Valores\tF2"},
                                  kSeparator,
                                  {820, "C&omparar..."},
                                  {821, "&Terminar comparacion"}}},
@@ -143,6 +149,8 @@ TEST(ProgramScript, MainAccelTable) {
         {FVIRTKEY | FNOINVERT, VK_F3, 301},
         {FVIRTKEY | FSHIFT, VK_F4, 801},
         {FVIRTKEY | FSHIFT, VK_F5, 800},
+        {FNOINVERT, 7, 310},
+        {FVIRTKEY | FNOINVERT, VK_F2, 810},
         {FVIRTKEY | FNOINVERT, VK_F6, 340},
         {FVIRTKEY | FSHIFT | FNOINVERT, VK_F6, 341},
     };

@@ -6,6 +6,8 @@
 #include "shell/compare_session.h"
 #include "shell/dump_frame.h"
 #include "shell/state/settings.h"
+#include "shell/state/values_settings.h"
+#include "shell/values_window.h"
 #include "store/message.h"
 
 // platform
@@ -48,6 +50,8 @@ ON_COMMAND(IDM_WINDOW_CASCADE, OnWindowCascade)
 ON_COMMAND(IDM_WINDOW_TILE, OnWindowTile)
 ON_COMMAND(IDM_WINDOW_ARRANGE_ICONS, OnWindowArrangeIcons)
 ON_COMMAND(IDM_WINDOW_CLOSE_ALL, OnWindowCloseAll)
+ON_COMMAND(IDM_WINDOW_VALUES, OnWindowValues)
+ON_MESSAGE(WM_SHOWVALUES, OnShowValues)
 ON_COMMAND(IDM_WINDOW_COMPARE, OnWindowCompare)
 ON_COMMAND(IDM_WINDOW_END_COMPARE, OnWindowEndCompare)
 ON_COMMAND(IDM_SEARCH_NEXT_DIFFERENCE, OnNextDifference)
@@ -71,6 +75,9 @@ CEditorFrame::CEditorFrame() {
         return;
     ::DragAcceptFiles(m_hWnd, TRUE);
     SetMessageOwnerProc(&MessageOwner);
+    // Once the frame is shown, the inspector comes back if it was shown when the program ended.
+    if (ReadValuesSettings().bShown)
+        PostMessage(WM_SHOWVALUES);
 }
 
 void CEditorFrame::PostNcDestroy() {
@@ -99,6 +106,8 @@ void CEditorFrame::OpenDocument(LPCSTR pszPath, BOOL bReadOnly) {
 }
 
 void CEditorFrame::OnInitMenu(HMENU hMenu) {
+    const bool bValues = g_pValuesWindow && g_pValuesWindow->IsWindowVisible();
+    ::CheckMenuItem(hMenu, IDM_WINDOW_VALUES, MF_BYCOMMAND | (bValues ? MF_CHECKED : MF_UNCHECKED));
     if (!g_pActiveDoc)
         return;
     ::CheckMenuItem(hMenu, IDM_OPTIONS_SAVE_ON_EXIT,
@@ -170,6 +179,16 @@ void CEditorFrame::WriteSettings(BOOL bAll) {
         szFace = lf.lfFaceName;
     }
     WriteSettingsFile(m_bSaveSettings, bAll, rcWindow, IsZoomed(), g_bDecimal, szFace, g_cyChar);
+    if (bAll) {
+        // The inspector's place is kept only once it has one.
+        ValuesSettings values;
+        if (g_pValuesWindow) {
+            values.bShown = g_pValuesWindow->IsWindowVisible();
+            values.bPlaced = TRUE;
+            values.ptPlace = g_pValuesWindow->Place();
+        }
+        WriteValuesSettings(values);
+    }
 }
 
 void CEditorFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
@@ -227,6 +246,18 @@ void CEditorFrame::OnWindowArrangeIcons() {
     ::SendMessage(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0);
 }
 
+void CEditorFrame::OnWindowValues() {
+    CValuesWindow* pValues = CValuesWindow::Create(this);
+    if (pValues)
+        pValues->Show(!pValues->IsWindowVisible());
+}
+
+LRESULT CEditorFrame::OnShowValues(WPARAM, LPARAM) {
+    if (CValuesWindow* pValues = CValuesWindow::Create(this))
+        pValues->Show(TRUE);
+    return 0;
+}
+
 void CEditorFrame::OnWindowCloseAll() {
     if (QueryCloseAll())
         DestroyAllDocuments();
@@ -235,6 +266,9 @@ void CEditorFrame::OnWindowCloseAll() {
 void RefreshAllDocuments() {
     if (!g_pMainFrame)
         return;
+    // The radix of its offset, or the display font of its cells, changed too.
+    if (g_pValuesWindow)
+        g_pValuesWindow->FollowLater(TRUE);
     for (HWND h : g_pMainFrame->GetDocumentWindows())
         if (CWnd* pDoc = CWnd::FromHandle(h))
             RefreshLayout(pDoc);

@@ -110,6 +110,12 @@ public:
     // selects the match, caret at its far end, or says why there is none.
     void SearchBytes(const BYTE* pattern, short count, BOOL bForward, BOOL bMatchCase, long lStart);
 
+    // Go to: asks for an offset (and optionally a range's other end) and moves there.
+    void GoToOffset();
+    // The caret onto lCaret's high digit in its pane; with lFirst elsewhere, the bytes from
+    // lFirst to lCaret selected.
+    void GoTo(long lFirst, long lCaret);
+
     // Told the caret offset after every caret move; the document window passes it to its
     // status line. The view itself never assumes what its parent is.
     typedef void (*CARETMOVEDPROC)(void* pContext, long lCaretOffset);

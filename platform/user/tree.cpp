@@ -151,4 +151,3 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
     }
     return parent;
 }
-

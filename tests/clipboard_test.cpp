@@ -281,6 +281,33 @@ TEST_F(ClipboardTest, TextPastesAsItsBytes) {
     EXPECT_EQ(ReadDisk(path, 40000, 1)[0], PatternByte(40000));
 }
 
+// The user ends a paste that waits on another program with Escape: nothing is pasted, and the
+// paste says it was interrupted; the next paste works as before.
+TEST_F(ClipboardTest, EscapeDuringThePasteInterruptsIt) {
+    ASSERT_TRUE(Start());
+    CDumpView& view = OpenPattern(50000);
+    struct Row {
+        const char* name;
+        std::map<std::string, Bytes> contents;
+    } rows[] = {
+        {"text", {{"UTF8_STRING", {'a', 'b', 'c'}}}},
+        {"private data", {{"application/x-byteloom-binary-data", {2, 0, 0, 0, 'x', 'y'}}}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        m_boxes.clear();
+        OtherProgramCopies(r.contents);
+        m_session->host().hostInterruptNextClipboardRead();
+        EXPECT_EQ(Press("Ctrl+v"), UINT(IDM_EDIT_PASTE));
+        EXPECT_EQ(m_boxes, std::vector<std::string>{"Paste interrupted"});
+        EXPECT_TRUE(Changes(view).empty());
+        EXPECT_EQ(Press("Ctrl+v"), UINT(IDM_EDIT_PASTE));
+        EXPECT_EQ(Changes(view).size(), 2u + (r.name[0] == 't'));
+        EXPECT_EQ(m_boxes.size(), 1u);
+        view.m_file.DiscardChanges();
+    }
+}
+
 TEST_F(ClipboardTest, ReadOnlyFileRefusesThePasteThatTheMenuOffers) {
     ASSERT_TRUE(Start());
     std::string path = m_dir.MakePatternFile("f.bin", 100);

@@ -146,9 +146,26 @@ void CDumpView::PasteFromClipboard() {
         return;
     }
     const DWORD dwSequence = ::GetClipboardSequenceNumber();
-    const UINT nFormat = CClipboardData::Get(g_cfBinary) ? g_cfBinary : CF_TEXT;
-    // A block that lies about its size is no data at all.
-    if (!data.Take(nFormat))
+    // Text beyond what the file can take from the caret is never pasted; an owner that sends
+    // without end is cut off well past that point (the slack keeps what the text's length
+    // measures the same).
+    constexpr long kTextSlack = 16L << 20;
+    ::SetClipboardTextLimit(
+        DWORD(std::min<long>(m_file.m_lLength - m_caretOffset + kTextSlack, 0xFFFFFFFFL)));
+    const HGLOBAL hBinary = CClipboardData::Get(g_cfBinary);
+    BOOL bTaken = FALSE;
+    BOOL bInterrupted = !hBinary && ::ClipboardReadInterrupted();
+    if (!bInterrupted) {
+        // A block that lies about its size is no data at all.
+        bTaken = data.Take(hBinary ? g_cfBinary : CF_TEXT);
+        bInterrupted = !bTaken && ::ClipboardReadInterrupted();
+    }
+    ::SetClipboardTextLimit(0);
+    if (bInterrupted) {
+        ShowMessage(MB_ICONINFORMATION, "Paste interrupted");
+        return;
+    }
+    if (!bTaken)
         return;
     const long lCount = data.Bytes().lCount;
     if (lCount > kPasteDirectLimit &&

@@ -214,6 +214,11 @@ public:
         std::optional<std::vector<uint8_t>> bytes = clipboardRead(mime);
         return bytes ? GlobalBytes::copyOf(bytes->data(), bytes->size()) : std::nullopt;
     }
+    // Reads of another program's text end past this many bytes, with what arrived (0: no
+    // bound but kClipboardMaxBytes): text past the point the reader can use is never wanted.
+    virtual void setClipboardTextLimit(size_t bytes) {}
+    // TRUE once after a read that the user ended with Escape while it waited.
+    virtual bool takeClipboardInterrupted() { return false; }
     // Before the program exits: while it owns the host's clipboard and the host runs a
     // clipboard manager, the manager takes a copy of every type, so the data outlives the
     // program. Gives up after the limit passes without a word from the host, and after six

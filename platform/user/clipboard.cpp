@@ -337,6 +337,14 @@ BOOL HandClipboardToManager(DWORD dwTimeoutMs) {
                                                                                        : FALSE;
 }
 
+void SetClipboardTextLimit(DWORD dwMaxBytes) {
+    platform::driver().setClipboardTextLimit(size_t(dwMaxBytes));
+}
+
+BOOL ClipboardReadInterrupted() {
+    return platform::driver().takeClipboardInterrupted() ? TRUE : FALSE;
+}
+
 DWORD GetClipboardSequenceNumber() {
     noticeLostOwnership();
     ClipboardState& s = state();

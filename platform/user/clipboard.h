@@ -58,6 +58,13 @@ HWND GetOpenClipboardWindow();
 // new contents, from this program or another, whether it is open or not.
 DWORD GetClipboardSequenceNumber();
 
+// Beyond Win16, for reads of another program's data, which may come slowly or without end:
+// text that GetClipboardData reads ends past dwMaxBytes with what arrived (0: only the
+// clipboard's own bound), and a read the user ended with Escape while it waited is reported
+// once, by ClipboardReadInterrupted, after its GetClipboardData gave NULL.
+void SetClipboardTextLimit(DWORD dwMaxBytes);
+BOOL ClipboardReadInterrupted();
+
 // Beyond Win16, for a program about to exit: while it owns the host's clipboard and the host
 // runs a clipboard manager, the manager is given a copy of every block, so that what the user
 // copied stays on the clipboard after the program has gone. Waits while the manager reads,

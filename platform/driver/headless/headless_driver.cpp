@@ -413,7 +413,18 @@ std::optional<std::vector<uint8_t>> HeadlessDriver::clipboardRead(const std::str
     auto it = m_foreignClipboard.find(mime);
     if (it == m_foreignClipboard.end())
         return std::nullopt;
+    if (m_interruptNextRead) {
+        m_interruptNextRead = false;
+        m_clipboardInterrupted = true;
+        return std::nullopt;
+    }
     return it->second;
+}
+
+bool HeadlessDriver::takeClipboardInterrupted() {
+    const bool b = m_clipboardInterrupted;
+    m_clipboardInterrupted = false;
+    return b;
 }
 
 std::optional<std::vector<uint8_t>> HeadlessDriver::hostReadClipboard(const std::string& mime) {

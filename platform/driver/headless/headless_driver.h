@@ -68,6 +68,7 @@ public:
     std::vector<std::string> clipboardTypes() override;
     uint64_t clipboardStamp() override { return m_clipStamp; }
     std::optional<std::vector<uint8_t>> clipboardRead(const std::string& mime) override;
+    bool takeClipboardInterrupted() override;
     bool clipboardHandOff(std::chrono::milliseconds limit) override;
 
     // What a user at the host does. Input waits in the host's queue until the next pump.
@@ -92,6 +93,8 @@ public:
     // The same rendering as the host keeps it for a transfer in pieces: lent bytes stay where
     // they are for as long as the caller holds them.
     std::optional<ClipboardBytes> hostTakeClipboard(const std::string& mime);
+    // The next read of another program's data waits, and the user ends the wait with Escape.
+    void hostInterruptNextClipboardRead() { m_interruptNextRead = true; }
     // Whether a clipboard manager runs at the host: one takes every type at a hand-off and
     // then owns the clipboard with them.
     void hostClipboardManager(bool running) { m_clipboardManager = running; }
@@ -160,6 +163,8 @@ private:
     std::map<std::string, std::vector<uint8_t>> m_foreignClipboard;
     uint64_t m_clipStamp = 0;  // counts the claims, releases and outside copies
     bool m_clipboardManager = false;
+    bool m_interruptNextRead = false;
+    bool m_clipboardInterrupted = false;
 };
 
 }  // namespace platform

@@ -57,6 +57,8 @@ public:
     uint64_t clipboardStamp() override;
     std::optional<std::vector<uint8_t>> clipboardRead(const std::string& mime) override;
     std::optional<GlobalBytes> clipboardReadBlock(const std::string& mime) override;
+    void setClipboardTextLimit(size_t bytes) override;
+    bool takeClipboardInterrupted() override;
     // The freedesktop hand-off: SAVE_TARGETS of the CLIPBOARD_MANAGER selection, answering
     // the manager's reads of our data until it replies or the limit passes.
     bool clipboardHandOff(std::chrono::milliseconds limit) override;

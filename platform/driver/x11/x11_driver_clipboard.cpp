@@ -76,6 +76,16 @@ std::vector<uint32_t> X11Driver::clipboardTargets() {
     return x11::items32(x11::Property{data.type, data.format, std::move(data.bytes)});
 }
 
+void X11Driver::setClipboardTextLimit(size_t bytes) {
+    m_state->textReadLimit = bytes;
+}
+
+bool X11Driver::takeClipboardInterrupted() {
+    const bool b = m_state->clipboardInterrupted;
+    m_state->clipboardInterrupted = false;
+    return b;
+}
+
 std::vector<std::string> X11Driver::clipboardTypes() {
     State& s = *m_state;
     if (s.clipboard->owns())
@@ -105,9 +115,12 @@ std::optional<std::vector<uint8_t>> X11Driver::clipboardRead(const std::string& 
         return std::nullopt;
     x11::SelectionData data;
     Time now = x11::serverTime(s.d, s.hidden, s.atoms->timestampProperty);
+    // Text past the bound is never used: the read ends there with what arrived.
+    const bool bBounded = s.textReadLimit > 0 && s.textReadLimit < kMaxClipboardBytes;
     if (x11::readSelection(s.d, *s.atoms, s.hidden, s.atoms->clipboard, s.atoms->intern(mime), now,
-                           {s.clipboardTimeout, s.readDeadline}, kMaxClipboardBytes,
-                           &data) != x11::ReadStatus::Ok ||
+                           {s.clipboardTimeout, s.readDeadline, bBounded},
+                           bBounded ? s.textReadLimit : kMaxClipboardBytes, &data,
+                           [&s] { return x11::keepReadingClipboard(s); }) != x11::ReadStatus::Ok ||
         data.format != 8)
         return std::nullopt;
     return std::move(data.bytes);
@@ -156,8 +169,8 @@ std::optional<GlobalBytes> X11Driver::clipboardReadBlock(const std::string& mime
     data.block = &block;
     Time now = x11::serverTime(s.d, s.hidden, s.atoms->timestampProperty);
     if (x11::readSelection(s.d, *s.atoms, s.hidden, s.atoms->clipboard, s.atoms->intern(mime), now,
-                           {s.clipboardTimeout, s.readDeadline}, kMaxClipboardBytes,
-                           &data) != x11::ReadStatus::Ok ||
+                           {s.clipboardTimeout, s.readDeadline}, kMaxClipboardBytes, &data,
+                           [&s] { return x11::keepReadingClipboard(s); }) != x11::ReadStatus::Ok ||
         data.format != 8)
         return std::nullopt;
     return block;

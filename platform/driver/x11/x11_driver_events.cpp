@@ -383,6 +383,26 @@ void shmCompletionEvent(X11Driver::State& s, const XEvent& event) {
 
 }  // namespace
 
+bool x11::keepReadingClipboard(X11Driver::State& s) {
+    if (s.cursor != s.shownCursor) {
+        timespec ts;
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        s.sendCursor(int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec);
+    }
+    XEvent event;
+    while (XCheckTypedEvent(s.d, x11::kExposeEvent, &event)) exposeEvent(s, event.xexpose);
+    auto isEscape = [](Display*, XEvent* e, XPointer) -> Bool {
+        return e->type == KeyPress && XLookupKeysym(&e->xkey, 0) == XK_Escape;
+    };
+    XFlush(s.d);
+    if (XCheckIfEvent(s.d, &event, isEscape, nullptr) &&
+        s.byXWindow(event.xkey.window) != nullptr) {
+        s.clipboardInterrupted = true;
+        return false;
+    }
+    return true;
+}
+
 void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event) {
     s.notePointer(event);
     if (XFilterEvent(&event, None))

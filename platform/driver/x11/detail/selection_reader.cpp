@@ -27,8 +27,8 @@ bool isNewPiece(const XEvent& e, const void* context) {
 
 class XlibTransport final : public SelectionTransport {
 public:
-    XlibTransport(Display* display, Window requestor)
-        : m_display(display), m_requestor(requestor) {}
+    XlibTransport(Display* display, Window requestor, const std::function<bool()>& keepWaiting)
+        : m_display(display), m_requestor(requestor), m_keepWaiting(keepWaiting) {}
 
     void convert(Atom selection, Atom target, Atom property, Time time) override {
         XDeleteProperty(m_display, m_requestor, property);
@@ -37,7 +37,7 @@ public:
     bool waitForReply(Atom selection, Clock::time_point deadline, Atom* property) override {
         Want want{m_requestor, selection};
         XEvent event;
-        if (!waitForEvent(m_display, isReply, &want, deadline, &event))
+        if (!wait(isReply, want, deadline, &event))
             return false;
         *property = event.xselection.property;
         return true;
@@ -45,15 +45,36 @@ public:
     bool waitForNewValue(Atom property, Clock::time_point deadline) override {
         Want want{m_requestor, property};
         XEvent event;
-        return waitForEvent(m_display, isNewPiece, &want, deadline, &event);
+        return wait(isNewPiece, want, deadline, &event);
     }
     PropertyRead take(Atom property, size_t maxBytes, Property* out) override {
         return readProperty(m_display, m_requestor, property, true, maxBytes, out);
     }
+    bool interrupted() const override { return m_interrupted; }
 
 private:
+    // The wait in slices, the caller's hook between them: the program stays answerable to
+    // the user however slowly the owner sends.
+    bool wait(EventMatch match, Want& want, Clock::time_point deadline, XEvent* event) {
+        for (;;) {
+            if (m_keepWaiting && !m_keepWaiting()) {
+                m_interrupted = true;
+                return false;
+            }
+            const Clock::time_point slice =
+                m_keepWaiting ? std::min(deadline, Clock::now() + std::chrono::milliseconds(50))
+                              : deadline;
+            if (waitForEvent(m_display, match, &want, slice, event))
+                return true;
+            if (Clock::now() >= deadline)
+                return false;
+        }
+    }
+
     Display* m_display;
     Window m_requestor;
+    const std::function<bool()>& m_keepWaiting;
+    bool m_interrupted = false;
 };
 
 // Appends to the block, whose size is its room until the read ends; the room doubles, and a
@@ -76,22 +97,40 @@ Clock::time_point nextDeadline(std::chrono::milliseconds wait, Clock::time_point
     return std::min(Clock::now() + wait, overall);
 }
 
-ReadStatus readIncr(SelectionTransport& transport, Atom property, std::chrono::milliseconds wait,
-                    Clock::time_point overall, size_t maxBytes, SelectionData* out) {
-    // The size the owner announced is not used: some owners send garbage there.
+// A piece of an INCR transfer is at most this long with any owner that keeps to the request
+// size; a truncating read takes one this long past its bound and keeps what fits.
+constexpr size_t kLongestPiece = 16u << 20;
+
+ReadStatus readIncr(SelectionTransport& transport, Atom property, ReadLimits limits,
+                    Clock::time_point overall, size_t maxBytes, size_t announced,
+                    SelectionData* out) {
     out->bytes.clear();
     size_t nUsed = 0;
     for (;;) {
-        if (!transport.waitForNewValue(property, nextDeadline(wait, overall)))
-            return ReadStatus::NoReply;
+        if (!transport.waitForNewValue(property, nextDeadline(limits.wait, overall)))
+            return transport.interrupted() ? ReadStatus::Interrupted : ReadStatus::NoReply;
         Property piece;
         const size_t nHave = out->block ? nUsed : out->bytes.size();
-        PropertyRead read = transport.take(property, maxBytes - nHave, &piece);
+        const size_t nRoom = maxBytes - nHave;
+        PropertyRead read =
+            transport.take(property, limits.truncate ? nRoom + kLongestPiece : nRoom, &piece);
         if (read == PropertyRead::TooLarge)
             return ReadStatus::TooLarge;
         if (read == PropertyRead::Missing)
             continue;  // a stale notification; the piece it announced was already taken
-        if (piece.bytes.empty()) {
+        // Data that grows past the size its owner announced is a lie or endless: the read
+        // ends as soon as it passes.
+        if (announced > 0 && piece.bytes.size() > announced - std::min(announced, nHave))
+            return ReadStatus::TooLarge;
+        const bool bFull = limits.truncate && piece.bytes.size() >= nRoom && !piece.bytes.empty();
+        if (bFull)
+            piece.bytes.resize(nRoom);
+        if (piece.bytes.empty() || bFull) {
+            if (bFull && !out->block)
+                out->bytes.insert(out->bytes.end(), piece.bytes.begin(), piece.bytes.end());
+            else if (bFull &&
+                     !appendToBlock(*out->block, nUsed, piece.bytes.data(), piece.bytes.size()))
+                return ReadStatus::TooLarge;
             out->type = piece.type;
             out->format = piece.format;
             if (out->block && !appendToBlock(*out->block, nUsed, nullptr, 0))
@@ -117,17 +156,23 @@ ReadStatus readSelection(SelectionTransport& transport, Atom selection, Atom tar
     transport.convert(selection, target, property, time);
     Atom replied = None;
     if (!transport.waitForReply(selection, nextDeadline(limits.wait, overall), &replied))
-        return ReadStatus::NoReply;
+        return transport.interrupted() ? ReadStatus::Interrupted : ReadStatus::NoReply;
     if (replied == None)
         return ReadStatus::Refused;
     Property first;
-    PropertyRead read = transport.take(replied, maxBytes, &first);
+    PropertyRead read =
+        transport.take(replied, limits.truncate ? maxBytes + kLongestPiece : maxBytes, &first);
     if (read == PropertyRead::TooLarge)
         return ReadStatus::TooLarge;
+    if (limits.truncate && first.type != incr && first.bytes.size() > maxBytes)
+        first.bytes.resize(maxBytes);
     if (read == PropertyRead::Missing)
         return ReadStatus::Broken;
-    if (first.type == incr)
-        return readIncr(transport, replied, limits.wait, overall, maxBytes, out);
+    if (first.type == incr) {
+        std::vector<uint32_t> size = items32(Property{first.type, first.format, first.bytes});
+        return readIncr(transport, replied, limits, overall, maxBytes,
+                        size.empty() ? 0 : size_t(size.front()), out);
+    }
     out->type = first.type;
     out->format = first.format;
     if (out->block) {
@@ -140,8 +185,8 @@ ReadStatus readSelection(SelectionTransport& transport, Atom selection, Atom tar
 
 ReadStatus readSelection(Display* display, Atoms& atoms, Window requestor, Atom selection,
                          Atom target, Time time, ReadLimits limits, size_t maxBytes,
-                         SelectionData* out) {
-    XlibTransport transport(display, requestor);
+                         SelectionData* out, const std::function<bool()>& keepWaiting) {
+    XlibTransport transport(display, requestor, keepWaiting);
     return readSelection(transport, selection, target, atoms.selectionProperty, atoms.incr, time,
                          limits, maxBytes, out);
 }

@@ -6,9 +6,12 @@
 #include "platform/driver/x11/detail/x11_connection.h"
 #include "platform/kernel/internal/global_memory_bytes.h"
 
+// std
+#include <functional>
+
 namespace platform::x11 {
 
-enum class ReadStatus { Ok, NoReply, Refused, TooLarge, Broken };
+enum class ReadStatus { Ok, NoReply, Refused, TooLarge, Broken, Interrupted };
 
 struct SelectionData {
     Atom type = None;
@@ -24,6 +27,9 @@ struct SelectionData {
 struct ReadLimits {
     std::chrono::milliseconds wait;
     std::chrono::milliseconds overall;
+    // With truncate, data past maxBytes ends the read there, Ok with what arrived; without,
+    // the read is TooLarge.
+    bool truncate = false;
 };
 
 // What a read asks of the X connection: Xlib's, or a fake one that plays a hostile owner.
@@ -39,6 +45,8 @@ public:
     virtual bool waitForNewValue(Atom property, Clock::time_point deadline) = 0;
     // Reads the whole property and deletes it.
     virtual PropertyRead take(Atom property, size_t maxBytes, Property* out) = 0;
+    // A wait that returned false because the user ended it, not the clock.
+    virtual bool interrupted() const { return false; }
 };
 
 // The read itself, over any transport. An owner that answers too slowly gets NoReply: its
@@ -47,9 +55,11 @@ ReadStatus readSelection(SelectionTransport& transport, Atom selection, Atom tar
                          Atom incr, Time time, ReadLimits limits, size_t maxBytes,
                          SelectionData* out);
 
-// Over Xlib; the requestor must select PropertyChangeMask.
+// Over Xlib; the requestor must select PropertyChangeMask. keepWaiting, when given, runs at
+// least every 50 ms while the read waits (to repaint, to look for the user's Escape); false
+// ends the read as Interrupted.
 ReadStatus readSelection(Display* display, Atoms& atoms, Window requestor, Atom selection,
                          Atom target, Time time, ReadLimits limits, size_t maxBytes,
-                         SelectionData* out);
+                         SelectionData* out, const std::function<bool()>& keepWaiting = {});
 
 }  // namespace platform::x11

@@ -65,6 +65,8 @@ struct X11Driver::State {
     // paste may take longer, but not for ever.
     std::chrono::milliseconds typesDeadline{1000};
     std::chrono::milliseconds readDeadline{30000};
+    size_t textReadLimit = 0;  // the next text reads end past this (0: no bound of its own)
+    bool clipboardInterrupted = false;  // the last read was ended by the user's Escape
 
     std::map<SurfaceId, X11Surface> surfaces;
     std::unordered_map<Window, SurfaceId> byWindow;
@@ -119,6 +121,10 @@ namespace x11 {
 void handleEvent(X11Driver& driver, X11Driver::State& state, XEvent& event);
 // Whether a window manager runs on the screen: one owns WM_Sn or names its check window.
 bool windowManagerRunning(X11Driver::State& state);
+// Runs while a clipboard read waits on another program: shows the cursor asked for, puts
+// exposed parts of our windows back from their images, and answers FALSE (the read ends)
+// when the user presses Escape. Every other event stays queued for afterwards.
+bool keepReadingClipboard(X11Driver::State& state);
 // Xft.dpi from the resource string, rounded; 0 when absent or unreadable.
 int dpiFromResources(const char* resources);
 }  // namespace x11

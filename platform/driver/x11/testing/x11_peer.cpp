@@ -169,28 +169,42 @@ int X11Peer::serveClipboardAs(HostileOwner kind, int durationMs, int count) {
     Atoms& a = *m_c->atoms;
     XSetSelectionOwner(d, a.clipboard, m_c->window, CurrentTime);
     XSync(d, False);
+    m_bytesServed = 0;
+    const bool text = kind == HostileOwner::TrickleText || kind == HostileOwner::EndlessText;
+    const auto pause = std::chrono::milliseconds(kind == HostileOwner::SlowIncr ? 300 : 50);
     const auto end = Clock::now() + std::chrono::milliseconds(durationMs);
     struct Trickle {
         Window requestor;
         Atom property;
+        bool taken;  // the requestor deleted the last piece: the next may go
     };
     std::vector<Trickle> trickles;
     auto nextPiece = Clock::now();
     int requests = 0;
+    const std::vector<unsigned char> chunk(64 * 1024, 'z');
     auto isRequest = [](const XEvent& e, const void*) { return e.type == SelectionRequest; };
     while (Clock::now() < end) {
         XEvent event;
-        auto wake = std::min(end, trickles.empty() ? end : nextPiece);
+        const bool endless = kind == HostileOwner::EndlessText;
+        auto wake = std::min(end, trickles.empty() ? end
+                                  : endless        ? Clock::now() + std::chrono::milliseconds(5)
+                                                   : nextPiece);
         if (waitForEvent(d, isRequest, nullptr, wake, &event)) {
             ++requests;
             const XSelectionRequestEvent& r = event.xselectionrequest;
             XEvent reply = notifyFor(r, r.property);
-            if (kind == HostileOwner::SlowIncr) {
-                long size = 1 << 20;
+            if (text && r.target == a.targets) {
+                long atoms[] = {long(a.targets), long(a.utf8String)};
+                XChangeProperty(d, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<unsigned char*>(atoms), 2);
+            } else if (text && r.target != a.utf8String) {
+                reply.xselection.property = None;
+            } else if (kind != HostileOwner::BogusTargets) {
+                long size = kind == HostileOwner::SlowIncr ? 1 << 20 : 0;
                 XSelectInput(d, r.requestor, PropertyChangeMask);
                 XChangeProperty(d, r.requestor, r.property, a.incr, 32, PropModeReplace,
                                 reinterpret_cast<unsigned char*>(&size), 1);
-                trickles.push_back(Trickle{r.requestor, r.property});
+                trickles.push_back(Trickle{r.requestor, r.property, false});
             } else {
                 std::vector<long> atoms;
                 for (int i = 0; i < count; ++i) atoms.push_back(0x1000000 + i);
@@ -201,18 +215,25 @@ int X11Peer::serveClipboardAs(HostileOwner kind, int durationMs, int count) {
             XSendEvent(d, r.requestor, False, NoEventMask, &reply);
             XFlush(d);
         }
-        if (!trickles.empty() && Clock::now() >= nextPiece) {
+        if (!endless && !trickles.empty() && Clock::now() >= nextPiece) {
             // One byte a piece, whether or not the last was taken: a requestor that waits
             // for the whole transfer waits as long as we go on.
-            for (const Trickle& t : trickles) {
+            for (Trickle& t : trickles) {
+                // Text keeps to the protocol: a piece only once the last one (at first, the
+                // INCR property) was taken.
+                if (text && !t.taken)
+                    continue;
+                t.taken = false;
                 ErrorTrap trap(d);
-                XChangeProperty(d, t.requestor, t.property, XA_STRING, 8, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>("x"), 1);
-                trap.failed();
+                XChangeProperty(d, t.requestor, t.property, text ? a.utf8String : XA_STRING, 8,
+                                PropModeReplace, reinterpret_cast<const unsigned char*>("x"), 1);
+                if (!trap.failed())
+                    ++m_bytesServed;
             }
-            nextPiece = Clock::now() + std::chrono::milliseconds(300);
+            nextPiece = Clock::now() + pause;
         }
-        // Drop the events of the requestors' windows: only the requests matter here.
+        // Drop the events of the requestors' windows, but for the deletions that let the next
+        // endless piece go.
         while (XPending(d) > 0) {
             XEvent other;
             XNextEvent(d, &other);
@@ -220,7 +241,23 @@ int X11Peer::serveClipboardAs(HostileOwner kind, int durationMs, int count) {
                 XPutBackEvent(d, &other);
                 break;
             }
+            if (other.type == PropertyNotify && other.xproperty.state == PropertyDelete)
+                for (Trickle& t : trickles)
+                    if (t.requestor == other.xproperty.window && t.property == other.xproperty.atom)
+                        t.taken = true;
         }
+        if (endless)
+            for (Trickle& t : trickles) {
+                if (!t.taken)
+                    continue;
+                t.taken = false;
+                ErrorTrap trap(d);
+                XChangeProperty(d, t.requestor, t.property, a.utf8String, 8, PropModeReplace,
+                                chunk.data(), int(chunk.size()));
+                XSync(d, False);
+                if (!trap.failed())
+                    m_bytesServed += static_cast<long long>(chunk.size());
+            }
     }
     return requests;
 }

@@ -4,6 +4,7 @@
 // destroys our window, a clipboard owner that never answers, an XDND drag source.
 
 // std
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,9 +47,12 @@ public:
     // Takes the CLIPBOARD selection and, on the calling thread for durationMs, answers every
     // request as a hostile owner does: SlowIncr starts INCR and trickles one byte every
     // 300 ms; BogusTargets offers `count` made-up atoms and UTF8_STRING. Returns the count
-    // of requests it saw.
-    enum class HostileOwner { SlowIncr, BogusTargets };
+    // of requests it saw. TrickleText and EndlessText answer TARGETS truthfully (UTF8_STRING)
+    // and send the text by INCR, announcing no size: one byte every 50 ms, or 64 KiB pieces
+    // as fast as they are taken and without end. The data bytes sent are in bytesServed().
+    enum class HostileOwner { SlowIncr, BogusTargets, TrickleText, EndlessText };
     int serveClipboardAs(HostileOwner kind, int durationMs, int count = 16383);
+    long long bytesServed() const { return m_bytesServed.load(); }
     // Replaces _NET_WM_STATE on a window, as a window manager does (atom names).
     void setNetWmState(unsigned long window, const std::vector<std::string>& states);
     // A window property as text: atom names for ATOM lists, the bytes otherwise; empty if none.
@@ -80,6 +84,7 @@ public:
                            int timeoutMs = 5000, const DragOptions& options = {});
 
 private:
+    std::atomic<long long> m_bytesServed{0};  // read by other threads while it serves
     // A format-32 client message to the window, data[0] first and data[1] CurrentTime.
     void sendClientMessage(unsigned long window, unsigned long type, long first);
     struct Connection;

@@ -645,4 +645,8 @@ unsigned long X11Driver::protocolErrors() const {
     return x11::ErrorLog::total(m_state->d);
 }
 
+void X11Driver::roundTrip() {
+    XSync(m_state->d, False);
+}
+
 }  // namespace platform

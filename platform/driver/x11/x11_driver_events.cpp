@@ -174,9 +174,7 @@ void readWindowState(X11Driver::State& s, X11Surface& surface, bool* maximized, 
 // the server has counts again.
 constexpr auto kRequestAnswerLimit = std::chrono::milliseconds(1000);
 
-// synthetic: a ConfigureNotify sent by a window manager, its answer to a request.
-void reportConfigure(X11Driver::State& s, X11Surface& surface, bool force,
-                     bool synthetic = false) {
+void reportConfigure(X11Driver::State& s, X11Surface& surface, bool force) {
     Window child = None;
     int rootX = 0, rootY = 0;
     Window root = None;
@@ -193,9 +191,10 @@ void reportConfigure(X11Driver::State& s, X11Surface& surface, bool force,
         // Until the manager has acted on our request, the window is where it was before it:
         // taken as a change, that would undo the request (a box laid out at its full size
         // shrunk back to the 1 by 1 it was created at).
+        // A manager's synthetic ConfigureNotify is no sign: it may answer a request of
+        // before this one. One that does not grant it lets the limit run out.
         const bool granted = std::memcmp(&rect, &*surface.requested, sizeof rect) == 0;
-        if (!granted && !synthetic && !force &&
-            x11::Clock::now() - surface.requestedAt < kRequestAnswerLimit)
+        if (!granted && !force && x11::Clock::now() - surface.requestedAt < kRequestAnswerLimit)
             return;
         s.requestSettled(surface);
     }
@@ -426,7 +425,7 @@ void x11::handleEvent(X11Driver& driver, X11Driver::State& s, XEvent& event) {
             return exposeEvent(s, event.xexpose);
         case ConfigureNotify:
             if (X11Surface* surface = s.byXWindow(event.xconfigure.window))
-                reportConfigure(s, *surface, false, event.xconfigure.send_event);
+                reportConfigure(s, *surface, false);
             return;
         case PropertyNotify:
             return propertyEvent(s, event.xproperty);

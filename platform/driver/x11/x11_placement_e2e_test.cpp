@@ -27,9 +27,11 @@ protected:
     }
 
     // Pumps until the window is viewable where the test wants it; what it is at the end.
-    WindowGeometry waitUntil(unsigned long window, const std::function<bool(const WindowGeometry&)>& done,
+    WindowGeometry waitUntil(unsigned long window,
+                             const std::function<bool(const WindowGeometry&)>& done,
                              int timeoutMs = 10000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         WindowGeometry g;
         for (;;) {
             drain();
@@ -68,8 +70,8 @@ protected:
 };
 
 WindowGeometry at(const RECT& r) {
-    return WindowGeometry{true, true, int(r.left), int(r.top), int(r.right - r.left),
-                          int(r.bottom - r.top)};
+    return WindowGeometry{
+        true, true, int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)};
 }
 
 std::string describe(const RECT& r) {
@@ -100,7 +102,8 @@ TEST_P(PlacementTest, ADialogLaidOutAfterItsCreationIsMappedAtItsLaidOutPlaceAnd
         settle(window);
         EXPECT_EQ(describe(windowGeometry(*m_xvfb, window)), describe(laidOut));
         // What the window manager was told before it managed the window.
-        std::string hints = m_xvfb->run({"xprop", "-id", std::to_string(window), "WM_NORMAL_HINTS"}).output;
+        std::string hints =
+            m_xvfb->run({"xprop", "-id", std::to_string(window), "WM_NORMAL_HINTS"}).output;
         EXPECT_NE(hints.find("user specified location: " + std::to_string(laidOut.left) + ", " +
                              std::to_string(laidOut.top)),
                   std::string::npos)
@@ -136,12 +139,14 @@ TEST_P(PlacementTest, AMoveOfOursIsNotUndoneByWhereTheWindowWasBeforeIt) {
         const RECT next = round % 2 ? RECT{200, 200, 500, 400} : RECT{260, 240, 700, 600};
         m_configures.clear();
         m_driver->setSurfaceRect(box, next);
-        WindowGeometry g = waitUntil(window, [&](const WindowGeometry& g) { return g == at(next); });
+        WindowGeometry g =
+            waitUntil(window, [&](const WindowGeometry& g) { return g == at(next); });
         EXPECT_EQ(describe(g), describe(next));
         settle(window);
         EXPECT_EQ(describe(windowGeometry(*m_xvfb, window)), describe(next));
         for (const Event& e : m_configures)
-            EXPECT_NE(describe(e.rect), describe(previous)) << "the place before the move came back";
+            EXPECT_NE(describe(e.rect), describe(previous))
+                << "the place before the move came back";
         previous = next;
     }
 }

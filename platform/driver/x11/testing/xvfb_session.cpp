@@ -260,7 +260,9 @@ ChildProcess startWindowManager(const XvfbSession& session, std::string* error) 
 
 WindowGeometry windowGeometry(const XvfbSession& session, unsigned long window) {
     WindowGeometry g;
-    XvfbSession::Result r = session.run({"xwininfo", "-id", std::to_string(window)});
+    // A window that has gone is no error here: its geometry is unknown.
+    XvfbSession::Result r =
+        session.run({"sh", "-c", "exec xwininfo -id " + std::to_string(window) + " 2>/dev/null"});
     if (r.status != 0)
         return g;
     auto number = [&](const std::string& label, int* out) {

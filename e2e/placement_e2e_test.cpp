@@ -154,10 +154,10 @@ protected:
     }
 
     // Until the window manager and the program have done all they were asked so far.
-    void settle(unsigned long window) {
+    void settle(unsigned long frame) {
         for (int i = 0; i < 2; ++i) {
             EXPECT_TRUE(m_peer->windowManagerRoundTrip()) << "the window manager does not answer";
-            EXPECT_TRUE(m_peer->waitUntilIdle(window)) << "the program does not go idle";
+            EXPECT_TRUE(m_peer->waitUntilIdle(frame)) << "the program does not go idle";
         }
     }
 
@@ -179,7 +179,7 @@ protected:
         unsigned long box = run(c.open);
         if (!box)
             return false;
-        settle(box);
+        settle(frame);
         if (HasFailure())
             return false;
         placement->frame = windowGeometry(*m_xvfb, frame);
@@ -238,12 +238,12 @@ TEST_P(PlacementE2eTest, EveryOpeningIsMappedAtItsLaidOutSizeAndPlaceAndTakesThe
     EXPECT_EQ(misplaced, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, PlacementE2eTest, testing::Combine(testing::ValuesIn(kBoxes), testing::Bool()),
-    [](const testing::TestParamInfo<std::tuple<BoxCase, bool>>& info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) ? "_Openbox" : "_NoWindowManager");
-    });
+INSTANTIATE_TEST_SUITE_P(Boxes, PlacementE2eTest,
+                         testing::Combine(testing::ValuesIn(kBoxes), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<BoxCase, bool>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_Openbox" : "_NoWindowManager");
+                         });
 
 }  // namespace
 }  // namespace byteloom::e2e

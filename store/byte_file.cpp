@@ -64,6 +64,7 @@ BOOL CByteFile::Open(LPCSTR pszPathName, UINT nOpenFlags, CFileException* pError
     m_lWindowStart = 0;
     m_lLength = GetLength();
     m_strPath = AbsolutePath(pszPathName);
+    m_strShown = pszPathName;
     m_stamp = ReadStamp();
     m_noticed = m_stamp;
     return TRUE;

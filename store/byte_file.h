@@ -117,6 +117,9 @@ private:
     // written.
     void CheckWritable();
     void WriteBytes(const void* pBytes, LONG lCount);
+    // The stamp as our writes left it: a write that fails (a full disk) may still have set
+    // the file's time, which is no change of another program's.
+    void KeepStampOfOurWrite() { m_stamp = ReadStamp(); }
 
     BYTE LoadWindowFor(long lOffset);
     // Reads nCount bytes at lPos into pDest; what the file no longer has reads as zeros.
@@ -128,7 +131,8 @@ private:
     BYTE* m_pBlock;
     BYTE* m_pSpare;
 
-    std::string m_strPath;
-    DiskStamp m_stamp;    // as opened, or as our last write left it
-    DiskStamp m_noticed;  // the last outside state the user was told of
+    std::string m_strPath;   // absolute, for looking at the path again
+    std::string m_strShown;  // as opened: what the user's messages call the file
+    DiskStamp m_stamp;       // as opened, or as our last write left it, failed or not
+    DiskStamp m_noticed;     // the last outside state the user was told of
 };

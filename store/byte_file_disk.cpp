@@ -55,13 +55,13 @@ void CByteFile::CheckWritable() {
             ShowMessage(MB_ICONEXCLAMATION | MB_OK,
                         "File %s has been changed by another program.\nIts length is now %ld "
                         "bytes; nothing was saved.",
-                        m_strPath.c_str(), m_noticed.lLength);
+                        m_strShown.c_str(), m_noticed.lLength);
             break;
         case DiskChange::Replaced:
             ShowMessage(MB_ICONEXCLAMATION | MB_OK,
                         "File %s has been replaced or deleted by another program.\nNothing was "
                         "saved.",
-                        m_strPath.c_str());
+                        m_strShown.c_str());
             break;
     }
     throw CFileChangedException();
@@ -84,19 +84,19 @@ BOOL CByteFile::NoticeOutsideChange() {
             ShowMessage(MB_ICONINFORMATION | MB_OK,
                         "File %s has been changed by another program.\nThe bytes shown may "
                         "differ from those on disk.",
-                        m_strPath.c_str());
+                        m_strShown.c_str());
             break;
         case DiskChange::Length:
             ShowMessage(MB_ICONINFORMATION | MB_OK,
                         "File %s has been changed by another program.\nIts length is now %ld "
                         "bytes; it can no longer be saved.",
-                        m_strPath.c_str(), now.lLength);
+                        m_strShown.c_str(), now.lLength);
             break;
         case DiskChange::Replaced:
             ShowMessage(MB_ICONINFORMATION | MB_OK,
                         "File %s has been replaced or deleted by another program.\nIt can no "
                         "longer be saved.",
-                        m_strPath.c_str());
+                        m_strShown.c_str());
             break;
     }
     return TRUE;

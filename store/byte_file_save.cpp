@@ -14,7 +14,7 @@ BOOL CByteFile::SaveChanges() {
     // One look before the first write: a file that changed under us takes no byte at all.
     if (!m_changes.IsEmpty())
         CheckWritable();
-    {
+    try {
         CWaitCursor wait;
         long lOffset;
         WORD w;
@@ -25,8 +25,11 @@ BOOL CByteFile::SaveChanges() {
             WriteBytes(&byte, 1);
         }
         Flush();
+    } catch (...) {
+        KeepStampOfOurWrite();
+        throw;
     }
-    m_stamp = ReadStamp();
+    KeepStampOfOurWrite();
     // Only now: a failure above leaves every change pending, so saving again writes them all.
     m_changes.RemoveAll();
     m_order.Clear();
@@ -36,8 +39,13 @@ BOOL CByteFile::SaveChanges() {
 
 void CByteFile::WriteBlock(const void* pBytes, LONG lCount) {
     CheckWritable();
-    WriteBytes(pBytes, lCount);
-    m_stamp = ReadStamp();
+    try {
+        WriteBytes(pBytes, lCount);
+    } catch (...) {
+        KeepStampOfOurWrite();
+        throw;
+    }
+    KeepStampOfOurWrite();
 }
 
 void CByteFile::WriteBytes(const void* pBytes, LONG lCount) {

@@ -43,7 +43,7 @@ BOOL CStatusLine::CreateLine(CWnd* pParent, long lLength, long lOffset) {
 void CStatusLine::SetLength(long lLength) {
     int nLength = wsprintf_n(m_szText, sizeof m_szText, "File length: %-8ld", lLength);
     wsprintf_n(m_szText + nLength, sizeof m_szText - size_t(nLength), "  ");
-    m_nOffsetField = nLength <= kOffsetField ? kOffsetField : nLength + 1;
+    m_nOffsetField = nLength < kOffsetField ? kOffsetField : nLength + 1;
     Repaint();
 }
 

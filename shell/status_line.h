@@ -23,8 +23,8 @@ public:
     void SetOffset(long lOffset);
 
     // The length field from position 0, the offset field from kOffsetField; the offset field
-    // overwrites the length field's end, so a length of nine or ten digits loses a blank. A
-    // longer length would lose digits: the offset field then starts one blank after it.
+    // overwrites the length field's end, so a length of nine digits loses a blank. A longer
+    // length would touch it or lose digits: the offset field then starts one blank after it.
     static constexpr int kOffsetField = 23;
     char m_szText[256];
     int m_nOffsetField;

@@ -34,7 +34,7 @@ public:
     void CreateViewFont(const LOGFONT* pRequest);
 
     // Where the columns of this file's lines stand in the current radix: wider than the
-    // narrowest line once the last line's offset passes ten digits.
+    // narrowest line once the last line's offset passes nine digits.
     DumpLayout Layout() const;
 
     // The top-left corners of the offset's pair and of its character, when its line is one of

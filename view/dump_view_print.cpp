@@ -56,7 +56,7 @@ void CDumpView::PrintFile() {
         ::AbortDoc(hDC);
     int y = 0, nLine = 0, nPage = 1;
     long lPos = lStart;
-    // The screen's layout: offsets too long for ten digits widen every line alike.
+    // The screen's layout: offsets too long for nine digits widen every line alike.
     const DumpLayout layout = Layout();
     char szLine[kDumpLineMaxColumns + 1];
     try {

@@ -80,6 +80,8 @@ int CDumpFrame::OnCreate(CREATESTRUCT*) {
         return -1;
     if (!m_statusLine.CreateLine(this, m_view.m_file.m_lLength, 0))
         return -1;
+    if (m_view.m_readOnly)
+        m_statusLine.SetReadOnly(TRUE);
     return 0;
 }
 

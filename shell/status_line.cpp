@@ -53,6 +53,11 @@ void CStatusLine::SetOffset(long lOffset) {
     Repaint();
 }
 
+void CStatusLine::SetReadOnly(BOOL bReadOnly) {
+    m_bReadOnly = bReadOnly ? TRUE : FALSE;
+    Repaint();
+}
+
 void CStatusLine::Repaint() {
     InvalidateRect(nullptr, FALSE);
     UpdateWindow();
@@ -108,6 +113,16 @@ void CStatusLine::OnPaint() {
     dc.SetBkColor(GetSysColor(COLOR_BTNFACE));
     CFont* pOldFont = dc.SelectObject(&g_fontStatus);
     dc.ExtTextOut(0, 0, ETO_OPAQUE, &rcClient, m_szText, UINT(lstrlen(m_szText)), nullptr);
+    if (m_bReadOnly) {
+        // Only where it leaves the offsets whole, a blank's width after them.
+        const int nMark = lstrlen(kReadOnlyMark);
+        const CSize mark = dc.GetTextExtent(kReadOnlyMark, nMark);
+        const CSize text = dc.GetTextExtent(m_szText, lstrlen(m_szText));
+        const CSize blank = dc.GetTextExtent(" ", 1);
+        const int x = rcClient.right - mark.cx;
+        if (x >= text.cx + blank.cx)
+            dc.TextOut(x, 0, kReadOnlyMark, nMark);
+    }
     if (pOldFont)
         dc.SelectObject(pOldFont);
 }

@@ -21,6 +21,10 @@ public:
     // Each repaints the line at once.
     void SetLength(long lLength);
     void SetOffset(long lOffset);
+    // A document opened read-only says so at the right end of the line ("Solo lectura").
+    void SetReadOnly(BOOL bReadOnly);
+    BOOL IsReadOnlyShown() const { return m_bReadOnly; }
+    static constexpr const char* kReadOnlyMark = "Solo lectura";
 
     // The length field from position 0, the offset field from kOffsetField; the offset field
     // overwrites the length field's end, so a length of nine digits loses a blank. A longer
@@ -28,6 +32,7 @@ public:
     static constexpr int kOffsetField = 23;
     char m_szText[256];
     int m_nOffsetField;
+    BOOL m_bReadOnly = FALSE;
 
 protected:
     void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);

@@ -35,6 +35,7 @@ protected:
     BOOL OnQueryEndSession();
     void OnClose();
     void OnFileClose();
+    void OnFileReload();
     void OnFilePrint();
     void OnFileSave();
     void OnEditUndo();

@@ -66,6 +66,11 @@ public:
     // Drops every pending change and reads the window again from the disk. Should the read
     // fail, the dropped bytes still never come back: the window is loaded afresh later.
     void DiscardChanges();
+    // Reads the file again from its path, as opening it does, after another program changed,
+    // replaced or resized it: the pending changes go, and the identity, the length and the
+    // bytes are the disk's. FALSE with *pError filled when the path cannot be opened, and
+    // FALSE with the cause none when the file is now empty; either way nothing changes.
+    BOOL Reload(BOOL bReadOnly, CFileException* pError);
 
     // Copies lCount bytes from lFirst on into pDest, pending changes applied; what the file no
     // longer has reads as zeros, as it does through GetByte. The read window stays as it is.

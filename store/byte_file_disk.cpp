@@ -83,19 +83,20 @@ BOOL CByteFile::NoticeOutsideChange() {
         case DiskChange::Modified:
             ShowMessage(MB_ICONINFORMATION | MB_OK,
                         "File %s has been changed by another program.\nThe bytes shown may "
-                        "differ from those on disk.",
+                        "differ from those on disk; Archivo, Volver a cargar reads them again.",
                         m_strShown.c_str());
             break;
         case DiskChange::Length:
             ShowMessage(MB_ICONINFORMATION | MB_OK,
                         "File %s has been changed by another program.\nIts length is now %ld "
-                        "bytes; it can no longer be saved.",
+                        "bytes; it can no longer be saved. Archivo, Volver a cargar reads it "
+                        "again.",
                         m_strShown.c_str(), now.lLength);
             break;
         case DiskChange::Replaced:
             ShowMessage(MB_ICONINFORMATION | MB_OK,
                         "File %s has been replaced or deleted by another program.\nIt can no "
-                        "longer be saved.",
+                        "longer be saved. Archivo, Volver a cargar reads what the name holds now.",
                         m_strShown.c_str());
             break;
     }

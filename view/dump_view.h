@@ -71,6 +71,10 @@ public:
     BOOL SaveFile();
     // Throws the pending changes away once the user agrees.
     void DiscardChanges();
+    // Reads the file again from the disk, after asking whether to drop the pending changes
+    // when there are any: TRUE when it was read. A read-write file that may no longer be
+    // written comes back read-only; a failure is reported and leaves the document as it was.
+    BOOL ReloadFile();
     // Asks whether to save the changes of the file named pszCaption: TRUE when the window
     // may close. A failed save is reported and keeps the window and its changes.
     BOOL QueryClose(LPCSTR pszCaption);

@@ -27,7 +27,9 @@ protected:
     }
     // Another program, in a process of its own.
     void Run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
-    static BYTE Shown(CDumpFrame* pDoc, long lOffset) { return pDoc->m_view.m_file.GetByte(lOffset); }
+    static BYTE Shown(CDumpFrame* pDoc, long lOffset) {
+        return pDoc->m_view.m_file.GetByte(lOffset);
+    }
 
     std::string m_path;
 };

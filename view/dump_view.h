@@ -54,6 +54,9 @@ public:
     // or the character pane; extends the selection while m_extending, else empties it.
     // Scrolls the caret into view and repaints at once. Always TRUE.
     BOOL MoveCaret(long lOffset, int nibble, BOOL hexPane);
+    // Scrolls the caret's line into view, keeping the selection, and repaints at once: after
+    // a new font or radix has laid the view out again.
+    void ScrollCaretIntoView();
     // FALSE for an empty selection, writing nothing; otherwise its first and last byte
     // (inclusive). Either pointer may be null.
     BOOL GetSelection(long* plFirst, long* plLast) const;

@@ -70,7 +70,7 @@ TEST(ProgramScript, RegistersWithoutError) {
     const platform::ResourceSet& resources = programResources();
     EXPECT_EQ(resources.menus.size(), 2u);
     EXPECT_EQ(resources.accelTables.size(), 1u);
-    EXPECT_EQ(resources.dialogs.size(), 4u);
+    EXPECT_EQ(resources.dialogs.size(), 5u);
     EXPECT_EQ(resources.icons.size(), 2u);
 }
 
@@ -98,12 +98,18 @@ TEST(ProgramScript, MainMenu) {
                                  {105, "Salir"}}},
                                {"&Editar",
                                 {{200, "&Deshacer \tCtrl+Z"},
+                                 {210, "Deshacer &ultimo cambio\tAlt+Backspace"},
+                                 {211, "&Rehacer\tCtrl+Y"},
                                  kSeparator,
                                  {201, "Copiar\tCtrl+C"},
                                  {202, "&Pegar\tCtrl+V"},
                                  kSeparator,
                                  {203, "&seleccionar todo"}}},
-                               {"&buscar", {{300, "&texto??"}, {301, "buscar siguiente\tF3"}}},
+                               {"&buscar",
+                                {{300, "&texto??"},
+                                 {301, "buscar siguiente\tF3"},
+                                 kSeparator,
+                                 {310, "&Ir a...\tCtrl+G"}}},
                                {"Opciones",
                                 {{400, "&Configuracion..."},
                                  {401, "&Fuentes"},
@@ -113,7 +119,9 @@ TEST(ProgramScript, MainMenu) {
                                 {{800, "&Cascada\tShift+F5"},
                                  {801, "&Mosaico\tShift+F4"},
                                  {802, "Alinear &Iconos"},
-                                 {803, "Cerrar Todo"}}},
+                                 {803, "Cerrar Todo"},
+                                 kSeparator,
+                                 {810, "&Valores\tF2"}}},
                                {"&Ayuda", {{900, "El creador de Byteloom"}}},
                            });
 }
@@ -131,11 +139,16 @@ TEST(ProgramScript, MainAccelTable) {
         {FNOINVERT, 26, 200},
         {FNOINVERT, 3, 201},
         {FNOINVERT, 22, 202},
+        {FVIRTKEY | FALT | FNOINVERT, VK_BACK, 210},
+        {FNOINVERT, 25, 211},
+        {FVIRTKEY | FALT | FSHIFT | FNOINVERT, VK_BACK, 211},
         {FVIRTKEY | FCONTROL | FNOINVERT, VK_INSERT, 201},
         {FVIRTKEY | FSHIFT | FNOINVERT, VK_INSERT, 202},
         {FVIRTKEY | FNOINVERT, VK_F3, 301},
         {FVIRTKEY | FSHIFT, VK_F4, 801},
         {FVIRTKEY | FSHIFT, VK_F5, 800},
+        {FNOINVERT, 7, 310},
+        {FVIRTKEY | FNOINVERT, VK_F2, 810},
     };
     ASSERT_EQ(table->entries.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -354,7 +367,8 @@ TEST(ProgramScript, PrintProgressDialog) {
     }
 }
 
-TEST(ProgramScript, IconsHaveBothSizes) {
+// 16 and 32 pixels, and 64 for screens of twice the pixels.
+TEST(ProgramScript, IconsHaveEverySize) {
     for (const char* name : {"FrameIcon", "DocIcon"}) {
         SCOPED_TRACE(name);
         const platform::IconResource* icon = programResources().findIcon(ResourceKey::name(name));
@@ -372,9 +386,10 @@ TEST(ProgramScript, IconsHaveBothSizes) {
             }
             EXPECT_GE(opaque.size(), 2u) << image.file;
         }
-        EXPECT_EQ(sizes, (std::set<int>{16, 32}));
+        EXPECT_EQ(sizes, (std::set<int>{16, 32, 64}));
         EXPECT_EQ(icon->imageFor(32).width, 32);
         EXPECT_EQ(icon->imageFor(16).width, 16);
+        EXPECT_EQ(icon->imageFor(64).width, 64);
     }
 }
 

@@ -53,6 +53,7 @@ BOOL CByteFile::Open(LPCSTR pszPathName, UINT nOpenFlags, CFileException* pError
         return FALSE;
     m_changes.RemoveAll();
     m_order.Clear();
+    m_history.Clear();
     m_posChange = NULL;
     m_lWindowStart = kNoWindow;
     m_lLength = 0;
@@ -212,6 +213,8 @@ BOOL CByteFile::Reload(BOOL bReadOnly, CFileException* pError) {
     m_changes.RemoveAll();
     m_order.Clear();
     m_posChange = NULL;
+    // Its steps' old bytes are those of the file as it was.
+    m_history.Clear();
     m_lLength = lLength;
     m_lWindowStart = kNoWindow;
     m_stamp = ReadStamp();

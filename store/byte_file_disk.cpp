@@ -77,27 +77,32 @@ BOOL CByteFile::NoticeOutsideChange() {
     if (now == m_noticed)
         return FALSE;
     m_noticed = now;
+    // The history's old bytes are no longer what the file held before each step.
+    const bool bHadHistory = m_history.CanUndo() || m_history.CanRedo();
+    m_history.Clear();
+    const char* szHistory = bHadHistory ? "\nThe undo history was emptied." : "";
     switch (change) {
         case DiskChange::None:
             break;
         case DiskChange::Modified:
             ShowMessage(MB_ICONINFORMATION | MB_OK,
                         "File %s has been changed by another program.\nThe bytes shown may "
-                        "differ from those on disk; Archivo, Volver a cargar reads them again.",
-                        m_strShown.c_str());
+                        "differ from those on disk; Archivo, Volver a cargar reads them again.%s",
+                        m_strShown.c_str(), szHistory);
             break;
         case DiskChange::Length:
             ShowMessage(MB_ICONINFORMATION | MB_OK,
                         "File %s has been changed by another program.\nIts length is now %ld "
                         "bytes; it can no longer be saved. Archivo, Volver a cargar reads it "
-                        "again.",
-                        m_strShown.c_str(), now.lLength);
+                        "again.%s",
+                        m_strShown.c_str(), now.lLength, szHistory);
             break;
         case DiskChange::Replaced:
-            ShowMessage(MB_ICONINFORMATION | MB_OK,
-                        "File %s has been replaced or deleted by another program.\nIt can no "
-                        "longer be saved. Archivo, Volver a cargar reads what the name holds now.",
-                        m_strShown.c_str());
+            ShowMessage(
+                MB_ICONINFORMATION | MB_OK,
+                "File %s has been replaced or deleted by another program.\nIt can no "
+                "longer be saved. Archivo, Volver a cargar reads what the name holds now.%s",
+                m_strShown.c_str(), szHistory);
             break;
     }
     return TRUE;

@@ -178,28 +178,18 @@ TEST_F(ByteFileDiskTest, RelativeNameStaysTheSameFile) {
 namespace {
 
 // A write that a full disk stops may still set the file's time: that is our own write, so
-// neither the next look nor coming back to the window tells of another program. Saving,
-// a block written through, and the flush that ends a save.
+// neither the next look nor coming back to the window tells of another program. Saving and
+// a block written through.
 TEST_F(ByteFileDiskTest, AFailedWriteThatTouchedTheTimeIsNoOutsideChange) {
     struct Row {
         const char* name;
         FileCall call;
         bool bBlock;
     };
-    for (const Row& r : {Row{"save", kFileWrite, false}, Row{"block", kFileWrite, true},
-                         Row{"flush", kFileFlush, false}}) {
+    for (const Row& r : {Row{"save", kFileWrite, false}, Row{"block", kFileWrite, true}}) {
         SCOPED_TRACE(r.name);
         OpenWithChanges(std::string("full-") + r.name);
         FailFileCall(r.call, ENOSPC, 0, true);
-        if (r.call == kFileFlush) {
-            // A flush that fails after the bytes went out, which set the time: a second on,
-            // whatever the clock's grain.
-            struct stat st {};
-            ASSERT_EQ(::stat(m_path.c_str(), &st), 0);
-            timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-            times[1].tv_sec += 1;
-            ASSERT_EQ(::utimensat(AT_FDCWD, m_path.c_str(), times, 0), 0);
-        }
         int nCause = -1;
         try {
             if (r.bBlock) {

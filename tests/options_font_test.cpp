@@ -2,6 +2,7 @@
 // on, what every document window shows afterwards, and what reaches the settings file.
 
 #include "tests/app_fixture.h"
+#include "view/reference_row.h"
 
 // program
 #include "view/dump_line.h"
@@ -83,22 +84,7 @@ protected:
                                   HINSTANCE(), nullptr);
             ShowWindow(m_hRef, SW_SHOWNA);
         }
-        HWND hView = Doc(hDoc)->m_view.GetSafeHwnd();
-        HDC dc = GetDC(m_hRef);
-        HGDIOBJ hOld = SelectObject(dc, HGDIOBJ(WORD(g_fontDisplay.GetSafeHandle())));
-        SetTextColor(dc, g_rgbWindowText);
-        SetBkColor(dc, g_rgbWindow);
-        RECT rc{0, 0, int(text.size()) * g_cxChar, g_cyChar};
-        ExtTextOut(dc, 0, 0, ETO_OPAQUE, &rc, text.data(), UINT(text.size()), nullptr);
-        SelectObject(dc, hOld);
-        ReleaseDC(m_hRef, dc);
-        for (int y = 0; y < g_cyChar; ++y)
-            for (int x = 0; x < rc.right; ++x)
-                if (m_session->backingPixel(m_hRef, POINT{x, y}) !=
-                    m_session->backingPixel(hView, POINT{x, nRow * g_cyChar + y}))
-                    return ::testing::AssertionFailure() << "row " << nRow << " differs from \""
-                                                         << text << "\" at column " << x / g_cxChar;
-        return ::testing::AssertionSuccess();
+        return ViewRowShows(*m_session, m_hRef, Doc(hDoc)->m_view.GetSafeHwnd(), nRow, text);
     }
     // The second line's offset as the radix shows it.
     static std::string SecondOffset(bool bDecimal) { return bDecimal ? "00000016" : "00000010"; }

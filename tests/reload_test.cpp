@@ -67,6 +67,7 @@ TEST_F(ReloadTest, ReadsWhatAnotherProgramLeftOnTheDisk) {
             << m_boxes[0];
         EXPECT_EQ(pDoc->m_view.m_file.m_lLength, r.lLength);
         EXPECT_FALSE(pDoc->m_view.m_file.HasChanges());
+        EXPECT_FALSE(pDoc->m_view.m_file.m_history.CanUndo());
         EXPECT_EQ(Shown(pDoc, 0), r.first);
         EXPECT_EQ(Shown(pDoc, r.lLength - 1), r.last);
         EXPECT_EQ(pDoc->m_view.m_caretOffset, std::min(4999L, r.lLength - 1));

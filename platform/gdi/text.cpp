@@ -51,6 +51,45 @@ Layout layOut(Dc& dc, FontInstance& font, double x, double baseline, LPCSTR text
     return Layout{pen, mixed};
 }
 
+// Glyphs of one font slot at their positions. A bitmap face on a scaled target is drawn at
+// its own size and its pixels repeated, as its cells are (text_cells.cpp): another strike
+// would be another design.
+void showGlyphs(Dc& dc, FontInstance& font, uint8_t slot, const cairo_glyph_t* glyphs, int n) {
+    cairo_t* cr = dc.cr();
+    if (dc.pixelScale() == 1 || font.scalable(slot)) {
+        cairo_set_scaled_font(cr, font.scaled(slot));
+        cairo_show_glyphs(cr, glyphs, n);
+        return;
+    }
+    const TEXTMETRIC& tm = font.metrics();
+    const int margin = tm.tmHeight / 4 + 1;
+    double left = glyphs[0].x, right = glyphs[0].x, top = glyphs[0].y, bottom = glyphs[0].y;
+    for (int i = 1; i < n; ++i) {
+        left = std::min(left, glyphs[i].x);
+        right = std::max(right, glyphs[i].x);
+        top = std::min(top, glyphs[i].y);
+        bottom = std::max(bottom, glyphs[i].y);
+    }
+    const int bx = int(std::floor(left)) - margin;
+    const int by = int(std::floor(top)) - tm.tmAscent - margin;
+    const int bw = int(std::ceil(right)) + tm.tmMaxCharWidth + margin - bx;
+    const int bh = int(std::ceil(bottom)) + tm.tmDescent + margin - by;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, bw, bh);
+    cairo_t* m = cairo_create(mask);
+    cairo_translate(m, -bx, -by);
+    cairo_set_scaled_font(m, font.scaled(slot));
+    cairo_show_glyphs(m, glyphs, n);
+    cairo_destroy(m);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(mask);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    cairo_matrix_t at;
+    cairo_matrix_init_translate(&at, -bx, -by);
+    cairo_pattern_set_matrix(pattern, &at);
+    cairo_mask(cr, pattern);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(mask);
+}
+
 int extentWidth(double width) {
     return int(std::ceil(width - 1e-6));
 }
@@ -121,6 +160,51 @@ BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) {
     return ExtTextOut(dc, x, y, 0, nullptr, text, count < 0 ? 0 : UINT(count), nullptr);
 }
 
+namespace {
+
+// The laid-out glyphs in the text colour, run by run of the font that has them, with the
+// underline and the strike-out the font asks for, cut to the area when clipped.
+void drawGlyphs(Dc& d, FontInstance& font, const LOGFONT* lf, const Layout& l, const RECT& box,
+                int y, const RECT* clip) {
+    const TEXTMETRIC& tm = font.metrics();
+    cairo_t* cr = d.cr();
+    d.clip();
+    if (clip) {
+        cairo_save(cr);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, clip->left, clip->top, clip->right - clip->left,
+                        clip->bottom - clip->top);
+        cairo_clip(cr);
+    }
+    d.setSource(d.state().textColor);
+    if (!l.mixed) {
+        showGlyphs(d, font, 0, d.glyphs.data(), int(d.glyphs.size()));
+    } else {
+        size_t n = d.glyphs.size();
+        for (size_t start = 0, end; start < n; start = end) {
+            uint8_t slot = d.glyphFonts[start];
+            for (end = start + 1; end < n && d.glyphFonts[end] == slot; ++end) {
+            }
+            showGlyphs(d, font, slot, d.glyphs.data() + start, int(end - start));
+        }
+    }
+    if (lf && (lf->lfUnderline || lf->lfStrikeOut)) {
+        int thick = std::max(1, tm.tmHeight / 16);
+        cairo_new_path(cr);
+        if (lf->lfUnderline)
+            cairo_rectangle(cr, box.left, y + tm.tmAscent + 1, box.right - box.left, thick);
+        if (lf->lfStrikeOut)
+            cairo_rectangle(cr, box.left,
+                            y + tm.tmAscent - (tm.tmAscent - tm.tmInternalLeading) / 3,
+                            box.right - box.left, thick);
+        cairo_fill(cr);
+    }
+    if (clip)
+        cairo_restore(cr);
+}
+
+}  // namespace
+
 BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
                 const int* dx) {
     Dc* d = findDc(dc);
@@ -158,45 +242,8 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR tex
             SetRectEmpty(&cell);
         d->fillRect(cell, s.bkColor);
     }
-
-    cairo_t* cr = d->cr();
-    if (!d->glyphs.empty()) {
-        d->clip();
-        if (clipped) {
-            cairo_save(cr);
-            cairo_new_path(cr);
-            cairo_rectangle(cr, area.left, area.top, area.right - area.left,
-                            area.bottom - area.top);
-            cairo_clip(cr);
-        }
-        d->setSource(s.textColor);
-        if (!l.mixed) {
-            cairo_set_scaled_font(cr, font->scaled());
-            cairo_show_glyphs(cr, d->glyphs.data(), int(d->glyphs.size()));
-        } else {
-            size_t n = d->glyphs.size();
-            for (size_t start = 0, end; start < n; start = end) {
-                uint8_t slot = d->glyphFonts[start];
-                for (end = start + 1; end < n && d->glyphFonts[end] == slot; ++end) {
-                }
-                cairo_set_scaled_font(cr, font->scaled(slot));
-                cairo_show_glyphs(cr, d->glyphs.data() + start, int(end - start));
-            }
-        }
-        if (lf && (lf->lfUnderline || lf->lfStrikeOut)) {
-            int thick = std::max(1, tm.tmHeight / 16);
-            cairo_new_path(cr);
-            if (lf->lfUnderline)
-                cairo_rectangle(cr, box.left, y + tm.tmAscent + 1, box.right - box.left, thick);
-            if (lf->lfStrikeOut)
-                cairo_rectangle(cr, box.left,
-                                y + tm.tmAscent - (tm.tmAscent - tm.tmInternalLeading) / 3,
-                                box.right - box.left, thick);
-            cairo_fill(cr);
-        }
-        if (clipped)
-            cairo_restore(cr);
-    }
+    if (!d->glyphs.empty())
+        drawGlyphs(*d, *font, lf, l, box, y, clipped ? &area : nullptr);
 
     // Ink may reach past the cell box (overhangs, accents): report a margin around it.
     int margin = tm.tmHeight / 4 + 1;

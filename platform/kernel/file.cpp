@@ -11,6 +11,7 @@
 // host
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -26,6 +27,15 @@ inline bool injectedFailure(FileCall call) {
         }
     }
     return false;
+}
+
+// Counts a change of the disk and plays the armed crash when it is this one.
+inline void countChange() {
+    ++g_fileCounts.nChanges;
+    if (platform::g_fileFaultsArmed) [[unlikely]] {
+        if (platform::takeCrash())
+            platform::crashNow();
+    }
 }
 
 // The position of every handle _lopen made, kept here rather than in the kernel: a seek is
@@ -62,6 +72,13 @@ int refusalFor(mode_t mode) {
     return S_ISDIR(mode) ? EISDIR : ENXIO;
 }
 
+// The kernel's own file systems: a write there changes a setting of the running system, so
+// their files are only ever opened for reading.
+bool isKernelFileSystem(const struct statfs& fs) {
+    constexpr long kProc = 0x9fa0, kSysfs = 0x62656572;
+    return long(fs.f_type) == kProc || long(fs.f_type) == kSysfs;
+}
+
 }  // namespace
 
 HFILE _lopen(LPCSTR lpszPath, int nMode) {
@@ -96,6 +113,11 @@ HFILE _lopen(LPCSTR lpszPath, int nMode) {
             return HFILE_ERROR;
         }
     }
+    struct statfs fs;
+    if (access != O_RDONLY && ::statfs(lpszPath, &fs) == 0 && isKernelFileSystem(fs)) {
+        errno = EACCES;
+        return HFILE_ERROR;
+    }
 
     // O_NONBLOCK keeps the open from waiting on a FIFO that the path may have become since the
     // stat; fstat then decides on what was actually opened.
@@ -111,6 +133,8 @@ HFILE _lopen(LPCSTR lpszPath, int nMode) {
         err = errno;
     } else if (int refused = refusalFor(st.st_mode)) {
         err = refused;
+    } else if (access != O_RDONLY && ::fstatfs(fd, &fs) == 0 && isKernelFileSystem(fs)) {
+        err = EACCES;
     } else {
         int flags = ::fcntl(fd, F_GETFL);
         if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)
@@ -213,8 +237,17 @@ LONG _hwrite(HFILE hFile, const void* pBuffer, LONG lCount) {
         return -1;
     }
     long limit = lCount;
-    if (platform::g_fileFaultsArmed) [[unlikely]]
+    bool crash = false;
+    ++g_fileCounts.nChanges;
+    if (platform::g_fileFaultsArmed) [[unlikely]] {
+        platform::delayWrite();
         limit = platform::takeShortWrite(lCount);
+        // A crash in the middle of a write leaves its first half on the disk.
+        if (platform::takeCrash()) {
+            crash = true;
+            limit /= 2;
+        }
+    }
     long* pos = positionOf(hFile);
     ssize_t put;
     do {
@@ -222,8 +255,14 @@ LONG _hwrite(HFILE hFile, const void* pBuffer, LONG lCount) {
         put = pos ? ::pwrite(hFile, pBuffer, (size_t)limit, *pos)
                   : ::write(hFile, pBuffer, (size_t)limit);
     } while (put < 0 && errno == EINTR);
+    if (crash)
+        platform::crashNow();
     if (put < 0)
         return -1;
+    // Nothing written and no error: on a file that is a full disk in practice, and a cause
+    // of "unspecified" would tell the user nothing.
+    if (put == 0 && lCount > 0)
+        errno = ENOSPC;
     if (pos)
         *pos += put;
     g_fileCounts.lBytesWritten += put;
@@ -256,13 +295,63 @@ long FileLength(HFILE hFile) {
     return end;
 }
 
-int FileCommit(HFILE hFile) {
+namespace {
+
+int commit(HFILE hFile, bool bDataOnly) {
     if (injectedFailure(kFileFlush))
         return HFILE_ERROR;
+    countChange();
     ++g_fileCounts.nFlushes;
     int rc;
     do {
-        rc = ::fsync(hFile);
+        rc = bDataOnly ? ::fdatasync(hFile) : ::fsync(hFile);
     } while (rc != 0 && errno == EINTR);
     return rc == 0 ? 0 : HFILE_ERROR;
+}
+
+}  // namespace
+
+int FileCommit(HFILE hFile) {
+    return commit(hFile, false);
+}
+
+int FileDataCommit(HFILE hFile) {
+    return commit(hFile, true);
+}
+
+int DirectoryCommit(LPCSTR lpszPath) {
+    int fd;
+    do {
+        fd = ::open(lpszPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return HFILE_ERROR;
+    const int rc = commit(fd, false);
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return rc;
+}
+
+HFILE FileCreate(LPCSTR lpszPath) {
+    if (injectedFailure(kFileOpen))
+        return HFILE_ERROR;
+    countChange();
+    ++g_fileCounts.nCreates;
+    int fd;
+    do {
+        fd = ::open(lpszPath, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return HFILE_ERROR;
+    track(fd);
+    return fd;
+}
+
+int FileRemove(LPCSTR lpszPath) {
+    if (injectedFailure(kFileRemove))
+        return HFILE_ERROR;
+    countChange();
+    ++g_fileCounts.nRemoves;
+    return ::unlink(lpszPath) == 0 ? 0 : HFILE_ERROR;
 }

@@ -384,19 +384,6 @@ bool ScriptParser::coordinate(int& value, const char* what) {
     return true;
 }
 
-bool ScriptParser::dwordValue(DWORD& value, const char* what) {
-    Token at = m_token;
-    int64_t v = 0;
-    if (!expression(v, what)) {
-        return false;
-    }
-    if (v < INT32_MIN || v > static_cast<int64_t>(UINT32_MAX)) {
-        return failAt(at, std::string(what) + " must fit in 32 bits");
-    }
-    value = static_cast<DWORD>(v);
-    return true;
-}
-
 bool ScriptParser::style(DWORD base, DWORD& value, const char* what) {
     DWORD add = 0;
     DWORD remove = 0;
@@ -554,12 +541,28 @@ bool ScriptParser::accelEntry(AccelEntry& entry) {
         !wordValue(entry.command, "the accelerator's command id")) {
         return false;
     }
+    BYTE flags = 0;
+    if (!accelOptions(at, flags)) {
+        return false;
+    }
+    if (isText) {
+        if (!accelTextKey(at, text, (flags & FVIRTKEY) != 0, code)) {
+            return false;
+        }
+    } else if (code < 0 || code > 0xFFFF) {
+        return failAt(at, "an accelerator's key must be from 0 to 65535");
+    }
+    entry.flags = flags;
+    entry.key = static_cast<WORD>(code);
+    return true;
+}
+
+bool ScriptParser::accelOptions(const Token& at, BYTE& flags) {
     static const struct {
         const char* word;
         BYTE flag;
     } kOptions[] = {{"VIRTKEY", FVIRTKEY}, {"NOINVERT", FNOINVERT}, {"SHIFT", FSHIFT},
                     {"CONTROL", FCONTROL}, {"ALT", FALT},           {"ASCII", 0}};
-    BYTE flags = 0;
     bool ascii = false;
     while (m_token.kind == TokenKind::Comma) {
         advance();
@@ -585,61 +588,59 @@ bool ScriptParser::accelEntry(AccelEntry& entry) {
                       "SHIFT, CONTROL and ALT need a VIRTKEY entry; a character entry "
                       "matches the character typed (\"^Z\" for Ctrl+Z)");
     }
-    if (isText) {
-        if (text.size() == 2 && text[0] == '^') {
-            char c = text[1];
-            if (c >= 'a' && c <= 'z') {
-                c = static_cast<char>(c - 'a' + 'A');
-            }
-            if (c < '@' || c > '_') {
-                return failAt(at,
-                              "after '^' comes a letter (or one of @[\\]^_) in \"" + text + "\"");
-            }
-            if (virtKey) {
-                return failAt(at, "a control character such as \"" + text +
-                                      "\" is not a virtual key; write the letter with VIRTKEY, "
-                                      "CONTROL");
-            }
-            code = c - '@';
-        } else {
-            // One character, which the lexer has already checked as UTF-8.
-            auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-            size_t length = text.empty()     ? 0
-                            : byte(0) < 0x80 ? 1
-                            : byte(0) < 0xE0 ? 2
-                            : byte(0) < 0xF0 ? 3
-                                             : 4;
-            if (text.empty() || text.size() != length) {
-                return failAt(at,
-                              "an accelerator's text must be one character, or '^' and a "
-                              "letter, not \"" +
-                                  text + "\"");
-            }
-            uint32_t cp = length == 1   ? byte(0)
-                          : length == 2 ? ((byte(0) & 0x1Fu) << 6) | (byte(1) & 0x3Fu)
-                          : length == 3 ? ((byte(0) & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) |
-                                              (byte(2) & 0x3Fu)
-                                        : 0x10000;
-            if (cp > 0xFFFF) {
-                return failAt(at, "an accelerator's character must be below U+10000");
-            }
-            if (virtKey) {
-                if (cp >= 'a' && cp <= 'z') {
-                    cp = cp - 'a' + 'A';
-                }
-                if (!((cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9'))) {
-                    return failAt(at,
-                                  "a VIRTKEY entry's text must be a letter or a digit; use "
-                                  "a VK_ name for other keys");
-                }
-            }
-            code = cp;
+    return true;
+}
+
+bool ScriptParser::accelTextKey(const Token& at, const std::string& text, bool virtKey,
+                                int64_t& code) {
+    if (text.size() == 2 && text[0] == '^') {
+        char c = text[1];
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
         }
-    } else if (code < 0 || code > 0xFFFF) {
-        return failAt(at, "an accelerator's key must be from 0 to 65535");
+        if (c < '@' || c > '_') {
+            return failAt(at, "after '^' comes a letter (or one of @[\\]^_) in \"" + text + "\"");
+        }
+        if (virtKey) {
+            return failAt(at, "a control character such as \"" + text +
+                                  "\" is not a virtual key; write the letter with VIRTKEY, "
+                                  "CONTROL");
+        }
+        code = c - '@';
+        return true;
     }
-    entry.flags = flags;
-    entry.key = static_cast<WORD>(code);
+    // One character, which the lexer has already checked as UTF-8.
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    size_t length = text.empty()     ? 0
+                    : byte(0) < 0x80 ? 1
+                    : byte(0) < 0xE0 ? 2
+                    : byte(0) < 0xF0 ? 3
+                                     : 4;
+    if (text.empty() || text.size() != length) {
+        return failAt(at,
+                      "an accelerator's text must be one character, or '^' and a "
+                      "letter, not \"" +
+                          text + "\"");
+    }
+    uint32_t cp = length == 1   ? byte(0)
+                  : length == 2 ? ((byte(0) & 0x1Fu) << 6) | (byte(1) & 0x3Fu)
+                  : length == 3
+                      ? ((byte(0) & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu)
+                      : 0x10000;
+    if (cp > 0xFFFF) {
+        return failAt(at, "an accelerator's character must be below U+10000");
+    }
+    if (virtKey) {
+        if (cp >= 'a' && cp <= 'z') {
+            cp = cp - 'a' + 'A';
+        }
+        if (!((cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9'))) {
+            return failAt(at,
+                          "a VIRTKEY entry's text must be a letter or a digit; use "
+                          "a VK_ name for other keys");
+        }
+    }
+    code = cp;
     return true;
 }
 

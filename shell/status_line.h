@@ -25,6 +25,12 @@ public:
     void SetReadOnly(BOOL bReadOnly);
     BOOL IsReadOnlyShown() const { return m_bReadOnly; }
     static constexpr const char* kReadOnlyMark = "Solo lectura";
+    // While the file is compared with another: the bytes and runs that differ, after the
+    // offset; nPercent below 100 while the count goes on. ClearDifferences takes them away.
+    void SetDifferences(long lBytes, long lRuns, int nPercent);
+    // A count that could not go on.
+    void SetDifferencesFailed();
+    void ClearDifferences();
 
     // The length field from position 0, the offset field from kOffsetField; the offset field
     // overwrites the length field's end, so a length of nine digits loses a blank. A longer
@@ -33,6 +39,8 @@ public:
     char m_szText[256];
     int m_nOffsetField;
     BOOL m_bReadOnly = FALSE;
+    long m_lOffset = 0;
+    char m_szDifferences[96] = {};
 
 protected:
     void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);

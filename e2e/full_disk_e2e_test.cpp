@@ -27,7 +27,9 @@ protected:
         m_child = launch(*m_xvfb,
                          {"unshare", "--user", "--map-root-user", "--mount", "sh", "-c", script,
                           "sh", BYTELOOM_E2E_PROGRAM, m_mount},
-                         {{"XDG_CONFIG_HOME", m_configDir}, {"BYTELOOM_DRIVER", "x11"}});
+                         {{"XDG_CONFIG_HOME", m_configDir},
+                          {"XDG_STATE_HOME", m_xvfb->tempDir() + "/state"},
+                          {"BYTELOOM_DRIVER", "x11"}});
         return visibleWindow("Byteloom - \\[sparse.bin\\]");
     }
     // The first byte as the program's mount namespace has it.

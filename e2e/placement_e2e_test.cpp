@@ -107,6 +107,7 @@ protected:
             argv.push_back(m_file);
         m_child = launch(*m_xvfb, argv,
                          {{"XDG_CONFIG_HOME", configDir},
+                          {"XDG_STATE_HOME", m_xvfb->tempDir() + "/state"},
                           {"BYTELOOM_E2E_LOG", m_log},
                           {"BYTELOOM_DRIVER", "x11"},
                           {"CUPS_SERVER", m_xvfb->tempDir() + "/no-cups.sock"}});

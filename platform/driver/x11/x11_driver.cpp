@@ -373,7 +373,7 @@ void X11Driver::showSurface(SurfaceId id, bool show) {
         }
         x11::announceGeometry(s, *surface);
         XMapRaised(s.d, surface->window);
-        if (surface->kind != SurfaceKind::PopupMenu) {
+        if (surface->kind != SurfaceKind::PopupMenu && s.windowManagerRunningCached()) {
             // A window manager may place a window where it likes unless told again once mapped.
             XMoveWindow(s.d, surface->window, r.left, r.top);
             s.awaitRequest(*surface);

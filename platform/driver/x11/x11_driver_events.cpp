@@ -190,9 +190,9 @@ void reportConfigure(X11Driver::State& s, X11Surface& surface, bool force) {
     if (surface.requested) {
         // Until the manager has acted on our request, the window is where it was before it:
         // taken as a change, that would undo the request (a box laid out at its full size
-        // shrunk back to the 1 by 1 it was created at).
-        // A manager's synthetic ConfigureNotify is no sign: it may answer a request of
-        // before this one. One that does not grant it lets the limit run out.
+        // shrunk back to the 1 by 1 it was created at). A manager's synthetic ConfigureNotify
+        // is no sign, as it may answer an earlier request; a manager that places the window
+        // elsewhere has its way once the limit has run out.
         const bool granted = std::memcmp(&rect, &*surface.requested, sizeof rect) == 0;
         if (!granted && !force && x11::Clock::now() - surface.requestedAt < kRequestAnswerLimit)
             return;

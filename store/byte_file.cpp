@@ -195,7 +195,6 @@ BOOL CByteFile::Reload(BOOL bReadOnly, CFileException* pError) {
     // The old handle goes with fresh; the window is read on the next GetByte.
     std::swap(m_hFile, fresh.m_hFile);
     m_changes.RemoveAll();
-    m_order.Clear();
     m_posChange = NULL;
     // Its steps' old bytes are those of the file as it was.
     m_history.Clear();

@@ -30,8 +30,8 @@ std::string FormatByteText(ByteTextForm form, const BYTE* pBytes, size_t nCount)
 // Reading hexadecimal text: the outcome and, for a refusal, where it lies.
 struct HEXTEXTRESULT {
     enum { kOk, kBadCharacter, kOddDigits, kNoDigits } outcome;
-    size_t nPosition;   // kBadCharacter: the character's position, counted from 1
-    char32_t chBad;     // kBadCharacter: the character (U+FFFD for a malformed sequence)
+    size_t nPosition;  // kBadCharacter: the character's position, counted from 1
+    char32_t chBad;    // kBadCharacter: the character (U+FFFD for a malformed sequence)
 };
 
 // The bytes written as hexadecimal digits in UTF-8 text. Blanks, line ends, commas, braces,

@@ -35,10 +35,11 @@ TEST(ByteText, EachFormWritesItsText) {
          "41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50\n51\n"},
         {"compact-empty", ByteTextForm::kHexCompact, {}, ""},
         {"compact-one", ByteTextForm::kHexCompact, {0xFF}, "FF"},
-        {"compact-17", ByteTextForm::kHexCompact, Iota(17),
-         "4142434445464748494A4B4C4D4E4F5051"},
+        {"compact-17", ByteTextForm::kHexCompact, Iota(17), "4142434445464748494A4B4C4D4E4F5051"},
         {"array-empty", ByteTextForm::kCArray, {}, "const unsigned char data[0] = {\n};\n"},
-        {"array-one", ByteTextForm::kCArray, {0x00},
+        {"array-one",
+         ByteTextForm::kCArray,
+         {0x00},
          "const unsigned char data[1] = {\n    0x00\n};\n"},
         {"array-17", ByteTextForm::kCArray, Iota(17),
          "const unsigned char data[17] = {\n"
@@ -60,7 +61,9 @@ TEST(ByteText, EachFormWritesItsText) {
         {"chars-empty", ByteTextForm::kCharacters, {}, ""},
         {"chars-one", ByteTextForm::kCharacters, {0x07}, ".\n"},
         {"chars-17", ByteTextForm::kCharacters, Iota(17), "ABCDEFGHIJKLMNOP\nQ\n"},
-        {"chars-high", ByteTextForm::kCharacters, {0x1F, 0x20, 0x7E, 0x7F, 0x80, 0xFF},
+        {"chars-high",
+         ByteTextForm::kCharacters,
+         {0x1F, 0x20, 0x7E, 0x7F, 0x80, 0xFF},
          ". ~\x7F..\n"},
     };
     for (const FormCase& c : cases) {
@@ -81,9 +84,9 @@ TEST(ByteText, EveryByteValueInEveryForm) {
     EXPECT_EQ(base64.substr(base64.size() - 41), "5OXm5+jp6uvs7e7v8PHy8/T19vf4+fr7/P3+/w==\n");
     std::string chars = FormatByteText(ByteTextForm::kCharacters, all.data(), all.size());
     EXPECT_EQ(chars.substr(34, 17), " !\"#$%&'()*+,-./\n");
-    for (ByteTextForm form : {ByteTextForm::kHex, ByteTextForm::kHexCompact,
-                              ByteTextForm::kCArray, ByteTextForm::kBase64,
-                              ByteTextForm::kEscaped, ByteTextForm::kCharacters}) {
+    for (ByteTextForm form :
+         {ByteTextForm::kHex, ByteTextForm::kHexCompact, ByteTextForm::kCArray,
+          ByteTextForm::kBase64, ByteTextForm::kEscaped, ByteTextForm::kCharacters}) {
         for (size_t n : {size_t(0), size_t(1), size_t(11), size_t(12), size_t(13), size_t(56),
                          size_t(57), size_t(58), size_t(255), size_t(256)})
             EXPECT_EQ(FormatByteText(form, all.data(), n).size(), ByteTextLength(form, n))
@@ -94,8 +97,8 @@ TEST(ByteText, EveryByteValueInEveryForm) {
 // Every hexadecimal form reads back as the bytes it was written from.
 TEST(ByteText, HexFormsRoundTrip) {
     const std::vector<std::vector<BYTE>> inputs = {{0x00}, Iota(17), EveryValue(), Iota(1000, 7)};
-    for (ByteTextForm form : {ByteTextForm::kHex, ByteTextForm::kHexCompact,
-                              ByteTextForm::kCArray, ByteTextForm::kEscaped}) {
+    for (ByteTextForm form : {ByteTextForm::kHex, ByteTextForm::kHexCompact, ByteTextForm::kCArray,
+                              ByteTextForm::kEscaped}) {
         for (const std::vector<BYTE>& bytes : inputs) {
             std::string text = FormatByteText(form, bytes.data(), bytes.size());
             std::vector<BYTE> back;

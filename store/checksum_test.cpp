@@ -83,8 +83,8 @@ TEST(Checksum, EveryKindAgreesWithTheToolsOnAFileWithPendingChanges) {
     const long lLength = 3 * kChecksumPiece + 12345;
     const std::string path = dir.MakePatternFile("f", lLength);
     std::mt19937 rng(31);
-    std::vector<std::pair<long, BYTE>> changes = {{0, 0xFF}, {kChecksumPiece - 1, 0},
-                                                  {kChecksumPiece, 1}, {lLength - 1, 0x80}};
+    std::vector<std::pair<long, BYTE>> changes = {
+        {0, 0xFF}, {kChecksumPiece - 1, 0}, {kChecksumPiece, 1}, {lLength - 1, 0x80}};
     for (int i = 0; i < 1000; ++i) changes.push_back({long(rng() % lLength), BYTE(rng())});
     ChangedFile f;
     OpenWithChanges(dir, path, lLength, changes, &f);
@@ -141,13 +141,13 @@ TEST(Checksum, ProgressIsReportedAndCanStop) {
     ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead));
     std::string hex = "untouched";
     StopAfter stop{2 * kChecksumPiece};
-    EXPECT_FALSE(ComputeChecksum(file, 0, lLength, ChecksumKind::kSha1, &StopAfter::Proc, &stop,
-                                 &hex));
+    EXPECT_FALSE(
+        ComputeChecksum(file, 0, lLength, ChecksumKind::kSha1, &StopAfter::Proc, &stop, &hex));
     EXPECT_EQ(hex, "untouched");
     EXPECT_EQ(stop.nCalls, 2);
     StopAfter all{lLength + 1};
-    EXPECT_TRUE(ComputeChecksum(file, 0, lLength, ChecksumKind::kSha1, &StopAfter::Proc, &all,
-                                &hex));
+    EXPECT_TRUE(
+        ComputeChecksum(file, 0, lLength, ChecksumKind::kSha1, &StopAfter::Proc, &all, &hex));
     EXPECT_EQ(all.lLastSeen, lLength);
     EXPECT_EQ(hex.size(), 40u);
 }

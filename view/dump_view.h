@@ -5,10 +5,14 @@
 
 // program
 #include "store/byte_file.h"
+#include "view/byte_text.h"
 #include "view/dump_line.h"
 
 // platform
 #include "platform/afx/wnd.h"
+
+// std
+#include <functional>
 
 // TRUE while DrawCaretCell has shown the system caret and not hidden it since. One flag for
 // the whole program: only the view with the focus has a caret.
@@ -19,6 +23,12 @@ constexpr int kThumbRange = 1024;
 
 // A paste of more bytes than this is written straight into the file.
 constexpr long kPasteDirectLimit = 256;
+// A copy of more bytes than this is not offered as text as well.
+constexpr long kMaxTextCopy = 256L << 20;
+
+// With the clipboard open and the private block just set: offers it to other programs as
+// hexadecimal text too, made each time one asks.
+void OfferAsText(UINT cfBinary);
 
 class CDumpView : public CWnd {
 public:
@@ -88,6 +98,23 @@ public:
     // up to kPasteDirectLimit bytes as pending changes, more written through after the user
     // agrees. Never past the file's end; the caret and the selection stay.
     void PasteFromClipboard();
+    // Puts the selection on the clipboard as text of the form, and only as text; the
+    // selection stays.
+    void CopyAsText(ByteTextForm form);
+    // Pastes the clipboard's text read as hexadecimal digits, as a paste of those bytes; text
+    // that is not hexadecimal is refused with where it stops being so.
+    void PasteHexText();
+    // The bytes as a paste makes them: up to kPasteDirectLimit as one edit of pending
+    // changes, more written through after the user agrees; never past the file's end.
+    void PasteBytes(long lFirst, const BYTE* pBytes, long lCount);
+    // The fill command: asks for the pattern, then fills the selection with it.
+    void Fill();
+    // Repeats the pattern over the selection, as PasteBytes writes; read-only files refuse.
+    void FillSelection(const BYTE* pPattern, int nPatternLength);
+    // The selected bytes, pending changes applied, to a new file the user names.
+    void SaveSelectionAs();
+    // The checksum dialog over the selection, or over the whole file without one.
+    void ShowChecksum();
 
     // Find (bNext FALSE) and find next: takes a selection of up to 256 bytes as the search
     // string, asks for the string in the search dialog when it is a new search or there is
@@ -101,6 +128,11 @@ public:
     // status line. The view itself never assumes what its parent is.
     typedef void (*CARETMOVEDPROC)(void* pContext, long lCaretOffset);
     void SetCaretMovedProc(CARETMOVEDPROC pfnProc, void* pContext);
+    // After the user agrees and the pending changes are saved, writes lCount bytes from
+    // lFirst on straight into the file, piece by piece as produce(offset, piece, n) makes
+    // them; failures are reported.
+    void WriteThrough(long lFirst, long lCount,
+                      const std::function<void(long, BYTE*, long)>& produce);
 
     CByteFile m_file;
     long m_topOffset;

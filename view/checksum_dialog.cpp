@@ -87,8 +87,8 @@ void CChecksumDialog::OnCompute() {
     for (int id = IDC_CHECKSUM_CRC32; id <= IDC_CHECKSUM_SHA512; ++id)
         if (IsDlgButtonChecked(id))
             g_nChecksumButton = id;
-    const int nControls[] = {IDC_CHECKSUM_COMPUTE, IDC_CHECKSUM_COPY, IDC_CHECKSUM_CRC32,
-                             IDC_CHECKSUM_ADLER32, IDC_CHECKSUM_MD5,  IDC_CHECKSUM_SHA1,
+    const int nControls[] = {IDC_CHECKSUM_COMPUTE, IDC_CHECKSUM_COPY,  IDC_CHECKSUM_CRC32,
+                             IDC_CHECKSUM_ADLER32, IDC_CHECKSUM_MD5,   IDC_CHECKSUM_SHA1,
                              IDC_CHECKSUM_SHA256,  IDC_CHECKSUM_SHA512};
     auto EnableControls = [&](BOOL bEnable) {
         for (int id : nControls)
@@ -96,6 +96,11 @@ void CChecksumDialog::OnCompute() {
                 p->EnableWindow(bEnable);
     };
     SetDlgItemText(IDC_CHECKSUM_RESULT, "");
+    // The controls go grey while it runs; the focus waits on Cerrar, which stops it, and
+    // comes back afterwards.
+    const HWND hFocus = ::GetFocus();
+    if (CWnd* pClose = GetDlgItem(IDCANCEL))
+        pClose->SetFocus();
     EnableControls(FALSE);
     m_bRunning = TRUE;
     m_bStop = FALSE;
@@ -118,6 +123,8 @@ void CChecksumDialog::OnCompute() {
     if (!::IsWindow(m_hWnd))
         return;
     EnableControls(TRUE);
+    if (::IsWindow(hFocus) && ::IsWindowEnabled(hFocus))
+        ::SetFocus(hFocus);
     if (bDone) {
         SetDlgItemText(IDC_CHECKSUM_RESULT, hex.c_str());
         SetDlgItemText(IDC_CHECKSUM_PROGRESS, "");

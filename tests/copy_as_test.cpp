@@ -85,8 +85,8 @@ TEST_F(CopyAsTest, EachFormPutsOnlyItsTextOnTheClipboard) {
         const char* key;
         ByteTextForm form;
     } forms[] = {
-        {"h", ByteTextForm::kHex},    {"s", ByteTextForm::kHexCompact},
-        {"c", ByteTextForm::kCArray}, {"b", ByteTextForm::kBase64},
+        {"h", ByteTextForm::kHex},     {"s", ByteTextForm::kHexCompact},
+        {"c", ByteTextForm::kCArray},  {"b", ByteTextForm::kBase64},
         {"e", ByteTextForm::kEscaped}, {"a", ByteTextForm::kCharacters},
     };
     Select(view, 100, 116);  // 17 bytes, across a line end of the hex form
@@ -297,8 +297,8 @@ TEST_F(CopyAsTest, SaveSelectionAsWritesTheSelectedBytesAndAsksBeforeReplacing) 
     // A folder that cannot be written: the file error, and nothing left behind.
     const std::string locked = m_dir.Path() + "/locked";
     std::filesystem::create_directory(locked);
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_read |
-                                             std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (::access(locked.c_str(), W_OK) != 0) {
         OnDialog("Save As", [this, locked](HWND) {
             m_session->type(locked + "/x.bin");

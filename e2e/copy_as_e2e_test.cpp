@@ -101,12 +101,11 @@ TEST_F(CopyAsE2eTest, CopyIsPlainTextForXclipAndCopyAsGivesTheCArray) {
 
     SelectFromStart(frame, 8);
     xdotool({"key", "alt+e", "o", "c"});
-    std::string array = "const unsigned char data[8] = {\n    0x" + Hex(bytes.substr(0, 8), ", 0x") +
-                        "\n};\n";
+    std::string array =
+        "const unsigned char data[8] = {\n    0x" + Hex(bytes.substr(0, 8), ", 0x") + "\n};\n";
     EXPECT_EQ(ClipboardText([&](const std::string& t) { return t == array; }), array);
     // Only text: the private format is gone with the earlier copy.
-    std::string targets =
-        tool({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}).output;
+    std::string targets = tool({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}).output;
     EXPECT_EQ(targets.find("application/x-byteloom-binary-data"), std::string::npos) << targets;
 }
 

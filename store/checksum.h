@@ -41,5 +41,6 @@ typedef BOOL (*CHECKSUMPROGRESSPROC)(void* pContext, long lDone, long lTotal);
 BOOL ComputeChecksum(CByteFile& file, long lFirst, long lCount, ChecksumKind kind,
                      CHECKSUMPROGRESSPROC pfnProgress, void* pContext, std::string* pHex);
 
-// The piece ComputeChecksum reads at a time.
-constexpr long kChecksumPiece = 1L << 20;
+// The piece ComputeChecksum reads at a time: small enough to stay in the cache between the
+// read and the sum.
+constexpr long kChecksumPiece = 256L << 10;

@@ -31,8 +31,7 @@ constexpr long kLength = 1L << 30;
 std::string g_path;
 std::vector<unsigned char> g_bytes;
 
-const char* const kNames[kChecksumKinds] = {"Crc32", "Adler32", "Md5",
-                                            "Sha1",  "Sha256",  "Sha512"};
+const char* const kNames[kChecksumKinds] = {"Crc32", "Adler32", "Md5", "Sha1", "Sha256", "Sha512"};
 
 void BM_Library(benchmark::State& state) {
     const auto kind = ChecksumKind(state.range(0));
@@ -83,10 +82,16 @@ void BM_File(benchmark::State& state) {
     state.SetLabel(kNames[state.range(0)]);
 }
 
-BENCHMARK(BM_Library)->DenseRange(0, kChecksumKinds - 1)->Unit(benchmark::kMillisecond)
-    ->Repetitions(3)->Iterations(1);
-BENCHMARK(BM_File)->DenseRange(0, kChecksumKinds - 1)->Unit(benchmark::kMillisecond)
-    ->Repetitions(3)->Iterations(1);
+BENCHMARK(BM_Library)
+    ->DenseRange(0, kChecksumKinds - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->Iterations(1);
+BENCHMARK(BM_File)
+    ->DenseRange(0, kChecksumKinds - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->Iterations(1);
 
 }  // namespace
 

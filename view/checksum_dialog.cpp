@@ -51,6 +51,11 @@ BOOL CChecksumDialog::OnInitDialog() {
     SetDlgItemText(IDC_CHECKSUM_RANGE, szRange);
     if (CWnd* pCopy = GetDlgItem(IDC_CHECKSUM_COPY))
         pCopy->EnableWindow(FALSE);
+    // The focus on the chosen algorithm, as the arrows move it within the group.
+    if (CWnd* pChosen = GetDlgItem(g_nChecksumButton)) {
+        pChosen->SetFocus();
+        return FALSE;
+    }
     return TRUE;
 }
 

@@ -42,8 +42,7 @@ void BM_XxdBaseline(benchmark::State& state) {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     for (auto _ : state) {
         pid_t pid;
-        char* argv[] = {const_cast<char*>("xxd"), const_cast<char*>("-p"), g_path.data(),
-                        nullptr};
+        char* argv[] = {const_cast<char*>("xxd"), const_cast<char*>("-p"), g_path.data(), nullptr};
         int status = 0;
         if (posix_spawnp(&pid, "xxd", &actions, nullptr, argv, environ) != 0 ||
             ::waitpid(pid, &status, 0) != pid || status != 0) {

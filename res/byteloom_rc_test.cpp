@@ -83,7 +83,7 @@ TEST(ProgramScript, RegistersWithoutError) {
     const platform::ResourceSet& resources = programResources();
     EXPECT_EQ(resources.menus.size(), 2u);
     EXPECT_EQ(resources.accelTables.size(), 1u);
-    EXPECT_EQ(resources.dialogs.size(), 6u);
+    EXPECT_EQ(resources.dialogs.size(), 7u);
     EXPECT_EQ(resources.icons.size(), 2u);
 }
 
@@ -111,6 +111,8 @@ TEST(ProgramScript, MainMenu) {
                                  {105, "Salir"}}},
                                {"&Editar",
                                 {{200, "&Deshacer \tCtrl+Z"},
+                                 {210, "Deshacer &ultimo cambio\tAlt+Backspace"},
+                                 {211, "&Rehacer\tCtrl+Y"},
                                  kSeparator,
                                  {201, "Copiar\tCtrl+C"},
                                  {0,
@@ -127,7 +129,11 @@ TEST(ProgramScript, MainMenu) {
                                  {203, "&seleccionar todo"},
                                  {232, "Re&llenar..."},
                                  {231, "Suma de con&trol..."}}},
-                               {"&buscar", {{300, "&texto??"}, {301, "buscar siguiente\tF3"}}},
+                               {"&buscar",
+                                {{300, "&texto??"},
+                                 {301, "buscar siguiente\tF3"},
+                                 kSeparator,
+                                 {310, "&Ir a...\tCtrl+G"}}},
                                {"Opciones",
                                 {{400, "&Configuracion..."},
                                  {401, "&Fuentes"},
@@ -137,7 +143,9 @@ TEST(ProgramScript, MainMenu) {
                                 {{800, "&Cascada\tShift+F5"},
                                  {801, "&Mosaico\tShift+F4"},
                                  {802, "Alinear &Iconos"},
-                                 {803, "Cerrar Todo"}}},
+                                 {803, "Cerrar Todo"},
+                                 kSeparator,
+                                 {810, "&Valores\tF2"}}},
                                {"&Ayuda", {{900, "El creador de Byteloom"}}},
                            });
 }
@@ -155,11 +163,16 @@ TEST(ProgramScript, MainAccelTable) {
         {FNOINVERT, 26, 200},
         {FNOINVERT, 3, 201},
         {FNOINVERT, 22, 202},
+        {FVIRTKEY | FALT | FNOINVERT, VK_BACK, 210},
+        {FNOINVERT, 25, 211},
+        {FVIRTKEY | FALT | FSHIFT | FNOINVERT, VK_BACK, 211},
         {FVIRTKEY | FCONTROL | FNOINVERT, VK_INSERT, 201},
         {FVIRTKEY | FSHIFT | FNOINVERT, VK_INSERT, 202},
         {FVIRTKEY | FNOINVERT, VK_F3, 301},
         {FVIRTKEY | FSHIFT, VK_F4, 801},
         {FVIRTKEY | FSHIFT, VK_F5, 800},
+        {FNOINVERT, 7, 310},
+        {FVIRTKEY | FNOINVERT, VK_F2, 810},
     };
     ASSERT_EQ(table->entries.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {

@@ -16,6 +16,8 @@
 #define IDM_EDIT_COPY 201
 #define IDM_EDIT_PASTE 202
 #define IDM_EDIT_SELECT_ALL 203
+#define IDM_EDIT_UNDO_LAST 210
+#define IDM_EDIT_REDO 211
 // Copiar como: one command per text form, in the order of the submenu.
 #define IDM_EDIT_COPY_AS_HEX 220
 #define IDM_EDIT_COPY_AS_HEX_COMPACT 221
@@ -30,6 +32,7 @@
 // buscar
 #define IDM_SEARCH_FIND 300
 #define IDM_SEARCH_FIND_NEXT 301
+#define IDM_SEARCH_GOTO 310
 
 // Opciones
 #define IDM_OPTIONS_SETTINGS 400
@@ -41,6 +44,7 @@
 #define IDM_WINDOW_TILE 801
 #define IDM_WINDOW_ARRANGE_ICONS 802
 #define IDM_WINDOW_CLOSE_ALL 803
+#define IDM_WINDOW_VALUES 810
 
 // Ayuda
 #define IDM_HELP_ABOUT 900
@@ -60,6 +64,11 @@
 
 // The about box.
 #define IDD_ABOUT 500
+
+// The go to dialog: the offset and a range's other end.
+#define IDD_GOTO 1200
+#define IDC_GOTO_OFFSET 1201
+#define IDC_GOTO_RANGE_END 1202
 
 // The printing progress dialog and its fields.
 #define IDD_PRINTING 600

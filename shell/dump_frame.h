@@ -28,6 +28,8 @@ public:
     CStatusLine m_statusLine;
 
 protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
     int OnCreate(CREATESTRUCT* lpCreateStruct);
     void OnSize(UINT nType, int cx, int cy);
     void OnSetFocus(CWnd* pOldWnd);
@@ -39,6 +41,8 @@ protected:
     void OnFileSave();
     void OnEditUndo();
     void OnEditSelectAll();
+    void OnEditUndoLast();
+    void OnEditRedo();
     void OnEditCopy();
     void OnEditPaste();
     void OnFileSaveSelection();
@@ -53,6 +57,7 @@ protected:
     void OnEditFill();
     void OnSearchFind();
     void OnSearchFindNext();
+    void OnSearchGoTo();
 
     DECLARE_MESSAGE_MAP()
 

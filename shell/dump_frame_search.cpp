@@ -1,4 +1,4 @@
-// The document window's find and find next, which its view carries out.
+// The document window's find, find next and go to, which its view carries out.
 
 #include "shell/dump_frame.h"
 
@@ -8,4 +8,8 @@ void CDumpFrame::OnSearchFind() {
 
 void CDumpFrame::OnSearchFindNext() {
     m_view.FindBytes(TRUE);
+}
+
+void CDumpFrame::OnSearchGoTo() {
+    m_view.GoToOffset();
 }

@@ -5,6 +5,8 @@
 #include "shell/state/display_state.h"
 #include "shell/dump_frame.h"
 #include "shell/state/settings.h"
+#include "shell/state/values_settings.h"
+#include "shell/values_window.h"
 #include "store/message.h"
 
 // platform
@@ -47,6 +49,8 @@ ON_COMMAND(IDM_WINDOW_CASCADE, OnWindowCascade)
 ON_COMMAND(IDM_WINDOW_TILE, OnWindowTile)
 ON_COMMAND(IDM_WINDOW_ARRANGE_ICONS, OnWindowArrangeIcons)
 ON_COMMAND(IDM_WINDOW_CLOSE_ALL, OnWindowCloseAll)
+ON_COMMAND(IDM_WINDOW_VALUES, OnWindowValues)
+ON_MESSAGE(WM_SHOWVALUES, OnShowValues)
 ON_COMMAND(IDM_HELP_ABOUT, OnAbout)
 END_MESSAGE_MAP()
 
@@ -66,6 +70,9 @@ CEditorFrame::CEditorFrame() {
         return;
     ::DragAcceptFiles(m_hWnd, TRUE);
     SetMessageOwnerProc(&MessageOwner);
+    // Once the frame is shown, the inspector comes back if it was shown when the program ended.
+    if (ReadValuesSettings().bShown)
+        PostMessage(WM_SHOWVALUES);
 }
 
 void CEditorFrame::PostNcDestroy() {
@@ -94,6 +101,8 @@ void CEditorFrame::OpenDocument(LPCSTR pszPath, BOOL bReadOnly) {
 }
 
 void CEditorFrame::OnInitMenu(HMENU hMenu) {
+    const bool bValues = g_pValuesWindow && g_pValuesWindow->IsWindowVisible();
+    ::CheckMenuItem(hMenu, IDM_WINDOW_VALUES, MF_BYCOMMAND | (bValues ? MF_CHECKED : MF_UNCHECKED));
     if (!g_pActiveDoc)
         return;
     ::CheckMenuItem(hMenu, IDM_OPTIONS_SAVE_ON_EXIT,
@@ -102,6 +111,11 @@ void CEditorFrame::OnInitMenu(HMENU hMenu) {
     const UINT nChanged = !view.m_file.HasChanges() ? MF_GRAYED : MF_ENABLED;
     ::EnableMenuItem(hMenu, IDM_FILE_SAVE, MF_BYCOMMAND | nChanged);
     ::EnableMenuItem(hMenu, IDM_EDIT_UNDO, MF_BYCOMMAND | nChanged);
+    CUndoHistory& history = view.m_file.m_history;
+    ::EnableMenuItem(hMenu, IDM_EDIT_UNDO_LAST,
+                     MF_BYCOMMAND | (history.CanUndo() ? MF_ENABLED : MF_GRAYED));
+    ::EnableMenuItem(hMenu, IDM_EDIT_REDO,
+                     MF_BYCOMMAND | (history.CanRedo() ? MF_ENABLED : MF_GRAYED));
     const UINT nSelection = view.GetSelection(NULL, NULL) ? MF_ENABLED : MF_GRAYED;
     ::EnableMenuItem(hMenu, IDM_EDIT_COPY, MF_BYCOMMAND | nSelection);
     const bool bPaste = (g_cfBinary && ::IsClipboardFormatAvailable(g_cfBinary)) ||
@@ -164,6 +178,16 @@ void CEditorFrame::WriteSettings(BOOL bAll) {
         szFace = lf.lfFaceName;
     }
     WriteSettingsFile(m_bSaveSettings, bAll, rcWindow, IsZoomed(), g_bDecimal, szFace, g_cyChar);
+    if (bAll) {
+        // The inspector's place is kept only once it has one.
+        ValuesSettings values;
+        if (g_pValuesWindow) {
+            values.bShown = g_pValuesWindow->IsWindowVisible();
+            values.bPlaced = TRUE;
+            values.ptPlace = g_pValuesWindow->Place();
+        }
+        WriteValuesSettings(values);
+    }
 }
 
 void CEditorFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
@@ -219,6 +243,18 @@ void CEditorFrame::OnWindowArrangeIcons() {
     ::SendMessage(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0);
 }
 
+void CEditorFrame::OnWindowValues() {
+    CValuesWindow* pValues = CValuesWindow::Create(this);
+    if (pValues)
+        pValues->Show(!pValues->IsWindowVisible());
+}
+
+LRESULT CEditorFrame::OnShowValues(WPARAM, LPARAM) {
+    if (CValuesWindow* pValues = CValuesWindow::Create(this))
+        pValues->Show(TRUE);
+    return 0;
+}
+
 void CEditorFrame::OnWindowCloseAll() {
     if (QueryCloseAll())
         DestroyAllDocuments();
@@ -227,6 +263,9 @@ void CEditorFrame::OnWindowCloseAll() {
 void RefreshAllDocuments() {
     if (!g_pMainFrame)
         return;
+    // The radix of its offset, or the display font of its cells, changed too.
+    if (g_pValuesWindow)
+        g_pValuesWindow->FollowLater(TRUE);
     for (HWND h : g_pMainFrame->GetDocumentWindows())
         if (CWnd* pDoc = CWnd::FromHandle(h))
             RefreshLayout(pDoc);

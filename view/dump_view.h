@@ -89,8 +89,21 @@ public:
     BOOL QueryClose(LPCSTR pszCaption);
 
     // Writes lCount bytes from pBytes over the file from lFirst on as pending changes: one
-    // edit, invalidated for the next paint. The range must lie inside the file.
+    // edit, one step of the undo history, invalidated for the next paint. The range must lie
+    // inside the file.
     void ReplaceBytes(long lFirst, const BYTE* pBytes, long lCount);
+    // Writes lCount bytes from pBytes straight into the file from lFirst on, through the
+    // rollback journal, as one step of the undo history; pending changes are saved first.
+    // Callers ask the user first ("The changes will be immediately written to disk."). A
+    // failure is reported (a journal that cannot be written asks whether to go on without
+    // it) and gives FALSE, the file as it was. The range must lie inside the file.
+    BOOL WriteThroughBytes(long lFirst, const BYTE* pBytes, long lCount);
+
+    // Takes the last step of the history back, or does the step taken back last again: the
+    // caret goes to the step's first byte and its bytes become the selection. A step that
+    // was written straight into the file asks first and is written the same way.
+    void UndoLastChange();
+    void RedoLastChange();
 
     // Copies the selection to the clipboard in the private format and empties the selection.
     void CopyToClipboard();
@@ -123,6 +136,12 @@ public:
     // Searches for count bytes from lStart on, with the wait cursor, Escape interrupting;
     // selects the match, caret at its far end, or says why there is none.
     void SearchBytes(const BYTE* pattern, short count, BOOL bForward, BOOL bMatchCase, long lStart);
+
+    // Go to: asks for an offset (and optionally a range's other end) and moves there.
+    void GoToOffset();
+    // The caret onto lCaret's high digit in its pane; with lFirst elsewhere, the bytes from
+    // lFirst to lCaret selected.
+    void GoTo(long lFirst, long lCaret);
 
     // Told the caret offset after every caret move; the document window passes it to its
     // status line. The view itself never assumes what its parent is.
@@ -172,6 +191,16 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Runs a write with the journal (bProtected TRUE); when the journal cannot be written,
+    // asks whether to write without it and runs it so on Yes. File errors are reported.
+    // TRUE when the write was done.
+    template <class F>
+    BOOL RunProtected(F&& write);
+    // Records one step; a spill file that cannot be written empties the history, and the
+    // user is told.
+    void RecordStep(long lFirst, const BYTE* pOld, const BYTE* pNew, long lCount, BOOL bWritten);
+    void TakeHistoryStep(BOOL bUndo);
+
     // Whether a drag that a button-down began goes on. It is over once the view has lost the
     // mouse capture (a message box disables the frame), though no button-up came here.
     BOOL DragInProgress();
@@ -184,6 +213,12 @@ private:
     // Draws the built line for lLine at y, with the bytes in [lSelStart, lSelEnd) selected.
     void DrawLine(CDC& dc, const DumpLayout& layout, int y, const char* szLine, long lLine,
                   long lSelStart, long lSelEnd);
+
+    // Where typing left the caret: a caret found elsewhere at the next key was moved by other
+    // means, which ends the run of typing.
+    long m_lTypedCaret = -1;
+    int m_nTypedNibble = 0;
+    BOOL m_bTypedHexPane = TRUE;
 
     CARETMOVEDPROC m_pfnCaretMoved = nullptr;
     void* m_pCaretMovedContext = nullptr;

@@ -254,6 +254,36 @@ TEST_F(CopyAsTest, FillRepeatsThePatternOverExactlyTheSelection) {
     EXPECT_TRUE(m_unexpected.empty());
 }
 
+// A fill is one step of the undo history, small or written through.
+TEST_F(CopyAsTest, EachFillIsOneUndoStep) {
+    ASSERT_TRUE(Start());
+    const std::string path = m_dir.MakePatternFile("f.bin", 100000);
+    CDumpView& view = Open(path);
+    auto Fill = [&](long lFirst, long lLast) {
+        Select(view, lFirst, lLast);
+        OnDialog("Rellenar", [this](HWND) {
+            m_session->type("5A");
+            m_session->press("Enter");
+        });
+        Keys({"Alt+e", "l"});
+    };
+    Fill(10, 19);
+    EXPECT_EQ(Changes(view).size(), 10u);
+    Keys({"Alt+Backspace"});
+    EXPECT_FALSE(view.m_file.HasChanges());
+
+    Answer("Enter");
+    Fill(1000, 60999);
+    Bytes filled = Pattern(0, 100000);
+    std::fill(filled.begin() + 1000, filled.begin() + 61000, 0x5A);
+    EXPECT_EQ(ReadFile(path), filled);
+    Answer("Enter");
+    Keys({"Alt+Backspace"});
+    EXPECT_EQ(m_boxes, (std::vector<std::string>{kQuestion, kQuestion}));
+    EXPECT_EQ(ReadFile(path), Pattern(0, 100000));
+    EXPECT_TRUE(m_unexpected.empty());
+}
+
 TEST_F(CopyAsTest, SaveSelectionAsWritesTheSelectedBytesAndAsksBeforeReplacing) {
     ASSERT_TRUE(Start());
     CDumpView& view = OpenPattern(100000);

@@ -11,9 +11,6 @@
 // platform
 #include "platform/afx/wnd.h"
 
-// std
-#include <functional>
-
 // TRUE while DrawCaretCell has shown the system caret and not hidden it since. One flag for
 // the whole program: only the view with the focus has a caret.
 extern BOOL g_bCaretShown;
@@ -118,7 +115,8 @@ public:
     // that is not hexadecimal is refused with where it stops being so.
     void PasteHexText();
     // The bytes as a paste makes them: up to kPasteDirectLimit as one edit of pending
-    // changes, more written through after the user agrees; never past the file's end.
+    // changes, more written through the journal after the user agrees; one undo step either
+    // way, never past the file's end.
     void PasteBytes(long lFirst, const BYTE* pBytes, long lCount);
     // The fill command: asks for the pattern, then fills the selection with it.
     void Fill();
@@ -147,11 +145,6 @@ public:
     // status line. The view itself never assumes what its parent is.
     typedef void (*CARETMOVEDPROC)(void* pContext, long lCaretOffset);
     void SetCaretMovedProc(CARETMOVEDPROC pfnProc, void* pContext);
-    // After the user agrees and the pending changes are saved, writes lCount bytes from
-    // lFirst on straight into the file, piece by piece as produce(offset, piece, n) makes
-    // them; failures are reported.
-    void WriteThrough(long lFirst, long lCount,
-                      const std::function<void(long, BYTE*, long)>& produce);
 
     CByteFile m_file;
     long m_topOffset;

@@ -14,7 +14,6 @@
 
 // std
 #include <algorithm>
-#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -144,35 +143,11 @@ void CDumpView::PasteBytes(long lFirst, const BYTE* pBytes, long lCount) {
         UpdateWindow();
         return;
     }
-    WriteThrough(lFirst, lCount, [pBytes, lFirst](long lOffset, BYTE* pPiece, long n) {
-        std::copy_n(pBytes + (lOffset - lFirst), n, pPiece);
-    });
-}
-
-void CDumpView::WriteThrough(long lFirst, long lCount,
-                             const std::function<void(long, BYTE*, long)>& produce) {
     if (ShowMessage(MB_ICONEXCLAMATION | MB_OKCANCEL,
                     "The changes will be immediately written to disk.") != IDOK)
         return;
-    // A failed save has been reported; writing through would leave its changes pending over
-    // bytes already replaced, so nothing is written.
-    if (!SaveFile())
-        return;
-    try {
-        CWaitCursor wait;
-        constexpr long kPiece = 1L << 20;
-        std::vector<BYTE> piece(size_t(std::min(lCount, kPiece)));
-        m_file.Seek(lFirst, CFile::begin);
-        for (long lDone = 0; lDone < lCount;) {
-            const long n = std::min(kPiece, lCount - lDone);
-            produce(lFirst + lDone, piece.data(), n);
-            m_file.WriteBlock(piece.data(), LONG(n));
-            lDone += n;
-        }
-        m_file.Flush();
-    } catch (const CFileException& e) {
-        ReportFileError(m_path, e);
-    }
+    CWaitCursor wait;
+    WriteThroughBytes(lFirst, pBytes, lCount);
 }
 
 void OfferAsText(UINT cfBinary) {

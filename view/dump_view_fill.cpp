@@ -16,6 +16,7 @@
 // std
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 void CDumpView::FillSelection(const BYTE* pPattern, int nPatternLength) {
@@ -27,22 +28,22 @@ void CDumpView::FillSelection(const BYTE* pPattern, int nPatternLength) {
         return;
     }
     const long lCount = std::min(lLast, m_file.m_lLength - 1) - lFirst + 1;
-    auto produce = [=](long lOffset, BYTE* p, long n) {
-        long k = (lOffset - lFirst) % nPatternLength;
-        for (long i = 0; i < n; ++i) {
-            p[i] = pPattern[k];
-            if (++k == nPatternLength)
-                k = 0;
-        }
-    };
-    if (lCount <= kPasteDirectLimit) {
-        BYTE bytes[kPasteDirectLimit];
-        produce(lFirst, bytes, lCount);
-        ReplaceBytes(lFirst, bytes, lCount);
-        UpdateWindow();
+    if (lCount <= 0)
+        return;
+    // The whole run is made first: the journal and the undo history take it as one step.
+    std::vector<BYTE> bytes;
+    try {
+        bytes.resize(size_t(lCount));
+    } catch (const std::bad_alloc&) {
+        ShowMessage(MB_ICONEXCLAMATION, "Not enough memory to fill %ld bytes", lCount);
         return;
     }
-    WriteThrough(lFirst, lCount, produce);
+    for (long i = 0, k = 0; i < lCount; ++i) {
+        bytes[size_t(i)] = pPattern[k];
+        if (++k == nPatternLength)
+            k = 0;
+    }
+    PasteBytes(lFirst, bytes.data(), lCount);
 }
 
 void CDumpView::SaveSelectionAs() {

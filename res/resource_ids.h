@@ -90,6 +90,7 @@
 #define IDC_CHECKSUM_COMPUTE 1412
 #define IDC_CHECKSUM_COPY 1413
 #define IDC_CHECKSUM_PROGRESS 1414
+#define IDC_CHECKSUM_CLOSE 1415
 
 // The fill dialog: the pattern as hexadecimal bytes, and the range it covers.
 #define IDD_FILL 1450

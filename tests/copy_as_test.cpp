@@ -5,6 +5,7 @@
 #include "tests/app_fixture.h"
 
 // program
+#include "res/resource_ids.h"
 #include "view/byte_text.h"
 
 // std
@@ -14,6 +15,10 @@
 #include <map>
 #include <string>
 #include <vector>
+
+// host
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace app_test {
 namespace {
@@ -367,6 +372,54 @@ TEST_F(CopyAsTest, ChecksumOfTheFileWithItsPendingChangesAndOfASelection) {
     EXPECT_EQ(Checksum("d"), "024d0127");
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_TRUE(m_unexpected.empty());
+}
+
+// The user watching the progress: Escape once it shows, Escape again once it says it stopped.
+HWND g_hChecksumDialog;
+std::vector<std::string> g_progressSeen;
+platform::testing::Session* g_pEscapeSession;
+
+void WatchProgress(HWND, UINT, UINT, DWORD) {
+    if (!IsWindow(g_hChecksumDialog))
+        return;
+    char sz[128] = "";
+    GetDlgItemText(g_hChecksumDialog, IDC_CHECKSUM_PROGRESS, sz, sizeof sz);
+    const std::string text = sz;
+    if (text.empty() || (!g_progressSeen.empty() && g_progressSeen.back() == text))
+        return;
+    const bool bFirst = g_progressSeen.empty();
+    g_progressSeen.push_back(text);
+    if (bFirst || text == "Interrumpido")
+        g_pEscapeSession->press("Escape");
+}
+
+TEST_F(CopyAsTest, EscapeStopsARunningChecksumAndThenClosesTheDialog) {
+    ASSERT_TRUE(Start());
+    const std::string path = m_dir.Path() + "/huge.bin";
+    {
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, 64L << 30), 0);  // many seconds of reading holes
+        ::close(fd);
+    }
+    Open(path);
+    g_progressSeen.clear();
+    g_pEscapeSession = &*m_session;
+    OnDialog("Suma de control", [this](HWND hDlg) {
+        g_hChecksumDialog = hDlg;
+        // CRC-32, the fastest: on the headless clock the progress first shows some way in.
+        m_session->press("Alt+3");
+        m_session->press("Enter");
+    });
+    const UINT nTimer = SetTimer(HWND(), 0, 5, &WatchProgress);
+    Keys({"Alt+e", "t"});
+    KillTimer(HWND(), nTimer);
+    ASSERT_GE(g_progressSeen.size(), 2u);
+    EXPECT_EQ(g_progressSeen.front().rfind("Calculando: ", 0), 0u) << g_progressSeen.front();
+    EXPECT_EQ(g_progressSeen.back(), "Interrumpido");
+    EXPECT_FALSE(IsWindow(g_hChecksumDialog));
+    EXPECT_TRUE(m_unexpected.empty());
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 }  // namespace

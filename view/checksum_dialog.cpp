@@ -30,6 +30,7 @@ ChecksumKind KindOf(int nButton) {
 BEGIN_MESSAGE_MAP(CChecksumDialog, CModalDialog)
 ON_BN_CLICKED(IDC_CHECKSUM_COMPUTE, OnCompute)
 ON_BN_CLICKED(IDC_CHECKSUM_COPY, OnCopy)
+ON_BN_CLICKED(IDC_CHECKSUM_CLOSE, OnClose)
 END_MESSAGE_MAP()
 
 CChecksumDialog::CChecksumDialog(CByteFile& file, LPCSTR pszPath, long lFirst, long lCount,
@@ -60,6 +61,16 @@ BOOL CChecksumDialog::OnInitDialog() {
 }
 
 void CChecksumDialog::OnCancel() {
+    // Escape: while the sum runs it only stops it.
+    if (m_bRunning) {
+        m_bStop = TRUE;
+        return;
+    }
+    CModalDialog::OnCancel();
+}
+
+void CChecksumDialog::OnClose() {
+    // Cerrar: stops a running sum and closes once it has stopped.
     if (m_bRunning) {
         m_bStop = TRUE;
         m_bClose = TRUE;
@@ -104,7 +115,7 @@ void CChecksumDialog::OnCompute() {
     // The controls go grey while it runs; the focus waits on Cerrar, which stops it, and
     // comes back afterwards.
     const HWND hFocus = ::GetFocus();
-    if (CWnd* pClose = GetDlgItem(IDCANCEL))
+    if (CWnd* pClose = GetDlgItem(IDC_CHECKSUM_CLOSE))
         pClose->SetFocus();
     EnableControls(FALSE);
     m_bRunning = TRUE;

@@ -1,8 +1,9 @@
 #pragma once
 // CChecksumDialog: one checksum of a span of the file at a time, chosen among the six kinds
-// and computed on Calcular with its progress shown; Escape or Cerrar while it runs stops it.
-// The result is lower-case hexadecimal in a read-only field, and Copiar puts it on the
-// clipboard as text.
+// and computed on Calcular with its progress shown; Escape while it runs stops it, and
+// otherwise closes the dialog.
+// Cerrar closes it, stopping a sum first. The result is lower-case hexadecimal in a read-only
+// field, and Copiar puts it on the clipboard as text.
 
 // program
 #include "store/checksum.h"
@@ -19,6 +20,7 @@ protected:
     void OnCancel() override;
     void OnCompute();
     void OnCopy();
+    void OnClose();
 
     DECLARE_MESSAGE_MAP()
 

@@ -109,6 +109,22 @@ TEST_F(CopyAsE2eTest, CopyIsPlainTextForXclipAndCopyAsGivesTheCArray) {
     EXPECT_EQ(targets.find("application/x-byteloom-binary-data"), std::string::npos) << targets;
 }
 
+// 2 MiB of bytes are 6 MiB of text: more than one property holds, so it goes in INCR pieces.
+TEST_F(CopyAsE2eTest, ALargeCopyReachesXclipAsTextInPieces) {
+    REQUIRE_TOOLS("xdotool", "xclip");
+    const std::string bytes = randomBytes(2 << 20, 35);
+    unsigned long frame = Open(m_xvfb->writeTemp("large.bin", bytes), "large.bin");
+    ASSERT_NE(frame, 0u);
+    xdotool({"key", "alt+e", "s"});
+    xdotool({"key", "ctrl+c"});
+    std::string hex;
+    hex.reserve(3 * bytes.size());
+    for (size_t i = 0; i < bytes.size(); i += 16) hex += Hex(bytes.substr(i, 16), " ") + "\n";
+    const std::string text =
+        ClipboardText([&](const std::string& t) { return t.size() == hex.size(); }, 30000);
+    EXPECT_TRUE(text == hex) << "the text differs (" << text.size() << " characters)";
+}
+
 TEST_F(CopyAsE2eTest, ChecksumOfAGibibyteFileIsWhatSha256sumPrints) {
     REQUIRE_TOOLS("xdotool", "xclip", "sha256sum");
     const std::string path = m_xvfb->tempDir() + "/big.bin";

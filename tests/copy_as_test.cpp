@@ -118,6 +118,29 @@ TEST_F(CopyAsTest, EachFormPutsOnlyItsTextOnTheClipboard) {
     EXPECT_EQ(OtherProgramReads("UTF8_STRING"), compact);
 }
 
+// Up to 256 MiB a copy is offered as text too; beyond, in the private format only.
+TEST_F(CopyAsTest, ACopyOver256MiBOffersNoText) {
+    ASSERT_TRUE(Start());
+    const std::string path = m_dir.Path() + "/big.bin";
+    const long lLength = (256L << 20) + 1;
+    {
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, lLength), 0);
+        ::close(fd);
+    }
+    CDumpView& view = Open(path);
+    Select(view, 0, lLength - 1);
+    Keys({"Ctrl+c"});
+    EXPECT_EQ(m_session->host().clipboardTypes(), std::vector<std::string>{kPrivateMime});
+    Select(view, 1, lLength - 1);
+    Keys({"Ctrl+c"});
+    std::vector<std::string> types = kTextTypes;
+    types.insert(types.begin(), kPrivateMime);
+    EXPECT_EQ(m_session->host().clipboardTypes(), types);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
 TEST_F(CopyAsTest, MenuStatesFollowSelectionAndClipboardText) {
     ASSERT_TRUE(Start());
     CDumpView& view = OpenPattern(4096);

@@ -77,10 +77,12 @@ HEXTEXTRESULT ParseHexText(const char* pText, size_t nLength, std::vector<BYTE>*
     std::vector<BYTE> bytes;
     bytes.reserve(nLength / 2);
     int nPending = -1;  // a digit waiting for its partner
-    size_t nPosition = 0;
+    size_t nPosition;
     auto Refuse = [&](size_t i) {
-        // Characters are counted, not bytes: continuation bytes do not start one.
-        for (size_t k = 0; k <= i; ++k)
+        // Characters are counted, not bytes: continuation bytes before it do not start one,
+        // and the character itself counts whatever its first byte.
+        nPosition = 1;
+        for (size_t k = 0; k < i; ++k)
             if ((static_cast<unsigned char>(pText[k]) & 0xC0) != 0x80)
                 ++nPosition;
         return HEXTEXTRESULT{HEXTEXTRESULT::kBadCharacter, nPosition, DecodeAt(pText, nLength, i)};

@@ -41,25 +41,52 @@ void DrawRun(CDC& dc, const Visible& vis, int y, const char* szLine, int nFrom, 
 }  // namespace
 
 void CDumpView::DrawLine(CDC& dc, const DumpLayout& layout, int y, const char* szLine, long lLine,
-                         long lSelStart, long lSelEnd) {
+                         long lSelStart, long lSelEnd, WORD wDiffer) {
     long s0 = std::clamp(lSelStart - lLine, 0L, long(kDumpLineBytes));
     long s1 = std::clamp(lSelEnd - lLine, 0L, long(kDumpLineBytes));
     const Visible vis{ColumnX(0), m_leftColumn, m_leftColumn + m_columns + 1};
-    if (s0 >= kDumpLineBytes || s1 <= 0 || s0 >= s1) {
+    if (s0 >= s1)
+        s0 = s1 = 0;
+    if (s0 == s1 && wDiffer == 0) {
         DrawRun(dc, vis, y, szLine, 0, layout.Columns(), g_rgbWindowText, g_rgbWindow);
         return;
     }
-    // From the high digit of the first selected byte to the low digit of the last one, the
-    // blanks between them included; in the character pane the selected characters.
-    int nHexFrom = layout.HexPane() + 3 * int(s0) + (s0 > 7);
-    int nHexTo = layout.HexPane() + 3 * int(s1) - 1 + (s1 > 8);
-    int nCharFrom = layout.CharPane() + int(s0);
-    int nCharTo = layout.CharPane() + int(s1);
-    DrawRun(dc, vis, y, szLine, 0, nHexFrom, g_rgbWindowText, g_rgbWindow);
-    DrawRun(dc, vis, y, szLine, nHexFrom, nHexTo, g_rgbHighlightText, g_rgbHighlight);
-    DrawRun(dc, vis, y, szLine, nHexTo, nCharFrom, g_rgbWindowText, g_rgbWindow);
-    DrawRun(dc, vis, y, szLine, nCharFrom, nCharTo, g_rgbHighlightText, g_rgbHighlight);
-    DrawRun(dc, vis, y, szLine, nCharTo, layout.Columns(), g_rgbWindowText, g_rgbWindow);
+    // Each byte's digits and character take its kind; so do the blanks between two bytes of
+    // one kind, so that a selection or a run of differing bytes reads as one band.
+    enum Kind : char { kPlain, kSelected, kDiffering };
+    Kind kinds[kDumpLineMaxColumns] = {};
+    auto kindOf = [&](int n) {
+        if (n >= s0 && n < s1)
+            return kSelected;
+        return (wDiffer >> n) & 1 ? kDiffering : kPlain;
+    };
+    for (int n = 0; n < kDumpLineBytes; ++n) {
+        const Kind kind = kindOf(n);
+        if (kind == kPlain)
+            continue;
+        const int nPair = layout.PairColumn(n);
+        const int nTo =
+            n + 1 < kDumpLineBytes && kindOf(n + 1) == kind ? layout.PairColumn(n + 1) : nPair + 2;
+        std::fill(kinds + nPair, kinds + nTo, kind);
+        kinds[layout.CharColumn(n)] = kind;
+    }
+    const int nColumns = layout.Columns();
+    for (int nFrom = 0; nFrom < nColumns;) {
+        int nTo = nFrom + 1;
+        while (nTo < nColumns && kinds[nTo] == kinds[nFrom]) ++nTo;
+        switch (kinds[nFrom]) {
+            case kPlain:
+                DrawRun(dc, vis, y, szLine, nFrom, nTo, g_rgbWindowText, g_rgbWindow);
+                break;
+            case kSelected:
+                DrawRun(dc, vis, y, szLine, nFrom, nTo, g_rgbHighlightText, g_rgbHighlight);
+                break;
+            case kDiffering:
+                DrawRun(dc, vis, y, szLine, nFrom, nTo, g_rgbWindowText, kRgbDifferent);
+                break;
+        }
+        nFrom = nTo;
+    }
 }
 
 void CDumpView::OnPaint() {
@@ -90,13 +117,17 @@ void CDumpView::OnPaint() {
         int y = nFirst * g_cyChar;
         for (long lLine = lStart; lLine < lEnd; lLine += 16, y += g_cyChar) {
             char szLine[kDumpLineMaxColumns + 1];
+            WORD wDiffer = 0;
             try {
                 BuildDumpLine(szLine, layout, m_file, lLine, lEnd);
+                if (m_pComparePeer)
+                    for (long o = lLine; o < std::min(lLine + 16, lEnd); ++o)
+                        wDiffer |= WORD(DiffersFromPeer(o) ? 1u << (o - lLine) : 0u);
             } catch (const CFileException& e) {
                 readError = e;
                 break;
             }
-            DrawLine(dc, layout, y, szLine, lLine, lSelStart, lSelEnd);
+            DrawLine(dc, layout, y, szLine, lLine, lSelStart, lSelEnd, wDiffer);
         }
 
         if (!readError) {
@@ -162,7 +193,7 @@ void CDumpView::DrawCaretCell(BOOL bShow, CPaintDC* pPaintDC) {
         BYTE changed;
         BOOL bChanged = m_file.LookupChange(m_caretOffset, changed);
         pDC->SetTextColor(bChanged ? g_rgbChanged : bShow ? g_rgbBtnText : g_rgbWindowText);
-        pDC->SetBkColor(bShow ? g_rgbBtnFace : g_rgbWindow);
+        pDC->SetBkColor(bShow ? g_rgbBtnFace : CellBackground(m_caretOffset));
 
         BYTE byte = m_file.GetByte(m_caretOffset);
         if (m_hexPane) {

@@ -67,6 +67,9 @@ HWND GetClipboardOwner();
 using ClipboardTextRenderer = std::function<std::vector<uint8_t>(const uint8_t* p, size_t n)>;
 BOOL SetClipboardTextRenderer(UINT format, ClipboardTextRenderer render);
 HWND GetOpenClipboardWindow();
+// Beyond Win16, as later Windows has it: a number that changes whenever the clipboard gets
+// new contents, from this program or another, whether it is open or not.
+DWORD GetClipboardSequenceNumber();
 
 // Beyond Win16, for a program about to exit: while it owns the host's clipboard and the host
 // runs a clipboard manager, the manager is given a copy of every block, so that what the user

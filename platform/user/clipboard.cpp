@@ -39,7 +39,7 @@ struct ClipboardState {
     std::vector<HGLOBAL> lockedWhenFreed;  // a caller still held them; freed once unlocked
     UINT textSource = 0;                   // the format whose block the text is rendered from
     ClipboardTextRenderer textRenderer;
-    DWORD ownChanges = 0;                  // EmptyClipboard and SetClipboardData calls
+    DWORD ownChanges = 0;  // EmptyClipboard and SetClipboardData calls
 };
 
 ClipboardState& state() {

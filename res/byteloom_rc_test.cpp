@@ -104,6 +104,7 @@ TEST(ProgramScript, MainMenu) {
                                  {101, "Guardar"},
                                  {110, "Guardar seleccion c&omo..."},
                                  {102, "Cerrar"},
+                                 {106, "Volver a cargar"},
                                  kSeparator,
                                  {103, "&imprimir"},
                                  {104, "Configurar Impresora"},

@@ -10,6 +10,7 @@
 #define IDM_FILE_PRINT_SETUP 104
 #define IDM_FILE_EXIT 105
 #define IDM_FILE_RELOAD 106
+#define IDM_FILE_SAVE_SELECTION 110
 
 // Editar
 #define IDM_EDIT_UNDO 200
@@ -18,6 +19,16 @@
 #define IDM_EDIT_SELECT_ALL 203
 #define IDM_EDIT_UNDO_LAST 210
 #define IDM_EDIT_REDO 211
+// Copiar como: one command per text form, in the order of the submenu.
+#define IDM_EDIT_COPY_AS_HEX 220
+#define IDM_EDIT_COPY_AS_HEX_COMPACT 221
+#define IDM_EDIT_COPY_AS_C_ARRAY 222
+#define IDM_EDIT_COPY_AS_BASE64 223
+#define IDM_EDIT_COPY_AS_ESCAPED 224
+#define IDM_EDIT_COPY_AS_CHARACTERS 225
+#define IDM_EDIT_PASTE_HEX 230
+#define IDM_EDIT_CHECKSUM 231
+#define IDM_EDIT_FILL 232
 
 // buscar
 #define IDM_SEARCH_FIND 300
@@ -66,6 +77,26 @@
 #define IDC_PRINTING_DEVICE 602
 #define IDC_PRINTING_PORT 603
 #define IDC_PRINTING_PAGE 605
+
+// The checksum dialog: the algorithms (radio buttons in this order), the range, the result.
+#define IDD_CHECKSUM 1400
+#define IDC_CHECKSUM_CRC32 1401
+#define IDC_CHECKSUM_ADLER32 1402
+#define IDC_CHECKSUM_MD5 1403
+#define IDC_CHECKSUM_SHA1 1404
+#define IDC_CHECKSUM_SHA256 1405
+#define IDC_CHECKSUM_SHA512 1406
+#define IDC_CHECKSUM_RANGE 1410
+#define IDC_CHECKSUM_RESULT 1411
+#define IDC_CHECKSUM_COMPUTE 1412
+#define IDC_CHECKSUM_COPY 1413
+#define IDC_CHECKSUM_PROGRESS 1414
+#define IDC_CHECKSUM_CLOSE 1415
+
+// The fill dialog: the pattern as hexadecimal bytes, and the range it covers.
+#define IDD_FILL 1450
+#define IDC_FILL_HEX 1451
+#define IDC_FILL_RANGE 1452
 
 // Comparing two windows: Ventanas' items, the buscar items while a comparison is on, and the
 // dialog that chooses the pair.

@@ -47,6 +47,16 @@ protected:
     void OnEditRedo();
     void OnEditCopy();
     void OnEditPaste();
+    void OnFileSaveSelection();
+    void OnEditCopyAsHex();
+    void OnEditCopyAsHexCompact();
+    void OnEditCopyAsCArray();
+    void OnEditCopyAsBase64();
+    void OnEditCopyAsEscaped();
+    void OnEditCopyAsCharacters();
+    void OnEditPasteHex();
+    void OnEditChecksum();
+    void OnEditFill();
     void OnSearchFind();
     void OnSearchFindNext();
     void OnSearchGoTo();

@@ -126,6 +126,12 @@ void CEditorFrame::OnInitMenu(HMENU hMenu) {
     const bool bPaste = (g_cfBinary && ::IsClipboardFormatAvailable(g_cfBinary)) ||
                         ::IsClipboardFormatAvailable(CF_TEXT);
     ::EnableMenuItem(hMenu, IDM_EDIT_PASTE, MF_BYCOMMAND | (bPaste ? MF_ENABLED : MF_GRAYED));
+    ::EnableMenuItem(hMenu, IDM_FILE_SAVE_SELECTION, MF_BYCOMMAND | nSelection);
+    for (UINT id = IDM_EDIT_COPY_AS_HEX; id <= IDM_EDIT_COPY_AS_CHARACTERS; ++id)
+        ::EnableMenuItem(hMenu, id, MF_BYCOMMAND | nSelection);
+    ::EnableMenuItem(hMenu, IDM_EDIT_FILL, MF_BYCOMMAND | nSelection);
+    const bool bText = ::IsClipboardFormatAvailable(CF_TEXT);
+    ::EnableMenuItem(hMenu, IDM_EDIT_PASTE_HEX, MF_BYCOMMAND | (bText ? MF_ENABLED : MF_GRAYED));
     ::EnableMenuItem(hMenu, IDM_WINDOW_END_COMPARE,
                      MF_BYCOMMAND | (CCompareSession::Current() ? MF_ENABLED : MF_GRAYED));
 }

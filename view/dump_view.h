@@ -5,6 +5,7 @@
 
 // program
 #include "store/byte_file.h"
+#include "view/byte_text.h"
 #include "view/dump_line.h"
 
 // platform
@@ -19,6 +20,12 @@ constexpr int kThumbRange = 1024;
 
 // A paste of more bytes than this is written straight into the file.
 constexpr long kPasteDirectLimit = 256;
+// A copy of more bytes than this is not offered as text as well.
+constexpr long kMaxTextCopy = 256L << 20;
+
+// With the clipboard open and the private block just set: offers it to other programs as
+// hexadecimal text too, made each time one asks.
+void OfferAsText(UINT cfBinary);
 
 class CDumpView : public CWnd {
 public:
@@ -108,6 +115,24 @@ public:
     // up to kPasteDirectLimit bytes as pending changes, more written through after the user
     // agrees. Never past the file's end; the caret and the selection stay.
     void PasteFromClipboard();
+    // Puts the selection on the clipboard as text of the form, and only as text; the
+    // selection stays.
+    void CopyAsText(ByteTextForm form);
+    // Pastes the clipboard's text read as hexadecimal digits, as a paste of those bytes; text
+    // that is not hexadecimal is refused with where it stops being so.
+    void PasteHexText();
+    // The bytes as a paste makes them: up to kPasteDirectLimit as one edit of pending
+    // changes, more written through the journal after the user agrees; one undo step either
+    // way, never past the file's end.
+    void PasteBytes(long lFirst, const BYTE* pBytes, long lCount);
+    // The fill command: asks for the pattern, then fills the selection with it.
+    void Fill();
+    // Repeats the pattern over the selection, as PasteBytes writes; read-only files refuse.
+    void FillSelection(const BYTE* pPattern, int nPatternLength);
+    // The selected bytes, pending changes applied, to a new file the user names.
+    void SaveSelectionAs();
+    // The checksum dialog over the selection, or over the whole file without one.
+    void ShowChecksum();
 
     // Find (bNext FALSE) and find next: takes a selection of up to 256 bytes as the search
     // string, asks for the string in the search dialog when it is a new search or there is

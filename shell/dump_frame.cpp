@@ -34,6 +34,8 @@ ON_COMMAND(202, OnEditPaste)
 ON_COMMAND(203, OnEditSelectAll)
 ON_COMMAND(300, OnSearchFind)
 ON_COMMAND(301, OnSearchFindNext)
+ON_COMMAND(320, OnSearchFindAll)
+ON_COMMAND(321, OnSearchReplace)
 END_MESSAGE_MAP()
 
 CDumpFrame::CDumpFrame() {

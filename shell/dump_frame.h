@@ -43,6 +43,8 @@ protected:
     void OnEditPaste();
     void OnSearchFind();
     void OnSearchFindNext();
+    void OnSearchFindAll();
+    void OnSearchReplace();
 
     DECLARE_MESSAGE_MAP()
 

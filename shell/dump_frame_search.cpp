@@ -1,4 +1,4 @@
-// The document window's find and find next, which its view carries out.
+// The document window's find, find next, find all and replace, which its view carries out.
 
 #include "shell/dump_frame.h"
 
@@ -8,4 +8,12 @@ void CDumpFrame::OnSearchFind() {
 
 void CDumpFrame::OnSearchFindNext() {
     m_view.FindBytes(TRUE);
+}
+
+void CDumpFrame::OnSearchFindAll() {
+    m_view.FindAll();
+}
+
+void CDumpFrame::OnSearchReplace() {
+    m_view.Replace();
 }

@@ -4,6 +4,8 @@
 // font (g_cxChar by g_cyChar), never a measured text extent.
 
 // program
+#include "search/byte_pattern.h"
+#include "search/match_list.h"
 #include "store/byte_file.h"
 #include "view/dump_line.h"
 
@@ -19,6 +21,12 @@ constexpr int kThumbRange = 1024;
 
 // A paste of more bytes than this is written straight into the file.
 constexpr long kPasteDirectLimit = 256;
+// The background of the bytes of the matches a find all lists: neither the selection's nor
+// the changed bytes' colour.
+constexpr COLORREF kRgbMatch = RGB(255, 236, 96);
+
+// A replace all that changes more bytes than this is written straight into the file.
+constexpr long kReplaceDirectLimit = 1000000;
 
 class CDumpView : public CWnd {
 public:
@@ -94,6 +102,18 @@ public:
     // selects the match, caret at its far end, or says why there is none.
     void SearchBytes(const BYTE* pattern, short count, BOOL bForward, BOOL bMatchCase, long lStart);
 
+    // Find all: the dialog that lists every match, marked in the view while it is open.
+    void FindAll();
+    // Replace: the dialog that replaces the current match or every match with bytes of the
+    // same length.
+    void Replace();
+    // Every match of the list replaced, as one edit: as pending changes, or, beyond
+    // kReplaceDirectLimit changed bytes and once the user agrees, written straight into the
+    // file. Refused in a read-only file; file errors are reported. FALSE when nothing changed.
+    BOOL ReplaceMatches(const CMatchList& list, const BYTEPATTERN& replacement);
+    // The matches to mark, or null; the list is the caller's until the next call.
+    void ShowMatches(const CMatchList* pMatches);
+
     // Told the caret offset after every caret move; the document window passes it to its
     // status line. The view itself never assumes what its parent is.
     typedef void (*CARETMOVEDPROC)(void* pContext, long lCaretOffset);
@@ -137,10 +157,15 @@ private:
     BOOL DragInProgress();
     // The thumb's place for the current top offset; m_maxTopOffset must not be 0.
     int ThumbPosition() const;
-    // Draws the built line for lLine at y, with the bytes in [lSelStart, lSelEnd) selected.
+    // Draws the built line for lLine at y, with the bytes in [lSelStart, lSelEnd) selected
+    // and, when pMatched is given, its 16 flags marking the bytes of listed matches.
     void DrawLine(CDC& dc, const DumpLayout& layout, int y, const char* szLine, long lLine,
-                  long lSelStart, long lSelEnd);
+                  long lSelStart, long lSelEnd, const BYTE* pMatched);
 
+    // Writes the replacements straight into the file, the pending changes saved first.
+    BOOL WriteReplacements(const CMatchList& list, const BYTEPATTERN& replacement);
+
+    const CMatchList* m_pMatches = nullptr;
     CARETMOVEDPROC m_pfnCaretMoved = nullptr;
     void* m_pCaretMovedContext = nullptr;
 };

@@ -11,6 +11,7 @@
 // std
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 BOOL g_bCaretShown = FALSE;
 
@@ -30,24 +31,52 @@ void DrawRun(CDC& dc, int y, const char* szLine, int nFrom, int nTo, COLORREF rg
 }  // namespace
 
 void CDumpView::DrawLine(CDC& dc, const DumpLayout& layout, int y, const char* szLine, long lLine,
-                         long lSelStart, long lSelEnd) {
+                         long lSelStart, long lSelEnd, const BYTE* pMatched) {
     long s0 = std::clamp(lSelStart - lLine, 0L, long(kDumpLineBytes));
     long s1 = std::clamp(lSelEnd - lLine, 0L, long(kDumpLineBytes));
-    if (s0 >= kDumpLineBytes || s1 <= 0 || s0 >= s1) {
+    const bool bSelected = !(s0 >= kDumpLineBytes || s1 <= 0 || s0 >= s1);
+    if (!bSelected && !pMatched) {
         DrawRun(dc, y, szLine, 0, layout.Columns(), g_rgbWindowText, g_rgbWindow);
         return;
     }
-    // From the high digit of the first selected byte to the low digit of the last one, the
-    // blanks between them included; in the character pane the selected characters.
-    int nHexFrom = layout.HexPane() + 3 * int(s0) + (s0 > 7);
-    int nHexTo = layout.HexPane() + 3 * int(s1) - 1 + (s1 > 8);
-    int nCharFrom = layout.CharPane() + int(s0);
-    int nCharTo = layout.CharPane() + int(s1);
-    DrawRun(dc, y, szLine, 0, nHexFrom, g_rgbWindowText, g_rgbWindow);
-    DrawRun(dc, y, szLine, nHexFrom, nHexTo, g_rgbHighlightText, g_rgbHighlight);
-    DrawRun(dc, y, szLine, nHexTo, nCharFrom, g_rgbWindowText, g_rgbWindow);
-    DrawRun(dc, y, szLine, nCharFrom, nCharTo, g_rgbHighlightText, g_rgbHighlight);
-    DrawRun(dc, y, szLine, nCharTo, layout.Columns(), g_rgbWindowText, g_rgbWindow);
+    // Each byte's look: selected over matched over plain. A run of bytes of one look takes
+    // from the high digit of its first byte to the low digit of its last one, the blanks
+    // between them included, and in the character pane its characters.
+    enum : BYTE { kPlain, kMatched, kSelected };
+    BYTE look[kDumpLineBytes];
+    for (long k = 0; k < kDumpLineBytes; ++k)
+        look[k] = bSelected && k >= s0 && k < s1 ? kSelected
+                  : pMatched && pMatched[k]     ? kMatched
+                                                : kPlain;
+    BYTE columns[kDumpLineMaxColumns] = {};
+    for (long k = 0; k < kDumpLineBytes;) {
+        long e = k + 1;
+        while (e < kDumpLineBytes && look[e] == look[k]) ++e;
+        if (look[k] != kPlain) {
+            const int nHexFrom = layout.HexPane() + 3 * int(k) + (k > 7);
+            const int nHexTo = layout.HexPane() + 3 * int(e) - 1 + (e > 8);
+            std::fill(columns + nHexFrom, columns + nHexTo, look[k]);
+            std::fill(columns + layout.CharPane() + k, columns + layout.CharPane() + e, look[k]);
+        }
+        k = e;
+    }
+    const int nColumns = layout.Columns();
+    for (int c = 0; c < nColumns;) {
+        int e = c + 1;
+        while (e < nColumns && columns[e] == columns[c]) ++e;
+        switch (columns[c]) {
+            case kSelected:
+                DrawRun(dc, y, szLine, c, e, g_rgbHighlightText, g_rgbHighlight);
+                break;
+            case kMatched:
+                DrawRun(dc, y, szLine, c, e, g_rgbWindowText, kRgbMatch);
+                break;
+            default:
+                DrawRun(dc, y, szLine, c, e, g_rgbWindowText, g_rgbWindow);
+                break;
+        }
+        c = e;
+    }
 }
 
 void CDumpView::OnPaint() {
@@ -73,6 +102,22 @@ void CDumpView::OnPaint() {
             lSelEnd = std::min(std::max(m_caretOffset, m_anchorOffset) + 1, lEnd);
         }
 
+        // The listed matches that meet the lines painted, a flag per byte.
+        std::vector<BYTE> matched;
+        if (m_pMatches && m_pMatches->GetCount() > 0 && lEnd > lStart) {
+            const long n = m_pMatches->GetLength();
+            m_pMatches->ForEachFrom(m_pMatches->LowerBound(lStart - n + 1), [&](long lOffset) {
+                if (lOffset >= lEnd)
+                    return false;
+                if (matched.empty())
+                    matched.resize(size_t(lEnd - lStart));
+                const long a = std::max(lOffset, lStart);
+                const long b = std::min(lOffset + n, lEnd);
+                std::fill(matched.begin() + (a - lStart), matched.begin() + (b - lStart), BYTE(1));
+                return true;
+            });
+        }
+
         // The radix is read once per paint, as the line layout asks.
         const DumpLayout layout = Layout();
         int y = nFirst * g_cyChar;
@@ -84,7 +129,8 @@ void CDumpView::OnPaint() {
                 readError = e;
                 break;
             }
-            DrawLine(dc, layout, y, szLine, lLine, lSelStart, lSelEnd);
+            DrawLine(dc, layout, y, szLine, lLine, lSelStart, lSelEnd,
+                     matched.empty() ? nullptr : matched.data() + (lLine - lStart));
         }
 
         if (!readError) {

@@ -1,0 +1,243 @@
+#include "search/replace_dialog.h"
+
+// program
+#include "search/find_state.h"
+#include "store/message.h"
+
+// platform
+#include "platform/kernel/wsprintf.h"
+
+// std
+#include <algorithm>
+
+namespace {
+
+constexpr int kFindText = 101;
+constexpr int kFindHex = 301;
+constexpr int kWithText = 111;
+constexpr int kWithHex = 311;
+constexpr int kMatchCase = 102;
+constexpr int kWholeFile = 106;
+constexpr int kSelection = 107;
+constexpr int kProgress = 1302;
+constexpr int kReplace = 1310;
+constexpr int kReplaceAll = 1311;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CReplaceDialog, CModalDialog)
+ON_EN_CHANGE(kFindText, OnFindTextChange)
+ON_EN_UPDATE(kFindHex, OnFindHexUpdate)
+ON_EN_CHANGE(kWithText, OnWithTextChange)
+ON_EN_UPDATE(kWithHex, OnWithHexUpdate)
+ON_COMMAND(kReplace, OnReplace)
+ON_COMMAND(kReplaceAll, OnReplaceAll)
+END_MESSAGE_MAP()
+
+CReplaceDialog::CReplaceDialog(CFindTarget& target)
+    : CModalDialog(kTemplate),
+      m_target(target),
+      m_find(kFindText, kFindHex),
+      m_with(kWithText, kWithHex),
+      m_runner(*this, kProgress, nullptr, nullptr) {}
+
+BOOL CReplaceDialog::OnInitDialog() {
+    BYTEPATTERN initial = g_findPattern;
+    if (initial.nCount == 0)
+        initial = PatternOfBytes(g_searchBytes, g_searchLength);
+    m_find.Init(*this, initial);
+    m_with.Init(*this, g_replacePattern);
+    CheckDlgButton(kMatchCase, g_bFindMatchCase ? 1 : 0);
+    m_bHadSelection = m_target.GetSelection(&m_lSelFirst, &m_lSelLast);
+    CheckRadioButton(kWholeFile, kSelection, kWholeFile);
+    if (CWnd* p = GetDlgItem(kSelection))
+        p->EnableWindow(m_bHadSelection);
+    UpdateButtons();
+    return TRUE;
+}
+
+void CReplaceDialog::UpdateButtons() {
+    const BOOL bFind = m_find.Pattern().nCount != 0 && !m_runner.IsRunning();
+    for (int nId : {int(IDOK), kReplace, kReplaceAll})
+        if (CWnd* p = GetDlgItem(nId))
+            p->EnableWindow(bFind);
+}
+
+void CReplaceDialog::OnFindTextChange() {
+    if (m_find.OnTextChange(*this))
+        UpdateButtons();
+}
+
+void CReplaceDialog::OnFindHexUpdate() {
+    if (m_find.OnHexUpdate(*this))
+        UpdateButtons();
+}
+
+void CReplaceDialog::OnWithTextChange() {
+    m_with.OnTextChange(*this);
+}
+
+void CReplaceDialog::OnWithHexUpdate() {
+    m_with.OnHexUpdate(*this);
+}
+
+void CReplaceDialog::OnCancel() {
+    if (m_runner.IsRunning()) {
+        m_runner.Stop();
+        return;
+    }
+    EndDialog(IDCANCEL);
+}
+
+void CReplaceDialog::Remember() {
+    g_findPattern = m_find.Pattern();
+    g_replacePattern = m_with.Pattern();
+    g_bFindMatchCase = IsDlgButtonChecked(kMatchCase) ? TRUE : FALSE;
+}
+
+void CReplaceDialog::GetRange(long* plFrom, long* plTo) const {
+    *plFrom = 0;
+    *plTo = m_target.File().m_lLength;
+    if (m_bHadSelection && GetCheckedRadioButton(kWholeFile, kSelection) == kSelection) {
+        *plFrom = m_lSelFirst;
+        *plTo = std::min(m_lSelLast + 1, *plTo);
+    }
+}
+
+BOOL CReplaceDialog::HasCurrentMatch() const {
+    if (m_lCurrent < 0)
+        return FALSE;
+    const long lLast = m_lCurrent + m_find.Pattern().nCount - 1;
+    long lFirst, lSelLast;
+    if (m_target.GetSelection(&lFirst, &lSelLast))
+        return lFirst == m_lCurrent && lSelLast == lLast && m_target.GetCaretOffset() == lLast;
+    // A match of one byte is the caret alone.
+    return m_lCurrent == lLast && m_target.GetCaretOffset() == lLast;
+}
+
+BOOL CReplaceDialog::FindFrom(long lFrom, BOOL* pbGone) {
+    *pbGone = FALSE;
+    long lRangeFrom, lTo;
+    GetRange(&lRangeFrom, &lTo);
+    lFrom = std::max(lFrom, lRangeFrom);
+    CMatchList list;
+    CScanRunner::RESULT result = CScanRunner::kStopped;
+    if (lFrom < lTo) {
+        CFindAllScan scan(m_target.File(), m_find.Pattern(),
+                          IsDlgButtonChecked(kMatchCase) ? TRUE : FALSE, lFrom, lTo, list);
+        UpdateButtons();
+        try {
+            result = m_runner.Run(scan, list, TRUE);
+        } catch (const CFileException& e) {
+            ReportFileError(m_target.GetPath(), e);
+        }
+    }
+    if (result == CScanRunner::kGone) {
+        *pbGone = TRUE;
+        return FALSE;
+    }
+    UpdateButtons();
+    if (list.GetCount() > 0) {
+        m_lCurrent = list.GetAt(0);
+        m_target.SelectMatch(m_lCurrent, list.GetLength());
+        return TRUE;
+    }
+    m_lCurrent = -1;
+    if (result != CScanRunner::kStopped || lFrom >= lTo)
+        ShowMessage(MB_ICONINFORMATION, "Not found");
+    return FALSE;
+}
+
+void CReplaceDialog::OnOK() {
+    if (m_runner.IsRunning() || m_find.Pattern().nCount == 0)
+        return;
+    Remember();
+    BOOL bGone;
+    const long lFrom = HasCurrentMatch() ? m_lCurrent + m_find.Pattern().nCount
+                                         : m_target.GetCaretOffset();
+    FindFrom(lFrom, &bGone);
+}
+
+BOOL CReplaceDialog::CheckReplacement() {
+    const int nFind = m_find.Pattern().nCount;
+    const int nWith = m_with.Pattern().nCount;
+    if (nFind != nWith) {
+        ShowMessage(MB_ICONEXCLAMATION,
+                    "The search string has %d bytes and the replacement %d: both must have the "
+                    "same length",
+                    nFind, nWith);
+        return FALSE;
+    }
+    if (m_target.IsReadOnly()) {
+        ShowMessage(MB_ICONINFORMATION, "This is a read-only file");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CReplaceDialog::OnReplace() {
+    if (m_runner.IsRunning() || m_find.Pattern().nCount == 0 || !CheckReplacement())
+        return;
+    Remember();
+    BOOL bGone;
+    if (!HasCurrentMatch()) {
+        // Nothing selected by the dialog yet: the first press finds the match to replace.
+        FindFrom(m_target.GetCaretOffset(), &bGone);
+        return;
+    }
+    const long n = m_find.Pattern().nCount;
+    BYTE old[kMaxSearchBytes], now[kMaxSearchBytes];
+    try {
+        m_target.File().ReadSpan(m_lCurrent, n, old);
+    } catch (const CFileException& e) {
+        ReportFileError(m_target.GetPath(), e);
+        return;
+    }
+    ApplyReplacement(m_with.Pattern(), old, now);
+    const long lNext = m_lCurrent + n;
+    m_target.ReplaceMatch(m_lCurrent, now, n);
+    FindFrom(lNext, &bGone);
+}
+
+void CReplaceDialog::OnReplaceAll() {
+    if (m_runner.IsRunning() || m_find.Pattern().nCount == 0 || !CheckReplacement())
+        return;
+    Remember();
+    long lFrom, lTo;
+    GetRange(&lFrom, &lTo);
+    CMatchList list;
+    CScanRunner::RESULT result;
+    {
+        CFindAllScan scan(m_target.File(), m_find.Pattern(),
+                          IsDlgButtonChecked(kMatchCase) ? TRUE : FALSE, lFrom, lTo, list);
+        UpdateButtons();
+        try {
+            result = m_runner.Run(scan, list, FALSE);
+        } catch (const CFileException& e) {
+            ReportFileError(m_target.GetPath(), e);
+            result = CScanRunner::kStopped;
+        } catch (const CMemoryException&) {
+            ShowMessage(MB_ICONEXCLAMATION, "Out of memory: nothing was replaced");
+            result = CScanRunner::kStopped;
+        }
+    }
+    if (result == CScanRunner::kGone)
+        return;
+    UpdateButtons();
+    // A stopped scan replaces nothing: half a replace all is not what was asked for.
+    if (result == CScanRunner::kStopped) {
+        SetDlgItemText(kProgress, "Stopped: nothing was replaced");
+        return;
+    }
+    m_lCurrent = -1;
+    if (list.GetCount() == 0) {
+        ShowMessage(MB_ICONINFORMATION, "Not found");
+        return;
+    }
+    if (!m_target.ReplaceAll(list, m_with.Pattern()))
+        return;
+    char sz[64];
+    wsprintf(sz, list.GetCount() == 1 ? "%ld replacement" : "%ld replacements", list.GetCount());
+    SetDlgItemText(kProgress, sz);
+    ShowMessage(MB_ICONINFORMATION, "%s", sz);
+}

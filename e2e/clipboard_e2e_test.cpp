@@ -170,7 +170,7 @@ TEST_F(ClipboardE2eTest, TextFromXclipPastesAsPendingChangesAndSaves) {
     focus(frame);
     xdotool({"key", "ctrl+v"});
     // Pending until saved: nothing on disk yet, then "Guardar".
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(m_peer->waitUntilIdle(frame)) << "the paste was not handled";
     EXPECT_TRUE(ReadWhole(path) == bytes);
     xdotool({"key", "alt+a", "g"});
     std::string expected = text + bytes.substr(text.size());

@@ -36,7 +36,7 @@ TEST_F(EditE2eTest, TypedHexDigitsAreOnTheDiskAfterSaveAndClose) {
     // The caret starts on the first byte's high digit in the hexadecimal pane.
     xdotool({"type", "--delay", "20", "41"});
     // Nothing reaches the disk before the save.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(m_peer->waitUntilIdle(frame)) << "the typed keys were not handled";
     EXPECT_EQ(readFile(path)[0], '\0');
     // "&Archivo", "Guardar".
     xdotool({"key", "--delay", "50", "alt+a", "g"});

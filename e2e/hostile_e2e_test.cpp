@@ -90,15 +90,21 @@ TEST_F(HostileTest, FrameDestroyedWithChangesAsksUntilAnswered) {
     ASSERT_NE(frame, 0u);
     xdotool({"windowfocus", "--sync", std::to_string(frame)});
     xdotool({"type", "--delay", "20", "41"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(m_peer->waitUntilIdle(frame)) << "the typed keys were not handled";
     m_peer->destroyWindow(frame);
+    unsigned long previous = 0;
     for (const char* answer : {"Escape", "n"}) {
-        unsigned long prompt = visibleWindow("Byteloom", 10000);
+        // A prompt of its own each time: the one Escape answered is gone.
+        unsigned long prompt = 0;
+        eventually([&] {
+            prompt = visibleWindow("Byteloom", 10000);
+            return prompt != 0 && prompt != previous;
+        });
         ASSERT_NE(prompt, 0u) << "no close prompt before " << answer;
+        ASSERT_NE(prompt, previous) << "the answered prompt stayed";
         xdotool({"windowfocus", "--sync", std::to_string(prompt)});
         xdotool({"key", answer});
-        if (std::string(answer) == "Escape")
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        previous = prompt;
     }
     EXPECT_EQ(waitForExit(), std::optional<int>(0));
     std::ifstream in(path, std::ios::binary);
@@ -113,7 +119,8 @@ TEST_F(HostileTest, MessageBoxDestroyedFromOutsideEndsTheBox) {
     unsigned long frame = 0, box = 0;
     ASSERT_TRUE(frameAndBox(&frame, &box)) << "no file-error box over the frame";
     m_peer->destroyWindow(box);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Handled once the program is idle again: the box's end has reached it.
+    ASSERT_TRUE(m_peer->waitUntilIdle(frame));
     m_peer->requestClose(frame);
     EXPECT_EQ(waitForExit(), std::optional<int>(0)) << "an invisible box still held the frame";
 }

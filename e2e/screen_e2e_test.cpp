@@ -56,14 +56,16 @@ protected:
         std::vector<std::string> args{"key", "--delay", "60"};
         args.insert(args.end(), chords.begin(), chords.end());
         xdotool(args);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        EXPECT_TRUE(m_peer->waitUntilIdle(m_frame)) << "the keys left the program busy";
     }
     // The screen as shown, against the screen after a repaint of every window. The caret
     // blinks between the two shots, so a difference no larger than one caret is allowed.
     ::testing::AssertionResult showsWhatARepaintDraws() {
+        if (!m_peer->waitUntilIdle(m_frame))
+            return ::testing::AssertionFailure() << "the program did not go idle";
         std::optional<Image> shown = screenshot(*m_xvfb);
-        m_peer->requestRepaint(m_frame);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!m_peer->waitUntilIdle(m_frame, true))
+            return ::testing::AssertionFailure() << "the repaint did not end";
         std::optional<Image> repainted = screenshot(*m_xvfb);
         if (!shown || !repainted)
             return ::testing::AssertionFailure() << "no screenshot";
@@ -94,7 +96,6 @@ TEST_F(ScreenE2eTest, TwoDocumentsShowWhatARepaintDrawsAfterEveryArrangement) {
     xdotool({"type", "--delay", "10", second});
     xdotool({"key", "Return"});
     ASSERT_NE(visibleWindow("Byteloom - \\[two.bin\\]"), 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(showsWhatARepaintDraws()) << "both opened";
 
     struct Step {
@@ -145,7 +146,7 @@ TEST_F(ScreenE2eTest, MessageBoxShowsItsButtonWhollyInsideIt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_NE(box, 0u) << "no message box appeared";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(m_peer->waitUntilIdle(box)) << "the box was not drawn";
     std::vector<uint32_t> column = m_peer->pixels(box, boxWidth / 2, 0, 1, boxHeight);
     ASSERT_EQ(column.size(), size_t(boxHeight));
     int y = boxHeight - 1;
@@ -182,7 +183,8 @@ TEST_F(ScreenE2eTest, AClickMovesTheKeyboardBetweenTwoCopiesAndTheOtherDeactivat
     unsigned long other = visibleWindow("Byteloom - \\[b.bin\\]");
     ASSERT_NE(other, 0u);
     focus(other);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(m_peer->waitUntilIdle(other));
+    ASSERT_TRUE(m_peer->waitUntilIdle(first));
 
     int x = 0, y = 0;
     ASSERT_TRUE(m_peer->rootPosition(first, &x, &y));
@@ -197,7 +199,9 @@ TEST_F(ScreenE2eTest, AClickMovesTheKeyboardBetweenTwoCopiesAndTheOtherDeactivat
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_EQ(std::strtoul(focused.c_str(), nullptr, 10), first) << "the click left the keyboard";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The caption colours change on the focus events each copy gets; both must have drawn.
+    ASSERT_TRUE(m_peer->waitUntilIdle(first));
+    ASSERT_TRUE(m_peer->waitUntilIdle(other));
     int ox = 0, oy = 0;
     ASSERT_TRUE(m_peer->rootPosition(other, &ox, &oy));
     std::vector<uint32_t> clicked = m_peer->pixels(first, 60, 10, 1, 1);

@@ -77,8 +77,7 @@ protected:
     Lines measure(unsigned long frame, int stripWidth) {
         int fx = 0, fy = 0;
         EXPECT_TRUE(m_peer->rootPosition(frame, &fx, &fy));
-        // The picture settles once the document has painted.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(m_peer->waitUntilIdle(frame)) << "the document did not finish painting";
         std::optional<Image> shot = screenshot(*m_xvfb);
         EXPECT_TRUE(shot);
         if (!shot)

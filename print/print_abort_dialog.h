@@ -1,18 +1,20 @@
 #pragma once
-// CPrintAbortDialog: the modeless progress dialog of a print job (resource 600). Its cancel
+// CPrintAbortDialog: the modeless progress dialog of a print job (IDD_PRINTING). Its cancel
 // command (the button, Escape, the system menu's Close) only sets the job's cancel flag; the
 // job destroys the dialog when it ends.
+
+// program
+#include "res/resource_ids.h"
 
 // platform
 #include "platform/afx/dialog.h"
 
 class CPrintJob;
 
-// Fields of dialog 600.
-constexpr int kIdPrintTitle = 601;
-constexpr int kIdPrintDevice = 602;
-constexpr int kIdPrintPort = 603;
-constexpr int kIdPrintPage = 605;
+constexpr int kIdPrintTitle = IDC_PRINTING_TITLE;
+constexpr int kIdPrintDevice = IDC_PRINTING_DEVICE;
+constexpr int kIdPrintPort = IDC_PRINTING_PORT;
+constexpr int kIdPrintPage = IDC_PRINTING_PAGE;
 
 class CPrintAbortDialog : public CDialog {
 public:

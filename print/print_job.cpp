@@ -5,7 +5,9 @@
 #include "store/message.h"
 
 // platform
+#include "platform/kernel/strings.h"
 #include "platform/afx/app.h"
+#include "platform/afx/pump.h"
 #include "platform/gdi/printer.h"
 
 // std
@@ -23,11 +25,7 @@ CPrintJob* s_pRunningJob = nullptr;
 // Copies as much of pszFrom as fits in nRoom bytes and a terminator, never cutting a UTF-8
 // character in two.
 void CopyCut(char* pszTo, size_t nRoom, const char* pszFrom) {
-    size_t n = strnlen(pszFrom, nRoom + 1);
-    if (n > nRoom) {
-        n = nRoom;
-        while (n > 0 && (static_cast<unsigned char>(pszFrom[n]) & 0xC0) == 0x80) --n;
-    }
+    const size_t n = Utf8CutBefore(pszFrom, strnlen(pszFrom, nRoom + 1), nRoom);
     std::memcpy(pszTo, pszFrom, n);
     pszTo[n] = '\0';
 }
@@ -71,7 +69,7 @@ BOOL CPrintJob::StartJob(LPCSTR pszCaption) {
     m_printDlg.m_pd.hDC = HDC();  // the job's CDC owns it now
 
     m_pAbortDlg = new CPrintAbortDialog(this);
-    if (!m_pAbortDlg->Create(600, nullptr))
+    if (!m_pAbortDlg->Create(IDD_PRINTING, nullptr))
         return FALSE;
     char szName[256];
     m_pAbortDlg->SetDlgItemInt(kIdPrintPage, 1, TRUE);
@@ -127,17 +125,6 @@ BOOL CPrintJob::AbortProc(HDC, int) {
     CPrintJob* pJob = s_pRunningJob;
     if (!pJob)
         return TRUE;
-    MSG msg;
-    while (!pJob->m_bCancel && ::PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            // The quit belongs to the outer loop: leave it for it.
-            ::PostQuitMessage(int(msg.wParam));
-            break;
-        }
-        if (!pJob->m_hWndAbort || !::IsDialogMessage(pJob->m_hWndAbort, &msg)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-    }
+    AfxPumpWaitingMessages(nullptr, &pJob->m_hWndAbort, &pJob->m_bCancel);
     return pJob->m_bCancel ? FALSE : TRUE;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // CPrintJob: the program's one print job. It owns the print dialog for the whole run, so a
 // printer chosen once stays chosen, and during a job the printer DC and the progress dialog.
-// The print loop itself is the view's PrintFile.
+// The print loop itself is the view's PrintFile: the view uses the print job, not the other
+// way round.
 
 // platform
 #include "platform/afx/dc.h"

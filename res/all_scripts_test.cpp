@@ -134,10 +134,30 @@ std::string readFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Registers a script as the program would, with the pictures its icons name.
+// The files a script's #include lines name, read from beside it.
+std::vector<std::pair<std::string, std::string>> includedFiles(const fs::path& script) {
+    std::vector<std::pair<std::string, std::string>> included;
+    std::istringstream lines(readFile(script));
+    const std::string directive = "#include \"";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(directive, 0) != 0)
+            continue;
+        std::string name =
+            line.substr(directive.size(), line.find('"', directive.size()) - directive.size());
+        included.emplace_back(name, readFile(script.parent_path() / name));
+    }
+    return included;
+}
+
+// Registers a script as the program would, with the pictures its icons name and the files it
+// includes.
 bool registerScript(const std::string& text, const platform::ResourceSet& parsed,
-                    std::string& error) {
+                    std::string& error,
+                    const std::vector<std::pair<std::string, std::string>>& included = {}) {
     std::vector<RESOURCEFILE> files;
+    for (const auto& [name, bytes] : included)
+        files.push_back(RESOURCEFILE{name.c_str(), reinterpret_cast<const BYTE*>(bytes.data()),
+                                     DWORD(bytes.size())});
     for (const platform::IconResource& icon : parsed.icons)
         for (const platform::IconImage& image : icon.images)
             files.push_back(
@@ -189,7 +209,7 @@ TEST_F(AllScripts, EveryScriptInTheTreeLoads) {
             }
         }
         std::string error;
-        ASSERT_TRUE(registerScript(readFile(script), set, error)) << error;
+        ASSERT_TRUE(registerScript(readFile(script), set, error, includedFiles(script))) << error;
         EXPECT_EQ(joined(loadProblems(set)), "");
     }
     EXPECT_TRUE(sawProgramScript) << "res/byteloom.rc was not found under " << root.string();

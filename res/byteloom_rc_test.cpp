@@ -70,7 +70,7 @@ TEST(ProgramScript, RegistersWithoutError) {
     const platform::ResourceSet& resources = programResources();
     EXPECT_EQ(resources.menus.size(), 2u);
     EXPECT_EQ(resources.accelTables.size(), 1u);
-    EXPECT_EQ(resources.dialogs.size(), 4u);
+    EXPECT_EQ(resources.dialogs.size(), 6u);
     EXPECT_EQ(resources.icons.size(), 2u);
 }
 
@@ -102,7 +102,12 @@ TEST(ProgramScript, MainMenu) {
                                  {202, "&Pegar\tCtrl+V"},
                                  kSeparator,
                                  {203, "&seleccionar todo"}}},
-                               {"&buscar", {{300, "&texto??"}, {301, "buscar siguiente\tF3"}}},
+                               {"&buscar",
+                                {{300, "&texto??"},
+                                 {301, "buscar siguiente\tF3"},
+                                 kSeparator,
+                                 {320, "Buscar t&odo..."},
+                                 {321, "&Reemplazar..."}}},
                                {"Opciones",
                                 {{400, "&Configuracion..."},
                                  {401, "&Fuentes"},

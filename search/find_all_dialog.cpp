@@ -1,6 +1,7 @@
 #include "search/find_all_dialog.h"
 
 // program
+#include "res/resource_ids.h"
 #include "search/find_state.h"
 #include "shell/state/display_state.h"
 #include "store/message.h"
@@ -15,14 +16,14 @@
 
 namespace {
 
-constexpr int kTextField = 101;
-constexpr int kHexField = 301;
-constexpr int kMatchCase = 102;
-constexpr int kWholeFile = 106;
-constexpr int kSelection = 107;
-constexpr int kCount = 1301;
-constexpr int kProgress = 1302;
-constexpr int kList = 1303;
+constexpr int kTextField = IDC_PATTERN_TEXT;
+constexpr int kHexField = IDC_PATTERN_HEX;
+constexpr int kMatchCase = IDC_PATTERN_MATCH_CASE;
+constexpr int kWholeFile = IDC_SCOPE_FILE;
+constexpr int kSelection = IDC_SCOPE_SELECTION;
+constexpr int kCount = IDC_FIND_ALL_COUNT;
+constexpr int kProgress = IDC_FIND_ALL_PROGRESS;
+constexpr int kList = IDC_FIND_ALL_LIST;
 
 // Bytes of a match shown in its row.
 constexpr long kRowBytes = 8;
@@ -37,7 +38,7 @@ ON_MESSAGE(WM_GETLISTROWTEXT, OnGetRowText)
 END_MESSAGE_MAP()
 
 CFindAllDialog::CFindAllDialog(CFindTarget& target)
-    : CModalDialog(kTemplate),
+    : CModalDialog(IDD_FIND_ALL),
       m_target(target),
       m_fields(kTextField, kHexField),
       m_runner(*this, kProgress, &Tick, this) {}

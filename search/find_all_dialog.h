@@ -21,8 +21,6 @@ public:
     // The row text of match nIndex: its offset and first bytes.
     void FormatRow(long nIndex, char* szRow, int cchMax);
 
-    static constexpr int kTemplate = 1300;
-
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;

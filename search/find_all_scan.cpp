@@ -3,8 +3,8 @@
 // platform
 #include "platform/afx/exception.h"
 
-CFindAllScan::CFindAllScan(CByteFile& file, const BYTEPATTERN& pattern, BOOL bMatchCase,
-                           long lFrom, long lTo, CMatchList& list)
+CFindAllScan::CFindAllScan(CByteFile& file, const BYTEPATTERN& pattern, BOOL bMatchCase, long lFrom,
+                           long lTo, CMatchList& list)
     : m_file(file),
       m_matcher(pattern, bMatchCase),
       m_list(list),

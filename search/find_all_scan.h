@@ -19,8 +19,8 @@ class CFindAllScan {
 public:
     // The range is lFrom up to lTo (exclusive), inside the file. The list is reset for the
     // pattern's length.
-    CFindAllScan(CByteFile& file, const BYTEPATTERN& pattern, BOOL bMatchCase, long lFrom,
-                 long lTo, CMatchList& list);
+    CFindAllScan(CByteFile& file, const BYTEPATTERN& pattern, BOOL bMatchCase, long lFrom, long lTo,
+                 CMatchList& list);
 
     // Scans on over about lBudget more positions, or to the end: TRUE when the range is done.
     // File errors raise CFileException, memory running out CMemoryException; the list keeps

@@ -55,8 +55,8 @@ std::vector<long> ReferenceFindAll(CByteFile& file, const BYTEPATTERN& pattern, 
     return found;
 }
 
-std::vector<long> FindAll(CByteFile& file, const BYTEPATTERN& pattern, BOOL bMatchCase,
-                          long lFrom, long lTo, long lBudget = 1L << 40) {
+std::vector<long> FindAll(CByteFile& file, const BYTEPATTERN& pattern, BOOL bMatchCase, long lFrom,
+                          long lTo, long lBudget = 1L << 40) {
     CMatchList list;
     CFindAllScan scan(file, pattern, bMatchCase, lFrom, lTo, list);
     while (!scan.Step(lBudget)) {
@@ -100,7 +100,10 @@ TEST(FindAllEdges, Table) {
         {"case ignored folds a to z only", {'a', 'B', 0xE1, 0x7B}, "41 62 ", FALSE, {0}},
         {"0xE1 is not 0xC1's small letter", {0xC1, 0xE1}, "C1 ", FALSE, {0}},
         {"case observed", {'a', 'A'}, "41 ", TRUE, {1}},
-        {"wildcard in the middle", {'M', 'Z', 1, 2, 'P', 'E', 'M', 'Z'}, "4D 5A ?? ?? 50 45 ", TRUE,
+        {"wildcard in the middle",
+         {'M', 'Z', 1, 2, 'P', 'E', 'M', 'Z'},
+         "4D 5A ?? ?? 50 45 ",
+         TRUE,
          {0}},
         {"wildcard first and last", {1, 2, 3, 4, 2, 9}, "?? 02 ?? ", TRUE, {0, 3}},
         {"wildcards only step by the length", {1, 2, 3, 4, 5}, "?? ?? ", TRUE, {0, 2}},
@@ -212,8 +215,7 @@ TEST(FindAllLarge, FiveGiBSparseFile) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::ftruncate(fd, lLength), 0);
-    for (long l : planted)
-        ASSERT_EQ(::pwrite(fd, mark, sizeof mark, l), ssize_t(sizeof mark));
+    for (long l : planted) ASSERT_EQ(::pwrite(fd, mark, sizeof mark, l), ssize_t(sizeof mark));
     ::close(fd);
 
     CByteFile file;

@@ -1,5 +1,8 @@
 #include "search/hex_field.h"
 
+// platform
+#include "platform/kernel/strings.h"
+
 // std
 #include <cstring>
 
@@ -13,10 +16,9 @@ bool IsHexDigit(char c) {
 
 // The bytes of the character at j: 1, or the length of a UTF-8 sequence.
 size_t CharLength(const std::string& text, size_t j) {
-    size_t n = 1;
-    if ((unsigned char)text[j] >= 0xC0)
-        while (j + n < text.size() && ((unsigned char)text[j + n] & 0xC0) == 0x80) ++n;
-    return n;
+    if ((unsigned char)text[j] < 0xC0)
+        return 1;
+    return Utf8CutAfter(text.data(), text.size(), j + 1) - j;
 }
 
 }  // namespace
@@ -87,9 +89,7 @@ BOOL CorrectHexText(std::string& text, long& lCaret, int* pnBeeps, BOOL bWildcar
         if (bBeep)
             ++*pnBeeps;
         if (text.size() > size_t(kHexFieldLimit)) {
-            size_t cut = size_t(kHexFieldLimit);
-            while (cut > 0 && ((unsigned char)text[cut] & 0xC0) == 0x80) --cut;
-            text.resize(cut);
+            text.resize(Utf8CutBefore(text.data(), text.size(), size_t(kHexFieldLimit)));
             bPass = TRUE;
         }
         if (!bPass)

@@ -45,8 +45,8 @@ public:
 
 private:
     struct Entry {
-        long lOffset;     // the group's first match
-        uint64_t nByte;   // where the group's distances begin in the blocks
+        long lOffset;    // the group's first match
+        uint64_t nByte;  // where the group's distances begin in the blocks
     };
 
     BYTE ByteAt(uint64_t n) const { return m_blocks[n / kBlockBytes][n % kBlockBytes]; }

@@ -41,9 +41,14 @@ TEST(MatchList, EqualsAVectorForDistancesOfEverySize) {
         const char* name;
         long nCount;
         int nMaxBits;  // distances up to 2^nMaxBits
-    } cases[] = {{"empty", 0, 1},         {"one", 1, 8},          {"a group less one", 63, 4},
-                 {"a group", 64, 4},      {"dense", 200000, 3},   {"spread", 20000, 30},
-                 {"past 4 GiB", 5000, 40}, {"huge distances", 500, 62}};
+    } cases[] = {{"empty", 0, 1},
+                 {"one", 1, 8},
+                 {"a group less one", 63, 4},
+                 {"a group", 64, 4},
+                 {"dense", 200000, 3},
+                 {"spread", 20000, 30},
+                 {"past 4 GiB", 5000, 40},
+                 {"huge distances", 500, 62}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMatchList list;

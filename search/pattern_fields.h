@@ -11,7 +11,8 @@
 
 class CPatternFields {
 public:
-    CPatternFields(int nTextField, int nHexField) : m_nTextField(nTextField), m_nHexField(nHexField) {}
+    CPatternFields(int nTextField, int nHexField)
+        : m_nTextField(nTextField), m_nHexField(nHexField) {}
 
     // Fills both fields from the pattern.
     void Init(CDialog& dialog, const BYTEPATTERN& pattern);

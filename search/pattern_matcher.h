@@ -37,6 +37,6 @@ private:
     size_t m_nLast = 0;
     BYTE m_first[2] = {};
     BYTE m_last[2] = {};
-    std::vector<BYTE> m_bytes;   // folded when case is ignored
+    std::vector<BYTE> m_bytes;    // folded when case is ignored
     std::vector<size_t> m_fixed;  // the positions of the fixed bytes
 };

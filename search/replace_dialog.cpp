@@ -1,6 +1,7 @@
 #include "search/replace_dialog.h"
 
 // program
+#include "res/resource_ids.h"
 #include "search/find_state.h"
 #include "store/message.h"
 
@@ -12,16 +13,16 @@
 
 namespace {
 
-constexpr int kFindText = 101;
-constexpr int kFindHex = 301;
-constexpr int kWithText = 111;
-constexpr int kWithHex = 311;
-constexpr int kMatchCase = 102;
-constexpr int kWholeFile = 106;
-constexpr int kSelection = 107;
-constexpr int kProgress = 1302;
-constexpr int kReplace = 1310;
-constexpr int kReplaceAll = 1311;
+constexpr int kFindText = IDC_PATTERN_TEXT;
+constexpr int kFindHex = IDC_PATTERN_HEX;
+constexpr int kWithText = IDC_REPLACEMENT_TEXT;
+constexpr int kWithHex = IDC_REPLACEMENT_HEX;
+constexpr int kMatchCase = IDC_PATTERN_MATCH_CASE;
+constexpr int kWholeFile = IDC_SCOPE_FILE;
+constexpr int kSelection = IDC_SCOPE_SELECTION;
+constexpr int kProgress = IDC_REPLACE_PROGRESS;
+constexpr int kReplace = IDC_REPLACE_ONE;
+constexpr int kReplaceAll = IDC_REPLACE_ALL;
 
 }  // namespace
 
@@ -35,7 +36,7 @@ ON_COMMAND(kReplaceAll, OnReplaceAll)
 END_MESSAGE_MAP()
 
 CReplaceDialog::CReplaceDialog(CFindTarget& target)
-    : CModalDialog(kTemplate),
+    : CModalDialog(IDD_REPLACE),
       m_target(target),
       m_find(kFindText, kFindHex),
       m_with(kWithText, kWithHex),
@@ -153,8 +154,8 @@ void CReplaceDialog::OnOK() {
         return;
     Remember();
     BOOL bGone;
-    const long lFrom = HasCurrentMatch() ? m_lCurrent + m_find.Pattern().nCount
-                                         : m_target.GetCaretOffset();
+    const long lFrom =
+        HasCurrentMatch() ? m_lCurrent + m_find.Pattern().nCount : m_target.GetCaretOffset();
     FindFrom(lFrom, &bGone);
 }
 

@@ -16,8 +16,6 @@ class CReplaceDialog : public CModalDialog {
 public:
     explicit CReplaceDialog(CFindTarget& target);
 
-    static constexpr int kTemplate = 1301;
-
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;  // Buscar siguiente

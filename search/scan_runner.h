@@ -15,7 +15,10 @@ public:
 
     // nProgressField shows "N of M bytes (P%)"; pfnTick, when given, is called at each update.
     CScanRunner(CDialog& dialog, int nProgressField, void (*pfnTick)(void*), void* pContext)
-        : m_dialog(dialog), m_nProgressField(nProgressField), m_pfnTick(pfnTick), m_pContext(pContext) {}
+        : m_dialog(dialog),
+          m_nProgressField(nProgressField),
+          m_pfnTick(pfnTick),
+          m_pContext(pContext) {}
 
     // Scans to the end, until Stop, or, with bFirstOnly, until the list holds a match. kGone
     // when the dialog went away meanwhile: nothing of it may be touched then.
@@ -25,7 +28,7 @@ public:
     BOOL IsRunning() const { return m_bRunning; }
 
     static constexpr DWORD kUpdateInterval = 100;  // milliseconds
-    static constexpr long kStep = 4L << 20;         // positions between looks at the messages
+    static constexpr long kStep = 4L << 20;        // positions between looks at the messages
 
 private:
     void ShowProgress(const CFindAllScan& scan, BOOL bStopped);

@@ -1,6 +1,7 @@
 #include "search/search_dialog.h"
 
 // program
+#include "res/resource_ids.h"
 #include "search/hex_field.h"
 
 // std
@@ -9,11 +10,11 @@
 
 namespace {
 
-constexpr int kTextField = 101;
-constexpr int kHexField = 301;
-constexpr int kMatchCase = 102;
-constexpr int kUp = 104;
-constexpr int kDown = 105;
+constexpr int kTextField = IDC_FIND_TEXT;
+constexpr int kHexField = IDC_FIND_HEX;
+constexpr int kMatchCase = IDC_FIND_MATCH_CASE;
+constexpr int kUp = IDC_FIND_UP;
+constexpr int kDown = IDC_FIND_DOWN;
 
 }  // namespace
 
@@ -23,7 +24,7 @@ ON_EN_UPDATE(kHexField, OnHexUpdate)
 END_MESSAGE_MAP()
 
 CSearchDialog::CSearchDialog()
-    : CModalDialog(100),
+    : CModalDialog(IDD_FIND),
       m_bytes{},
       m_nLength(0),
       m_szTextField{},

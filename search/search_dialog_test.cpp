@@ -5,6 +5,7 @@
 #include "search/search_dialog.h"
 
 // program
+#include "res/resource_ids.h"
 #include "res/program_resources.h"
 #include "search/hex_field.h"
 
@@ -71,26 +72,26 @@ protected:
 
 TEST_F(SearchDialogTest, OpensEmptyWithOkDisabledAndOneCharacterEnablesIt) {
     Open();
-    EXPECT_EQ(Text(101), "");
-    EXPECT_EQ(Text(301), "");
+    EXPECT_EQ(Text(IDC_FIND_TEXT), "");
+    EXPECT_EQ(Text(IDC_FIND_HEX), "");
     EXPECT_FALSE(OkEnabled());
     Keys({"x"});
     EXPECT_TRUE(OkEnabled());
-    EXPECT_EQ(Text(301), "78 ");
+    EXPECT_EQ(Text(IDC_FIND_HEX), "78 ");
     Keys({"BackSpace"});
     EXPECT_FALSE(OkEnabled());
-    EXPECT_EQ(Text(301), "");
+    EXPECT_EQ(Text(IDC_FIND_HEX), "");
 
     ClickItem(301);
     Keys({"7"});
     EXPECT_TRUE(OkEnabled());
-    EXPECT_EQ(Text(101), ".");  // the byte 0x07
+    EXPECT_EQ(Text(IDC_FIND_TEXT), ".");  // the byte 0x07
 }
 
 TEST_F(SearchDialogTest, ShowsTheStringInBothForms) {
     Open({0x41, 0x00, 0x7F, 0x80});
-    EXPECT_EQ(Text(101), "A.\x7F.");
-    EXPECT_EQ(Text(301), "41 00 7F 80 ");
+    EXPECT_EQ(Text(IDC_FIND_TEXT), "A.\x7F.");
+    EXPECT_EQ(Text(IDC_FIND_HEX), "41 00 7F 80 ");
     EXPECT_TRUE(OkEnabled());
 }
 
@@ -129,14 +130,14 @@ TEST_F(SearchDialogTest, TheHexFieldCorrectsWhatIsTypedKeyByKey) {
         ClickItem(301);
         m_session.host().clearBeeps();
         Keys(c.keys);
-        EXPECT_EQ(Text(301), c.szField);
+        EXPECT_EQ(Text(IDC_FIND_HEX), c.szField);
         EXPECT_EQ(Caret(301), c.lCaret);
         EXPECT_EQ(m_session.beeps().size(), c.nBeeps);
         for (UINT b : m_session.beeps()) EXPECT_EQ(b, UINT(MB_ICONEXCLAMATION));
         EXPECT_EQ(Bytes(), c.bytes);
         char szText[300];
         BytesToText(c.bytes.data(), int(c.bytes.size()), szText);
-        EXPECT_EQ(Text(101), szText);
+        EXPECT_EQ(Text(IDC_FIND_TEXT), szText);
         m_dialog.DestroyWindow();
     }
 }
@@ -145,11 +146,11 @@ TEST_F(SearchDialogTest, ClearingTheHexFieldEmptiesTheStringAndDisablesOk) {
     Open({0x41, 0x42});
     ClickItem(301);
     Keys({"End", "BackSpace", "BackSpace", "BackSpace"});
-    EXPECT_EQ(Text(301), "41 ");
-    EXPECT_EQ(Text(101), "A");
+    EXPECT_EQ(Text(IDC_FIND_HEX), "41 ");
+    EXPECT_EQ(Text(IDC_FIND_TEXT), "A");
     Keys({"Ctrl+a", "BackSpace"});
-    EXPECT_EQ(Text(301), "");
-    EXPECT_EQ(Text(101), "");
+    EXPECT_EQ(Text(IDC_FIND_HEX), "");
+    EXPECT_EQ(Text(IDC_FIND_TEXT), "");
     EXPECT_EQ(m_dialog.m_nLength, 0);
     EXPECT_FALSE(OkEnabled());
 }
@@ -157,18 +158,18 @@ TEST_F(SearchDialogTest, ClearingTheHexFieldEmptiesTheStringAndDisablesOk) {
 TEST_F(SearchDialogTest, EditingTheTextFieldTakesItsCharactersAsTheyStand) {
     // Bytes shown as '.' become 0x2E once the text is edited.
     Open({0x41, 0x01});
-    EXPECT_EQ(Text(101), "A.");
+    EXPECT_EQ(Text(IDC_FIND_TEXT), "A.");
     Keys({"End", "b"});
     EXPECT_EQ(Bytes(), (std::vector<BYTE>{0x41, 0x2E, 'b'}));
-    EXPECT_EQ(Text(301), "41 2E 62 ");
+    EXPECT_EQ(Text(IDC_FIND_HEX), "41 2E 62 ");
     // Deleting the last character drops the last pair.
     Keys({"BackSpace"});
-    EXPECT_EQ(Text(301), "41 2E ");
+    EXPECT_EQ(Text(IDC_FIND_HEX), "41 2E ");
 }
 
 TEST_F(SearchDialogTest, A256ByteStringShowsWholeAndTheFirstEditKeeps255) {
     Open(std::vector<BYTE>(256, 'q'));
-    EXPECT_EQ(Text(101), std::string(256, 'q'));
+    EXPECT_EQ(Text(IDC_FIND_TEXT), std::string(256, 'q'));
     EXPECT_EQ(m_dialog.m_nLength, 256);
     Keys({"End", "x"});
     EXPECT_EQ(m_dialog.m_nLength, 255);
@@ -202,12 +203,12 @@ TEST_F(SearchDialogTest, PastedHexTextIsCorrectedAndHeldTo256Bytes) {
         ClickItem(301);
         m_session.host().clearBeeps();
         Keys({"Ctrl+v"});
-        EXPECT_EQ(Text(301), r.field);
+        EXPECT_EQ(Text(IDC_FIND_HEX), r.field);
         EXPECT_EQ(m_session.beeps().size(), r.nBeeps);
         std::vector<BYTE> bytes(size_t(m_dialog.m_nLength));
         EXPECT_EQ(HexToBytes(r.field.c_str(), bytes.data()), m_dialog.m_nLength);
         EXPECT_EQ(Bytes(), bytes);
-        EXPECT_EQ(Text(101).size(), bytes.size());
+        EXPECT_EQ(Text(IDC_FIND_TEXT).size(), bytes.size());
         m_dialog.DestroyWindow();
     }
 }

@@ -1,6 +1,7 @@
 #include "shell/dump_frame.h"
 
 // program
+#include "res/resource_ids.h"
 #include "shell/editor_frame.h"
 
 // platform
@@ -25,17 +26,17 @@ ON_WM_SETFOCUS()
 ON_WM_MDIACTIVATE()
 ON_WM_QUERYENDSESSION()
 ON_WM_CLOSE()
-ON_COMMAND(101, OnFileSave)
-ON_COMMAND(102, OnFileClose)
-ON_COMMAND(103, OnFilePrint)
-ON_COMMAND(200, OnEditUndo)
-ON_COMMAND(201, OnEditCopy)
-ON_COMMAND(202, OnEditPaste)
-ON_COMMAND(203, OnEditSelectAll)
-ON_COMMAND(300, OnSearchFind)
-ON_COMMAND(301, OnSearchFindNext)
-ON_COMMAND(320, OnSearchFindAll)
-ON_COMMAND(321, OnSearchReplace)
+ON_COMMAND(IDM_FILE_SAVE, OnFileSave)
+ON_COMMAND(IDM_FILE_CLOSE, OnFileClose)
+ON_COMMAND(IDM_FILE_PRINT, OnFilePrint)
+ON_COMMAND(IDM_EDIT_UNDO, OnEditUndo)
+ON_COMMAND(IDM_EDIT_COPY, OnEditCopy)
+ON_COMMAND(IDM_EDIT_PASTE, OnEditPaste)
+ON_COMMAND(IDM_EDIT_SELECT_ALL, OnEditSelectAll)
+ON_COMMAND(IDM_SEARCH_FIND, OnSearchFind)
+ON_COMMAND(IDM_SEARCH_FIND_NEXT, OnSearchFindNext)
+ON_COMMAND(IDM_SEARCH_FIND_ALL, OnSearchFindAll)
+ON_COMMAND(IDM_SEARCH_REPLACE, OnSearchReplace)
 END_MESSAGE_MAP()
 
 CDumpFrame::CDumpFrame() {

@@ -1,6 +1,7 @@
 #include "shell/editor_frame.h"
 
 // program
+#include "res/resource_ids.h"
 #include "shell/state/display_state.h"
 #include "shell/dump_frame.h"
 #include "shell/state/settings.h"
@@ -36,17 +37,17 @@ ON_MESSAGE(WM_NOTICEOUTSIDECHANGES, OnNoticeOutsideChanges)
 ON_WM_QUERYENDSESSION()
 ON_WM_CLOSE()
 ON_WM_DROPFILES()
-ON_COMMAND(100, OnFileOpen)
-ON_COMMAND(104, OnFilePrintSetup)
-ON_COMMAND(105, OnFileExit)
-ON_COMMAND(400, OnOptions)
-ON_COMMAND(401, OnFont)
-ON_COMMAND(402, OnToggleSaveSettings)
-ON_COMMAND(800, OnWindowCascade)
-ON_COMMAND(801, OnWindowTile)
-ON_COMMAND(802, OnWindowArrangeIcons)
-ON_COMMAND(803, OnWindowCloseAll)
-ON_COMMAND(900, OnAbout)
+ON_COMMAND(IDM_FILE_OPEN, OnFileOpen)
+ON_COMMAND(IDM_FILE_PRINT_SETUP, OnFilePrintSetup)
+ON_COMMAND(IDM_FILE_EXIT, OnFileExit)
+ON_COMMAND(IDM_OPTIONS_SETTINGS, OnOptions)
+ON_COMMAND(IDM_OPTIONS_FONT, OnFont)
+ON_COMMAND(IDM_OPTIONS_SAVE_ON_EXIT, OnToggleSaveSettings)
+ON_COMMAND(IDM_WINDOW_CASCADE, OnWindowCascade)
+ON_COMMAND(IDM_WINDOW_TILE, OnWindowTile)
+ON_COMMAND(IDM_WINDOW_ARRANGE_ICONS, OnWindowArrangeIcons)
+ON_COMMAND(IDM_WINDOW_CLOSE_ALL, OnWindowCloseAll)
+ON_COMMAND(IDM_HELP_ABOUT, OnAbout)
 END_MESSAGE_MAP()
 
 CEditorFrame::CEditorFrame() {
@@ -95,16 +96,17 @@ void CEditorFrame::OpenDocument(LPCSTR pszPath, BOOL bReadOnly) {
 void CEditorFrame::OnInitMenu(HMENU hMenu) {
     if (!g_pActiveDoc)
         return;
-    ::CheckMenuItem(hMenu, 402, MF_BYCOMMAND | (m_bSaveSettings ? MF_CHECKED : MF_UNCHECKED));
+    ::CheckMenuItem(hMenu, IDM_OPTIONS_SAVE_ON_EXIT,
+                    MF_BYCOMMAND | (m_bSaveSettings ? MF_CHECKED : MF_UNCHECKED));
     CDumpView& view = g_pActiveDoc->m_view;
     const UINT nChanged = !view.m_file.HasChanges() ? MF_GRAYED : MF_ENABLED;
-    ::EnableMenuItem(hMenu, 101, MF_BYCOMMAND | nChanged);
-    ::EnableMenuItem(hMenu, 200, MF_BYCOMMAND | nChanged);
+    ::EnableMenuItem(hMenu, IDM_FILE_SAVE, MF_BYCOMMAND | nChanged);
+    ::EnableMenuItem(hMenu, IDM_EDIT_UNDO, MF_BYCOMMAND | nChanged);
     const UINT nSelection = view.GetSelection(NULL, NULL) ? MF_ENABLED : MF_GRAYED;
-    ::EnableMenuItem(hMenu, 201, MF_BYCOMMAND | nSelection);
+    ::EnableMenuItem(hMenu, IDM_EDIT_COPY, MF_BYCOMMAND | nSelection);
     const bool bPaste = (g_cfBinary && ::IsClipboardFormatAvailable(g_cfBinary)) ||
                         ::IsClipboardFormatAvailable(CF_TEXT);
-    ::EnableMenuItem(hMenu, 202, MF_BYCOMMAND | (bPaste ? MF_ENABLED : MF_GRAYED));
+    ::EnableMenuItem(hMenu, IDM_EDIT_PASTE, MF_BYCOMMAND | (bPaste ? MF_ENABLED : MF_GRAYED));
 }
 
 std::vector<HWND> CEditorFrame::GetDocumentWindows() const {

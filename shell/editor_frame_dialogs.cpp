@@ -3,6 +3,7 @@
 #include "shell/editor_frame.h"
 
 // program
+#include "res/resource_ids.h"
 #include "shell/state/display_state.h"
 #include "shell/dump_frame.h"
 #include "shell/options_dialog.h"
@@ -34,6 +35,6 @@ void CEditorFrame::OnFont() {
 }
 
 void CEditorFrame::OnAbout() {
-    CModalDialog dialog(500);
+    CModalDialog dialog(IDD_ABOUT);
     dialog.DoModal();
 }

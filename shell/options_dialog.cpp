@@ -1,13 +1,14 @@
 #include "shell/options_dialog.h"
 
 // program
+#include "res/resource_ids.h"
 #include "shell/state/display_state.h"
 #include "shell/editor_frame.h"
 
 namespace {
 
-constexpr int kHexadecimal = 301;
-constexpr int kDecimal = 302;
+constexpr int kHexadecimal = IDC_OPTIONS_HEXADECIMAL;
+constexpr int kDecimal = IDC_OPTIONS_DECIMAL;
 
 }  // namespace
 

@@ -239,6 +239,15 @@ TEST_F(ByteFileTest, WriteBlockRaisesOnAnyShortCount) {
     }
     EXPECT_EQ(ReadDisk(m_path, 299, 2), (std::vector<BYTE>{0x5A, PatternByte(300)}));
 
+    // A write that takes no byte at all and gives no error is the disk being full.
+    ShortenNextWrite(0);
+    try {
+        m_file.WriteBlock(block.data(), 300);
+        FAIL() << "a write of nothing passed";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::diskFull);
+    }
+
     struct Case {
         int error, cause;
     } cases[] = {{ENOSPC, CFileException::diskFull},

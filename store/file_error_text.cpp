@@ -1,6 +1,7 @@
 #include "store/file_error_text.h"
 
 // platform
+#include "platform/kernel/strings.h"
 #include "platform/kernel/wsprintf.h"
 
 // std
@@ -51,20 +52,14 @@ namespace {
 
 constexpr char kEllipsis[] = "\xE2\x80\xA6";  // U+2026, three bytes of UTF-8
 
-bool IsContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 // A path too long for the message keeps its start and its end, the file's name, with an
 // ellipsis between, so that the cause still fits after it. Cuts never split a character.
 std::string ShortenedPath(const std::string& path, size_t nRoom) {
     if (path.size() <= nRoom)
         return path;
     const size_t nKeep = nRoom > sizeof kEllipsis - 1 ? nRoom - (sizeof kEllipsis - 1) : 0;
-    size_t nHead = nKeep / 2;
-    size_t nTail = path.size() - (nKeep - nHead);
-    while (nHead > 0 && IsContinuationByte(path[nHead])) --nHead;
-    while (nTail < path.size() && IsContinuationByte(path[nTail])) ++nTail;
+    const size_t nHead = Utf8CutBefore(path.data(), path.size(), nKeep / 2);
+    const size_t nTail = Utf8CutAfter(path.data(), path.size(), path.size() - (nKeep - nKeep / 2));
     return path.substr(0, nHead) + kEllipsis + path.substr(nTail);
 }
 

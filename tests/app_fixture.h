@@ -5,6 +5,7 @@
 // file).
 
 // program
+#include "res/resource_ids.h"
 #include "shell/state/display_state.h"
 #include "shell/dump_frame.h"
 #include "shell/editor_app.h"
@@ -46,24 +47,24 @@ struct KeyRoute {
     std::vector<std::string> keys;
 };
 inline const KeyRoute g_keyRoutes[] = {
-    {100, false, {"Alt+a", "a"}},  // "&abrir..", in both menu bars
-    {101, false, {"Alt+a", "g"}},  // "Guardar"
-    {200, false, {"Alt+e", "d"}},  // "&Deshacer"
-    {200, true, {"Ctrl+z"}},
-    {203, false, {"Alt+e", "s"}},  // "&seleccionar todo"
-    {102,
+    {IDM_FILE_OPEN, false, {"Alt+a", "a"}},  // "&abrir..", in both menu bars
+    {IDM_FILE_SAVE, false, {"Alt+a", "g"}},  // "Guardar"
+    {IDM_EDIT_UNDO, false, {"Alt+e", "d"}},  // "&Deshacer"
+    {IDM_EDIT_UNDO, true, {"Ctrl+z"}},
+    {IDM_EDIT_SELECT_ALL, false, {"Alt+e", "s"}},  // "&seleccionar todo"
+    {IDM_FILE_CLOSE,
      false,
-     {"Alt+a", "c", "Enter"}},     // "Cerrar"; its 'c' stops first there, then at "Configurar"
-    {105, false, {"Alt+a", "s"}},  // "Salir", in both menu bars
-    {400, false, {"Alt+o", "c"}},  // "&Configuracion..."
-    {401, false, {"Alt+o", "f"}},  // "&Fuentes"
-    {402, false, {"Alt+o", "g"}},  // "guardar al salir" in "Opciones"
-    {800, false, {"Alt+v", "c"}},  // "&Cascada"
-    {801, false, {"Alt+v", "m"}},  // "&Mosaico"
+     {"Alt+a", "c", "Enter"}},  // "Cerrar"; its 'c' stops first there, then at "Configurar"
+    {IDM_FILE_EXIT, false, {"Alt+a", "s"}},             // "Salir", in both menu bars
+    {IDM_OPTIONS_SETTINGS, false, {"Alt+o", "c"}},      // "&Configuracion..."
+    {IDM_OPTIONS_FONT, false, {"Alt+o", "f"}},          // "&Fuentes"
+    {IDM_OPTIONS_SAVE_ON_EXIT, false, {"Alt+o", "g"}},  // "guardar al salir" in "Opciones"
+    {IDM_WINDOW_CASCADE, false, {"Alt+v", "c"}},        // "&Cascada"
+    {IDM_WINDOW_TILE, false, {"Alt+v", "m"}},           // "&Mosaico"
     // "Cerrar Todo": its first letter loses to the mnemonic of "&Cascada".
-    {803, false, {"Alt+v", "Down", "Down", "Down", "Enter"}},
-    {800, true, {"Shift+F5"}},
-    {801, true, {"Shift+F4"}},
+    {IDM_WINDOW_CLOSE_ALL, false, {"Alt+v", "Down", "Down", "Down", "Enter"}},
+    {IDM_WINDOW_CASCADE, true, {"Shift+F5"}},
+    {IDM_WINDOW_TILE, true, {"Shift+F4"}},
 };
 
 class AppFixture : public ::testing::Test {

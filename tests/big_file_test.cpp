@@ -104,7 +104,7 @@ TEST_F(BigFileTest, ATibInDecimalShowsItsLastOffsetInFullAndSavesATypedDigit) {
     m_session->type("7");
     ASSERT_TRUE(Idle());
     EXPECT_EQ(view.m_caretOffset, kTiB - 1);
-    ASSERT_TRUE(Choose(101));
+    ASSERT_TRUE(Choose(IDM_FILE_SAVE));
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(ReadDisk(path, kTiB - 2, 2), (std::vector<BYTE>{0x00, 0x07}));
     // Back to hexadecimal the offsets fit ten digits again: the lines narrow, and nothing of

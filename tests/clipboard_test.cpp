@@ -126,11 +126,11 @@ TEST_F(ClipboardTest, CopyPlacesTheCountAndTheBytesAndEmptiesTheSelection) {
     ASSERT_TRUE(view.GetSelection(&lFirst, &lLast));
     ASSERT_EQ(view.m_caretOffset, 100);
     ASSERT_EQ(view.m_anchorOffset, 103);
-    EXPECT_FALSE(Grayed(201));
+    EXPECT_FALSE(Grayed(IDM_EDIT_COPY));
 
     g_nWaits = 0;
     AFXWAITCURSORPROC pfnOld = AfxSetWaitCursorProc(&CountWaits);
-    EXPECT_EQ(Press("Ctrl+c"), 201u);
+    EXPECT_EQ(Press("Ctrl+c"), UINT(IDM_EDIT_COPY));
     AfxSetWaitCursorProc(pfnOld);
     EXPECT_GE(g_nWaits, 1);
 
@@ -141,8 +141,8 @@ TEST_F(ClipboardTest, CopyPlacesTheCountAndTheBytesAndEmptiesTheSelection) {
     EXPECT_EQ(m_session->host().clipboardTypes(), std::vector<std::string>{kPrivateMime});
     EXPECT_FALSE(view.GetSelection(nullptr, nullptr));
     EXPECT_EQ(view.m_caretOffset, 100);
-    EXPECT_TRUE(Grayed(201));
-    EXPECT_FALSE(Grayed(202));
+    EXPECT_TRUE(Grayed(IDM_EDIT_COPY));
+    EXPECT_FALSE(Grayed(IDM_EDIT_PASTE));
     EXPECT_TRUE(m_boxes.empty());
 }
 
@@ -153,7 +153,7 @@ TEST_F(ClipboardTest, BothChordsOfEachCommandReachTheView) {
         OtherProgramCopies({{"UTF8_STRING", {'x'}}});
         ClickChar(view, 5);
         m_session->press("Shift+Right");
-        EXPECT_EQ(Press(szCopy), 201u) << szCopy;
+        EXPECT_EQ(Press(szCopy), UINT(IDM_EDIT_COPY)) << szCopy;
         EXPECT_EQ(OtherProgramReads(kPrivateMime), PrivateBlock({PatternByte(5), PatternByte(6)}))
             << szCopy;
     }
@@ -161,7 +161,7 @@ TEST_F(ClipboardTest, BothChordsOfEachCommandReachTheView) {
     for (const char* szPaste : {"Ctrl+v", "Shift+Insert"}) {
         view.m_file.DiscardChanges();
         OtherProgramCopies({{"UTF8_STRING", {'h', 'i'}}});
-        EXPECT_EQ(Press(szPaste), 202u) << szPaste;
+        EXPECT_EQ(Press(szPaste), UINT(IDM_EDIT_PASTE)) << szPaste;
         EXPECT_EQ(Changes(view), (std::map<long, BYTE>{{5, 'h'}, {6, 'i'}})) << szPaste;
     }
     EXPECT_TRUE(m_boxes.empty());
@@ -190,7 +190,7 @@ TEST_F(ClipboardTest, PasteAsksFromTheFirstByteOverTheLimit) {
         if (r.szAnswer)
             Answer(r.szAnswer);
         m_boxes.clear();
-        EXPECT_EQ(Press("Ctrl+v"), 202u);
+        EXPECT_EQ(Press("Ctrl+v"), UINT(IDM_EDIT_PASTE));
         EXPECT_EQ(m_boxes,
                   r.szAnswer ? std::vector<std::string>{kQuestion} : std::vector<std::string>{})
             << r.szName;
@@ -227,7 +227,7 @@ TEST_F(ClipboardTest, PasteNearTheEndStopsAtTheEnd) {
     const Bytes big = Filled(300, 0x80);
     OtherProgramCopies({{kPrivateMime, PrivateBlock(big)}});
     Answer("Enter");
-    EXPECT_EQ(Press("Ctrl+v"), 202u);
+    EXPECT_EQ(Press("Ctrl+v"), UINT(IDM_EDIT_PASTE));
     EXPECT_EQ(m_boxes, std::vector<std::string>{kQuestion});
     EXPECT_EQ(ReadDisk(path, 3, 1)[0], 'z');
     EXPECT_TRUE(ReadDisk(path, 990, 10) == Bytes(big.begin(), big.begin() + 10));
@@ -237,7 +237,7 @@ TEST_F(ClipboardTest, PasteNearTheEndStopsAtTheEnd) {
     CaretBeforeEnd(view, 5);
     const Bytes small = Filled(20, 0x10);
     OtherProgramCopies({{kPrivateMime, PrivateBlock(small)}});
-    EXPECT_EQ(Press("Ctrl+v"), 202u);
+    EXPECT_EQ(Press("Ctrl+v"), UINT(IDM_EDIT_PASTE));
     std::map<long, BYTE> expected;
     for (long i = 0; i < 5; ++i) expected[995 + i] = small[size_t(i)];
     EXPECT_EQ(Changes(view), expected);
@@ -249,7 +249,7 @@ TEST_F(ClipboardTest, PrivateDataWinsOverText) {
     ASSERT_TRUE(Start());
     CDumpView& view = OpenPattern(100);
     OtherProgramCopies({{kPrivateMime, PrivateBlock({1, 2, 3})}, {"UTF8_STRING", {'x', 'y', 'z'}}});
-    EXPECT_EQ(Press("Ctrl+v"), 202u);
+    EXPECT_EQ(Press("Ctrl+v"), UINT(IDM_EDIT_PASTE));
     EXPECT_EQ(Changes(view), (std::map<long, BYTE>{{0, 1}, {1, 2}, {2, 3}}));
 }
 
@@ -260,13 +260,13 @@ TEST_F(ClipboardTest, TextPastesAsItsBytes) {
     std::string path = m_dir.MakePatternFile("f.bin", 50000);
     CDumpView& view = Open(path);
     OtherProgramCopies({{"UTF8_STRING", {'a', 'b', 'c'}}});
-    EXPECT_EQ(Press("Ctrl+v"), 202u);
+    EXPECT_EQ(Press("Ctrl+v"), UINT(IDM_EDIT_PASTE));
     EXPECT_EQ(Changes(view), (std::map<long, BYTE>{{0, 0x61}, {1, 0x62}, {2, 0x63}}));
     EXPECT_EQ(view.m_caretOffset, 0);
 
     view.m_file.DiscardChanges();
     OtherProgramCopies({{"UTF8_STRING", {'d', 'e', 0, 'f'}}});
-    EXPECT_EQ(Press("Ctrl+v"), 202u);
+    EXPECT_EQ(Press("Ctrl+v"), UINT(IDM_EDIT_PASTE));
     EXPECT_EQ(Changes(view), (std::map<long, BYTE>{{0, 'd'}, {1, 'e'}}));
     EXPECT_TRUE(m_boxes.empty());
 
@@ -274,7 +274,7 @@ TEST_F(ClipboardTest, TextPastesAsItsBytes) {
     const Bytes longText(40000, 'q');
     OtherProgramCopies({{"UTF8_STRING", longText}});
     Answer("Enter");
-    EXPECT_EQ(Press("Ctrl+v"), 202u);
+    EXPECT_EQ(Press("Ctrl+v"), UINT(IDM_EDIT_PASTE));
     EXPECT_EQ(m_boxes, std::vector<std::string>{kQuestion});
     EXPECT_TRUE(ReadDisk(path, 0, 40000) == longText);
     EXPECT_EQ(ReadDisk(path, 40000, 1)[0], PatternByte(40000));
@@ -286,8 +286,8 @@ TEST_F(ClipboardTest, ReadOnlyFileRefusesThePasteThatTheMenuOffers) {
     CDumpView& view = Open(path, TRUE);
     ASSERT_TRUE(view.m_readOnly);
     OtherProgramCopies({{kPrivateMime, PrivateBlock({9, 9})}});
-    EXPECT_FALSE(Grayed(202));
-    EXPECT_EQ(Press("Ctrl+v"), 202u);
+    EXPECT_FALSE(Grayed(IDM_EDIT_PASTE));
+    EXPECT_EQ(Press("Ctrl+v"), UINT(IDM_EDIT_PASTE));
     EXPECT_EQ(m_boxes, std::vector<std::string>{"This is a read-only file"});
     EXPECT_FALSE(view.m_file.HasChanges());
 }
@@ -312,7 +312,7 @@ TEST_F(ClipboardTest, FailuresInTheLargePasteAreFileErrors) {
         FailFileCall(kFileWrite, ENOSPC);
         Answer("Enter");
         m_boxes.clear();
-        EXPECT_EQ(Press("Ctrl+v"), 202u) << r.szName;
+        EXPECT_EQ(Press("Ctrl+v"), UINT(IDM_EDIT_PASTE)) << r.szName;
         EXPECT_EQ(m_boxes,
                   (std::vector<std::string>{kQuestion, FileError(view, "The disk is full")}))
             << r.szName;
@@ -367,7 +367,7 @@ TEST_F(ClipboardSwapTest, ClipboardChangedWhileAskedWritesNothing) {
         // The user's own answer to the question does nothing; the swap answers it.
         Answer("Shift");
         m_boxes.clear();
-        EXPECT_EQ(Press("Ctrl+v"), 202u) << name;
+        EXPECT_EQ(Press("Ctrl+v"), UINT(IDM_EDIT_PASTE)) << name;
         KillTimer(HWND(), nTimer);
         EXPECT_TRUE(m_bSwapped) << name;
         EXPECT_EQ(m_boxes, (std::vector<std::string>{kQuestion, "The clipboard cannot be opened"}))
@@ -395,7 +395,7 @@ TEST_F(ClipboardTest, LyingPrivateBlocksPasteNothing) {
     CDumpView& view = OpenPattern(8000);
     for (const Row& r : rows) {
         OtherProgramCopies({{kPrivateMime, r.block}, {"UTF8_STRING", {'t'}}});
-        EXPECT_EQ(Press("Ctrl+v"), 202u) << r.szName;
+        EXPECT_EQ(Press("Ctrl+v"), UINT(IDM_EDIT_PASTE)) << r.szName;
         EXPECT_FALSE(view.m_file.HasChanges()) << r.szName;
     }
     EXPECT_TRUE(m_boxes.empty());
@@ -426,7 +426,7 @@ TEST_F(ClipboardTest, SelectionTooBigForTheClipboard) {
         ASSERT_TRUE(Idle());
         ASSERT_EQ(view.m_caretOffset, r.lLength - 1);
         m_boxes.clear();
-        EXPECT_EQ(Press("Ctrl+c"), 201u);
+        EXPECT_EQ(Press("Ctrl+c"), UINT(IDM_EDIT_COPY));
         EXPECT_EQ(m_boxes, std::vector<std::string>{r.szMessage});
         EXPECT_TRUE(view.GetSelection(nullptr, nullptr));
         EXPECT_EQ(OtherProgramReads("UTF8_STRING"), Bytes{'k'});
@@ -439,14 +439,14 @@ TEST_F(ClipboardTest, CopyOutlivesItsDocumentWindow) {
     CDumpView& first = Open(m_dir.MakePatternFile("a.bin", 500));
     ClickChar(first, 20);
     Presses("Shift+Right", 9);
-    EXPECT_EQ(Press("Ctrl+c"), 201u);
-    ASSERT_TRUE(Choose(102));
+    EXPECT_EQ(Press("Ctrl+c"), UINT(IDM_EDIT_COPY));
+    ASSERT_TRUE(Choose(IDM_FILE_CLOSE));
     ASSERT_TRUE(Documents().empty());
 
     std::string second = m_dir.MakeFile("b.bin", Bytes(100, 0));
     CDumpView& view = Open(second);
-    EXPECT_FALSE(Grayed(202));
-    EXPECT_EQ(Press("Ctrl+v"), 202u);
+    EXPECT_FALSE(Grayed(IDM_EDIT_PASTE));
+    EXPECT_EQ(Press("Ctrl+v"), UINT(IDM_EDIT_PASTE));
     std::map<long, BYTE> expected;
     for (long i = 0; i < 10; ++i) expected[i] = PatternByte(20 + i);
     EXPECT_EQ(Changes(view), expected);

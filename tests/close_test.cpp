@@ -39,7 +39,7 @@ TEST_F(CloseTest, DocumentCloseAsksAndDoesWhatTheAnswerSays) {
         HWND hDoc = OpenChanged(r.name);
         Answer(r.key);
         m_boxes.clear();
-        ASSERT_TRUE(Choose(102)) << r.name;
+        ASSERT_TRUE(Choose(IDM_FILE_CLOSE)) << r.name;
         ASSERT_EQ(m_boxes.size(), 1u) << r.name;
         EXPECT_EQ(m_boxes[0],
                   std::string("File ") + r.name + " has been changed.\nSave changes to disk?");
@@ -68,7 +68,7 @@ TEST_F(CloseTest, CloseAllStopsAtTheFirstRefusal) {
     // The windows are asked from the top: "second" first.
     Answer("y");
     Answer("Escape");
-    ASSERT_TRUE(Choose(803));
+    ASSERT_TRUE(Choose(IDM_WINDOW_CLOSE_ALL));
     ASSERT_EQ(m_boxes.size(), 2u);
     EXPECT_NE(m_boxes[0].find("File second has"), std::string::npos);
     EXPECT_NE(m_boxes[1].find("File first has"), std::string::npos);
@@ -79,7 +79,7 @@ TEST_F(CloseTest, CloseAllStopsAtTheFirstRefusal) {
 
     // Asked again, "first" is the only one with changes; No closes everything unwritten.
     Answer("n");
-    ASSERT_TRUE(Choose(803));
+    ASSERT_TRUE(Choose(IDM_WINDOW_CLOSE_ALL));
     EXPECT_EQ(m_boxes.size(), 3u);
     EXPECT_TRUE(Documents().empty());
     EXPECT_EQ(OnDisk("first"), PatternByte(5));
@@ -130,7 +130,7 @@ TEST_F(CloseTest, CloseWritesEverySettingOnlyWithTheSaveFlag) {
         std::string path = m_dir.MakePatternFile("f", 64);
         ASSERT_TRUE(Start({path})) << r.name;
         if (r.bToggle) {
-            ASSERT_TRUE(Choose(402)) << r.name;
+            ASSERT_TRUE(Choose(IDM_OPTIONS_SAVE_ON_EXIT)) << r.name;
         }
         RECT rc;
         GetWindowRect(m_hFrame, &rc);
@@ -180,7 +180,7 @@ TEST_F(CloseTest, ExitWithShiftWritesEverythingAndKeepsRunning) {
     // Shift is held through the whole choice, as a user holds it.
     m_session->keyDown("Shift");
     ASSERT_TRUE(Idle());
-    ASSERT_TRUE(Choose(105));
+    ASSERT_TRUE(Choose(IDM_FILE_EXIT));
     m_session->keyUp("Shift");
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(IsWindow(m_hFrame));
@@ -193,7 +193,7 @@ TEST_F(CloseTest, ExitWithShiftWritesEverythingAndKeepsRunning) {
 
     // Without Shift, Exit is the close sequence: with the flag off only "Save" changes.
     PutSetting("Decimal", "3");
-    ASSERT_TRUE(Choose(105));
+    ASSERT_TRUE(Choose(IDM_FILE_EXIT));
     EXPECT_FALSE(IsWindow(m_hFrame));
     EXPECT_EQ(Setting("Decimal"), "3");
 }
@@ -203,10 +203,10 @@ TEST_F(CloseTest, SaveOnExitItemShowsTheFlag) {
     ASSERT_TRUE(Start({path}));
     HMENU hMenu = GetMenu(m_hFrame);
     SendMessage(m_hFrame, WM_INITMENU, WPARAM(WORD(hMenu)), 0);
-    EXPECT_TRUE(GetMenuState(hMenu, 402, MF_BYCOMMAND) & MF_CHECKED);
-    ASSERT_TRUE(Choose(402));
+    EXPECT_TRUE(GetMenuState(hMenu, IDM_OPTIONS_SAVE_ON_EXIT, MF_BYCOMMAND) & MF_CHECKED);
+    ASSERT_TRUE(Choose(IDM_OPTIONS_SAVE_ON_EXIT));
     SendMessage(m_hFrame, WM_INITMENU, WPARAM(WORD(hMenu)), 0);
-    EXPECT_FALSE(GetMenuState(hMenu, 402, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_FALSE(GetMenuState(hMenu, IDM_OPTIONS_SAVE_ON_EXIT, MF_BYCOMMAND) & MF_CHECKED);
 }
 
 // A start puts the frame where the last close left it, maximised or not.

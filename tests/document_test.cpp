@@ -143,7 +143,7 @@ TEST_F(DocumentTest, CascadeAndTileArrangeTheDocumentsAndEachLaysItselfOut) {
     RECT rcClient;
     GetClientRect(Client(), &rcClient);
 
-    ASSERT_TRUE(ChooseByAccelerator(800));
+    ASSERT_TRUE(ChooseByAccelerator(IDM_WINDOW_CASCADE));
     std::vector<HWND> docs = Documents();
     ASSERT_EQ(docs.size(), 3u);
     std::vector<RECT> rcs;
@@ -156,8 +156,8 @@ TEST_F(DocumentTest, CascadeAndTileArrangeTheDocumentsAndEachLaysItselfOut) {
     EXPECT_NE(rcs[0].left, rcs[1].left);
     EXPECT_NE(rcs[1].top, rcs[2].top);
 
-    ASSERT_TRUE(
-        ChooseByAccelerator(801));  // horizontal, one above the other across the whole width
+    ASSERT_TRUE(ChooseByAccelerator(
+        IDM_WINDOW_TILE));  // horizontal, one above the other across the whole width
     rcs.clear();
     for (HWND h : Documents()) {
         RECT rc = InParent(h);
@@ -173,7 +173,7 @@ TEST_F(DocumentTest, CascadeAndTileArrangeTheDocumentsAndEachLaysItselfOut) {
     EXPECT_EQ(rcs[2].bottom, rcClient.bottom);
 
     // The menu's "&Cascada" staggers them again.
-    ASSERT_TRUE(Choose(800));
+    ASSERT_TRUE(Choose(IDM_WINDOW_CASCADE));
     docs = Documents();
     ASSERT_EQ(docs.size(), 3u);
     EXPECT_NE(InParent(docs[0]).left, InParent(docs[1]).left);
@@ -184,7 +184,7 @@ TEST_F(DocumentTest, RefreshAllDocumentsLaysOutEveryWindowInPlace) {
     ASSERT_TRUE(Start());
     Open("a", 5000);
     Open("b", 5000);
-    ASSERT_TRUE(Choose(801));
+    ASSERT_TRUE(Choose(IDM_WINDOW_TILE));
     std::vector<RECT> before;
     for (HWND h : Documents()) {
         before.push_back(InParent(h));
@@ -218,7 +218,7 @@ TEST_F(DocumentTest, MenuStatesFollowTheActiveDocument) {
     CloseClipboard();
     EXPECT_TRUE(grayed(101));
     // Chosen with the keys, a grayed item sends nothing and its menu waits for another key.
-    EXPECT_FALSE(Choose(101));
+    EXPECT_FALSE(Choose(IDM_FILE_SAVE));
     EXPECT_TRUE(m_bMenuLeftOpen);
     EXPECT_TRUE(m_commands.empty());
     EXPECT_TRUE(grayed(200));

@@ -54,8 +54,8 @@ protected:
 TEST_F(EditTest, TypedBytesReachTheDiskWithSaveAndTheStatusLineFollowsTheCaret) {
     ASSERT_TRUE(Start());
     HWND hDoc = Open("f");
-    EXPECT_TRUE(Grayed(101));
-    EXPECT_TRUE(Grayed(200));
+    EXPECT_TRUE(Grayed(IDM_FILE_SAVE));
+    EXPECT_TRUE(Grayed(IDM_EDIT_UNDO));
 
     Type("41");
     EXPECT_STREQ(Doc(hDoc)->m_statusLine.m_szText,
@@ -65,17 +65,17 @@ TEST_F(EditTest, TypedBytesReachTheDiskWithSaveAndTheStatusLineFollowsTheCaret) 
     Press("Down");
     EXPECT_STREQ(Doc(hDoc)->m_statusLine.m_szText,
                  "File length: 64        Offset dec: 18        hex: 12      ");
-    EXPECT_FALSE(Grayed(101));
-    EXPECT_FALSE(Grayed(200));
+    EXPECT_FALSE(Grayed(IDM_FILE_SAVE));
+    EXPECT_FALSE(Grayed(IDM_EDIT_UNDO));
     EXPECT_EQ(OnDisk("f", 0), PatternByte(0));
 
-    ASSERT_TRUE(Choose(101));
+    ASSERT_TRUE(Choose(IDM_FILE_SAVE));
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(ReadDisk(PathOf("f"), 0, 3), (std::vector<BYTE>{0x41, 'Z', PatternByte(2)}));
-    EXPECT_TRUE(Grayed(101));
-    EXPECT_TRUE(Grayed(200));
+    EXPECT_TRUE(Grayed(IDM_FILE_SAVE));
+    EXPECT_TRUE(Grayed(IDM_EDIT_UNDO));
     // Closing asks nothing now.
-    ASSERT_TRUE(Choose(102));
+    ASSERT_TRUE(Choose(IDM_FILE_CLOSE));
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_TRUE(Documents().empty());
 }
@@ -90,18 +90,18 @@ TEST_F(EditTest, UndoAsksAndDiscardsOnlyOnYes) {
 
     Type("7f");
     Answer("n");
-    ASSERT_TRUE(Choose(200));
+    ASSERT_TRUE(Choose(IDM_EDIT_UNDO));
     EXPECT_EQ(m_boxes, std::vector<std::string>{
                            "All the changes made to the file will be discarded. Proceed?"});
     EXPECT_EQ(View(hDoc).m_file.GetByte(0), 0x7F);
-    EXPECT_FALSE(Grayed(200));
+    EXPECT_FALSE(Grayed(IDM_EDIT_UNDO));
 
     Answer("y");
-    ASSERT_TRUE(ChooseByAccelerator(200));
+    ASSERT_TRUE(ChooseByAccelerator(IDM_EDIT_UNDO));
     EXPECT_EQ(m_boxes.size(), 2u);
     EXPECT_EQ(View(hDoc).m_file.GetByte(0), PatternByte(0));
-    EXPECT_TRUE(Grayed(101));
-    EXPECT_TRUE(Grayed(200));
+    EXPECT_TRUE(Grayed(IDM_FILE_SAVE));
+    EXPECT_TRUE(Grayed(IDM_EDIT_UNDO));
     EXPECT_EQ(OnDisk("f", 0), PatternByte(0));
     // The keyboard still reaches the view after the question.
     Press("Right");
@@ -111,19 +111,19 @@ TEST_F(EditTest, UndoAsksAndDiscardsOnlyOnYes) {
 TEST_F(EditTest, SelectAllFromTheMenuSelectsTheFileAndEnablesCopy) {
     ASSERT_TRUE(Start());
     HWND hDoc = Open("f", 5000);
-    EXPECT_TRUE(Grayed(201));
-    ASSERT_TRUE(Choose(203));
+    EXPECT_TRUE(Grayed(IDM_EDIT_COPY));
+    ASSERT_TRUE(Choose(IDM_EDIT_SELECT_ALL));
     long lFirst = -1, lLast = -1;
     ASSERT_TRUE(View(hDoc).GetSelection(&lFirst, &lLast));
     EXPECT_EQ(lFirst, 0);
     EXPECT_EQ(lLast, 4999);
     EXPECT_EQ(View(hDoc).m_topOffset, 0);
-    EXPECT_FALSE(Grayed(201));
+    EXPECT_FALSE(Grayed(IDM_EDIT_COPY));
     EXPECT_STREQ(Doc(hDoc)->m_statusLine.m_szText,
                  "File length: 5000      Offset dec: 4999      hex: 1387    ");
     // A plain caret key ends it.
     Press("Ctrl+Home");
-    EXPECT_TRUE(Grayed(201));
+    EXPECT_TRUE(Grayed(IDM_EDIT_COPY));
 }
 
 TEST_F(EditTest, AFailedSaveIsReportedAndKeepsEveryChange) {
@@ -131,16 +131,16 @@ TEST_F(EditTest, AFailedSaveIsReportedAndKeepsEveryChange) {
     HWND hDoc = Open("f");
     Type("41");
     FailFileCall(kFileWrite, ENOSPC);
-    ASSERT_TRUE(Choose(101));
+    ASSERT_TRUE(Choose(IDM_FILE_SAVE));
     EXPECT_EQ(m_boxes, std::vector<std::string>{DiskFull("f")});
     EXPECT_EQ(View(hDoc).m_file.GetChangeCount(), 1);
-    EXPECT_FALSE(Grayed(101));
+    EXPECT_FALSE(Grayed(IDM_FILE_SAVE));
 
     // Yes at the close prompt, and the disk is still full: told, and the window stays.
     m_boxes.clear();
     FailFileCall(kFileWrite, ENOSPC);
     Answer("y");
-    ASSERT_TRUE(Choose(102));
+    ASSERT_TRUE(Choose(IDM_FILE_CLOSE));
     EXPECT_EQ(m_boxes, (std::vector<std::string>{Prompt("f"), DiskFull("f")}));
     ASSERT_TRUE(IsWindow(hDoc));
     EXPECT_EQ(View(hDoc).m_file.GetByte(0), 0x41);
@@ -200,10 +200,10 @@ TEST_F(EditTest, EveryClosePathAsksBeforeTypedBytesAreLost) {
         std::function<void()> close;
     };
     const Row rows[] = {
-        {"Cerrar", [&] { EXPECT_TRUE(Choose(102)); }},
+        {"Cerrar", [&] { EXPECT_TRUE(Choose(IDM_FILE_CLOSE)); }},
         {"Ctrl+F4", [&] { Press("Ctrl+F4"); }},
-        {"Cerrar Todo", [&] { EXPECT_TRUE(Choose(803)); }},
-        {"Salir", [&] { EXPECT_TRUE(Choose(105)); }},
+        {"Cerrar Todo", [&] { EXPECT_TRUE(Choose(IDM_WINDOW_CLOSE_ALL)); }},
+        {"Salir", [&] { EXPECT_TRUE(Choose(IDM_FILE_EXIT)); }},
         {"the frame's close", [&] { SendMessage(m_hFrame, WM_CLOSE, 0, 0); }},
         {"the end of the session",
          [&] { EXPECT_EQ(SendMessage(m_hFrame, WM_QUERYENDSESSION, 0, 0), 0); }},

@@ -26,7 +26,7 @@ protected:
         EXPECT_EQ(Documents().size(), 1u);
         run.cx = g_cxChar;
         run.cy = g_cyChar;
-        EXPECT_TRUE(Choose(105));
+        EXPECT_TRUE(Choose(IDM_FILE_EXIT));
         EXPECT_FALSE(IsWindow(m_hFrame));
         Stop();
         std::ifstream in(m_config + "/byteloom/BYTELOOM.INI");

@@ -96,7 +96,7 @@ TEST_F(OpenTest, OpenDialogOpensTheChosenFileReadOnlyWhenTicked) {
                 m_session->press("Alt+R");
             m_session->press("Enter");
         });
-        ASSERT_TRUE(Choose(100)) << r.name;
+        ASSERT_TRUE(Choose(IDM_FILE_OPEN)) << r.name;
         EXPECT_TRUE(m_unexpected.empty()) << m_unexpected.front();
         HWND hActive = ActiveDocument();
         ASSERT_TRUE(hActive) << r.name;
@@ -124,7 +124,7 @@ TEST_F(OpenTest, OpenDialogOpensTheChosenFileReadOnlyWhenTicked) {
 TEST_F(OpenTest, CancelledOpenDialogOpensNothing) {
     ASSERT_TRUE(Start());
     OnDialog("Open", [this](HWND) { m_session->press("Escape"); });
-    ASSERT_TRUE(Choose(100));
+    ASSERT_TRUE(Choose(IDM_FILE_OPEN));
     EXPECT_TRUE(m_dialogActions.empty());
     EXPECT_TRUE(Documents().empty());
     EXPECT_TRUE(ShowsInitMenu());
@@ -184,13 +184,13 @@ TEST_F(OpenTest, MenuGoesBackToTheOneForNoDocumentAfterTheLastCloses) {
     ASSERT_EQ(Documents().size(), 2u);
 
     // Closing one of two keeps the main menu; the other becomes active.
-    ASSERT_TRUE(Choose(102));
+    ASSERT_TRUE(Choose(IDM_FILE_CLOSE));
     ASSERT_EQ(Documents().size(), 1u);
     EXPECT_TRUE(ShowsMainMenu());
     EXPECT_EQ(Title(ActiveDocument()), "a");
     EXPECT_EQ(g_pActiveDoc, Doc(ActiveDocument()));
 
-    ASSERT_TRUE(Choose(102));
+    ASSERT_TRUE(Choose(IDM_FILE_CLOSE));
     EXPECT_TRUE(Documents().empty());
     EXPECT_TRUE(ShowsInitMenu());
     EXPECT_EQ(g_pActiveDoc, nullptr);

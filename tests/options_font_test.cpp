@@ -2,6 +2,7 @@
 // on, what every document window shows afterwards, and what reaches the settings file.
 
 #include "tests/app_fixture.h"
+#include "view/reference_row.h"
 
 // program
 #include "view/dump_line.h"
@@ -60,7 +61,7 @@ protected:
             g_pMainFrame->OpenDocument(path.c_str(), FALSE);
             EXPECT_TRUE(Idle());
         }
-        EXPECT_TRUE(Choose(801));
+        EXPECT_TRUE(Choose(IDM_WINDOW_TILE));
         std::vector<HWND> docs = Documents();
         EXPECT_EQ(docs.size(), 2u);
         for (HWND h : docs)
@@ -82,22 +83,7 @@ protected:
                                   HINSTANCE(), nullptr);
             ShowWindow(m_hRef, SW_SHOWNA);
         }
-        HWND hView = Doc(hDoc)->m_view.GetSafeHwnd();
-        HDC dc = GetDC(m_hRef);
-        HGDIOBJ hOld = SelectObject(dc, HGDIOBJ(WORD(g_fontDisplay.GetSafeHandle())));
-        SetTextColor(dc, g_rgbWindowText);
-        SetBkColor(dc, g_rgbWindow);
-        RECT rc{0, 0, int(text.size()) * g_cxChar, g_cyChar};
-        ExtTextOut(dc, 0, 0, ETO_OPAQUE, &rc, text.data(), UINT(text.size()), nullptr);
-        SelectObject(dc, hOld);
-        ReleaseDC(m_hRef, dc);
-        for (int y = 0; y < g_cyChar; ++y)
-            for (int x = 0; x < rc.right; ++x)
-                if (m_session->backingPixel(m_hRef, POINT{x, y}) !=
-                    m_session->backingPixel(hView, POINT{x, nRow * g_cyChar + y}))
-                    return ::testing::AssertionFailure() << "row " << nRow << " differs from \""
-                                                         << text << "\" at column " << x / g_cxChar;
-        return ::testing::AssertionSuccess();
+        return ViewRowShows(*m_session, m_hRef, Doc(hDoc)->m_view.GetSafeHwnd(), nRow, text);
     }
     // The second line's offset as the radix shows it.
     static std::string SecondOffset(bool bDecimal) { return bDecimal ? "00000016" : "00000010"; }
@@ -149,7 +135,7 @@ TEST_F(OptionsFontTest, TheOptionsDialogChangesTheRadixOfEveryWindowOnlyWhenItDi
             }
             for (const std::string& key : c.keys) m_session->press(key);
         });
-        ASSERT_TRUE(Choose(400));
+        ASSERT_TRUE(Choose(IDM_OPTIONS_SETTINGS));
         EXPECT_TRUE(m_unexpected.empty());
         EXPECT_EQ(nChecked, c.nCheckedOnOpen);
         EXPECT_TRUE(bButtonsShown);
@@ -158,7 +144,7 @@ TEST_F(OptionsFontTest, TheOptionsDialogChangesTheRadixOfEveryWindowOnlyWhenItDi
             EXPECT_EQ(g_docSizes[WORD(h)] > 0, c.bLaidOut) << Title(h);
             EXPECT_TRUE(RowShows(h, 1, SecondOffset(c.bDecimalAfter != 0))) << Title(h);
         }
-        ASSERT_TRUE(Choose(105));
+        ASSERT_TRUE(Choose(IDM_FILE_EXIT));
         EXPECT_EQ(Setting("Decimal"), std::string(c.szWritten));
         Stop();
         std::filesystem::remove_all(m_config);
@@ -186,7 +172,7 @@ TEST_F(OptionsFontTest, TheFontDialogOffersFixedFacesAtTheCurrentSizeAndChangesE
         m_session->type("14");
         m_session->press("Enter");
     });
-    ASSERT_TRUE(Choose(401));
+    ASSERT_TRUE(Choose(IDM_OPTIONS_FONT));
     EXPECT_TRUE(m_unexpected.empty());
     EXPECT_EQ(shown, (std::vector<std::string>{"DejaVu Sans Mono", "Regular", "10"}));
     EXPECT_NE(std::find(faces.begin(), faces.end(), "Fixedsys"), faces.end());
@@ -216,12 +202,12 @@ TEST_F(OptionsFontTest, TheFontDialogOffersFixedFacesAtTheCurrentSizeAndChangesE
         m_session->press("Escape");
     });
     g_docSizes.clear();
-    ASSERT_TRUE(Choose(401));
+    ASSERT_TRUE(Choose(IDM_OPTIONS_FONT));
     EXPECT_EQ(shown, (std::vector<std::string>{"DejaVu Sans Mono", "Regular", "14"}));
     EXPECT_EQ(g_cyChar, nCell);
     for (HWND h : docs) EXPECT_EQ(g_docSizes[WORD(h)], 0) << Title(h);
 
-    ASSERT_TRUE(Choose(105));
+    ASSERT_TRUE(Choose(IDM_FILE_EXIT));
     EXPECT_EQ(Setting("Font"), std::string("DejaVu Sans Mono"));
     EXPECT_EQ(Setting("Size"), std::to_string(nCell));
 }
@@ -237,7 +223,7 @@ TEST_F(OptionsFontTest, TheDefaultFontOpensAtTheSizeItIsShownAt) {
         shown = {TextOf(hDialog, cmb1), TextOf(hDialog, cmb3)};
         m_session->press("Escape");
     });
-    ASSERT_TRUE(Choose(401));
+    ASSERT_TRUE(Choose(IDM_OPTIONS_FONT));
     // Terminus' 16-pixel strike is 12 points at 96 dpi.
     EXPECT_EQ(shown, (std::vector<std::string>{"Terminus", "12"}));
 }
@@ -277,7 +263,7 @@ TEST_F(OptionsFontTest, CellsTooSmallOrTooLargeAreHonouredAndDrawnOnlyInsideTheV
             m_session->type(c.szPoints);
             m_session->press("Enter");
         });
-        ASSERT_TRUE(Choose(401));
+        ASSERT_TRUE(Choose(IDM_OPTIONS_FONT));
         if (c.bSmall)
             EXPECT_LT(g_cyChar, 4);
         else

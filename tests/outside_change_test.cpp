@@ -52,7 +52,7 @@ TEST_F(OutsideChangeTest, SaveWritesNothingAndSaysWhatHappened) {
             command.replace(at, 2, m_path);
         Run(command + m_path);
         m_boxes.clear();
-        ASSERT_TRUE(Choose(101));
+        ASSERT_TRUE(Choose(IDM_FILE_SAVE));
         ASSERT_EQ(m_boxes.size(), 1u);
         EXPECT_EQ(m_boxes[0], "File " + m_path + r.message);
         EXPECT_EQ(DiskLength(), r.lLength);
@@ -71,7 +71,7 @@ TEST_F(OutsideChangeTest, ClosePromptsYesKeepsTheWindowWhenTheFileWasTruncated) 
     Run("truncate -s 50000 " + m_path);
     m_boxes.clear();
     Answer("y");
-    ASSERT_TRUE(Choose(102));
+    ASSERT_TRUE(Choose(IDM_FILE_CLOSE));
     ASSERT_EQ(m_boxes.size(), 2u);
     EXPECT_EQ(m_boxes[0], "File data has been changed.\nSave changes to disk?");
     EXPECT_NE(m_boxes[1].find("Its length is now 50000 bytes; nothing was saved."),
@@ -106,13 +106,13 @@ TEST_F(OutsideChangeTest, ActivationTellsOfEachOutsideChangeOnce) {
     ASSERT_TRUE(Idle());
     EXPECT_EQ(Title(ActiveDocument()), "first");
     OnDialog("Open", [this](HWND) { m_session->press("Escape"); });
-    ASSERT_TRUE(Choose(100));
+    ASSERT_TRUE(Choose(IDM_FILE_OPEN));
     EXPECT_EQ(m_boxes.size(), 1u);
 
     // A new change is news again, here seen when the frame is active once more.
     Run("rm -f " + m_path);
     OnDialog("Open", [this](HWND) { m_session->press("Escape"); });
-    ASSERT_TRUE(Choose(100));
+    ASSERT_TRUE(Choose(IDM_FILE_OPEN));
     ASSERT_EQ(m_boxes.size(), 2u);
     EXPECT_EQ(m_boxes[1], "File " + m_path +
                               " has been replaced or deleted by another program.\nIt can no "

@@ -126,19 +126,8 @@ TEST_F(PrintCupsTest, CancelMidJobCancelsItInCups) {
     ASSERT_TRUE(m_cups->AddQueue("LASER", true));
     ASSERT_TRUE(Start());
     ASSERT_TRUE(Open("BIG.BIN", 1 << 20));
-    struct Row {
-        const char* name;
-        std::function<void(HWND)> press;
-    };
-    const Row rows[] = {
-        {"the Cancelar button",
-         [this](HWND hDlg) {
-             m_session->click(GetDlgItem(hDlg, IDCANCEL), POINT{8, 6});
-         }},
-        {"Escape", [this](HWND) { m_session->press("Escape"); }},
-    };
     int nJobs = 0;
-    for (const Row& r : rows) {
+    for (const CancelWay& r : CancelWays(false)) {
         SCOPED_TRACE(r.name);
         m_boxes.clear();
         ResetPrinterCounts();

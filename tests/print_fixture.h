@@ -219,6 +219,26 @@ protected:
         EXPECT_FALSE(g_pPrintJob->m_pAbortDlg);
         EXPECT_FALSE(g_pPrintJob->m_hWndAbort);
     }
+
+    // The ways a user cancels a job from its progress dialog: the button, Escape and, with
+    // bSystemMenu, the system menu's Close.
+    struct CancelWay {
+        const char* name;
+        std::function<void(HWND)> press;
+    };
+    std::vector<CancelWay> CancelWays(bool bSystemMenu) {
+        std::vector<CancelWay> ways = {
+            {"the Cancelar button",
+             [this](HWND hDlg) {
+                 m_session->click(GetDlgItem(hDlg, IDCANCEL), POINT{8, 6});
+             }},
+            {"Escape", [this](HWND) { m_session->press("Escape"); }},
+        };
+        if (bSystemMenu)
+            ways.push_back(
+                {"the system menu's Close", [this](HWND) { m_session->press("Alt+F4"); }});
+        return ways;
+    }
 };
 
 }  // namespace app_test

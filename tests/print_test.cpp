@@ -273,20 +273,8 @@ protected:
 TEST_F(PrintCancelTest, CancelStopsBeforeTheNextLineAndSaysSo) {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(Open("BIG.BIN", 1 << 20));
-    struct Row {
-        const char* name;
-        std::function<void(HWND)> press;
-    };
-    const Row rows[] = {
-        {"the Cancelar button",
-         [this](HWND hDlg) {
-             m_session->click(GetDlgItem(hDlg, IDCANCEL), POINT{8, 6});
-         }},
-        {"Escape", [this](HWND) { m_session->press("Escape"); }},
-        {"the system menu's Close", [this](HWND) { m_session->press("Alt+F4"); }},
-    };
     int n = 0;
-    for (const Row& r : rows) {
+    for (const CancelWay& r : CancelWays(true)) {
         SCOPED_TRACE(r.name);
         m_boxes.clear();
         ResetPrinterCounts();

@@ -34,13 +34,13 @@ TEST_F(ScreenTest, DocumentWindowsShowWhatARepaintDrawsAfterEveryArrangement) {
     EXPECT_TRUE(Repainted()) << "maximised";
     SendMessage(Client(), WM_MDIRESTORE, WPARAM(WORD(hThird)), 0);
     EXPECT_TRUE(Repainted()) << "restored from maximised";
-    ASSERT_TRUE(Choose(800));
+    ASSERT_TRUE(Choose(IDM_WINDOW_CASCADE));
     EXPECT_TRUE(Repainted()) << "cascaded";
-    ASSERT_TRUE(Choose(801));
+    ASSERT_TRUE(Choose(IDM_WINDOW_TILE));
     EXPECT_TRUE(Repainted()) << "tiled";
     ShowWindow(hSecond, SW_MINIMIZE);
     EXPECT_TRUE(Repainted()) << "one minimised";
-    ASSERT_TRUE(Choose(801));
+    ASSERT_TRUE(Choose(IDM_WINDOW_TILE));
     EXPECT_TRUE(Repainted()) << "tiled above the icon";
     SendMessage(Client(), WM_MDIRESTORE, WPARAM(WORD(hSecond)), 0);
     EXPECT_TRUE(Repainted()) << "icon restored";

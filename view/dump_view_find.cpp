@@ -101,18 +101,18 @@ BOOL CDumpView::ReplaceMatches(const CMatchList& list, const BYTEPATTERN& replac
         CWaitCursor wait;
         changes.reserve(size_t(lBytes));
         std::vector<BYTE> now(static_cast<size_t>(n));
-        ForEachMatchSpan(m_file, list, [&](long lSpan, const BYTE* pSpan, long, long nFirst,
-                                          long nMatches) {
-            list.ForEachFrom(nFirst, [&](long lOffset) {
-                const BYTE* pOld = pSpan + (lOffset - lSpan);
-                ApplyReplacement(replacement, pOld, now.data());
-                // Bytes that stay as they are are no change.
-                for (long i = 0; i < n; ++i)
-                    if (now[size_t(i)] != pOld[i])
-                        changes.push_back({lOffset + i, now[size_t(i)]});
-                return --nMatches > 0;
-            });
-        });
+        ForEachMatchSpan(m_file, list,
+                         [&](long lSpan, const BYTE* pSpan, long, long nFirst, long nMatches) {
+                             list.ForEachFrom(nFirst, [&](long lOffset) {
+                                 const BYTE* pOld = pSpan + (lOffset - lSpan);
+                                 ApplyReplacement(replacement, pOld, now.data());
+                                 // Bytes that stay as they are are no change.
+                                 for (long i = 0; i < n; ++i)
+                                     if (now[size_t(i)] != pOld[i])
+                                         changes.push_back({lOffset + i, now[size_t(i)]});
+                                 return --nMatches > 0;
+                             });
+                         });
     } catch (const CFileException& e) {
         ReportFileError(m_path, e);
         return FALSE;
@@ -139,18 +139,19 @@ BOOL CDumpView::WriteReplacements(const CMatchList& list, const BYTEPATTERN& rep
     try {
         CWaitCursor wait;
         std::vector<BYTE> now(static_cast<size_t>(n));
-        ForEachMatchSpan(m_file, list, [&](long lSpan, const BYTE* pSpan, long lCount,
-                                          long nFirst, long nMatches) {
-            std::vector<BYTE> span(pSpan, pSpan + lCount);
-            list.ForEachFrom(nFirst, [&](long lOffset) {
-                BYTE* p = span.data() + (lOffset - lSpan);
-                ApplyReplacement(replacement, p, now.data());
-                std::copy(now.begin(), now.end(), p);
-                return --nMatches > 0;
+        ForEachMatchSpan(
+            m_file, list,
+            [&](long lSpan, const BYTE* pSpan, long lCount, long nFirst, long nMatches) {
+                std::vector<BYTE> span(pSpan, pSpan + lCount);
+                list.ForEachFrom(nFirst, [&](long lOffset) {
+                    BYTE* p = span.data() + (lOffset - lSpan);
+                    ApplyReplacement(replacement, p, now.data());
+                    std::copy(now.begin(), now.end(), p);
+                    return --nMatches > 0;
+                });
+                m_file.Seek(lSpan, CFile::begin);
+                m_file.WriteBlock(span.data(), LONG(lCount));
             });
-            m_file.Seek(lSpan, CFile::begin);
-            m_file.WriteBlock(span.data(), LONG(lCount));
-        });
         m_file.Flush();
     } catch (const CFileException& e) {
         ReportFileError(m_path, e);

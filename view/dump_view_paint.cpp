@@ -46,8 +46,8 @@ void CDumpView::DrawLine(CDC& dc, const DumpLayout& layout, int y, const char* s
     BYTE look[kDumpLineBytes];
     for (long k = 0; k < kDumpLineBytes; ++k)
         look[k] = bSelected && k >= s0 && k < s1 ? kSelected
-                  : pMatched && pMatched[k]     ? kMatched
-                                                : kPlain;
+                  : pMatched && pMatched[k]      ? kMatched
+                                                 : kPlain;
     BYTE columns[kDumpLineMaxColumns] = {};
     for (long k = 0; k < kDumpLineBytes;) {
         long e = k + 1;

@@ -10,6 +10,9 @@
 #include "search/search_state.h"
 #include "store/message.h"
 
+// platform
+#include "platform/afx/pump.h"
+
 // std
 #include <cstring>
 
@@ -87,17 +90,7 @@ void CDumpView::SearchBytes(const BYTE* pattern, short count, BOOL bForward, BOO
 
     // What arrived during the scan is handled before the outcome shows; it may close this
     // very window. A request to quit is kept for the message loop.
-    const HWND hSelf = m_hWnd;
-    MSG msg;
-    while (::PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            ::PostQuitMessage(int(msg.wParam));
-            break;
-        }
-        ::TranslateMessage(&msg);
-        ::DispatchMessage(&msg);
-    }
-    if (hSelf && (!::IsWindow(hSelf) || CWnd::FromHandlePermanent(hSelf) != this))
+    if (!AfxPumpWaitingMessages(this))
         return;
 
     switch (result.outcome) {

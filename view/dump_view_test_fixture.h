@@ -9,6 +9,7 @@
 #include "store/byte_file_test_util.h"
 #include "view/dump_line.h"
 #include "view/dump_view.h"
+#include "view/reference_row.h"
 
 // platform
 #include "platform/kernel/file_faults.h"
@@ -161,23 +162,7 @@ protected:
     // Whether the row shows exactly the text drawn in the normal colours by a reference
     // ExtTextOut of its own, cell for cell.
     ::testing::AssertionResult RowShows(int nRow, const std::string& text) {
-        HWND hRef = m_hRef;
-        HDC dc = GetDC(hRef);
-        HGDIOBJ hOld = SelectObject(dc, HGDIOBJ(WORD(g_fontDisplay.GetSafeHandle())));
-        SetTextColor(dc, g_rgbWindowText);
-        SetBkColor(dc, g_rgbWindow);
-        RECT rc{0, 0, int(text.size()) * g_cxChar, g_cyChar};
-        ExtTextOut(dc, 0, 0, ETO_OPAQUE, &rc, text.data(), UINT(text.size()), nullptr);
-        SelectObject(dc, hOld);
-        ReleaseDC(hRef, dc);
-        ::testing::AssertionResult result = ::testing::AssertionSuccess();
-        for (int y = 0; y < g_cyChar && result; ++y)
-            for (int x = 0; x < rc.right && result; ++x)
-                if (m_session.backingPixel(hRef, POINT{x, y}) != Pixel(x, nRow * g_cyChar + y))
-                    result = ::testing::AssertionFailure()
-                             << "row " << nRow << " differs from \"" << text << "\" at column "
-                             << x / g_cxChar;
-        return result;
+        return ViewRowShows(m_session, m_hRef, View(), nRow, text);
     }
     // The dump line the view should show for lLine.
     std::string LineText(long lLine) {

@@ -8,6 +8,7 @@
 
 // e2e
 #include "e2e/sample/sample_protocol.h"
+#include "platform/testing/sample_text.h"
 
 // std
 #include <cstdio>
@@ -125,16 +126,10 @@ void paintText(HWND h) {
     HFONT old = SelectObject(dc, s.font);
     SetTextColor(dc, kTextColor);
     SetBkColor(dc, kBackColor);
-    RECT rc;
-    GetClientRect(h, &rc);
-    int first = ps.rcPaint.top / s.cyChar;
-    int last = (ps.rcPaint.bottom - 1) / s.cyChar;
-    for (int row = first; row <= last; ++row) {
-        char line[64] = "";
-        int n = row < kLineCount ? std::snprintf(line, sizeof line, "Line %03d ABCDEFGH", row) : 0;
-        RECT cell{0, row * s.cyChar, rc.right, (row + 1) * s.cyChar};
-        ExtTextOut(dc, 0, row * s.cyChar, ETO_OPAQUE, &cell, line, UINT(n), nullptr);
-    }
+    platform::testing::paintSampleRows(
+        h, dc, ps.rcPaint, s.cyChar, [](int row, char* line, size_t size) {
+            return row < kLineCount ? std::snprintf(line, size, "Line %03d ABCDEFGH", row) : 0;
+        });
     SelectObject(dc, old);
     EndPaint(h, &ps);
 }
@@ -142,17 +137,8 @@ void paintText(HWND h) {
 LRESULT textProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     Sample& s = sample();
     switch (m) {
-        case WM_CREATE: {
-            HDC dc = GetDC(h);
-            HFONT old = SelectObject(dc, s.font);
-            TEXTMETRIC tm;
-            GetTextMetrics(dc, &tm);
-            SelectObject(dc, old);
-            ReleaseDC(h, dc);
-            s.cxChar = tm.tmAveCharWidth;
-            s.cyChar = tm.tmHeight;
-            return s.cxChar > 0 && s.cyChar > 0 ? 0 : -1;
-        }
+        case WM_CREATE:
+            return platform::testing::measureSampleCell(h, s.font, &s.cxChar, &s.cyChar) ? 0 : -1;
         case WM_PAINT:
             paintText(h);
             return 0;

@@ -4,6 +4,7 @@
 
 // platform
 #include "platform/afx/app.h"
+#include "platform/afx/pump.h"
 #include "platform/afx/register_class.h"
 
 // std
@@ -217,6 +218,37 @@ TEST_F(AfxWindowTest, ObjectIsDetachedAfterTheWindowIsDestroyed) {
     EXPECT_TRUE(wnd.bPostNcDestroy);
     EXPECT_EQ(CWnd::FromHandlePermanent(hWnd), nullptr);
     EXPECT_EQ(CWnd::FromHandle(hWnd), nullptr);
+}
+
+// A long operation's pump: what waits is handled, a quit stays for the loop, a stop flag ends
+// the pump, and the answer says whether the window the operation works for is still there.
+TEST_F(AfxWindowTest, NestedPumpSaysWhetherTheWindowSurvived) {
+    CProbeWnd kept, closed;
+    ASSERT_TRUE(kept.CreateTopLevel());
+    ASSERT_TRUE(closed.CreateTopLevel());
+    PumpUntilIdle();
+    kept.log.clear();
+    ASSERT_TRUE(kept.PostMessage(kMsgPing));
+    EXPECT_TRUE(AfxPumpWaitingMessages(&kept));
+    EXPECT_EQ(std::count(kept.log.begin(), kept.log.end(), "ping"), 1);
+
+    ASSERT_TRUE(closed.PostMessage(WM_CLOSE));
+    EXPECT_FALSE(AfxPumpWaitingMessages(&closed)) << "the window was destroyed meanwhile";
+    EXPECT_TRUE(AfxPumpWaitingMessages(&kept));
+
+    const BOOL bStop = TRUE;
+    ASSERT_TRUE(kept.PostMessage(kMsgPing));
+    EXPECT_TRUE(AfxPumpWaitingMessages(&kept, nullptr, &bStop));
+    EXPECT_EQ(std::count(kept.log.begin(), kept.log.end(), "ping"), 1) << "a stopped pump";
+
+    // The ping the stopped pump left comes first; then the quit, which the pump leaves.
+    ::PostQuitMessage(3);
+    EXPECT_TRUE(AfxPumpWaitingMessages(&kept));
+    EXPECT_EQ(std::count(kept.log.begin(), kept.log.end(), "ping"), 2);
+    MSG msg;
+    ASSERT_TRUE(::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, UINT(WM_QUIT)) << "the quit is left for the message loop";
+    EXPECT_EQ(msg.wParam, WPARAM(3));
 }
 
 TEST_F(AfxWindowTest, DestroyingTheObjectDestroysItsWindowAndChildren) {

@@ -12,6 +12,10 @@
 #include <sstream>
 #include <string>
 
+// host
+#include <sys/wait.h>
+#include <unistd.h>
+
 // gtest
 #include <gtest/gtest.h>
 
@@ -191,6 +195,47 @@ TEST_F(PrinterDcTest, AbandonedDocumentsLeaveNoFile) {
         EXPECT_EQ(FileCount(), 0u);
     }
     EXPECT_EQ(GetPrinterCounts().nLiveDCs, 0);
+}
+
+// A job killed before its end leaves its temporary behind; the next print to that folder
+// removes it, and only it: a running process's temporary, another name and a link stay.
+TEST_F(PrinterDcTest, TheNextPrintRemovesTemporariesOfProcessesThatAreGone) {
+    pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    auto touch = [&](const std::string& name) { std::ofstream(Path(name.c_str())) << "%PDF"; };
+    const std::string stale = ".old.pdf.byteloom-" + std::to_string(gone) + "-a1B2c3";
+    const std::string live = ".mine.pdf.byteloom-" + std::to_string(::getppid()) + "-x9Y8z7";
+    const std::string other = ".notes.txt.swp";
+    touch(stale);
+    touch(live);
+    touch(other);
+    fs::create_symlink(Path(other.c_str()),
+                       Path((".link.pdf.byteloom-" + std::to_string(gone) + "-q1w2e3").c_str()));
+
+    std::string out = Path("new.pdf");
+    HDC dc = Pdf();
+    DOCINFO info{sizeof(DOCINFO), "doc", out.c_str()};
+    ASSERT_GT(StartDoc(dc, &info), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    // The job's own temporary says whose it is.
+    bool bOwn = false;
+    for (const auto& entry : fs::directory_iterator(m_dir))
+        bOwn = bOwn || entry.path().filename().string().rfind(
+                           ".new.pdf.byteloom-" + std::to_string(::getpid()) + "-", 0) == 0;
+    EXPECT_TRUE(bOwn) << "no temporary named after the job's process";
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+
+    EXPECT_FALSE(fs::exists(Path(stale.c_str()))) << "the dead process's temporary stayed";
+    EXPECT_TRUE(fs::exists(Path(live.c_str())));
+    EXPECT_TRUE(fs::exists(Path(other.c_str())));
+    EXPECT_TRUE(
+        fs::is_symlink(Path((".link.pdf.byteloom-" + std::to_string(gone) + "-q1w2e3").c_str())));
+    EXPECT_TRUE(fs::exists(out));
 }
 
 TEST_F(PrinterDcTest, PrinterFileAsksForTheNameAndFailsWhenRefused) {

@@ -11,6 +11,7 @@
 // host
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -62,6 +63,13 @@ int refusalFor(mode_t mode) {
     return S_ISDIR(mode) ? EISDIR : ENXIO;
 }
 
+// The kernel's own file systems: a write there changes a setting of the running system, so
+// their files are only ever opened for reading.
+bool isKernelFileSystem(const struct statfs& fs) {
+    constexpr long kProc = 0x9fa0, kSysfs = 0x62656572;
+    return long(fs.f_type) == kProc || long(fs.f_type) == kSysfs;
+}
+
 }  // namespace
 
 HFILE _lopen(LPCSTR lpszPath, int nMode) {
@@ -96,6 +104,11 @@ HFILE _lopen(LPCSTR lpszPath, int nMode) {
             return HFILE_ERROR;
         }
     }
+    struct statfs fs;
+    if (access != O_RDONLY && ::statfs(lpszPath, &fs) == 0 && isKernelFileSystem(fs)) {
+        errno = EACCES;
+        return HFILE_ERROR;
+    }
 
     // O_NONBLOCK keeps the open from waiting on a FIFO that the path may have become since the
     // stat; fstat then decides on what was actually opened.
@@ -111,6 +124,8 @@ HFILE _lopen(LPCSTR lpszPath, int nMode) {
         err = errno;
     } else if (int refused = refusalFor(st.st_mode)) {
         err = refused;
+    } else if (access != O_RDONLY && ::fstatfs(fd, &fs) == 0 && isKernelFileSystem(fs)) {
+        err = EACCES;
     } else {
         int flags = ::fcntl(fd, F_GETFL);
         if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)
@@ -212,6 +227,10 @@ LONG _hwrite(HFILE hFile, const void* pBuffer, LONG lCount) {
     } while (put < 0 && errno == EINTR);
     if (put < 0)
         return -1;
+    // Nothing written and no error: on a file that is a full disk in practice, and a cause
+    // of "unspecified" would tell the user nothing.
+    if (put == 0 && lCount > 0)
+        errno = ENOSPC;
     if (pos)
         *pos += put;
     g_fileCounts.lBytesWritten += put;

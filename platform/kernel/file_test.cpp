@@ -168,6 +168,23 @@ TEST_F(HostFileTest, RefusesWhatIsNotAFile) {
     close(s);
 }
 
+// The kernel's own files are settings of the running system: never opened for writing, even
+// where their modes would allow it (a process may write its own /proc/self/comm).
+TEST_F(HostFileTest, KernelFilesOpenOnlyForReading) {
+    for (const char* path : {"/proc/self/comm", "/sys/kernel/mm/transparent_hugepage/enabled"}) {
+        struct stat st;
+        if (::stat(path, &st) != 0)
+            continue;  // not every kernel has the second
+        errno = 0;
+        EXPECT_EQ(_lopen(path, OF_READWRITE), HFILE_ERROR) << path;
+        EXPECT_EQ(errno, EACCES) << path;
+        HFILE h = _lopen(path, OF_READ);
+        EXPECT_NE(h, HFILE_ERROR) << path;
+        if (h != HFILE_ERROR)
+            _lclose(h);
+    }
+}
+
 TEST_F(HostFileTest, BlockDeviceOpensWithItsLength) {
     // Read-only, on whatever block device this machine lets us open.
     for (const auto& entry : fs::directory_iterator("/dev")) {

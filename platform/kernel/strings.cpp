@@ -84,3 +84,17 @@ LPSTR AnsiLower(LPSTR sz) {
     }
     return sz;
 }
+
+size_t Utf8CutBefore(LPCSTR text, size_t nLength, size_t nMax) {
+    if (nMax >= nLength)
+        return nLength;
+    size_t n = nMax;
+    while (n > 0 && Utf8IsContinuation(text[n])) --n;
+    return n;
+}
+
+size_t Utf8CutAfter(LPCSTR text, size_t nLength, size_t nPos) {
+    size_t n = nPos;
+    while (n < nLength && Utf8IsContinuation(text[n])) ++n;
+    return n < nLength ? n : nLength;
+}

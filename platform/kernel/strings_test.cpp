@@ -68,4 +68,32 @@ TEST(Strings, CaseChangeLeavesHighBytesAlone) {
     EXPECT_EQ(AnsiUpper(nullptr), nullptr);
 }
 
+// Cuts land on character starts: "a" + é (2 bytes) + € (3 bytes) + "z" is 7 bytes.
+TEST(Strings, Utf8CutsNeverSplitACharacter) {
+    const char text[] = "a\xc3\xa9\xe2\x82\xacz";
+    const size_t n = sizeof text - 1;
+    const struct {
+        const char* name;
+        size_t at;
+        size_t before;
+        size_t after;
+    } cases[] = {
+        {"at the start", 0, 0, 0},
+        {"after an ASCII byte", 1, 1, 1},
+        {"inside a two-byte character", 2, 1, 3},
+        {"inside a three-byte character, first", 4, 3, 6},
+        {"inside a three-byte character, second", 5, 3, 6},
+        {"before the last byte", 6, 6, 6},
+        {"at the end", 7, 7, 7},
+        {"past the end", 9, 7, 7},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf8CutBefore(text, n, c.at), c.before) << c.name;
+        EXPECT_EQ(Utf8CutAfter(text, n, c.at), c.after) << c.name;
+    }
+    // Continuation bytes without a start go back to the very beginning.
+    EXPECT_EQ(Utf8CutBefore("\x80\x80\x80", 3, 2), 0u);
+    EXPECT_EQ(Utf8CutAfter("\x80\x80\x80", 3, 0), 3u);
+}
+
 }  // namespace

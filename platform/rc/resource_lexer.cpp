@@ -1,5 +1,8 @@
 #include "platform/rc/resource_lexer.h"
 
+// platform
+#include "platform/kernel/strings.h"
+
 namespace platform {
 
 namespace {
@@ -68,10 +71,7 @@ std::string shortened(std::string_view text) {
     if (text.size() <= kShown) {
         return std::string(text);
     }
-    size_t cut = kShown;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
-        --cut;  // never split a character
-    }
+    const size_t cut = Utf8CutBefore(text.data(), text.size(), kShown);
     return std::string(text.substr(0, cut)) + "...";
 }
 

@@ -158,8 +158,11 @@ bool ScriptParser::parseScript() {
 bool ScriptParser::directive() {
     Token hash = m_token;
     advance();
+    if (m_token.kind == TokenKind::Name && m_token.line == hash.line && m_token.text == "include") {
+        return include(hash);
+    }
     if (m_token.kind != TokenKind::Name || m_token.line != hash.line || m_token.text != "define") {
-        return failAt(hash, "only #define is understood after '#'");
+        return failAt(hash, "only #define and #include are understood after '#'");
     }
     advance();
     if (m_token.kind != TokenKind::Name || m_token.line != hash.line) {
@@ -193,6 +196,48 @@ bool ScriptParser::directive() {
     auto [it, inserted] = m_defines.emplace(name.text, value);
     if (!inserted && it->second != value) {
         return failAt(name, name.text + " is already defined as " + std::to_string(it->second));
+    }
+    return true;
+}
+
+// An included file holds names for numbers, shared with the program's code: only #define
+// lines and comments, read with the script's own rules. It may not include another.
+bool ScriptParser::include(const Token& hash) {
+    advance();
+    if (m_token.kind != TokenKind::String || m_token.line != hash.line) {
+        return expected("a file name in double quotes after #include");
+    }
+    Token name = m_token;
+    advance();
+    if (m_token.kind != TokenKind::End && m_token.line == hash.line) {
+        return expected("the end of the line after the #include's file name");
+    }
+    if (m_includeDepth > 0) {
+        return failAt(name, "an included file may not include another");
+    }
+    std::optional<std::vector<BYTE>> bytes;
+    if (m_files) {
+        bytes = m_files(name.text);
+    }
+    if (!bytes) {
+        return failAt(name, "the included file \"" + name.text + "\" was not found");
+    }
+    std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    ScriptParser inner(text, m_files);
+    inner.m_includeDepth = m_includeDepth + 1;
+    inner.m_defines = std::move(m_defines);
+    inner.m_items = m_items;
+    while (!inner.m_failed && inner.m_token.kind != TokenKind::End) {
+        if (inner.m_token.kind != TokenKind::Hash) {
+            inner.expected("only #define lines");
+            break;
+        }
+        inner.directive();
+    }
+    m_defines = std::move(inner.m_defines);
+    m_items = inner.m_items;
+    if (inner.m_failed) {
+        return failAt(name, "in \"" + name.text + "\", " + inner.m_error.text());
     }
     return true;
 }
@@ -509,12 +554,28 @@ bool ScriptParser::accelEntry(AccelEntry& entry) {
         !wordValue(entry.command, "the accelerator's command id")) {
         return false;
     }
+    BYTE flags = 0;
+    if (!accelOptions(at, flags)) {
+        return false;
+    }
+    if (isText) {
+        if (!accelTextKey(at, text, (flags & FVIRTKEY) != 0, code)) {
+            return false;
+        }
+    } else if (code < 0 || code > 0xFFFF) {
+        return failAt(at, "an accelerator's key must be from 0 to 65535");
+    }
+    entry.flags = flags;
+    entry.key = static_cast<WORD>(code);
+    return true;
+}
+
+bool ScriptParser::accelOptions(const Token& at, BYTE& flags) {
     static const struct {
         const char* word;
         BYTE flag;
     } kOptions[] = {{"VIRTKEY", FVIRTKEY}, {"NOINVERT", FNOINVERT}, {"SHIFT", FSHIFT},
                     {"CONTROL", FCONTROL}, {"ALT", FALT},           {"ASCII", 0}};
-    BYTE flags = 0;
     bool ascii = false;
     while (m_token.kind == TokenKind::Comma) {
         advance();
@@ -540,61 +601,59 @@ bool ScriptParser::accelEntry(AccelEntry& entry) {
                       "SHIFT, CONTROL and ALT need a VIRTKEY entry; a character entry "
                       "matches the character typed (\"^Z\" for Ctrl+Z)");
     }
-    if (isText) {
-        if (text.size() == 2 && text[0] == '^') {
-            char c = text[1];
-            if (c >= 'a' && c <= 'z') {
-                c = static_cast<char>(c - 'a' + 'A');
-            }
-            if (c < '@' || c > '_') {
-                return failAt(at,
-                              "after '^' comes a letter (or one of @[\\]^_) in \"" + text + "\"");
-            }
-            if (virtKey) {
-                return failAt(at, "a control character such as \"" + text +
-                                      "\" is not a virtual key; write the letter with VIRTKEY, "
-                                      "CONTROL");
-            }
-            code = c - '@';
-        } else {
-            // One character, which the lexer has already checked as UTF-8.
-            auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-            size_t length = text.empty()     ? 0
-                            : byte(0) < 0x80 ? 1
-                            : byte(0) < 0xE0 ? 2
-                            : byte(0) < 0xF0 ? 3
-                                             : 4;
-            if (text.empty() || text.size() != length) {
-                return failAt(at,
-                              "an accelerator's text must be one character, or '^' and a "
-                              "letter, not \"" +
-                                  text + "\"");
-            }
-            uint32_t cp = length == 1   ? byte(0)
-                          : length == 2 ? ((byte(0) & 0x1Fu) << 6) | (byte(1) & 0x3Fu)
-                          : length == 3 ? ((byte(0) & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) |
-                                              (byte(2) & 0x3Fu)
-                                        : 0x10000;
-            if (cp > 0xFFFF) {
-                return failAt(at, "an accelerator's character must be below U+10000");
-            }
-            if (virtKey) {
-                if (cp >= 'a' && cp <= 'z') {
-                    cp = cp - 'a' + 'A';
-                }
-                if (!((cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9'))) {
-                    return failAt(at,
-                                  "a VIRTKEY entry's text must be a letter or a digit; use "
-                                  "a VK_ name for other keys");
-                }
-            }
-            code = cp;
+    return true;
+}
+
+bool ScriptParser::accelTextKey(const Token& at, const std::string& text, bool virtKey,
+                                int64_t& code) {
+    if (text.size() == 2 && text[0] == '^') {
+        char c = text[1];
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
         }
-    } else if (code < 0 || code > 0xFFFF) {
-        return failAt(at, "an accelerator's key must be from 0 to 65535");
+        if (c < '@' || c > '_') {
+            return failAt(at, "after '^' comes a letter (or one of @[\\]^_) in \"" + text + "\"");
+        }
+        if (virtKey) {
+            return failAt(at, "a control character such as \"" + text +
+                                  "\" is not a virtual key; write the letter with VIRTKEY, "
+                                  "CONTROL");
+        }
+        code = c - '@';
+        return true;
     }
-    entry.flags = flags;
-    entry.key = static_cast<WORD>(code);
+    // One character, which the lexer has already checked as UTF-8.
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    size_t length = text.empty()     ? 0
+                    : byte(0) < 0x80 ? 1
+                    : byte(0) < 0xE0 ? 2
+                    : byte(0) < 0xF0 ? 3
+                                     : 4;
+    if (text.empty() || text.size() != length) {
+        return failAt(at,
+                      "an accelerator's text must be one character, or '^' and a "
+                      "letter, not \"" +
+                          text + "\"");
+    }
+    uint32_t cp = length == 1   ? byte(0)
+                  : length == 2 ? ((byte(0) & 0x1Fu) << 6) | (byte(1) & 0x3Fu)
+                  : length == 3
+                      ? ((byte(0) & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu)
+                      : 0x10000;
+    if (cp > 0xFFFF) {
+        return failAt(at, "an accelerator's character must be below U+10000");
+    }
+    if (virtKey) {
+        if (cp >= 'a' && cp <= 'z') {
+            cp = cp - 'a' + 'A';
+        }
+        if (!((cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9'))) {
+            return failAt(at,
+                          "a VIRTKEY entry's text must be a letter or a digit; use "
+                          "a VK_ name for other keys");
+        }
+    }
+    code = cp;
     return true;
 }
 

@@ -65,7 +65,9 @@ TEST(ResourceParserErrors, ScriptAndDefines) {
         {"no resource name", "\n, MENU", 2, 1, "a resource name or number"},
         {"resource number too large", "70000 MENU BEGIN END", 1, 1, "0 to 65535"},
         {"empty quoted name", "\"\" MENU BEGIN END", 1, 1, "1 to 255 bytes"},
-        {"#include", "#include \"x.h\"", 1, 1, "only #define"},
+        {"#undef", "#undef X", 1, 1, "only #define and #include"},
+        {"#include of a missing file", "\n#include \"x.h\"", 2, 10, "\"x.h\" was not found"},
+        {"#include without a name", "#include x.h", 1, 10, "a file name in double quotes"},
         {"#define without a value", "#define A\nM MENU BEGIN END", 1, 9, "a value for A"},
         {"#define with junk after it", "#define A 1 2", 1, 13, "the end of the line"},
         {"#define redefined", "#define A 1\n#define A 2", 2, 9, "already defined as 1"},
@@ -88,6 +90,27 @@ TEST(ResourceParserErrors, ScriptAndDefines) {
     };
     for (const Case& c : cases) {
         expectError(c);
+    }
+}
+
+// An included file names numbers and nothing else; its errors say where in it they are.
+TEST(ResourceParserErrors, IncludedFiles) {
+    const platform::testing::Files files = {
+        {"menu.h", platform::testing::textFile("M MENU BEGIN END")},
+        {"nested.h", platform::testing::textFile("#include \"ids.h\"")},
+        {"clash.h", platform::testing::textFile("// ids\n#define A 2")},
+        {"bad.h", platform::testing::textFile("#define A\n")},
+    };
+    const Case cases[] = {
+        {"a resource in an included file", "#include \"menu.h\"", 1, 10,
+         "in \"menu.h\", line 1, column 1: expected only #define lines"},
+        {"an include inside an include", "#include \"nested.h\"", 1, 10, "may not include"},
+        {"a name defined twice across files", "#define A 1\n#include \"clash.h\"", 2, 10,
+         "line 2, column 9: A is already defined as 1"},
+        {"a broken #define inside", "#include \"bad.h\"", 1, 10, "a value for A"},
+    };
+    for (const Case& c : cases) {
+        expectError(c, files);
     }
 }
 

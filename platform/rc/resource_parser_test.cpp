@@ -122,6 +122,23 @@ TEST(ResourceParser, NamesNumbersAndDefines) {
     EXPECT_EQ(set.findDialog(ResourceKey::number(5)), nullptr);
 }
 
+// A header of names shared with C++ code: its #define lines serve the script that includes it.
+TEST(ResourceParser, IncludedDefines) {
+    const platform::testing::Files files = {
+        {"ids.h",
+         platform::testing::textFile(
+             "// Command numbers.\n#define IDM_OPEN 100\n#define IDM_BOTH (IDM_OPEN | 1)\n")}};
+    ResourceSet set = parseOk(R"(
+        #include "ids.h"
+        #define IDM_OPEN 100
+        M MENU BEGIN MENUITEM "a", IDM_OPEN MENUITEM "b", IDM_BOTH END
+    )",
+                              files);
+    ASSERT_EQ(set.menus.size(), 1u);
+    EXPECT_EQ(set.menus[0].items[0].id, 100);
+    EXPECT_EQ(set.menus[0].items[1].id, 101);
+}
+
 TEST(ResourceParser, KeysAsWin16CallsPassThem) {
     struct Case {
         const char* name;

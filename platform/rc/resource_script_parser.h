@@ -38,6 +38,7 @@ private:
 
     // Statements
     bool directive();
+    bool include(const Token& hash);
     bool resourceName(ResourceKey& key);
     bool skipLoadOptions();
     bool menu(const ResourceKey& key, const Token& at);
@@ -45,6 +46,9 @@ private:
     bool menuItemOptions(UINT& flags);
     bool accelerators(const ResourceKey& key, const Token& at);
     bool accelEntry(AccelEntry& entry);
+    bool accelOptions(const Token& at, BYTE& flags);
+    // The key of an entry written as text: "^Z" for a control character, or one character.
+    bool accelTextKey(const Token& at, const std::string& text, bool virtKey, int64_t& code);
     bool dialog(const ResourceKey& key, const Token& at);
     bool control(DialogControl& control);
     bool controlRect(DialogControl& control);
@@ -76,6 +80,7 @@ private:
     std::vector<int> m_dialogLines;
     std::vector<int> m_iconLines;
     size_t m_items = 0;
+    int m_includeDepth = 0;
     bool m_failed = false;
     ResourceScriptError m_error;
     ResourceSet m_set;

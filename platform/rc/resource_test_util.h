@@ -27,6 +27,11 @@ inline ResourceFileSource sourceOf(const Files& files) {
     };
 }
 
+// The bytes of a text file, for the files a script includes.
+inline std::vector<BYTE> textFile(std::string_view text) {
+    return std::vector<BYTE>(text.begin(), text.end());
+}
+
 inline ResourceSet parseOk(const std::string& script, const Files& files = {}) {
     ResourceScriptParse parse = parseResourceScript(script, sourceOf(files));
     EXPECT_TRUE(parse.resources) << parse.error.text() << "\nin:\n" << script;

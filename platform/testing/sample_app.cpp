@@ -1,5 +1,8 @@
 #include "platform/testing/sample_app.h"
 
+// platform
+#include "platform/testing/sample_text.h"
+
 // std
 #include <algorithm>
 #include <cstdio>
@@ -26,35 +29,20 @@ void scrollLines(HWND h, int n) {
 LRESULT textProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     SampleApp& app = *g_app;
     switch (m) {
-        case WM_CREATE: {
-            HDC dc = GetDC(h);
-            HFONT old = SelectObject(dc, app.font);
-            TEXTMETRIC tm;
-            GetTextMetrics(dc, &tm);
-            SelectObject(dc, old);
-            ReleaseDC(h, dc);
-            app.cxChar = tm.tmAveCharWidth;
-            app.cyChar = tm.tmHeight;
-            return app.cxChar > 0 && app.cyChar > 0 ? 0 : -1;
-        }
+        case WM_CREATE:
+            return measureSampleCell(h, app.font, &app.cxChar, &app.cyChar) ? 0 : -1;
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(h, &ps);
             app.lastPaint = ps.rcPaint;
             ++app.paints;
             HFONT old = SelectObject(dc, app.font);
-            RECT rc;
-            GetClientRect(h, &rc);
-            int first = ps.rcPaint.top / app.cyChar;
-            int last = (ps.rcPaint.bottom - 1) / app.cyChar;
-            for (int row = first; row <= last; ++row) {
-                char line[32] = "";
-                int n = app.topLine + row < app.lineCount
-                            ? std::snprintf(line, sizeof line, "Line %03d", app.topLine + row)
-                            : 0;
-                RECT cell{0, row * app.cyChar, rc.right, (row + 1) * app.cyChar};
-                ExtTextOut(dc, 0, row * app.cyChar, ETO_OPAQUE, &cell, line, UINT(n), nullptr);
-            }
+            paintSampleRows(
+                h, dc, ps.rcPaint, app.cyChar, [&app](int row, char* line, size_t size) {
+                    return app.topLine + row < app.lineCount
+                               ? std::snprintf(line, size, "Line %03d", app.topLine + row)
+                               : 0;
+                });
             SelectObject(dc, old);
             EndPaint(h, &ps);
             return 0;

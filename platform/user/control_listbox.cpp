@@ -445,9 +445,9 @@ LRESULT resetContent(HWND hwnd, ListBoxState& s) {
 
 // LB_SETCURSEL and LB_SETSEL: one selection either way, with their own answers.
 LRESULT setSelection(HWND hwnd, const ListPtr& s, UINT message, WPARAM wParam, LPARAM lParam) {
-    int index = message == LB_SETSEL  ? (wParam ? int(short(LOWORD(lParam))) : -1)
-                : noData(hwnd)        ? int(wParam)
-                                      : int(short(LOWORD(wParam)));
+    int index = message == LB_SETSEL ? (wParam ? int(short(LOWORD(lParam))) : -1)
+                : noData(hwnd)       ? int(wParam)
+                                     : int(short(LOWORD(wParam)));
     if (index < 0 || index >= rowCount(hwnd, *s)) {
         s->selected = -1;
         changed(hwnd, *s);

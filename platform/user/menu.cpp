@@ -4,6 +4,7 @@
 #include "platform/user/menu.h"
 
 // platform
+#include "platform/kernel/strings.h"
 #include "platform/user/detail/menu_model.h"
 // std
 #include <algorithm>
@@ -197,10 +198,7 @@ int GetMenuString(HMENU menu, UINT idOrPosition, LPSTR buffer, int size, UINT fl
     MenuEntry* e = ref ? ref->entry() : nullptr;
     if (!e || !buffer || size <= 0)
         return 0;
-    size_t n = std::min(e->text.size(), size_t(size - 1));
-    // Never end on half of a UTF-8 character.
-    if (n < e->text.size())
-        while (n > 0 && (static_cast<unsigned char>(e->text[n]) & 0xC0) == 0x80) --n;
+    size_t n = Utf8CutBefore(e->text.data(), e->text.size(), size_t(size - 1));
     std::memcpy(buffer, e->text.data(), n);
     buffer[n] = '\0';
     return int(n);

@@ -114,13 +114,7 @@ void drawCaptionBox(HDC dc, const RECT& box, bool pressed, int kind, bool zoomed
     } else if (!zoomed) {
         drawArrowGlyph(dc, glyph, Arrow::Up, 4, ink);
     } else {
-        RECT upper = glyph;
-        upper.bottom = (glyph.top + glyph.bottom) / 2;
-        RECT lower = glyph;
-        lower.top = upper.bottom;
-        OffsetRect(&upper, 0, 1);
-        drawArrowGlyph(dc, upper, Arrow::Up, 3, ink);
-        drawArrowGlyph(dc, lower, Arrow::Down, 3, ink);
+        drawRestoreGlyph(dc, glyph, ink);
     }
 }
 

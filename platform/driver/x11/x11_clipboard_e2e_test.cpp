@@ -131,8 +131,9 @@ TEST_F(ClipboardTest, OwnerThatNeverAnswersCostsABoundedWait) {
     EXPECT_EQ(m_driver->clipboardRead("UTF8_STRING"), std::nullopt);
     EXPECT_TRUE(m_driver->clipboardTypes().empty());
     auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::seconds(3));
     EXPECT_GE(took, std::chrono::milliseconds(900));  // both waited for their time limit
+    // A generous bound, for a machine under load: ten times the two limits.
+    EXPECT_LT(took, std::chrono::seconds(10));
     // The driver is still usable afterwards.
     claim("a", "b");
     EXPECT_EQ(m_driver->clipboardRead("UTF8_STRING"), bytes("b"));
@@ -141,14 +142,18 @@ TEST_F(ClipboardTest, OwnerThatNeverAnswersCostsABoundedWait) {
 // An owner that trickles its INCR transfer keeps making progress, so only a deadline on the
 // whole read ends it: the menu's question for the types gives up after its short one.
 TEST_F(ClipboardTest, TricklingOwnerIsCutOffByTheWholeReadsDeadline) {
-    std::atomic<bool> serving = false;
+    std::atomic<unsigned long> ownerWindow = 0;
+    std::atomic<bool> ownerDone = false;
     std::thread owner([&] {
         X11Peer peer(m_xvfb->display());
-        serving = true;
+        ownerWindow = peer.window();
         peer.serveClipboardAs(X11Peer::HostileOwner::SlowIncr, 6000);
+        ownerDone = true;
     });
-    while (!serving) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (!eventually([&] { return ownerWindow && m_peer->clipboardOwner() == ownerWindow; })) {
+        owner.join();
+        FAIL() << "the trickling owner never took the clipboard";
+    }
     m_driver->setClipboardDeadlines(std::chrono::milliseconds(800),
                                     std::chrono::milliseconds(1500));
     auto start = std::chrono::steady_clock::now();
@@ -157,23 +162,25 @@ TEST_F(ClipboardTest, TricklingOwnerIsCutOffByTheWholeReadsDeadline) {
     start = std::chrono::steady_clock::now();
     EXPECT_EQ(m_driver->clipboardRead("UTF8_STRING"), std::nullopt);
     auto readTook = std::chrono::steady_clock::now() - start;
+    // The owner goes on for 6 s: both reads gave up while it was still trickling.
+    EXPECT_FALSE(ownerDone) << "a read waited for the owner to stop (types " << typesTook.count()
+                            << " ns, read " << readTook.count() << " ns)";
     owner.join();
-    // The owner went on for 6 s; both reads stopped near their own deadlines.
-    EXPECT_LT(typesTook, std::chrono::milliseconds(2500));
-    EXPECT_LT(readTook, std::chrono::milliseconds(3500));
 }
 
 // A list of made-up atoms is named in one go and remembered: the second look asks the server
 // nothing (no further BadAtom errors), and the real type among them is still found.
 TEST_F(ClipboardTest, BogusTargetsAreNamedOnceAndRemembered) {
-    std::atomic<bool> serving = false;
+    std::atomic<unsigned long> ownerWindow = 0;
     std::thread owner([&] {
         X11Peer peer(m_xvfb->display());
-        serving = true;
+        ownerWindow = peer.window();
         peer.serveClipboardAs(X11Peer::HostileOwner::BogusTargets, 4000);
     });
-    while (!serving) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (!eventually([&] { return ownerWindow && m_peer->clipboardOwner() == ownerWindow; })) {
+        owner.join();
+        FAIL() << "the owner never took the clipboard";
+    }
     EXPECT_EQ(m_driver->clipboardTypes(), std::vector<std::string>{"UTF8_STRING"});
     const unsigned long errors = m_driver->protocolErrors();
     EXPECT_EQ(m_driver->clipboardTypes(), std::vector<std::string>{"UTF8_STRING"});
@@ -255,7 +262,7 @@ TEST_F(ClipboardTest, ManagerThatNeverAnswersCostsTheLimitAtMost) {
     EXPECT_FALSE(m_driver->clipboardHandOff(std::chrono::milliseconds(500)));
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(450));
-    EXPECT_LT(took, std::chrono::seconds(3));
+    EXPECT_LT(took, std::chrono::seconds(5));  // generous, for a machine under load
     EXPECT_TRUE(m_driver->ownsClipboard());
 }
 

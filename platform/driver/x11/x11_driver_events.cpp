@@ -215,10 +215,17 @@ void clientMessage(X11Driver::State& s, XClientMessageEvent& m) {
         return;
     }
     if (m.message_type == a.byteloomRepaint && surface) {
-        Event e;
-        e.type = EventType::Repaint;
-        e.surface = surface->id;
-        push(s, std::move(e));
+        // l[0] 0 asks for a repaint, 1 only for the answer; l[2], when not 0, is a number the
+        // test waits to see on the window's _BYTELOOM_IDLE once the program has nothing left
+        // to do: every event before this one handled, painted and presented.
+        if (m.data.l[0] == 0) {
+            Event e;
+            e.type = EventType::Repaint;
+            e.surface = surface->id;
+            push(s, std::move(e));
+        }
+        if (m.data.l[2] != 0)
+            s.idleAnswers.emplace_back(surface->window, m.data.l[2]);
         return;
     }
     std::optional<x11::XdndTarget::Drop> drop;
@@ -474,6 +481,13 @@ void X11Driver::wait(int timeoutMs) {
         if (timeoutMs >= 0) {
             auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - x11::Clock::now());
             timeout = int(std::max<long long>(0, left.count()));
+        }
+        if (!s.idleAnswers.empty()) {
+            for (auto [window, serial] : s.idleAnswers)
+                XChangeProperty(s.d, window, s.atoms->byteloomIdle, XA_CARDINAL, 32,
+                                PropModeReplace, reinterpret_cast<unsigned char*>(&serial), 1);
+            s.idleAnswers.clear();
+            XFlush(s.d);
         }
         // Stalled INCR requestors are dropped on time even when nothing else happens.
         if (s.clipboard->transfersInProgress() && (timeout < 0 || timeout > 1000))

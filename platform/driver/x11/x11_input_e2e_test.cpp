@@ -3,6 +3,9 @@
 
 #include "platform/driver/x11/testing/x11_e2e_fixture.h"
 
+// std
+#include <atomic>
+
 namespace platform::x11test {
 namespace {
 
@@ -191,14 +194,17 @@ TEST_F(X11DriverTest, WakeEndsAWaitAndTimeoutsAreKept) {
     m_driver->wait(150);
     auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(140));
-    std::thread waker([this] {
+    // A wait without a timeout ends only through the wake-up (a broken one hangs the test).
+    std::atomic<bool> woken = false;
+    std::thread waker([this, &woken] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        woken = true;
         m_driver->wake();
     });
-    start = std::chrono::steady_clock::now();
-    m_driver->wait(-1);
+    // Anything else the server sends may end a wait too; the wake-up must end the last one.
+    do m_driver->wait(-1);
+    while (!woken);
     waker.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 }  // namespace

@@ -1,19 +1,67 @@
 // A document printed to a file: written to a hidden temporary file beside it, which becomes
-// the file only when the document is complete.
+// the file only when the document is complete. The temporary's name says whose it is
+// (".NAME.byteloom-PID-XXXXXX"), so that one a killed job left behind is removed by the next
+// print to that folder.
 
 #include "platform/gdi/internal/printers.h"
 
 // std
 #include <cerrno>
+#include <cstdlib>
+#include <string_view>
 
 // platform
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::gdi {
 
 namespace {
+
+constexpr std::string_view kTempMark = ".byteloom-";
+
+// The process that made a temporary of ours, from its name; 0 when the name is not one.
+pid_t temporaryOwner(std::string_view name) {
+    if (name.size() < 2 || name[0] != '.')
+        return 0;
+    size_t mark = name.rfind(kTempMark);
+    if (mark == std::string_view::npos || mark == 0)
+        return 0;
+    std::string_view rest = name.substr(mark + kTempMark.size());
+    size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || rest.size() - dash - 1 != 6)
+        return 0;
+    pid_t pid = 0;
+    for (char c : rest.substr(0, dash)) {
+        if (c < '0' || c > '9' || pid > 100000000)
+            return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+// Removes the temporaries in dir that processes no longer running left behind: only regular
+// files of this user, named as ours are; one whose process still runs (or whose number a new
+// process took) stays.
+void removeAbandonedTemporaries(const std::string& dir) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d)
+        return;
+    const int dfd = ::dirfd(d);
+    while (dirent* e = ::readdir(d)) {
+        const pid_t pid = temporaryOwner(e->d_name);
+        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat st;
+        if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid())
+            ::unlinkat(dfd, e->d_name, 0);
+    }
+    ::closedir(d);
+}
 
 class FileOutput : public PrintOutput {
 public:
@@ -26,7 +74,9 @@ public:
         std::string name = slash == std::string::npos ? m_path : m_path.substr(slash + 1);
         if (name.empty())
             return false;
-        std::string temp = dir + "." + name + ".XXXXXX";
+        removeAbandonedTemporaries(dir);
+        std::string temp =
+            dir + "." + name + std::string(kTempMark) + std::to_string(::getpid()) + "-XXXXXX";
         int fd = mkostemp(temp.data(), O_CLOEXEC);
         if (fd < 0)
             return false;

@@ -2,16 +2,15 @@
 
 #include "platform/user/internal/control_text.h"
 
+// platform
+#include "platform/kernel/strings.h"
+
 // std
 #include <algorithm>
 
 namespace platform::user {
 
 namespace {
-
-bool isContinuation(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
 
 // The length of the well-formed sequence at pos, or 1 for a malformed byte.
 size_t sequenceLength(std::string_view text, size_t pos) {
@@ -20,7 +19,7 @@ size_t sequenceLength(std::string_view text, size_t pos) {
     if (pos + n > text.size())
         return 1;
     for (size_t i = 1; i < n; ++i)
-        if (!isContinuation(static_cast<unsigned char>(text[pos + i])))
+        if (!Utf8IsContinuation(text[pos + i]))
             return 1;
     return n;
 }
@@ -40,7 +39,7 @@ size_t previousCharStart(std::string_view text, size_t pos) {
     // Back over continuation bytes to a lead byte whose sequence ends exactly here.
     for (size_t back = 1; back <= 4 && back <= pos; ++back) {
         size_t start = pos - back;
-        if (!isContinuation(static_cast<unsigned char>(text[start])))
+        if (!Utf8IsContinuation(text[start]))
             return start + sequenceLength(text, start) == pos ? start : pos - 1;
     }
     return pos - 1;

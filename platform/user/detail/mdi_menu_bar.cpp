@@ -32,14 +32,7 @@ void drawRestoreBox(HDC dc, const RECT& box, bool pressed) {
     RECT glyph = box;
     if (pressed)
         OffsetRect(&glyph, 1, 1);
-    const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
-    RECT upper = glyph;
-    upper.bottom = (glyph.top + glyph.bottom) / 2;
-    RECT lower = glyph;
-    lower.top = upper.bottom;
-    OffsetRect(&upper, 0, 1);
-    drawArrowGlyph(dc, upper, Arrow::Up, 3, ink);
-    drawArrowGlyph(dc, lower, Arrow::Down, 3, ink);
+    drawRestoreGlyph(dc, glyph, GetSysColor(COLOR_BTNTEXT));
 }
 
 void paintRestoreBox(HWND frame, const RECT& box, bool pressed) {

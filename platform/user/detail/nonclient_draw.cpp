@@ -65,4 +65,14 @@ void drawArrowGlyph(HDC dc, const RECT& rc, Arrow dir, int depth, COLORREF color
     }
 }
 
+void drawRestoreGlyph(HDC dc, const RECT& rc, COLORREF color) {
+    RECT upper = rc;
+    upper.bottom = (rc.top + rc.bottom) / 2;
+    RECT lower = rc;
+    lower.top = upper.bottom;
+    OffsetRect(&upper, 0, 1);
+    drawArrowGlyph(dc, upper, Arrow::Up, 3, color);
+    drawArrowGlyph(dc, lower, Arrow::Down, 3, color);
+}
+
 }  // namespace platform::user

@@ -17,5 +17,7 @@ void drawButtonBox(HDC dc, const RECT& rc, bool pressed);
 
 // A solid triangle pointing `dir`, centred in rc, `depth` rows deep.
 void drawArrowGlyph(HDC dc, const RECT& rc, Arrow dir, int depth, COLORREF color);
+// The restore button's glyph, an arrow up over an arrow down, centred in rc.
+void drawRestoreGlyph(HDC dc, const RECT& rc, COLORREF color);
 
 }  // namespace platform::user

@@ -110,6 +110,7 @@ Atoms::Atoms(Display* display) : m_display(display) {
         {&netWmName, "_NET_WM_NAME"},
         {&netWmPid, "_NET_WM_PID"},
         {&byteloomRepaint, "_BYTELOOM_REPAINT"},
+        {&byteloomIdle, "_BYTELOOM_IDLE"},
         {&netWmState, "_NET_WM_STATE"},
         {&netWmStateMaxVert, "_NET_WM_STATE_MAXIMIZED_VERT"},
         {&netWmStateMaxHorz, "_NET_WM_STATE_MAXIMIZED_HORZ"},

@@ -74,6 +74,7 @@ public:
     Atom deleteTarget, insertSelection, insertProperty;
     Atom wmProtocols, wmDeleteWindow, wmState, wmChangeState, netWmPing, netWmName, netWmPid;
     Atom byteloomRepaint;  // a client of the tests asks for every window to be painted afresh
+    Atom byteloomIdle;     // ... and is told, on this property, once all that is on screen
     Atom netWmState, netWmStateMaxVert, netWmStateMaxHorz, netWmStateHidden, netActiveWindow;
     Atom netWmWindowType, netWmWindowTypeNormal, netWmWindowTypeDialog, netWmWindowTypePopupMenu;
     Atom netWmIcon, motifWmHints;

@@ -93,6 +93,8 @@ struct X11Driver::State {
     // last was sent a while ago, otherwise when the program next waits: code that flips to
     // the wait cursor and back for every short step costs no requests.
     unsigned long polls = 0;
+    // Tests' questions "tell me when you are idle": the window and the number to answer with.
+    std::vector<std::pair<Window, long>> idleAnswers;
     bool socketFoundEmpty = false;  // by the poll that just ended, so pump need not read
     CursorShape cursor = CursorShape::Arrow;
     CursorShape shownCursor = CursorShape::Arrow;

@@ -70,6 +70,17 @@ protected:
             m_driver->wait(20);
         }
     }
+    // Pumps the driver until pred holds; whether it did within timeoutMs.
+    bool eventually(const std::function<bool()>& pred, int timeoutMs = 10000) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!pred()) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            m_driver->pump();
+            m_driver->wait(10);
+        }
+        return true;
+    }
     static std::function<bool(const Event&)> ofType(EventType type) {
         return [type](const Event& e) { return e.type == type; };
     }

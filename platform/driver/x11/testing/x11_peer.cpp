@@ -3,6 +3,10 @@
 // platform
 #include "platform/driver/x11/detail/x11_connection.h"
 
+// std
+#include <chrono>
+#include <thread>
+
 namespace platform::x11test {
 
 using namespace platform::x11;
@@ -97,9 +101,44 @@ void X11Peer::requestRepaint(unsigned long window) {
     sendClientMessage(window, m_c->atoms->byteloomRepaint, 0);
 }
 
+bool X11Peer::waitUntilIdle(unsigned long window, bool bRepaint, int timeoutMs) {
+    Display* d = m_c->display.get();
+    const long serial = ++m_idleSerial;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = m_c->atoms->byteloomRepaint;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = bRepaint ? 0 : 1;
+    e.xclient.data.l[2] = serial;
+    XSendEvent(d, window, False, NoEventMask, &e);
+    XSync(d, False);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, window, m_c->atoms->byteloomIdle, 0, 1, False, XA_CARDINAL, &type,
+                               &format, &count, &after, &data) == Success &&
+            data) {
+            const long answered = count == 1 && format == 32 ? *reinterpret_cast<long*>(data) : 0;
+            XFree(data);
+            if (answered == serial)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
 void X11Peer::destroyWindow(unsigned long window) {
     XDestroyWindow(m_c->display.get(), window);
     XSync(m_c->display.get(), False);
+}
+
+unsigned long X11Peer::clipboardOwner() {
+    return XGetSelectionOwner(m_c->display.get(), m_c->atoms->clipboard);
 }
 
 void X11Peer::takeClipboardSilently() {

@@ -34,8 +34,15 @@ public:
     // Asks the program that owns the window to paint all its windows afresh, on cleared
     // backing stores, so that a screenshot taken after it shows what painting produces.
     void requestRepaint(unsigned long window);
+    // Waits until the program that owns the window has handled every event sent to it before
+    // this call (the keys of an xdotool that has returned among them), painted and presented
+    // what they changed, and gone idle; with bRepaint, after painting every window afresh as
+    // requestRepaint does. False when that does not happen within timeoutMs.
+    bool waitUntilIdle(unsigned long window, bool bRepaint = false, int timeoutMs = 15000);
     // Takes the CLIPBOARD selection and never answers a request for it.
     void takeClipboardSilently();
+    // The window that owns the CLIPBOARD selection now, None (0) when nobody does.
+    unsigned long clipboardOwner();
     // Takes the CLIPBOARD selection and, on the calling thread for durationMs, answers every
     // request as a hostile owner does: SlowIncr starts INCR and trickles one byte every
     // 300 ms; BogusTargets offers `count` made-up atoms and UTF8_STRING. Returns the count
@@ -77,6 +84,7 @@ private:
     void sendClientMessage(unsigned long window, unsigned long type, long first);
     struct Connection;
     std::unique_ptr<Connection> m_c;
+    long m_idleSerial = 0;
 };
 
 }  // namespace platform::x11test

@@ -41,7 +41,7 @@ CFindAllDialog::CFindAllDialog(CFindTarget& target)
     : CModalDialog(IDD_FIND_ALL),
       m_target(target),
       m_fields(kTextField, kHexField),
-      m_runner(*this, kProgress, &Tick, this) {}
+      m_runner(*this, target, kProgress, &Tick, this) {}
 
 CFindAllDialog::~CFindAllDialog() {
     if (m_bShown)
@@ -159,8 +159,10 @@ void CFindAllDialog::Search() {
             result = CScanRunner::kStopped;
         }
     }
-    if (result == CScanRunner::kGone)
+    if (result == CScanRunner::kGone) {
+        m_bShown = FALSE;
         return;
+    }
     UpdateButtons();
     ShowCount();
     if (m_list.GetCount() > 0) {

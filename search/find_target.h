@@ -11,6 +11,9 @@ class CFindTarget {
 public:
     virtual ~CFindTarget() = default;
 
+    // The document went away (its window was destroyed while a dialog ran): nothing else may
+    // be asked of the target then.
+    virtual BOOL IsGone() const = 0;
     virtual CByteFile& File() = 0;
     // The file's path, for error reports.
     virtual LPCSTR GetPath() const = 0;

@@ -40,7 +40,7 @@ CReplaceDialog::CReplaceDialog(CFindTarget& target)
       m_target(target),
       m_find(kFindText, kFindHex),
       m_with(kWithText, kWithHex),
-      m_runner(*this, kProgress, nullptr, nullptr) {}
+      m_runner(*this, target, kProgress, nullptr, nullptr) {}
 
 BOOL CReplaceDialog::OnInitDialog() {
     BYTEPATTERN initial = g_findPattern;

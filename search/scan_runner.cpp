@@ -1,6 +1,7 @@
 #include "search/scan_runner.h"
 
 // platform
+#include "platform/afx/pump.h"
 #include "platform/afx/wait_cursor.h"
 #include "platform/kernel/wsprintf.h"
 #include "platform/user/user.h"
@@ -31,7 +32,6 @@ void CScanRunner::ShowProgress(const CFindAllScan& scan, BOOL bStopped) {
 CScanRunner::RESULT CScanRunner::Run(CFindAllScan& scan, CMatchList& list, BOOL bFirstOnly) {
     RunningFlag running(m_bRunning);
     m_bStop = FALSE;
-    const HWND hDialog = m_dialog.GetSafeHwnd();
     DWORD dwLast = GetTickCount();
     ShowProgress(scan, FALSE);
     for (;;) {
@@ -42,21 +42,13 @@ CScanRunner::RESULT CScanRunner::Run(CFindAllScan& scan, CMatchList& list, BOOL 
         }
         if (scan.Done() || (bFirstOnly && list.GetCount() > 0))
             break;
-        MSG msg;
-        while (::PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                // For the message loop, once the dialog is over.
-                ::PostQuitMessage(int(msg.wParam));
-                m_bStop = TRUE;
-                break;
-            }
-            if (!::IsDialogMessage(hDialog, &msg)) {
-                ::TranslateMessage(&msg);
-                ::DispatchMessage(&msg);
-            }
-        }
-        if (!::IsWindow(hDialog) || CWnd::FromHandlePermanent(hDialog) != &m_dialog)
+        const HWND hDialog = m_dialog.GetSafeHwnd();
+        if (!AfxPumpWaitingMessages(&m_dialog, &hDialog, &m_bStop))
             return kGone;
+        if (m_target.IsGone()) {
+            m_dialog.EndDialog(IDCANCEL);
+            return kGone;
+        }
         if (m_bStop) {
             ShowProgress(scan, TRUE);
             return kStopped;

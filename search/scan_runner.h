@@ -5,6 +5,7 @@
 
 // program
 #include "search/find_all_scan.h"
+#include "search/find_target.h"
 
 // platform
 #include "platform/afx/dialog.h"
@@ -14,14 +15,17 @@ public:
     enum RESULT { kDone, kStopped, kGone };
 
     // nProgressField shows "N of M bytes (P%)"; pfnTick, when given, is called at each update.
-    CScanRunner(CDialog& dialog, int nProgressField, void (*pfnTick)(void*), void* pContext)
+    CScanRunner(CDialog& dialog, const CFindTarget& target, int nProgressField,
+                void (*pfnTick)(void*), void* pContext)
         : m_dialog(dialog),
+          m_target(target),
           m_nProgressField(nProgressField),
           m_pfnTick(pfnTick),
           m_pContext(pContext) {}
 
     // Scans to the end, until Stop, or, with bFirstOnly, until the list holds a match. kGone
-    // when the dialog went away meanwhile: nothing of it may be touched then.
+    // when the dialog or the document went away meanwhile: then the scan, the list and the
+    // target must not be touched, and the dialog has been told to end.
     RESULT Run(CFindAllScan& scan, CMatchList& list, BOOL bFirstOnly);
     // Asked for while the scan runs, from a message the dialog handles.
     void Stop() { m_bStop = TRUE; }
@@ -34,6 +38,7 @@ private:
     void ShowProgress(const CFindAllScan& scan, BOOL bStopped);
 
     CDialog& m_dialog;
+    const CFindTarget& m_target;
     int m_nProgressField;
     void (*m_pfnTick)(void*);
     void* m_pContext;

@@ -20,8 +20,11 @@ namespace {
 
 class CViewTarget : public CFindTarget {
 public:
-    explicit CViewTarget(CDumpView& view) : m_view(view) {}
+    explicit CViewTarget(CDumpView& view) : m_view(view), m_hView(view.GetSafeHwnd()) {}
 
+    BOOL IsGone() const override {
+        return m_hView && (!::IsWindow(m_hView) || CWnd::FromHandlePermanent(m_hView) != &m_view);
+    }
     CByteFile& File() override { return m_view.m_file; }
     LPCSTR GetPath() const override { return m_view.m_path; }
     BOOL IsReadOnly() const override { return m_view.m_readOnly; }
@@ -49,6 +52,7 @@ public:
 
 private:
     CDumpView& m_view;
+    HWND m_hView;
 };
 
 }  // namespace

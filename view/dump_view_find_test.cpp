@@ -63,8 +63,7 @@ TEST_F(DumpViewFindTest, MatchesAreMarkedUnderTheSelectionAndTheChangedBytes) {
         {"selected over matched", 3, DumpPairColumn(12), g_rgbHighlight},
         {"the rest of that match", 3, DumpPairColumn(13), kRgbMatch},
     };
-    for (const Cell& c : cells)
-        EXPECT_EQ(Background(c.nRow, c.nColumn, 1), c.rgbBack) << c.name;
+    for (const Cell& c : cells) EXPECT_EQ(Background(c.nRow, c.nColumn, 1), c.rgbBack) << c.name;
     EXPECT_TRUE(HasPixelOf(2, DumpPairColumn(9), g_rgbChanged, 2));
     EXPECT_NE(kRgbMatch, g_rgbHighlight);
     EXPECT_NE(kRgbMatch, g_rgbWindow);
@@ -107,8 +106,12 @@ TEST_F(DumpViewFindTest, ReplaceAllTable) {
     const ReplaceCase cases[] = {
         {"plain", {'a', 'b', 'a', 'b'}, "61 62 ", "78 79 ", TRUE, {'x', 'y', 'x', 'y'}},
         {"case ignored", {'a', 'B', 'A', 'b'}, "41 42 ", "7A 7A ", FALSE, {'z', 'z', 'z', 'z'}},
-        {"wildcard keeps the byte", {'M', 'Z', 1, 2, 'M', 'Z', 3, 4}, "4D 5A ?? ", "6D ?? FF ",
-         TRUE, {'m', 'Z', 0xFF, 2, 'm', 'Z', 0xFF, 4}},
+        {"wildcard keeps the byte",
+         {'M', 'Z', 1, 2, 'M', 'Z', 3, 4},
+         "4D 5A ?? ",
+         "6D ?? FF ",
+         TRUE,
+         {'m', 'Z', 0xFF, 2, 'm', 'Z', 0xFF, 4}},
         {"no overlap", {'A', 'A', 'A'}, "41 41 ", "42 42 ", TRUE, {'B', 'B', 'A'}},
         {"last bytes", {0, 0, 7, 7}, "07 07 ", "08 09 ", TRUE, {0, 0, 8, 9}},
     };

@@ -76,9 +76,9 @@ TEST_F(FindAllTest, ReplaceAllTellsTheCountAndSavesOnlyThoseBytes) {
     EXPECT_EQ(m_boxes, (std::vector<std::string>{"3 replacements"}));
     EXPECT_EQ(View().m_file.GetChangeCount(), 6);
     ASSERT_TRUE(Choose(IDM_FILE_SAVE));
-    EXPECT_EQ(ReadDisk(path, 0, long(text.size())),
-              (std::vector<BYTE>{'x', 'y', '.', '.', 'x', 'y', '.', '.', 'x', 'y', '.', '.', 'x',
-                                 'b'}));
+    EXPECT_EQ(
+        ReadDisk(path, 0, long(text.size())),
+        (std::vector<BYTE>{'x', 'y', '.', '.', 'x', 'y', '.', '.', 'x', 'y', '.', '.', 'x', 'b'}));
 }
 
 TEST_F(FindAllTest, ReplaceInAReadOnlyFileIsRefused) {

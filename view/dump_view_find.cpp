@@ -5,7 +5,7 @@
 
 // program
 #include "search/find_all_dialog.h"
-#include "search/match_bytes.h"
+#include "search/replace_all.h"
 #include "search/replace_dialog.h"
 #include "store/message.h"
 
@@ -14,7 +14,6 @@
 
 // std
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -86,46 +85,18 @@ BOOL CDumpView::ReplaceMatches(const CMatchList& list, const BYTEPATTERN& replac
     }
     if (list.GetCount() == 0 || replacement.nCount != list.GetLength())
         return FALSE;
-    const long lBytes = list.GetCount() * long(replacement.FixedCount());
-    if (lBytes > kReplaceDirectLimit) {
+    if (ReplacementBytes(list, replacement) > kReplaceDirectLimit) {
         if (ShowMessage(MB_ICONEXCLAMATION | MB_OKCANCEL,
                         "The changes will be immediately written to disk.") != IDOK)
             return FALSE;
         return WriteReplacements(list, replacement);
     }
-
-    // The new bytes first, then the changes: a read error leaves the file as it was.
-    struct CHANGE {
-        long lOffset;
-        BYTE byte;
-    };
-    std::vector<CHANGE> changes;
-    const long n = list.GetLength();
     try {
         CWaitCursor wait;
-        changes.reserve(size_t(lBytes));
-        std::vector<BYTE> now(static_cast<size_t>(n));
-        ForEachMatchSpan(m_file, list,
-                         [&](long lSpan, const BYTE* pSpan, long, long nFirst, long nMatches) {
-                             list.ForEachFrom(nFirst, [&](long lOffset) {
-                                 const BYTE* pOld = pSpan + (lOffset - lSpan);
-                                 ApplyReplacement(replacement, pOld, now.data());
-                                 // Bytes that stay as they are are no change.
-                                 for (long i = 0; i < n; ++i)
-                                     if (now[size_t(i)] != pOld[i])
-                                         changes.push_back({lOffset + i, now[size_t(i)]});
-                                 return --nMatches > 0;
-                             });
-                         });
+        ReplaceAllPending(m_file, list, replacement);
     } catch (const CFileException& e) {
         ReportFileError(m_path, e);
         return FALSE;
-    } catch (const std::bad_alloc&) {
-        AfxThrowMemoryException();
-    }
-    {
-        CWaitCursor wait;
-        for (const CHANGE& c : changes) m_file.SetByte(c.lOffset, c.byte);
     }
     if (m_hWnd) {
         Invalidate(FALSE);
@@ -139,33 +110,17 @@ BOOL CDumpView::WriteReplacements(const CMatchList& list, const BYTEPATTERN& rep
     // lies under bytes written past it.
     if (m_file.HasChanges() && !SaveFile())
         return FALSE;
-    const long n = list.GetLength();
+    BOOL bDone = TRUE;
     try {
         CWaitCursor wait;
-        std::vector<BYTE> now(static_cast<size_t>(n));
-        ForEachMatchSpan(
-            m_file, list,
-            [&](long lSpan, const BYTE* pSpan, long lCount, long nFirst, long nMatches) {
-                std::vector<BYTE> span(pSpan, pSpan + lCount);
-                list.ForEachFrom(nFirst, [&](long lOffset) {
-                    BYTE* p = span.data() + (lOffset - lSpan);
-                    ApplyReplacement(replacement, p, now.data());
-                    std::copy(now.begin(), now.end(), p);
-                    return --nMatches > 0;
-                });
-                m_file.Seek(lSpan, CFile::begin);
-                m_file.WriteBlock(span.data(), LONG(lCount));
-            });
-        m_file.Flush();
+        ReplaceAllWriteThrough(m_file, list, replacement);
     } catch (const CFileException& e) {
         ReportFileError(m_path, e);
-        if (m_hWnd)
-            Invalidate(FALSE);
-        return FALSE;
+        bDone = FALSE;
     }
     if (m_hWnd) {
         Invalidate(FALSE);
         UpdateWindow();
     }
-    return TRUE;
+    return bDone;
 }

@@ -2,8 +2,8 @@
 // page cache holds 10,000,000 planted matches of a 4-byte pattern: find all into the match
 // list (plain, with a wildcard, case ignored) against read() in 1 MiB blocks with memmem
 // finding the same matches, with the list's memory as a counter. Then replace all of
-// 1,000,000 matches in a file of 128,000,000 bytes, the matches found and written straight into the file
-// (4,000,000 bytes: past the limit of pending bytes), and of 1,000,000 one-byte matches as
+// 1,000,000 matches in a file of 128,000,000 bytes, the matches found and written straight into the
+// file (4,000,000 bytes: past the limit of pending bytes), and of 1,000,000 one-byte matches as
 // pending changes; each with the peak memory it added (VmHWM, reset before each run).
 // BYTELOOM_BENCH_BYTES sets the size of the first file for a quick run.
 
@@ -100,8 +100,7 @@ long MemmemAll() {
             return nFound;
         const size_t nHave = nKept + size_t(n);
         size_t at = 0;
-        while (const void* p =
-                   ::memmem(block.data() + at, nHave - at, kPattern, sizeof kPattern)) {
+        while (const void* p = ::memmem(block.data() + at, nHave - at, kPattern, sizeof kPattern)) {
             ++nFound;
             at = size_t(static_cast<const BYTE*>(p) - block.data()) + sizeof kPattern;
         }
@@ -251,8 +250,8 @@ int main(int argc, char** argv) {
     for (const Variant& v : variants) {
         benchmark::RegisterBenchmark(v.name, BM_FindAll, v.hex, v.bMatchCase)
             ->Unit(benchmark::kMillisecond);
-        ratios.push_back({"BM_ReadMemmemAll", v.name,
-                          std::string(v.name + 3) + " throughput / read+memmem"});
+        ratios.push_back(
+            {"BM_ReadMemmemAll", v.name, std::string(v.name + 3) + " throughput / read+memmem"});
     }
     benchmark::RegisterBenchmark("BM_ReplaceAllWritten", BM_ReplaceAllWritten, replacePath)
         ->Unit(benchmark::kMillisecond);

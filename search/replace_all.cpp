@@ -30,18 +30,18 @@ long ReplaceAllPending(CByteFile& file, const CMatchList& list, const BYTEPATTER
         AfxThrowMemoryException();
     }
     size_t nBit = 0;
-    ForEachMatchSpan(file, list, [&](long lSpan, const BYTE* pSpan, long, long nFirst,
-                                    long nMatches) {
-        list.ForEachFrom(nFirst, [&](long lOffset) {
-            const BYTE* pOld = pSpan + (lOffset - lSpan);
-            for (int i : fixed) {
-                if (pOld[i] != replacement.bytes[i])
-                    differs[nBit / 64] |= uint64_t(1) << (nBit % 64);
-                ++nBit;
-            }
-            return --nMatches > 0;
-        });
-    });
+    ForEachMatchSpan(file, list,
+                     [&](long lSpan, const BYTE* pSpan, long, long nFirst, long nMatches) {
+                         list.ForEachFrom(nFirst, [&](long lOffset) {
+                             const BYTE* pOld = pSpan + (lOffset - lSpan);
+                             for (int i : fixed) {
+                                 if (pOld[i] != replacement.bytes[i])
+                                     differs[nBit / 64] |= uint64_t(1) << (nBit % 64);
+                                 ++nBit;
+                             }
+                             return --nMatches > 0;
+                         });
+                     });
     long nChanges = 0;
     nBit = 0;
     list.ForEachFrom(0, [&](long lOffset) {
@@ -62,17 +62,17 @@ void ReplaceAllWriteThrough(CByteFile& file, const CMatchList& list,
     const long n = list.GetLength();
     std::vector<BYTE> now(static_cast<size_t>(n));
     std::vector<BYTE> span;
-    ForEachMatchSpan(file, list, [&](long lSpan, const BYTE* pSpan, long lCount, long nFirst,
-                                    long nMatches) {
-        span.assign(pSpan, pSpan + lCount);
-        list.ForEachFrom(nFirst, [&](long lOffset) {
-            BYTE* p = span.data() + (lOffset - lSpan);
-            ApplyReplacement(replacement, p, now.data());
-            std::copy(now.begin(), now.end(), p);
-            return --nMatches > 0;
-        });
-        file.Seek(lSpan, CFile::begin);
-        file.WriteBlock(span.data(), LONG(lCount));
-    });
+    ForEachMatchSpan(file, list,
+                     [&](long lSpan, const BYTE* pSpan, long lCount, long nFirst, long nMatches) {
+                         span.assign(pSpan, pSpan + lCount);
+                         list.ForEachFrom(nFirst, [&](long lOffset) {
+                             BYTE* p = span.data() + (lOffset - lSpan);
+                             ApplyReplacement(replacement, p, now.data());
+                             std::copy(now.begin(), now.end(), p);
+                             return --nMatches > 0;
+                         });
+                         file.Seek(lSpan, CFile::begin);
+                         file.WriteBlock(span.data(), LONG(lCount));
+                     });
     file.Flush();
 }

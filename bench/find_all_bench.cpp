@@ -7,6 +7,7 @@
 // pending changes; each with the peak memory it added (VmHWM, reset before each run).
 // BYTELOOM_BENCH_BYTES sets the size of the first file for a quick run.
 
+#include "search/byte_scan.h"
 #include "search/find_all_scan.h"
 #include "search/replace_all.h"
 
@@ -132,6 +133,18 @@ void BM_FindAll(benchmark::State& state, const char* szHex, BOOL bMatchCase) {
     state.SetBytesProcessed(int64_t(state.iterations()) * g_lLength);
 }
 
+// The landed scan over the same file for a pattern that is not there, the measure the find
+// all's scan keeps to.
+void BM_ScanBytesAbsent(benchmark::State& state) {
+    const BYTE absent[] = {0xFE, 0xFF, 0xFF, 0xFE};
+    for (auto _ : state) {
+        SCANRESULT r = ScanBytes(*g_pFile, absent, 4, TRUE, TRUE, 0, nullptr, nullptr);
+        if (r.outcome != kScanNotFound)
+            state.SkipWithError("the pattern was found");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * g_lLength);
+}
+
 // The peak resident memory since the last reset, in bytes.
 long PeakRss() {
     std::ifstream status("/proc/self/status");
@@ -245,6 +258,8 @@ int main(int argc, char** argv) {
         {"BM_FindAll", "FF 4D 5A FF ", TRUE},
         {"BM_FindAllWildcard", "FF ?? 5A FF ", TRUE},
         {"BM_FindAllNoCase", "FF 6D 7A FF ", FALSE},
+        {"BM_FindAllAbsent", "FE FF FF FE ", TRUE},
+        {"BM_FindAllAbsentWildcard", "FE ?? FF FE ", TRUE},
     };
     std::vector<bench::Ratio> ratios;
     for (const Variant& v : variants) {
@@ -253,6 +268,11 @@ int main(int argc, char** argv) {
         ratios.push_back(
             {"BM_ReadMemmemAll", v.name, std::string(v.name + 3) + " throughput / read+memmem"});
     }
+    benchmark::RegisterBenchmark("BM_ScanBytesAbsent", BM_ScanBytesAbsent)
+        ->Unit(benchmark::kMillisecond);
+    for (const char* name : {"BM_FindAllAbsent", "BM_FindAllAbsentWildcard"})
+        ratios.push_back({"BM_ScanBytesAbsent", name,
+                          std::string(name + 3) + " throughput / the search scan's"});
     benchmark::RegisterBenchmark("BM_ReplaceAllWritten", BM_ReplaceAllWritten, replacePath)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ReplaceAllPending", BM_ReplaceAllPending, pendingPath)

@@ -44,8 +44,16 @@ CFindAllDialog::CFindAllDialog(CFindTarget& target)
       m_runner(*this, target, kProgress, &Tick, this) {}
 
 CFindAllDialog::~CFindAllDialog() {
-    if (m_bShown)
+    if (m_bShown && !m_target.IsGone())
         m_target.ShowMatches(nullptr);
+}
+
+BOOL CFindAllDialog::TargetGone() {
+    if (!m_target.IsGone())
+        return FALSE;
+    m_bShown = FALSE;
+    EndDialog(IDCANCEL);
+    return TRUE;
 }
 
 BOOL CFindAllDialog::OnInitDialog() {
@@ -100,6 +108,8 @@ void CFindAllDialog::OnListDblClk() {
 }
 
 void CFindAllDialog::GoToSelectedRow() {
+    if (TargetGone())
+        return;
     const long nRow = long(SendDlgItemMessage(kList, LB_GETCURSEL));
     if (nRow < 0 || nRow >= m_list.GetCount())
         return;
@@ -125,6 +135,8 @@ void CFindAllDialog::ShowCount() {
 }
 
 void CFindAllDialog::Search() {
+    if (TargetGone())
+        return;
     const BYTEPATTERN pattern = m_fields.Pattern();
     const BOOL bMatchCase = IsDlgButtonChecked(kMatchCase) ? TRUE : FALSE;
     g_findPattern = pattern;
@@ -203,7 +215,8 @@ void CFindAllDialog::FormatRow(long nIndex, char* szRow, int cchMax) {
 
 LRESULT CFindAllDialog::OnGetRowText(WPARAM, LPARAM lParam) {
     auto* pRow = reinterpret_cast<LISTROWTEXT*>(lParam);
-    if (pRow && pRow->cchTextMax > 0 && pRow->nRow >= 0 && pRow->nRow < m_list.GetCount())
+    if (pRow && pRow->cchTextMax > 0 && pRow->nRow >= 0 && pRow->nRow < m_list.GetCount() &&
+        !TargetGone())
         FormatRow(pRow->nRow, pRow->lpszText, pRow->cchTextMax);
     return 0;
 }

@@ -33,6 +33,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The document went away: the dialog ends, touching nothing of it.
+    BOOL TargetGone();
     void Search();
     void GoToSelectedRow();
     void UpdateButtons();

@@ -150,6 +150,10 @@ BOOL CReplaceDialog::FindFrom(long lFrom, BOOL* pbGone) {
 }
 
 void CReplaceDialog::OnOK() {
+    if (m_target.IsGone()) {
+        EndDialog(IDCANCEL);
+        return;
+    }
     if (m_runner.IsRunning() || m_find.Pattern().nCount == 0)
         return;
     Remember();
@@ -177,6 +181,10 @@ BOOL CReplaceDialog::CheckReplacement() {
 }
 
 void CReplaceDialog::OnReplace() {
+    if (m_target.IsGone()) {
+        EndDialog(IDCANCEL);
+        return;
+    }
     if (m_runner.IsRunning() || m_find.Pattern().nCount == 0 || !CheckReplacement())
         return;
     Remember();
@@ -201,6 +209,10 @@ void CReplaceDialog::OnReplace() {
 }
 
 void CReplaceDialog::OnReplaceAll() {
+    if (m_target.IsGone()) {
+        EndDialog(IDCANCEL);
+        return;
+    }
     if (m_runner.IsRunning() || m_find.Pattern().nCount == 0 || !CheckReplacement())
         return;
     Remember();

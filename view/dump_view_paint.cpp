@@ -109,8 +109,9 @@ void CDumpView::OnPaint() {
             m_pMatches->ForEachFrom(m_pMatches->LowerBound(lStart - n + 1), [&](long lOffset) {
                 if (lOffset >= lEnd)
                     return false;
+                // Whole lines of flags: the last line may end before its sixteenth byte.
                 if (matched.empty())
-                    matched.resize(size_t(lEnd - lStart));
+                    matched.resize(size_t((lEnd - lStart + 15) / 16 * 16));
                 const long a = std::max(lOffset, lStart);
                 const long b = std::min(lOffset + n, lEnd);
                 std::fill(matched.begin() + (a - lStart), matched.begin() + (b - lStart), BYTE(1));

@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+// host
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include "store/byte_file_test_util.h"
 
@@ -281,6 +285,59 @@ TEST_F(FindDialogsTest, ReplaceRefusesReadOnly) {
     ClickItem(IDC_REPLACE_ALL);
     EXPECT_EQ(boxes, (std::vector<std::string>{"This is a read-only file"}));
     EXPECT_EQ(m_target.m_nEdits, 0);
+    dialog.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// Escape while the scan runs (a key that waits in the queue when the search begins) stops it
+// after its first step: what was found is kept, the progress says where it stopped, and
+// Cancelar then closes the dialog.
+TEST_F(FindDialogsTest, EscapeStopsTheScanAndKeepsWhatItFound) {
+    const std::string path = m_dir.MakeSparseFile("sparse", 1L << 30);
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const BYTE one = 1;
+        for (long l : {10L, 20L, 1L << 29}) ASSERT_EQ(::pwrite(fd, &one, 1, l), 1);
+        ::close(fd);
+    }
+    ASSERT_TRUE(m_target.m_file.Open(path.c_str(), CFile::modeRead));
+    CFindAllDialog dialog(m_target);
+    Open(dialog, IDD_FIND_ALL);
+    ClickItem(IDC_PATTERN_HEX);
+    Type("01");
+    ::PostMessage(Item(IDC_PATTERN_HEX), WM_KEYDOWN, VK_ESCAPE, 0);
+    ::SendMessage(m_hDialog, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(Text(IDC_FIND_ALL_COUNT), "2 matches");
+    const std::string progress = Text(IDC_FIND_ALL_PROGRESS);
+    EXPECT_EQ(progress.rfind("Stopped at ", 0), 0u) << progress;
+    EXPECT_NE(progress.find(" of 1073741824 bytes"), std::string::npos) << progress;
+    EXPECT_TRUE(::IsWindowVisible(m_hDialog));
+    // With no scan running, Cancelar ends the dialog.
+    ::SendMessage(m_hDialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(m_session.runUntilIdle());
+    EXPECT_FALSE(::IsWindow(m_hDialog) && ::IsWindowVisible(m_hDialog));
+    dialog.DestroyWindow();
+}
+
+// A replace all whose scan is stopped replaces nothing.
+TEST_F(FindDialogsTest, AStoppedReplaceAllReplacesNothing) {
+    const std::string path = m_dir.MakeSparseFile("sparse", 1L << 30);
+    ASSERT_TRUE(m_target.m_file.Open(path.c_str(), CFile::modeRead));
+    CReplaceDialog dialog(m_target);
+    Open(dialog, IDD_REPLACE);
+    ClickItem(IDC_PATTERN_HEX);
+    Type("00");
+    ClickItem(IDC_REPLACEMENT_HEX);
+    Type("01");
+    ::PostMessage(m_hDialog, WM_COMMAND, IDCANCEL, 0);
+    ::SendMessage(m_hDialog, WM_COMMAND, IDC_REPLACE_ALL, 0);
+    EXPECT_EQ(Text(IDC_REPLACE_PROGRESS), "Stopped: nothing was replaced");
+    EXPECT_EQ(m_target.m_nEdits, 0);
+    EXPECT_FALSE(m_target.m_file.HasChanges());
     dialog.DestroyWindow();
 }
 

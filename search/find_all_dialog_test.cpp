@@ -272,6 +272,26 @@ TEST_F(FindDialogsTest, ReplaceChecksLengthsAndReplacesOneThenAll) {
     dialog.DestroyWindow();
 }
 
+TEST_F(FindDialogsTest, AMatchSelectedBeforeIsReplacedFirst) {
+    OpenFile({'a', 'b', 'x', 'a', 'b', 'x'});
+    // As find all leaves it: the second match selected, the caret on its last byte.
+    m_target.m_lAnchor = 3;
+    m_target.m_lCaret = 4;
+    CReplaceDialog dialog(m_target);
+    Open(dialog, IDD_REPLACE);
+    ClickItem(IDC_PATTERN_TEXT);
+    Type("ab");
+    ClickItem(IDC_REPLACEMENT_TEXT);
+    Type("AB");
+    ClickItem(IDC_REPLACE_ONE);
+    EXPECT_EQ(m_target.m_nEdits, 1);
+    EXPECT_EQ(m_target.m_file.GetByte(3), 'A');
+    EXPECT_EQ(m_target.m_file.GetByte(0), 'a');
+    // No match after it: said, and nothing selected.
+    EXPECT_EQ(m_boxes, (std::vector<std::string>{"Not found"}));
+    dialog.DestroyWindow();
+}
+
 TEST_F(FindDialogsTest, ReplaceRefusesReadOnly) {
     OpenFile({'a', 'b'});
     m_target.m_bReadOnly = TRUE;

@@ -105,15 +105,32 @@ void CReplaceDialog::GetRange(long* plFrom, long* plTo) const {
     }
 }
 
-BOOL CReplaceDialog::HasCurrentMatch() const {
-    if (m_lCurrent < 0)
+BOOL CReplaceDialog::HasCurrentMatch() {
+    const long n = m_find.Pattern().nCount;
+    long lFirst, lLast;
+    const BOOL bSelection = m_target.GetSelection(&lFirst, &lLast);
+    const long lCaret = m_target.GetCaretOffset();
+    if (m_lCurrent >= 0) {
+        const long lCurrentLast = m_lCurrent + n - 1;
+        // A match of one byte is the caret alone.
+        if (bSelection ? lFirst == m_lCurrent && lLast == lCurrentLast && lCaret == lCurrentLast
+                       : m_lCurrent == lCurrentLast && lCaret == lCurrentLast)
+            return TRUE;
+        m_lCurrent = -1;
+    }
+    // A selection that is a match, as find all leaves one, is the current match as well.
+    if (!bSelection || lLast - lFirst + 1 != n || lCaret != lLast)
         return FALSE;
-    const long lLast = m_lCurrent + m_find.Pattern().nCount - 1;
-    long lFirst, lSelLast;
-    if (m_target.GetSelection(&lFirst, &lSelLast))
-        return lFirst == m_lCurrent && lSelLast == lLast && m_target.GetCaretOffset() == lLast;
-    // A match of one byte is the caret alone.
-    return m_lCurrent == lLast && m_target.GetCaretOffset() == lLast;
+    BYTE bytes[kMaxSearchBytes];
+    try {
+        m_target.File().ReadSpan(lFirst, n, bytes);
+    } catch (const CFileException&) {
+        return FALSE;
+    }
+    if (!PatternAgrees(m_find.Pattern(), IsDlgButtonChecked(kMatchCase) ? TRUE : FALSE, bytes))
+        return FALSE;
+    m_lCurrent = lFirst;
+    return TRUE;
 }
 
 BOOL CReplaceDialog::FindFrom(long lFrom, BOOL* pbGone) {

@@ -32,8 +32,9 @@ protected:
 private:
     // The range searched: the whole file, or the selection the dialog opened with.
     void GetRange(long* plFrom, long* plTo) const;
-    // Whether the match the dialog selected last is still the document's selection.
-    BOOL HasCurrentMatch() const;
+    // Whether the document's selection is a match: the one the dialog selected last, or one
+    // selected otherwise (by find all); it becomes m_lCurrent.
+    BOOL HasCurrentMatch();
     // Selects the first match from lFrom on; FALSE when there is none (told) or the scan was
     // stopped or the dialog went away (*pbGone).
     BOOL FindFrom(long lFrom, BOOL* pbGone);

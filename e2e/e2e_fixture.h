@@ -26,7 +26,7 @@ class E2eTest : public testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        m_xvfb = XvfbSession::start(&error);
+        m_xvfb = XvfbSession::start(&error, m_screen);
         ASSERT_TRUE(m_xvfb) << "no X server for this test: " << error;
         m_peer = std::make_unique<X11Peer>(m_xvfb->display());
         ASSERT_TRUE(m_peer->ok());
@@ -41,13 +41,15 @@ protected:
         m_xvfb.reset();
     }
 
-    void start(const std::string& executable, const std::vector<std::string>& args = {}) {
+    void start(const std::string& executable, const std::vector<std::string>& args = {},
+               const Environment& extra = {}) {
         std::vector<std::string> argv{executable};
         argv.insert(argv.end(), args.begin(), args.end());
-        m_child = launch(*m_xvfb, argv,
-                         {{"XDG_CONFIG_HOME", m_configDir},
-                          {"BYTELOOM_E2E_LOG", m_log},
-                          {"BYTELOOM_DRIVER", "x11"}});
+        Environment env{{"XDG_CONFIG_HOME", m_configDir},
+                        {"BYTELOOM_E2E_LOG", m_log},
+                        {"BYTELOOM_DRIVER", "x11"}};
+        env.insert(env.end(), extra.begin(), extra.end());
+        m_child = launch(*m_xvfb, argv, env);
     }
 
     XvfbSession::Result tool(const std::vector<std::string>& argv, const std::string& input = {},
@@ -104,6 +106,7 @@ protected:
         return m_child.waitWhile({}, timeoutMs);
     }
 
+    std::string m_screen = "1280x1024x24";  // the Xvfb screen, set before SetUp
     std::unique_ptr<XvfbSession> m_xvfb;
     std::unique_ptr<X11Peer> m_peer;
     ChildProcess m_child;

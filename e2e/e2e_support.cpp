@@ -55,7 +55,8 @@ std::string randomBytes(size_t n, unsigned seed) {
 
 ChildProcess launch(const XvfbSession& xvfb, const std::vector<std::string>& argv,
                     const Environment& env) {
-    std::vector<std::string> full{"env"};
+    // The program runs at the scale its test asks for, whatever the runner's own session uses.
+    std::vector<std::string> full{"env", "-u", "BYTELOOM_SCALE", "-u", "GDK_SCALE"};
     for (const auto& [name, value] : env) full.push_back(name + "=" + value);
     full.insert(full.end(), argv.begin(), argv.end());
     return ChildProcess::start(full, xvfb.display());

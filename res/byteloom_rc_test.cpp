@@ -97,6 +97,8 @@ TEST(ProgramScript, MainMenu) {
                                  {105, "Salir"}}},
                                {"&Editar",
                                 {{200, "&Deshacer \tCtrl+Z"},
+                                 {210, "Deshacer &ultimo cambio\tAlt+Backspace"},
+                                 {211, "&Rehacer\tCtrl+Y"},
                                  kSeparator,
                                  {201, "Copiar\tCtrl+C"},
                                  {202, "&Pegar\tCtrl+V"},
@@ -135,6 +137,9 @@ TEST(ProgramScript, MainAccelTable) {
         {FNOINVERT, 26, 200},
         {FNOINVERT, 3, 201},
         {FNOINVERT, 22, 202},
+        {FVIRTKEY | FALT | FNOINVERT, VK_BACK, 210},
+        {FNOINVERT, 25, 211},
+        {FVIRTKEY | FALT | FSHIFT | FNOINVERT, VK_BACK, 211},
         {FVIRTKEY | FCONTROL | FNOINVERT, VK_INSERT, 201},
         {FVIRTKEY | FSHIFT | FNOINVERT, VK_INSERT, 202},
         {FVIRTKEY | FNOINVERT, VK_F3, 301},
@@ -358,7 +363,8 @@ TEST(ProgramScript, PrintProgressDialog) {
     }
 }
 
-TEST(ProgramScript, IconsHaveBothSizes) {
+// 16 and 32 pixels, and 64 for screens of twice the pixels.
+TEST(ProgramScript, IconsHaveEverySize) {
     for (const char* name : {"FrameIcon", "DocIcon"}) {
         SCOPED_TRACE(name);
         const platform::IconResource* icon = programResources().findIcon(ResourceKey::name(name));
@@ -376,9 +382,10 @@ TEST(ProgramScript, IconsHaveBothSizes) {
             }
             EXPECT_GE(opaque.size(), 2u) << image.file;
         }
-        EXPECT_EQ(sizes, (std::set<int>{16, 32}));
+        EXPECT_EQ(sizes, (std::set<int>{16, 32, 64}));
         EXPECT_EQ(icon->imageFor(32).width, 32);
         EXPECT_EQ(icon->imageFor(16).width, 16);
+        EXPECT_EQ(icon->imageFor(64).width, 64);
     }
 }
 

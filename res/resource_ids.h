@@ -15,6 +15,8 @@
 #define IDM_EDIT_COPY 201
 #define IDM_EDIT_PASTE 202
 #define IDM_EDIT_SELECT_ALL 203
+#define IDM_EDIT_UNDO_LAST 210
+#define IDM_EDIT_REDO 211
 
 // buscar
 #define IDM_SEARCH_FIND 300

@@ -39,6 +39,8 @@ protected:
     void OnFileSave();
     void OnEditUndo();
     void OnEditSelectAll();
+    void OnEditUndoLast();
+    void OnEditRedo();
     void OnEditCopy();
     void OnEditPaste();
     void OnSearchFind();

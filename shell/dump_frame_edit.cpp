@@ -1,4 +1,4 @@
-// The document window's save, undo and select-all commands, which its view carries out.
+// The document window's save, undo, redo and select-all commands, which its view carries out.
 
 #include "shell/dump_frame.h"
 
@@ -8,6 +8,14 @@ void CDumpFrame::OnFileSave() {
 
 void CDumpFrame::OnEditUndo() {
     m_view.DiscardChanges();
+}
+
+void CDumpFrame::OnEditUndoLast() {
+    m_view.UndoLastChange();
+}
+
+void CDumpFrame::OnEditRedo() {
+    m_view.RedoLastChange();
 }
 
 void CDumpFrame::OnEditSelectAll() {

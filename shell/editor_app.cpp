@@ -4,7 +4,9 @@
 #include "print/print_job.h"
 #include "res/program_resources.h"
 #include "shell/editor_frame.h"
+#include "store/journal.h"
 #include "store/message.h"
+#include "store/spill_file.h"
 
 // platform
 #include "platform/user/clipboard.h"
@@ -38,6 +40,10 @@ BOOL CEditorApp::InitInstance() {
     pFrame->UpdateWindow();
 
     g_pPrintJob = new (std::nothrow) CPrintJob;
+
+    // What programs that are gone left behind, before any file is opened.
+    CleanSpillFiles();
+    CleanJournals();
 
     // The whole command line is one file name, case and blanks kept.
     if (m_lpCmdLine && m_lpCmdLine[0] != '\0')

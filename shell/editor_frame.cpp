@@ -102,6 +102,11 @@ void CEditorFrame::OnInitMenu(HMENU hMenu) {
     const UINT nChanged = !view.m_file.HasChanges() ? MF_GRAYED : MF_ENABLED;
     ::EnableMenuItem(hMenu, IDM_FILE_SAVE, MF_BYCOMMAND | nChanged);
     ::EnableMenuItem(hMenu, IDM_EDIT_UNDO, MF_BYCOMMAND | nChanged);
+    CUndoHistory& history = view.m_file.m_history;
+    ::EnableMenuItem(hMenu, IDM_EDIT_UNDO_LAST,
+                     MF_BYCOMMAND | (history.CanUndo() ? MF_ENABLED : MF_GRAYED));
+    ::EnableMenuItem(hMenu, IDM_EDIT_REDO,
+                     MF_BYCOMMAND | (history.CanRedo() ? MF_ENABLED : MF_GRAYED));
     const UINT nSelection = view.GetSelection(NULL, NULL) ? MF_ENABLED : MF_GRAYED;
     ::EnableMenuItem(hMenu, IDM_EDIT_COPY, MF_BYCOMMAND | nSelection);
     const bool bPaste = (g_cfBinary && ::IsClipboardFormatAvailable(g_cfBinary)) ||

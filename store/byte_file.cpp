@@ -53,6 +53,7 @@ BOOL CByteFile::Open(LPCSTR pszPathName, UINT nOpenFlags, CFileException* pError
         return FALSE;
     m_changes.RemoveAll();
     m_order.Clear();
+    m_history.Clear();
     m_posChange = NULL;
     m_lWindowStart = kNoWindow;
     m_lLength = 0;

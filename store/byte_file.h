@@ -11,10 +11,13 @@
 
 // program
 #include "store/change_order.h"
+#include "store/journal.h"
+#include "store/undo_history.h"
 
 // std
 #include <climits>
 #include <string>
+#include <vector>
 
 constexpr long kWindowSize = 8192;
 
@@ -75,7 +78,30 @@ public:
     // table. On a failure the table keeps every entry. Nothing is written into a file that
     // another program replaced, deleted or changed the length of: the user is told and a
     // reported CFileException is raised.
-    BOOL SaveChanges();
+    //
+    // The changes go in offset order, one write per run of neighbouring bytes, after their old
+    // bytes went into the rollback journal (unless bProtected is FALSE); a journal that cannot
+    // be written raises CJournalException before the file is touched. A write or commit that
+    // fails puts the old bytes back from the journal before the exception leaves.
+    BOOL SaveChanges(BOOL bProtected = TRUE);
+    // Writes lCount bytes at lFirst straight into the file, protected like a save, commits,
+    // and reloads the window; pending changes inside the span go, since the span now holds
+    // what the caller wanted there. The span must lie inside the file.
+    void WriteThrough(long lFirst, const BYTE* pBytes, long lCount, BOOL bProtected = TRUE);
+    // Makes the span read as pBytes: a byte equal to the one on disk loses its pending change,
+    // any other becomes one. This is how a step of the history is taken back or done again.
+    void PutBytes(long lFirst, const BYTE* pBytes, long lCount);
+    // After opening: a journal that an unfinished write into this file left is offered for
+    // rolling back (pszName names the file), or, read-only, only told of.
+    void OfferRecovery(BOOL bReadOnly, LPCSTR pszName);
+    // The file as a journal names it.
+    JOURNALFILE Identity() const;
+
+    // Takes the last step of m_history back (bUndo) or does the next one again: a pending
+    // step through PutBytes, one written straight into the file through WriteThrough (with
+    // bProtected). FALSE when there is no such step. An exception leaves the history as it
+    // was; *pStep, when given, gets the step.
+    BOOL TakeStep(BOOL bUndo, BOOL bProtected, CUndoHistory::STEP* pStep = nullptr);
     // One write of lCount bytes at the file's position, after the same check as SaveChanges;
     // anything short raises CFileException.
     void WriteBlock(const void* pBytes, LONG lCount);
@@ -90,6 +116,8 @@ public:
     BOOL NoticeOutsideChange();
 
     long m_lLength = 0;
+    // The edits, for taking them back one at a time.
+    CUndoHistory m_history;
 
 private:
     friend struct ByteFileProbe;  // the tests' look at the window
@@ -117,6 +145,17 @@ private:
     // written.
     void CheckWritable();
     void WriteBytes(const void* pBytes, LONG lCount);
+
+    struct WRITERUN {
+        long lOffset;
+        long lCount;
+        const BYTE* pNew;
+    };
+    // The protected write both saving and writing through use: runs in offset order.
+    void WriteRuns(const std::vector<WRITERUN>& runs, BOOL bProtected);
+    void JournalOldBytes(CJournal& journal, const std::vector<WRITERUN>& runs);
+    // Reads the window again in place, pending changes applied; no commit.
+    void ReloadWindow();
 
     BYTE LoadWindowFor(long lOffset);
     // Reads nCount bytes at lPos into pDest; what the file no longer has reads as zeros.

@@ -77,26 +77,30 @@ BOOL CByteFile::NoticeOutsideChange() {
     if (now == m_noticed)
         return FALSE;
     m_noticed = now;
+    // The history's old bytes are no longer what the file held before each step.
+    const bool bHadHistory = m_history.CanUndo() || m_history.CanRedo();
+    m_history.Clear();
+    const char* szHistory = bHadHistory ? "\nThe undo history was emptied." : "";
     switch (change) {
         case DiskChange::None:
             break;
         case DiskChange::Modified:
             ShowMessage(MB_ICONINFORMATION | MB_OK,
                         "File %s has been changed by another program.\nThe bytes shown may "
-                        "differ from those on disk.",
-                        m_strPath.c_str());
+                        "differ from those on disk.%s",
+                        m_strPath.c_str(), szHistory);
             break;
         case DiskChange::Length:
             ShowMessage(MB_ICONINFORMATION | MB_OK,
                         "File %s has been changed by another program.\nIts length is now %ld "
-                        "bytes; it can no longer be saved.",
-                        m_strPath.c_str(), now.lLength);
+                        "bytes; it can no longer be saved.%s",
+                        m_strPath.c_str(), now.lLength, szHistory);
             break;
         case DiskChange::Replaced:
             ShowMessage(MB_ICONINFORMATION | MB_OK,
                         "File %s has been replaced or deleted by another program.\nIt can no "
-                        "longer be saved.",
-                        m_strPath.c_str());
+                        "longer be saved.%s",
+                        m_strPath.c_str(), szHistory);
             break;
     }
     return TRUE;

@@ -5,6 +5,7 @@
 
 // std
 #include <cerrno>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -143,28 +144,31 @@ TEST_F(ByteFileTest, WalkYieldsEveryChangeOnceAcrossWindowMoves) {
     EXPECT_FALSE(m_file.GetNextChange(lOffset, b));
 }
 
-// One seek and one one-byte write per change, one commit, one reload in place.
-TEST_F(ByteFileTest, SaveWritesEachChangeThenCommitsAndReloads) {
+// The journal first (one write, committed with its folder), then one write per run of
+// neighbouring changes in offset order, one data commit, the journal removed, and one reload
+// of the window in place.
+TEST_F(ByteFileTest, SaveWritesRunsInOffsetOrderAfterTheJournal) {
     OpenPattern(100000);
     m_file.GetByte(9000);
     ASSERT_EQ(ByteFileProbe::WindowStart(m_file), 4904);
-    std::map<long, BYTE> changes = {{10, 0x11}, {5000, PatternByte(5000)}, {70000, 0x33}};
+    std::map<long, BYTE> changes = {
+        {70000, 0x33}, {10, 0x11}, {11, 0x12}, {12, 0x13}, {5000, PatternByte(5000)}};
     for (auto [o, b] : changes) m_file.SetByte(o, b);
     ResetFileCounts();
     EXPECT_TRUE(m_file.SaveChanges());
     const FILECOUNTS& c = GetFileCounts();
-    EXPECT_EQ(c.nSeeks, 4);
-    EXPECT_EQ(c.nWrites, 3);
-    EXPECT_EQ(c.lBytesWritten, 3);
-    EXPECT_EQ(c.nFlushes, 1);
-    EXPECT_EQ(c.nReads, 1);
-    EXPECT_EQ(c.lBytesRead, 8192);
+    EXPECT_EQ(c.nWrites, 1 + 3) << "the journal, then three runs";
+    EXPECT_EQ(c.nCreates, 1);
+    EXPECT_EQ(c.nRemoves, 1);
+    EXPECT_EQ(c.nFlushes, 4) << "journal, its folder, the file's data, the folder again";
     EXPECT_EQ(c.lLastSeek, 4904);
+    EXPECT_EQ(c.nReads, 3 + 1) << "the old bytes of each run, then the window";
     EXPECT_EQ(ByteFileProbe::WindowStart(m_file), 4904);
     EXPECT_EQ(m_file.GetChangeCount(), 0);
     for (auto [o, b] : changes) EXPECT_EQ(ReadDisk(m_path, o, 1)[0], b) << o;
-    EXPECT_EQ(ReadDisk(m_path, 11, 1)[0], PatternByte(11));
+    EXPECT_EQ(ReadDisk(m_path, 13, 1)[0], PatternByte(13));
     ExpectWindowTrue(changes);
+    EXPECT_TRUE(std::filesystem::is_empty(JournalDirectory())) << "the journal stayed";
 
     // Nothing pending: nothing written, still a commit and a reload.
     ResetFileCounts();
@@ -174,23 +178,29 @@ TEST_F(ByteFileTest, SaveWritesEachChangeThenCommitsAndReloads) {
     EXPECT_EQ(c.nReads, 1);
 }
 
-// A failure at any step stops the save, keeps every entry and does not reload; saving again
-// then writes them all.
+// A failure at any step stops the save and keeps every entry. Once the file's bytes began to
+// change, the old ones are put back from the journal; a journal that cannot be written says
+// so by its own exception, before the file is touched. Saving again then writes them all.
 TEST_F(ByteFileTest, FailedSaveKeepsEveryChange) {
+    enum Disk { kOld, kNew };
     struct Case {
         const char* name;
         FileCall call;
         int nSkip;
         int error;
         int cause;
+        bool bJournal;  // raised as the journal's failure
+        Disk disk;
     } cases[] = {
-        {"first_seek", kFileSeek, 0, ESPIPE, CFileException::badSeek},
-        {"third_seek", kFileSeek, 2, EIO, CFileException::hardIO},
-        {"first_write", kFileWrite, 0, ENOSPC, CFileException::diskFull},
-        {"second_write", kFileWrite, 1, EIO, CFileException::hardIO},
-        {"commit", kFileFlush, 0, ENOSPC, CFileException::diskFull},
-        {"reload_seek", kFileSeek, 3, EIO, CFileException::hardIO},
-        {"reload_read", kFileRead, 0, EIO, CFileException::hardIO},
+        {"journal_create", kFileOpen, 0, EACCES, CFileException::accessDenied, true, kOld},
+        {"journal_write", kFileWrite, 0, ENOSPC, CFileException::diskFull, true, kOld},
+        {"journal_commit", kFileFlush, 0, EIO, CFileException::hardIO, true, kOld},
+        {"old_bytes_read", kFileRead, 0, EIO, CFileException::hardIO, false, kOld},
+        {"first_run", kFileWrite, 1, ENOSPC, CFileException::diskFull, false, kOld},
+        {"third_run", kFileWrite, 3, EIO, CFileException::hardIO, false, kOld},
+        {"data_commit", kFileFlush, 2, ENOSPC, CFileException::diskFull, false, kOld},
+        {"journal_removal", kFileRemove, 0, EIO, CFileException::hardIO, false, kNew},
+        {"reload_read", kFileRead, 3, EIO, CFileException::hardIO, false, kNew},
     };
     std::map<long, BYTE> changes = {{10, 0x11}, {5000, 0x22}, {70000, 0x33}};
     for (const Case& c : cases) {
@@ -207,9 +217,12 @@ TEST_F(ByteFileTest, FailedSaveKeepsEveryChange) {
         } catch (const CFileException& e) {
             EXPECT_EQ(e.m_cause, c.cause);
             EXPECT_EQ(e.m_lOsError, c.error);
+            EXPECT_EQ(dynamic_cast<const CJournalException*>(&e) != nullptr, c.bJournal);
         }
+        ClearFileFaults();
         EXPECT_EQ(file.GetChangeCount(), 3);
-        EXPECT_EQ(GetFileCounts().lBytesRead, 0) << "the window was reloaded";
+        for (auto [o, b] : changes)
+            EXPECT_EQ(ReadDisk(path, o, 1)[0], c.disk == kNew ? b : PatternByte(o)) << o;
         for (long o = 0; o < 100000; o += 7) {
             auto it = changes.find(o);
             ASSERT_EQ(file.GetByte(o), it != changes.end() ? it->second : PatternByte(o)) << o;
@@ -218,10 +231,23 @@ TEST_F(ByteFileTest, FailedSaveKeepsEveryChange) {
 
         ResetFileCounts();
         EXPECT_TRUE(file.SaveChanges());
-        EXPECT_EQ(GetFileCounts().nWrites, 3);
+        EXPECT_EQ(GetFileCounts().nWrites, 1 + 3);
         EXPECT_EQ(file.GetChangeCount(), 0);
         for (auto [o, b] : changes) EXPECT_EQ(ReadDisk(path, o, 1)[0], b) << o;
+        EXPECT_TRUE(std::filesystem::is_empty(JournalDirectory()));
     }
+}
+
+// Without protection (the user agreed to save so) no journal is written at all.
+TEST_F(ByteFileTest, UnprotectedSaveWritesNoJournal) {
+    OpenPattern(100000);
+    m_file.SetByte(10, 0x11);
+    m_file.SetByte(90000, 0x22);
+    ResetFileCounts();
+    EXPECT_TRUE(m_file.SaveChanges(FALSE));
+    EXPECT_EQ(GetFileCounts().nWrites, 2);
+    EXPECT_EQ(GetFileCounts().nCreates, 0);
+    EXPECT_EQ(ReadDisk(m_path, 90000, 1)[0], 0x22);
 }
 
 TEST_F(ByteFileTest, WriteBlockRaisesOnAnyShortCount) {

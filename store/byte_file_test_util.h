@@ -79,6 +79,18 @@ private:
     std::string m_path;
 };
 
+// Every test program that includes this keeps its journals and spill files in a folder of its
+// own, never in the user's: $XDG_STATE_HOME and $XDG_CACHE_HOME point into it from the start.
+// Tests that look at those folders set the variables again to folders of their own.
+struct PrivateStateDirs {
+    PrivateStateDirs() {
+        ::setenv("XDG_STATE_HOME", (dir.Path() + "/state").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (dir.Path() + "/cache").c_str(), 1);
+    }
+    TempDir dir;
+};
+inline const PrivateStateDirs g_privateStateDirs;
+
 // lCount bytes at lOffset, read straight from the disk.
 inline std::vector<BYTE> ReadDisk(const std::string& path, long lOffset, long lCount) {
     std::vector<BYTE> bytes(static_cast<size_t>(lCount));

@@ -51,6 +51,8 @@ inline const KeyRoute g_keyRoutes[] = {
     {IDM_FILE_SAVE, false, {"Alt+a", "g"}},  // "Guardar"
     {IDM_EDIT_UNDO, false, {"Alt+e", "d"}},  // "&Deshacer"
     {IDM_EDIT_UNDO, true, {"Ctrl+z"}},
+    {IDM_EDIT_UNDO_LAST, false, {"Alt+e", "u"}},   // "Deshacer &ultimo cambio"
+    {IDM_EDIT_REDO, false, {"Alt+e", "r"}},        // "&Rehacer"
     {IDM_EDIT_SELECT_ALL, false, {"Alt+e", "s"}},  // "&seleccionar todo"
     {IDM_FILE_CLOSE,
      false,
@@ -80,8 +82,9 @@ protected:
     }
 
     // Starts the program with the arguments as its command line; TRUE when it runs.
-    bool Start(const std::vector<std::string>& args = {}) {
-        m_session.emplace();
+    bool Start(const std::vector<std::string>& args = {},
+               const platform::testing::SessionOptions& options = {}) {
+        m_session.emplace(options);
         m_hFrame = HWND();
         // A user watching the screen: every few milliseconds, also inside modal loops.
         m_nTimer = SetTimer(HWND(), 0, 5, &WatchTimer);

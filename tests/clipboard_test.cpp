@@ -309,7 +309,8 @@ TEST_F(ClipboardTest, FailuresInTheLargePasteAreFileErrors) {
         }
         ClickChar(view, 32);
         OtherProgramCopies({{kPrivateMime, PrivateBlock(Filled(1000, 1))}});
-        FailFileCall(kFileWrite, ENOSPC);
+        // The journal's write goes first; the file's is the one that fails.
+        FailFileCall(kFileWrite, ENOSPC, 1);
         Answer("Enter");
         m_boxes.clear();
         EXPECT_EQ(Press("Ctrl+v"), UINT(IDM_EDIT_PASTE)) << r.szName;

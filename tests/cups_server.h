@@ -13,6 +13,7 @@
 
 // host
 #include <cups/cups.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,18 @@ namespace app_test {
 
 class CupsServer {
 public:
+    // By their full paths: /usr/sbin is on root's PATH only.
+    static constexpr const char* kCupsd = "/usr/sbin/cupsd";
+    static constexpr const char* kLpadmin = "/usr/sbin/lpadmin";
+
+    // The first of the server's programs that is not installed, or empty.
+    static std::string Missing() {
+        for (const char* path : {kCupsd, kLpadmin})
+            if (::access(path, X_OK) != 0)
+                return path;
+        return {};
+    }
+
     explicit CupsServer(const std::string& dir) : m_dir(dir) {
         namespace fs = std::filesystem;
         for (const char* sub : {"etc", "log", "spool/tmp", "cache", "run", "out"})
@@ -70,7 +83,7 @@ public:
         m_pid = ::fork();
         if (m_pid == 0) {
             std::string c = m_dir + "/etc/cupsd.conf", s = m_dir + "/etc/cups-files.conf";
-            ::execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", c.c_str(), "-s", s.c_str(),
+            ::execl(kCupsd, "cupsd", "-f", "-c", c.c_str(), "-s", s.c_str(),
                     static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -95,12 +108,11 @@ public:
     }
 
     bool AddQueue(const std::string& name, bool bDefault) {
-        std::string cmd = "lpadmin -h '" + Socket() + "' -p " + name + " -E -v 'file://" +
-                          Output(name) + "' -P '" + m_dir + "/pass.ppd' 2>/dev/null";
-        if (bDefault)
-            cmd += " && lpadmin -h '" + Socket() + "' -d " + name + " 2>/dev/null";
-        return std::system(cmd.c_str()) == 0;
+        if (!Lpadmin({"-p", name, "-E", "-v", "file://" + Output(name), "-P", m_dir + "/pass.ppd"}))
+            return false;
+        return !bDefault || Lpadmin({"-d", name});
     }
+    bool RemoveQueue(const std::string& name) { return Lpadmin({"-x", name}); }
 
     // The bytes the server has received so far: a document arrives in its temporary
     // directory and moves into the spool directory when it is complete.
@@ -151,6 +163,24 @@ public:
     }
 
 private:
+    // lpadmin against this server, without a shell; true when it succeeded.
+    bool Lpadmin(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"lpadmin", "-h", Socket()});
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 2);
+            ::execv(kLpadmin, argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    }
+
     void Write(const std::string& name, const std::string& text) {
         std::ofstream(m_dir + "/" + name) << text;
     }

@@ -130,7 +130,8 @@ TEST_F(EditTest, AFailedSaveIsReportedAndKeepsEveryChange) {
     ASSERT_TRUE(Start());
     HWND hDoc = Open("f");
     Type("41");
-    FailFileCall(kFileWrite, ENOSPC);
+    // The journal's write goes first; the file's is the one that fails.
+    FailFileCall(kFileWrite, ENOSPC, 1);
     ASSERT_TRUE(Choose(IDM_FILE_SAVE));
     EXPECT_EQ(m_boxes, std::vector<std::string>{DiskFull("f")});
     EXPECT_EQ(View(hDoc).m_file.GetChangeCount(), 1);
@@ -138,7 +139,7 @@ TEST_F(EditTest, AFailedSaveIsReportedAndKeepsEveryChange) {
 
     // Yes at the close prompt, and the disk is still full: told, and the window stays.
     m_boxes.clear();
-    FailFileCall(kFileWrite, ENOSPC);
+    FailFileCall(kFileWrite, ENOSPC, 1);
     Answer("y");
     ASSERT_TRUE(Choose(IDM_FILE_CLOSE));
     EXPECT_EQ(m_boxes, (std::vector<std::string>{Prompt("f"), DiskFull("f")}));
@@ -148,7 +149,7 @@ TEST_F(EditTest, AFailedSaveIsReportedAndKeepsEveryChange) {
 
     // The program's close stops there too, and writes no settings.
     m_boxes.clear();
-    FailFileCall(kFileWrite, ENOSPC);
+    FailFileCall(kFileWrite, ENOSPC, 1);
     Answer("y");
     SendMessage(m_hFrame, WM_CLOSE, 0, 0);
     ASSERT_TRUE(Idle());

@@ -146,9 +146,11 @@ TEST_F(OutsideChangeTest, FocusComingBackTellsOfAChange) {
     m_session->hostFocus(m_hFrame, true);
     ASSERT_TRUE(Idle());
     ASSERT_EQ(m_boxes.size(), 1u);
+    // The typed byte was a step of the history, which the change emptied.
     EXPECT_EQ(m_boxes[0], "File " + m_path +
                               " has been changed by another program.\nIts length is now 4096 "
-                              "bytes; it can no longer be saved.");
+                              "bytes; it can no longer be saved.\nThe undo history was emptied.");
+    EXPECT_FALSE(Doc(ActiveDocument())->m_view.m_file.m_history.CanUndo());
     // Once only: another round trip says nothing more.
     m_session->hostFocus(m_hFrame, false);
     m_session->hostFocus(m_hFrame, true);

@@ -25,8 +25,8 @@ std::vector<std::string> ListedPrinters(HWND hSetup) {
 class PrintCupsTest : public PrintFixture {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists("/usr/sbin/cupsd") || std::system("which lpadmin >/dev/null"))
-            FAIL() << "cupsd and lpadmin are needed: run scripts/setup";
+        if (std::string missing = CupsServer::Missing(); !missing.empty())
+            FAIL() << missing << " is needed: run scripts/setup --test";
         m_cups.emplace(m_dir.Path() + "/cups");
         ASSERT_TRUE(m_cups->Start()) << "the private CUPS server did not start";
     }
@@ -176,8 +176,7 @@ TEST_F(PrintCupsTest, PrinterGoneBeforeOkIsSaid) {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(Open("GONE.BIN", 100));
     OnDialog("Print", [this](HWND) {
-        std::string cmd = "lpadmin -h '" + m_cups->Socket() + "' -x LASER";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        EXPECT_TRUE(m_cups->RemoveQueue("LASER"));
         m_session->press("Enter");
     });
     std::string said;

@@ -7,10 +7,12 @@
 
 // std
 #include <algorithm>
+#include <cstdlib>
 
 BEGIN_MESSAGE_MAP(CDumpView, CWnd)
 ON_WM_SIZE()
 ON_WM_VSCROLL()
+ON_WM_HSCROLL()
 ON_WM_ERASEBKGND()
 ON_WM_PAINT()
 ON_WM_SETFOCUS()
@@ -35,7 +37,9 @@ CDumpView::CDumpView()
       m_hasFocus(FALSE),
       m_extending(FALSE),
       m_readOnly(FALSE),
-      m_path{} {
+      m_path{},
+      m_leftColumn(0),
+      m_maxLeftColumn(0) {
     // The first view of the run reads the font settings, before it has a window.
     if (g_fontDisplay.GetSafeHandle() == HFONT())
         CreateViewFont(NULL);
@@ -94,9 +98,13 @@ BOOL CDumpView::OffsetToCells(long lOffset, POINT& hexCell, POINT& charCell) con
     int nByte = int(lOffset & 15);
     int y = int(lRow) * g_cyChar;
     const DumpLayout layout = Layout();
-    hexCell = POINT{layout.PairColumn(nByte) * g_cxChar, y};
-    charCell = POINT{layout.CharColumn(nByte) * g_cxChar, y};
+    hexCell = POINT{ColumnX(layout.PairColumn(nByte)), y};
+    charCell = POINT{ColumnX(layout.CharColumn(nByte)), y};
     return TRUE;
+}
+
+int CDumpView::ColumnX(int nColumn) const {
+    return (nColumn - m_leftColumn) * g_cxChar;
 }
 
 int CDumpView::ThumbPosition() const {
@@ -144,6 +152,52 @@ BOOL CDumpView::ScrollToOffset(long lTop, BOOL bUpdate) {
     return TRUE;
 }
 
+BOOL CDumpView::ScrollToColumn(int nLeft, BOOL bUpdate) {
+    nLeft = std::clamp(nLeft, 0, m_maxLeftColumn);
+    if (nLeft == m_leftColumn)
+        return FALSE;
+    int nMoved = std::abs(nLeft - m_leftColumn);
+    if (nMoved < m_columns) {
+        // As the vertical scroll does: the whole-cell area moves within itself, and the caret
+        // moves with it where it stays in sight.
+        int dx = (m_leftColumn - nLeft) * g_cxChar;
+        CRect rcCells(0, 0, m_columns * g_cxChar, m_lines * g_cyChar);
+        CRect rcStays = rcCells;
+        if (dx < 0)
+            rcStays.left = -dx;
+        else
+            rcStays.right -= dx;
+        ScrollWindow(dx, 0, &rcCells, &rcCells);
+        if (m_hasFocus) {
+            CPoint pt = GetCaretPos();
+            if (rcStays.PtInRect(pt))
+                SetCaretPos(CPoint(pt.x + dx, pt.y));
+        }
+    } else {
+        Invalidate(FALSE);
+    }
+    m_leftColumn = nLeft;
+    // The columns right of the line now show more or less of the background.
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    CRect rcRight(std::max(ColumnX(Layout().Columns()), 0), 0, rcClient.right, rcClient.bottom);
+    if (!rcRight.IsRectEmpty())
+        InvalidateRect(&rcRight, TRUE);
+    if (bUpdate)
+        UpdateWindow();
+    SetScrollPos(SB_HORZ, m_leftColumn, TRUE);
+    return TRUE;
+}
+
+BOOL CDumpView::ScrollColumnsIntoView(int nFrom, int nTo) {
+    int nLeft = m_leftColumn;
+    if (nTo > nLeft + m_columns)
+        nLeft = nTo - m_columns;
+    if (nFrom < nLeft)
+        nLeft = nFrom;
+    return ScrollToColumn(nLeft, FALSE);
+}
+
 void CDumpView::OnSize(UINT nType, int cx, int cy) {
     if (nType != SIZE_RESTORED && nType != SIZE_MAXIMIZED)
         return;
@@ -163,6 +217,20 @@ void CDumpView::OnSize(UINT nType, int cx, int cy) {
     } else {
         SetScrollRange(SB_VERT, 0, kThumbRange, TRUE);
         SetScrollPos(SB_VERT, ThumbPosition(), TRUE);
+    }
+
+    // A client area narrower than the line scrolls sideways, a column a step; the bar comes
+    // and goes the same way.
+    m_maxLeftColumn = std::max(Layout().Columns() - m_columns, 0);
+    if (m_maxLeftColumn < m_leftColumn) {
+        m_leftColumn = m_maxLeftColumn;
+        Invalidate(FALSE);
+    }
+    if (m_maxLeftColumn == 0) {
+        SetScrollRange(SB_HORZ, 0, 0, TRUE);
+    } else {
+        SetScrollRange(SB_HORZ, 0, m_maxLeftColumn, TRUE);
+        SetScrollPos(SB_HORZ, m_leftColumn, TRUE);
     }
 
     CRect rcClient;
@@ -201,12 +269,44 @@ void CDumpView::OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) {
     ScrollToOffset(t, TRUE);
 }
 
+void CDumpView::OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) {
+    int nLeft = m_leftColumn;
+    switch (nSBCode) {
+        case SB_LINELEFT:
+            --nLeft;
+            break;
+        case SB_LINERIGHT:
+            ++nLeft;
+            break;
+        case SB_PAGELEFT:
+            nLeft -= std::max(m_columns, 1);
+            break;
+        case SB_PAGERIGHT:
+            nLeft += std::max(m_columns, 1);
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            // A few dozen columns at most: the view can follow the thumb as it is dragged.
+            nLeft = int(nPos);
+            break;
+        case SB_LEFT:
+            nLeft = 0;
+            break;
+        case SB_RIGHT:
+            nLeft = m_maxLeftColumn;
+            break;
+        default:
+            return;
+    }
+    ScrollToColumn(nLeft, TRUE);
+}
+
 BOOL CDumpView::OnEraseBkgnd(CDC* pDC) {
     CBrush brush(g_rgbWindow);
     CRect rcClient;
     GetClientRect(&rcClient);
-    CRect rcRight(std::min(m_columns, Layout().Columns()) * g_cxChar, 0, rcClient.right,
-                  rcClient.bottom);
+    CRect rcRight(std::min(m_columns, Layout().Columns() - m_leftColumn) * g_cxChar, 0,
+                  rcClient.right, rcClient.bottom);
     CRect rcBelow(0, m_lines * g_cyChar, rcClient.right, rcClient.bottom);
     pDC->FillRect(&rcRight, &brush);
     pDC->FillRect(&rcBelow, &brush);

@@ -52,6 +52,9 @@ public:
     // Makes lTop (rounded down to a line and limited) the top offset, moving the picture when
     // part of it stays visible. FALSE when the top did not change; bUpdate repaints at once.
     BOOL ScrollToOffset(long lTop, BOOL bUpdate);
+    // Makes nLeft (limited) the first column shown, moving the picture when part of it stays
+    // visible. FALSE when it did not change; bUpdate repaints at once.
+    BOOL ScrollToColumn(int nLeft, BOOL bUpdate);
 
     // Draws the caret byte's cell in the pane without the caret (caret colours when bShow,
     // normal ones otherwise) and shows or hides the system caret. pPaintDC is the paint DC
@@ -84,8 +87,21 @@ public:
     BOOL QueryClose(LPCSTR pszCaption);
 
     // Writes lCount bytes from pBytes over the file from lFirst on as pending changes: one
-    // edit, invalidated for the next paint. The range must lie inside the file.
+    // edit, one step of the undo history, invalidated for the next paint. The range must lie
+    // inside the file.
     void ReplaceBytes(long lFirst, const BYTE* pBytes, long lCount);
+    // Writes lCount bytes from pBytes straight into the file from lFirst on, through the
+    // rollback journal, as one step of the undo history; pending changes are saved first.
+    // Callers ask the user first ("The changes will be immediately written to disk."). A
+    // failure is reported (a journal that cannot be written asks whether to go on without
+    // it) and gives FALSE, the file as it was. The range must lie inside the file.
+    BOOL WriteThroughBytes(long lFirst, const BYTE* pBytes, long lCount);
+
+    // Takes the last step of the history back, or does the step taken back last again: the
+    // caret goes to the step's first byte and its bytes become the selection. A step that
+    // was written straight into the file asks first and is written the same way.
+    void UndoLastChange();
+    void RedoLastChange();
 
     // Copies the selection to the clipboard in the private format and empties the selection.
     void CopyToClipboard();
@@ -132,12 +148,17 @@ public:
     BOOL m_extending;
     BOOL m_readOnly;
     char m_path[256];
+    // The first column shown and the largest it may be: above 0 only while the client area is
+    // narrower than a dump line, which then has a horizontal scroll bar.
+    int m_leftColumn;
+    int m_maxLeftColumn;
 
 protected:
     void NotifyCaretMoved();
 
     void OnSize(UINT nType, int cx, int cy);
     void OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar);
+    void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar);
     BOOL OnEraseBkgnd(CDC* pDC);
     void OnPaint();
     void OnSetFocus(CWnd* pOldWnd);
@@ -152,11 +173,25 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Runs a write with the journal (bProtected TRUE); when the journal cannot be written,
+    // asks whether to write without it and runs it so on Yes. File errors are reported.
+    // TRUE when the write was done.
+    template <class F>
+    BOOL RunProtected(F&& write);
+    // Records one step; a spill file that cannot be written empties the history, and the
+    // user is told.
+    void RecordStep(long lFirst, const BYTE* pOld, const BYTE* pNew, long lCount, BOOL bWritten);
+    void TakeHistoryStep(BOOL bUndo);
+
     // Whether a drag that a button-down began goes on. It is over once the view has lost the
     // mouse capture (a message box disables the frame), though no button-up came here.
     BOOL DragInProgress();
     // The thumb's place for the current top offset; m_maxTopOffset must not be 0.
     int ThumbPosition() const;
+    // The client x of a dump line's column, with the columns scrolled off to the left.
+    int ColumnX(int nColumn) const;
+    // Scrolls horizontally so that columns [nFrom, nTo) are in view, the left end first.
+    BOOL ScrollColumnsIntoView(int nFrom, int nTo);
     // Draws the built line for lLine at y, with the bytes in [lSelStart, lSelEnd) selected
     // and, when pMatched is given, its 16 flags marking the bytes of listed matches.
     void DrawLine(CDC& dc, const DumpLayout& layout, int y, const char* szLine, long lLine,
@@ -164,6 +199,12 @@ private:
 
     // Writes the replacements straight into the file, the pending changes saved first.
     BOOL WriteReplacements(const CMatchList& list, const BYTEPATTERN& replacement);
+
+    // Where typing left the caret: a caret found elsewhere at the next key was moved by other
+    // means, which ends the run of typing.
+    long m_lTypedCaret = -1;
+    int m_nTypedNibble = 0;
+    BOOL m_bTypedHexPane = TRUE;
 
     const CMatchList* m_pMatches = nullptr;
     CARETMOVEDPROC m_pfnCaretMoved = nullptr;

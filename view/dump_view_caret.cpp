@@ -33,6 +33,12 @@ BOOL CDumpView::MoveCaret(long lOffset, int nibble, BOOL hexPane) {
         DrawCaretCell(FALSE, NULL);
         long lTop = std::max(std::min(m_topOffset, lOffset), lOffset - long(m_lines) * 16 + 16);
         bScrolled = ScrollToOffset(lTop, FALSE);
+        // Sideways, the caret's pair or character comes into view; the other pane's cell is
+        // drawn below, wherever it went.
+        const DumpLayout layout = Layout();
+        const int nByte = int(lOffset & 15);
+        const int nFrom = hexPane ? layout.PairColumn(nByte) : layout.CharColumn(nByte);
+        ScrollColumnsIntoView(nFrom, nFrom + (hexPane ? 2 : 1));
     }
 
     // The bytes whose selection colouring may change: the span the caret crossed while
@@ -101,7 +107,7 @@ void CDumpView::PointToOffset(POINT point, long* plOffset, int* pNibble, BOOL* p
     // Division truncates towards zero; the limits make points above or left of the view the
     // first row or column either way.
     int nRow = std::max(std::min(point.y / g_cyChar, m_lines - 1), 0);
-    int nColumn = std::max(std::min(point.x / g_cxChar, m_columns - 1), 0);
+    int nColumn = std::max(std::min(point.x / g_cxChar, m_columns - 1), 0) + m_leftColumn;
     const DumpLayout layout = Layout();
     const BOOL bPointInHex = nColumn < layout.CharPane();
 

@@ -173,14 +173,7 @@ void CDumpView::PasteFromClipboard() {
         // over bytes already replaced, so nothing is written.
         if (!SaveFile())
             return;
-        try {
-            CWaitCursor wait;
-            m_file.Seek(m_caretOffset, CFile::begin);
-            m_file.WriteBlock(pBytes, LONG(std::min(lCount, lRoom)));
-            m_file.Flush();
-        } catch (const CFileException& e) {
-            ReportFileError(m_path, e);
-        }
+        WriteThroughBytes(m_caretOffset, pBytes, std::min(lCount, lRoom));
         return;
     }
     ReplaceBytes(m_caretOffset, pBytes, std::min(lCount, lRoom));

@@ -108,11 +108,17 @@ void CDumpView::OnChar(UINT nChar, UINT, UINT) {
         byte = BYTE(nChar);
     }
 
+    // A caret that typing did not leave where it is now was moved: a new run begins.
+    if (m_caretOffset != m_lTypedCaret || m_nibble != m_nTypedNibble ||
+        m_hexPane != m_bTypedHexPane)
+        m_file.m_history.EndRun();
+
     if (byte != old) {
         if (m_readOnly) {
             ShowMessage(MB_ICONINFORMATION, "This is a read-only file");
             return;
         }
+        m_file.m_history.RecordTyped(m_caretOffset, old, byte, m_hexPane, ::GetMessageTime());
         m_file.SetByte(m_caretOffset, byte);
         POINT hexCell, charCell;
         if (OffsetToCells(m_caretOffset, hexCell, charCell)) {
@@ -130,6 +136,9 @@ void CDumpView::OnChar(UINT nChar, UINT, UINT) {
         MoveCaret(m_caretOffset + 1, 0, TRUE);
     else
         MoveCaret(m_caretOffset + 1, m_nibble, FALSE);
+    m_lTypedCaret = m_caretOffset;
+    m_nTypedNibble = m_nibble;
+    m_bTypedHexPane = m_hexPane;
 }
 
 void CDumpView::OnLButtonDown(UINT nFlags, CPoint point) {

@@ -38,6 +38,12 @@ BOOL CDumpView::OpenFile(LPCSTR pszPath, BOOL bReadOnly) {
         ShowMessage(MB_ICONEXCLAMATION, "File %s is zero bytes long", pszPath);
         return FALSE;
     }
+    // A save that did not finish left the file part old, part new: offered whole again.
+    try {
+        m_file.OfferRecovery(m_readOnly, pszPath);
+    } catch (const CFileException& e) {
+        ReportFileError(pszPath, e);
+    }
     // Longer paths are kept cut: they only name the file in error reports.
     std::strncpy(m_path, pszPath, sizeof m_path - 1);
     m_path[sizeof m_path - 1] = '\0';

@@ -17,14 +17,25 @@ BOOL g_bCaretShown = FALSE;
 
 namespace {
 
-// Draws columns [nFrom, nTo) of the line in one pair of colours, each cell filled.
-void DrawRun(CDC& dc, int y, const char* szLine, int nFrom, int nTo, COLORREF rgbText,
-             COLORREF rgbBack) {
+// The columns of a line that can be seen, and where its column 0 lies.
+struct Visible {
+    int x0;
+    int nFrom;
+    int nTo;
+};
+
+// Draws columns [nFrom, nTo) of the line in one pair of colours, each cell filled; only the
+// part in sight, so that a text scrolled sideways is still one the window shows whole.
+void DrawRun(CDC& dc, const Visible& vis, int y, const char* szLine, int nFrom, int nTo,
+             COLORREF rgbText, COLORREF rgbBack) {
+    nFrom = std::max(nFrom, vis.nFrom);
+    nTo = std::min(nTo, vis.nTo);
     if (nFrom >= nTo)
         return;
+    const int x0 = vis.x0;
     dc.SetTextColor(rgbText);
     dc.SetBkColor(rgbBack);
-    CRect rc(nFrom * g_cxChar, y, nTo * g_cxChar, y + g_cyChar);
+    CRect rc(x0 + nFrom * g_cxChar, y, x0 + nTo * g_cxChar, y + g_cyChar);
     dc.ExtTextOut(rc.left, y, ETO_OPAQUE, &rc, szLine + nFrom, UINT(nTo - nFrom), NULL);
 }
 
@@ -34,9 +45,10 @@ void CDumpView::DrawLine(CDC& dc, const DumpLayout& layout, int y, const char* s
                          long lSelStart, long lSelEnd, const BYTE* pMatched) {
     long s0 = std::clamp(lSelStart - lLine, 0L, long(kDumpLineBytes));
     long s1 = std::clamp(lSelEnd - lLine, 0L, long(kDumpLineBytes));
+    const Visible vis{ColumnX(0), m_leftColumn, m_leftColumn + m_columns + 1};
     const bool bSelected = !(s0 >= kDumpLineBytes || s1 <= 0 || s0 >= s1);
     if (!bSelected && !pMatched) {
-        DrawRun(dc, y, szLine, 0, layout.Columns(), g_rgbWindowText, g_rgbWindow);
+        DrawRun(dc, vis, y, szLine, 0, layout.Columns(), g_rgbWindowText, g_rgbWindow);
         return;
     }
     // Each byte's look: selected over matched over plain. A run of bytes of one look takes
@@ -66,13 +78,13 @@ void CDumpView::DrawLine(CDC& dc, const DumpLayout& layout, int y, const char* s
         while (e < nColumns && columns[e] == columns[c]) ++e;
         switch (columns[c]) {
             case kSelected:
-                DrawRun(dc, y, szLine, c, e, g_rgbHighlightText, g_rgbHighlight);
+                DrawRun(dc, vis, y, szLine, c, e, g_rgbHighlightText, g_rgbHighlight);
                 break;
             case kMatched:
-                DrawRun(dc, y, szLine, c, e, g_rgbWindowText, kRgbMatch);
+                DrawRun(dc, vis, y, szLine, c, e, g_rgbWindowText, kRgbMatch);
                 break;
             default:
-                DrawRun(dc, y, szLine, c, e, g_rgbWindowText, g_rgbWindow);
+                DrawRun(dc, vis, y, szLine, c, e, g_rgbWindowText, g_rgbWindow);
                 break;
         }
         c = e;
@@ -139,7 +151,7 @@ void CDumpView::OnPaint() {
             // the view would show through, so the window colour is laid there.
             if (nLast > nFirst && y < nLast * g_cyChar) {
                 CBrush brush(g_rgbWindow);
-                CRect rc(0, y, layout.Columns() * g_cxChar, nLast * g_cyChar);
+                CRect rc(ColumnX(0), y, ColumnX(layout.Columns()), nLast * g_cyChar);
                 dc.FillRect(&rc, &brush);
             }
 
@@ -181,7 +193,10 @@ void CDumpView::DrawCaretCell(BOOL bShow, CPaintDC* pPaintDC) {
         g_bCaretShown = FALSE;
         return;
     }
-    if (pPaintDC && !CRect(pPaintDC->m_ps.rcPaint).PtInRect(hexCell))
+    // A paint that covers neither cell leaves both alone. Scrolled sideways, a paint may cover
+    // the character cell and not the pair, and must still mark the one it drew afresh.
+    if (pPaintDC && !CRect(pPaintDC->m_ps.rcPaint).PtInRect(hexCell) &&
+        !CRect(pPaintDC->m_ps.rcPaint).PtInRect(charCell))
         return;
 
     {

@@ -5,14 +5,14 @@
 
 // program
 #include "store/message.h"
+#include "view/dump_view_protected.h"
+
+// std
+#include <vector>
 
 BOOL CDumpView::SaveFile() {
-    try {
-        m_file.SaveChanges();
-    } catch (const CFileException& e) {
-        ReportFileError(m_path, e);
+    if (!RunProtected([this](BOOL bProtected) { m_file.SaveChanges(bProtected); }))
         return FALSE;
-    }
     // The changed-byte colour goes with the next paint.
     if (m_hWnd)
         Invalidate(FALSE);
@@ -20,6 +20,10 @@ BOOL CDumpView::SaveFile() {
 }
 
 void CDumpView::ReplaceBytes(long lFirst, const BYTE* pBytes, long lCount) {
+    std::vector<BYTE> old;
+    AfxTranslateBadAlloc([&] { old.resize(size_t(lCount)); });
+    m_file.ReadSpan(lFirst, lCount, old.data());
+    RecordStep(lFirst, old.data(), pBytes, lCount, FALSE);
     for (long i = 0; i < lCount; ++i) m_file.SetByte(lFirst + i, pBytes[i]);
     if (m_hWnd)
         Invalidate(FALSE);
@@ -35,6 +39,7 @@ void CDumpView::DiscardChanges() {
     // and the window is read afresh when the paint asks for its bytes.
     if (m_hWnd)
         Invalidate(FALSE);
+    m_file.m_history.Clear();
     m_file.DiscardChanges();
     if (m_hWnd)
         UpdateWindow();

@@ -99,7 +99,8 @@ TEST_F(DumpViewSaveTest, CloseQuestionSavesOnYesAndAFailureKeepsTheWindow) {
     EXPECT_TRUE(m_boxes.empty());
 
     Change(7, 0x77);
-    FailFileCall(kFileWrite, ENOSPC);
+    // The journal's write goes first; the file's is the one that fails.
+    FailFileCall(kFileWrite, ENOSPC, 1);
     EXPECT_FALSE(m_view->QueryClose("f"));
     EXPECT_EQ(m_boxes, (std::vector<std::string>{"File f has been changed.\nSave changes to disk?",
                                                  DiskFullReport()}));

@@ -159,3 +159,36 @@ void CMapPtrToWord::GetNextAssoc(POSITION& rPos, long& rKey, WORD& rValue) const
     size_t next = nextUsed(i + 1);
     rPos = (next < m_nCapacity || m_bHasMinKey) ? toPosition(next) : NULL;
 }
+
+BOOL CMapPtrToWord::RemoveKey(long key) {
+    if (key == LONG_MIN) {
+        if (!m_bHasMinKey)
+            return FALSE;
+        m_bHasMinKey = FALSE;
+        --m_nCount;
+        return TRUE;
+    }
+    if (m_nUsed == 0)
+        return FALSE;
+    const unsigned long stored = (unsigned long)key ^ kFlip;
+    const size_t mask = m_nCapacity - 1;
+    size_t i = slotFor(stored);
+    for (; m_pKeys[i] != stored; i = (i + 1) & mask)
+        if (m_pKeys[i] == 0)
+            return FALSE;
+    // Backward shift: every later entry of the probe run that may move into the hole does, so
+    // that lookups never meet a hole before their key and no tombstones build up.
+    for (size_t j = (i + 1) & mask; m_pKeys[j] != 0; j = (j + 1) & mask) {
+        const size_t home = slotFor(m_pKeys[j]);
+        const bool bStays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+        if (bStays)
+            continue;
+        m_pKeys[i] = m_pKeys[j];
+        m_pValues[i] = m_pValues[j];
+        i = j;
+    }
+    m_pKeys[i] = 0;
+    --m_nUsed;
+    --m_nCount;
+    return TRUE;
+}

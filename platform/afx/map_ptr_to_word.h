@@ -31,6 +31,8 @@ public:
     void SetAt(long key, WORD newValue) { (*this)[key] = newValue; }
     // Empties the map and gives its memory back.
     void RemoveAll();
+    // Removes key's entry; FALSE when there was none.
+    BOOL RemoveKey(long key);
 
     // Null when the map is empty.
     POSITION GetStartPosition() const;

@@ -124,3 +124,35 @@ TEST(CMapPtrToWordTest, OnlyTheOutsideKey) {
 }
 
 }  // namespace
+
+// Removing keeps every other entry findable, whatever probe runs the removed ones sat in:
+// a random mix of sets and removals against std::map, over keys that crowd a few slots.
+TEST(CMapPtrToWordTest, RemoveKeyAgainstAModel) {
+    const unsigned seed = 20270104;
+    SCOPED_TRACE(seed);
+    std::mt19937_64 rng(seed);
+    CMapPtrToWord map(10);
+    std::map<long, WORD> model;
+    for (int step = 0; step < 200000; ++step) {
+        long key = long(rng() % 600) * 16;
+        if (rng() % 50 == 0)
+            key = LONG_MIN;
+        if (rng() % 3 == 0) {
+            EXPECT_EQ(map.RemoveKey(key), model.erase(key) == 1) << key;
+        } else {
+            const WORD w = WORD(rng());
+            map[key] = w;
+            model[key] = w;
+        }
+        if (step % 20000 == 0) {
+            ASSERT_EQ(Walk(map), model) << "step " << step;
+        }
+    }
+    EXPECT_EQ(map.GetCount(), long(model.size()));
+    for (auto [key, w] : model) {
+        WORD got = 0;
+        ASSERT_TRUE(map.Lookup(key, got)) << key;
+        EXPECT_EQ(got, w);
+    }
+    EXPECT_EQ(Walk(map), model);
+}

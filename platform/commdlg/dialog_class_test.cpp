@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <filesystem>
 #include <string>
 
 // host
@@ -107,8 +108,8 @@ TEST_F(DialogClassTest, EscapeEndsWithCancelThroughTheBaseClass) {
 }
 
 TEST_F(DialogClassTest, TheFileDialogGivesThePathAndTheReadOnlyChoice) {
-    char pattern[] = "/tmp/byteloom-cfd-XXXXXX";
-    std::string dir = mkdtemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "byteloom-cfd-XXXXXX").string();
+    std::string dir = mkdtemp(pattern.data());
     std::ofstream(dir + "/data.bin") << "x";
     char cwd[4096];
     ASSERT_TRUE(getcwd(cwd, sizeof cwd));

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -45,8 +46,9 @@ std::vector<std::string> itemsOf(HWND list) {
 class FileOpenTest : public ::testing::Test {
 protected:
     FileOpenTest() {
-        char pattern[] = "/tmp/byteloom-open-XXXXXX";
-        m_dir = mkdtemp(pattern);
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "byteloom-open-XXXXXX").string();
+        m_dir = mkdtemp(pattern.data());
         for (const char* name : {"a.txt", "b.bin", "name with blanks.bin",
                                  "\xC3\xB1"
                                  "and\xC3\xBA.bin",

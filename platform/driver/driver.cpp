@@ -2,6 +2,7 @@
 
 // platform
 #include "platform/driver/headless/headless_driver.h"
+#include "platform/driver/scaled_driver.h"
 
 // std
 #include <cstdio>
@@ -25,7 +26,9 @@ std::map<std::string, DriverFactory>& factories() {
 
 }  // namespace
 
-std::unique_ptr<Driver> createDriverFromEnvironment(std::string* error) {
+namespace {
+
+std::unique_ptr<Driver> createHostDriver(std::string* error) {
     const char* requested = std::getenv("BYTELOOM_DRIVER");
     std::string name = requested && *requested ? requested : "";
     if (name.empty()) {
@@ -51,6 +54,26 @@ std::unique_ptr<Driver> createDriverFromEnvironment(std::string* error) {
             *error = "unknown BYTELOOM_DRIVER \"" + name + "\" (use headless or x11)";
     }
     return nullptr;
+}
+
+// The host's DPI decides the scale unless the environment names one.
+std::unique_ptr<Driver> scaledForHost(std::unique_ptr<Driver> host) {
+    if (!host)
+        return host;
+    std::string warning;
+    const int scale =
+        chooseScale(std::getenv("BYTELOOM_SCALE"), std::getenv("GDK_SCALE"), host->dpi(), &warning);
+    if (!warning.empty())
+        std::fprintf(stderr, "byteloom: %s\n", warning.c_str());
+    if (scale <= 1)
+        return host;
+    return std::make_unique<ScaledDriver>(std::move(host), scale);
+}
+
+}  // namespace
+
+std::unique_ptr<Driver> createDriverFromEnvironment(std::string* error) {
+    return scaledForHost(createHostDriver(error));
 }
 
 void registerDriverFactory(const std::string& name, DriverFactory factory) {

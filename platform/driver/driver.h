@@ -166,6 +166,9 @@ public:
     virtual void beep(UINT type) = 0;
     virtual SIZE screenSize() = 0;
     virtual int dpi() = 0;
+    // Device pixels per logical pixel: every coordinate above the driver is logical, and the
+    // backing stores it makes carry this as their cairo device scale.
+    virtual int scale() { return 1; }
     // Whether the host (a window manager) shows minimised windows and gives them back; without
     // that the core keeps a minimised top-level on the screen as an icon of its own.
     virtual bool hostShowsIcons() { return true; }
@@ -185,14 +188,16 @@ public:
     // times the limit in all; true when the manager said it saved them.
     virtual bool clipboardHandOff(std::chrono::milliseconds limit) { return false; }
 
-    AsyncKeyState& asyncKeys() { return m_asyncKeys; }
+    // A driver that passes input on from another answers with that one's state.
+    virtual AsyncKeyState& asyncKeys() { return m_asyncKeys; }
 
 private:
     AsyncKeyState m_asyncKeys;
 };
 
 // The driver of this process, chosen on first use from BYTELOOM_DRIVER (headless, or a driver
-// registered by name), defaulting to x11 when DISPLAY is set. Without a usable driver the
+// registered by name), defaulting to x11 when DISPLAY is set, and scaled as chooseScale says
+// for the host's DPI (scaled_driver.h). Without a usable driver the
 // process cannot show anything: the reason is printed and it exits with status 1.
 Driver& driver();
 // The same choice without exiting: null with the reason in *error.

@@ -364,6 +364,9 @@ COLORREF GetPixel(HDC dc, int x, int y) {
     if (!pixman_region32_contains_point(d->clip().get(), p.x, p.y, nullptr))
         return CLR_INVALID;
     cairo_surface_t* s = d->surface();
+    // The logical pixel's top-left device pixel on a scaled store.
+    const int scale = d->pixelScale();
+    p = POINT{p.x * scale, p.y * scale};
     if (p.x < 0 || p.y < 0 || p.x >= cairo_image_surface_get_width(s) ||
         p.y >= cairo_image_surface_get_height(s))
         return CLR_INVALID;

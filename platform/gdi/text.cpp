@@ -51,6 +51,45 @@ Layout layOut(Dc& dc, FontInstance& font, double x, double baseline, LPCSTR text
     return Layout{pen, mixed};
 }
 
+// Glyphs of one font slot at their positions. A bitmap face on a scaled target is drawn at
+// its own size and its pixels repeated, as its cells are (text_cells.cpp): another strike
+// would be another design.
+void showGlyphs(Dc& dc, FontInstance& font, uint8_t slot, const cairo_glyph_t* glyphs, int n) {
+    cairo_t* cr = dc.cr();
+    if (dc.pixelScale() == 1 || font.scalable(slot)) {
+        cairo_set_scaled_font(cr, font.scaled(slot));
+        cairo_show_glyphs(cr, glyphs, n);
+        return;
+    }
+    const TEXTMETRIC& tm = font.metrics();
+    const int margin = tm.tmHeight / 4 + 1;
+    double left = glyphs[0].x, right = glyphs[0].x, top = glyphs[0].y, bottom = glyphs[0].y;
+    for (int i = 1; i < n; ++i) {
+        left = std::min(left, glyphs[i].x);
+        right = std::max(right, glyphs[i].x);
+        top = std::min(top, glyphs[i].y);
+        bottom = std::max(bottom, glyphs[i].y);
+    }
+    const int bx = int(std::floor(left)) - margin;
+    const int by = int(std::floor(top)) - tm.tmAscent - margin;
+    const int bw = int(std::ceil(right)) + tm.tmMaxCharWidth + margin - bx;
+    const int bh = int(std::ceil(bottom)) + tm.tmDescent + margin - by;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, bw, bh);
+    cairo_t* m = cairo_create(mask);
+    cairo_translate(m, -bx, -by);
+    cairo_set_scaled_font(m, font.scaled(slot));
+    cairo_show_glyphs(m, glyphs, n);
+    cairo_destroy(m);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(mask);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    cairo_matrix_t at;
+    cairo_matrix_init_translate(&at, -bx, -by);
+    cairo_pattern_set_matrix(pattern, &at);
+    cairo_mask(cr, pattern);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(mask);
+}
+
 int extentWidth(double width) {
     return int(std::ceil(width - 1e-6));
 }
@@ -171,16 +210,14 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR tex
         }
         d->setSource(s.textColor);
         if (!l.mixed) {
-            cairo_set_scaled_font(cr, font->scaled());
-            cairo_show_glyphs(cr, d->glyphs.data(), int(d->glyphs.size()));
+            showGlyphs(*d, *font, 0, d->glyphs.data(), int(d->glyphs.size()));
         } else {
             size_t n = d->glyphs.size();
             for (size_t start = 0, end; start < n; start = end) {
                 uint8_t slot = d->glyphFonts[start];
                 for (end = start + 1; end < n && d->glyphFonts[end] == slot; ++end) {
                 }
-                cairo_set_scaled_font(cr, font->scaled(slot));
-                cairo_show_glyphs(cr, d->glyphs.data() + start, int(end - start));
+                showGlyphs(*d, *font, slot, d->glyphs.data() + start, int(end - start));
             }
         }
         if (lf && (lf->lfUnderline || lf->lfStrikeOut)) {

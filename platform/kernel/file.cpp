@@ -29,6 +29,15 @@ inline bool injectedFailure(FileCall call) {
     return false;
 }
 
+// Counts a change of the disk and plays the armed crash when it is this one.
+inline void countChange() {
+    ++g_fileCounts.nChanges;
+    if (platform::g_fileFaultsArmed) [[unlikely]] {
+        if (platform::takeCrash())
+            platform::crashNow();
+    }
+}
+
 // The position of every handle _lopen made, kept here rather than in the kernel: a seek is
 // then arithmetic, and reads and writes are one pread/pwrite each. -1: not ours (a handle
 // from elsewhere keeps the kernel's position).
@@ -216,8 +225,17 @@ LONG _hwrite(HFILE hFile, const void* pBuffer, LONG lCount) {
         return -1;
     }
     long limit = lCount;
-    if (platform::g_fileFaultsArmed) [[unlikely]]
+    bool crash = false;
+    ++g_fileCounts.nChanges;
+    if (platform::g_fileFaultsArmed) [[unlikely]] {
+        platform::delayWrite();
         limit = platform::takeShortWrite(lCount);
+        // A crash in the middle of a write leaves its first half on the disk.
+        if (platform::takeCrash()) {
+            crash = true;
+            limit /= 2;
+        }
+    }
     long* pos = positionOf(hFile);
     ssize_t put;
     do {
@@ -225,6 +243,8 @@ LONG _hwrite(HFILE hFile, const void* pBuffer, LONG lCount) {
         put = pos ? ::pwrite(hFile, pBuffer, (size_t)limit, *pos)
                   : ::write(hFile, pBuffer, (size_t)limit);
     } while (put < 0 && errno == EINTR);
+    if (crash)
+        platform::crashNow();
     if (put < 0)
         return -1;
     // Nothing written and no error: on a file that is a full disk in practice, and a cause
@@ -263,13 +283,63 @@ long FileLength(HFILE hFile) {
     return end;
 }
 
-int FileCommit(HFILE hFile) {
+namespace {
+
+int commit(HFILE hFile, bool bDataOnly) {
     if (injectedFailure(kFileFlush))
         return HFILE_ERROR;
+    countChange();
     ++g_fileCounts.nFlushes;
     int rc;
     do {
-        rc = ::fsync(hFile);
+        rc = bDataOnly ? ::fdatasync(hFile) : ::fsync(hFile);
     } while (rc != 0 && errno == EINTR);
     return rc == 0 ? 0 : HFILE_ERROR;
+}
+
+}  // namespace
+
+int FileCommit(HFILE hFile) {
+    return commit(hFile, false);
+}
+
+int FileDataCommit(HFILE hFile) {
+    return commit(hFile, true);
+}
+
+int DirectoryCommit(LPCSTR lpszPath) {
+    int fd;
+    do {
+        fd = ::open(lpszPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return HFILE_ERROR;
+    const int rc = commit(fd, false);
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return rc;
+}
+
+HFILE FileCreate(LPCSTR lpszPath) {
+    if (injectedFailure(kFileOpen))
+        return HFILE_ERROR;
+    countChange();
+    ++g_fileCounts.nCreates;
+    int fd;
+    do {
+        fd = ::open(lpszPath, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return HFILE_ERROR;
+    track(fd);
+    return fd;
+}
+
+int FileRemove(LPCSTR lpszPath) {
+    if (injectedFailure(kFileRemove))
+        return HFILE_ERROR;
+    countChange();
+    ++g_fileCounts.nRemoves;
+    return ::unlink(lpszPath) == 0 ? 0 : HFILE_ERROR;
 }

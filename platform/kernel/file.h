@@ -50,3 +50,18 @@ long FileLength(HFILE hFile);
 
 // Commits the file's data to the disk (fsync). Returns 0 or HFILE_ERROR.
 int FileCommit(HFILE hFile);
+
+// Commits the file's data and what is needed to read it back (fdatasync): cheaper than
+// FileCommit when only bytes were overwritten. Returns 0 or HFILE_ERROR.
+int FileDataCommit(HFILE hFile);
+
+// Commits a directory's entries (fsync of the directory), so that a file made or removed in
+// it stays made or removed after a crash. Returns 0 or HFILE_ERROR.
+int DirectoryCommit(LPCSTR lpszPath);
+
+// Creates a file of the user's own (mode 0600), or empties one that exists, open for reading
+// and writing; a symbolic link at the path is refused. HFILE_ERROR with errno on failure.
+HFILE FileCreate(LPCSTR lpszPath);
+
+// Removes a file's name. Returns 0 or HFILE_ERROR.
+int FileRemove(LPCSTR lpszPath);

@@ -3,6 +3,12 @@
 // platform
 #include "platform/kernel/detail/file_seam.h"
 
+// std
+#include <cstdlib>
+
+// host
+#include <time.h>
+
 namespace platform {
 
 bool g_fileFaultsArmed = false;
@@ -18,9 +24,12 @@ struct PendingFault {
 
 PendingFault g_faults[kFileCallCount];
 long g_shortWrite = -1;
+long g_crashSkip = -1;
+long g_crashCounted = 0;
+long g_writeDelayUs = 0;
 
 void rearm() {
-    bool any = g_shortWrite >= 0;
+    bool any = g_shortWrite >= 0 || g_crashSkip >= 0 || g_writeDelayUs > 0;
     for (const PendingFault& f : g_faults) any = any || f.armed;
     g_fileFaultsArmed = any;
 }
@@ -49,7 +58,54 @@ long takeShortWrite(long lCount) {
     return limit < lCount ? limit : lCount;
 }
 
+bool takeCrash() {
+    if (g_crashSkip < 0)
+        return false;
+    ++g_crashCounted;
+    if (g_crashSkip > 0) {
+        --g_crashSkip;
+        return false;
+    }
+    g_crashSkip = -1;
+    rearm();
+    return true;
+}
+
+void crashNow() {
+    throw FileCrash{g_crashCounted - 1};
+}
+
+void delayWrite() {
+    if (g_writeDelayUs <= 0)
+        return;
+    timespec ts{g_writeDelayUs / 1000000, (g_writeDelayUs % 1000000) * 1000};
+    while (::nanosleep(&ts, &ts) != 0) {
+    }
+}
+
+namespace {
+
+// Read once at start: the end-to-end tests slow a real program down from outside.
+const bool g_delayFromEnvironment = [] {
+    if (const char* s = std::getenv("BYTELOOM_FAULT_WRITE_DELAY_US"))
+        SetFileWriteDelay(std::atol(s));
+    return true;
+}();
+
+}  // namespace
+
 }  // namespace platform
+
+void CrashAtFileChange(long nSkip) {
+    platform::g_crashSkip = nSkip < 0 ? 0 : nSkip;
+    platform::g_crashCounted = 0;
+    platform::rearm();
+}
+
+void SetFileWriteDelay(long lMicroseconds) {
+    platform::g_writeDelayUs = lMicroseconds < 0 ? 0 : lMicroseconds;
+    platform::rearm();
+}
 
 void FailFileCall(FileCall call, int nError, int nSkip) {
     if (call < 0 || call >= kFileCallCount)
@@ -66,6 +122,8 @@ void ShortenNextWrite(long lCount) {
 void ClearFileFaults() {
     for (auto& f : platform::g_faults) f = {};
     platform::g_shortWrite = -1;
+    platform::g_crashSkip = -1;
+    platform::g_writeDelayUs = 0;
     platform::rearm();
 }
 

@@ -258,3 +258,57 @@ TEST_F(HostFileTest, ShortWriteWritesThatManyAndLeavesErrnoZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// Creating, writing, committing and removing are changes of the disk, counted in order; the
+// armed crash comes at the chosen one, a write putting down only the first half of its bytes.
+TEST_F(HostFileTest, ACrashIsModelledAtTheChosenChange) {
+    const std::string path = m_dir + "/made";
+    struct Case {
+        const char* name;
+        long nCrashAt;
+        const char* disk;  // what the file holds afterwards; null: it does not exist
+    } cases[] = {
+        {"at_the_create", 0, nullptr},
+        {"at_the_write", 1, "0123"},
+        {"at_the_second_write", 2, "0123456789ab"},
+        {"at_the_commit", 3, "0123456789abcdef"},
+        {"at_the_folder_commit", 4, "0123456789abcdef"},
+        {"at_the_removal", 5, "0123456789abcdef"},
+        {"none", 6, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetFileCounts();
+        CrashAtFileChange(c.nCrashAt);
+        long nCrash = -1;
+        HFILE h = HFILE_ERROR;
+        try {
+            h = FileCreate(path.c_str());
+            ASSERT_NE(h, HFILE_ERROR);
+            ASSERT_EQ(_hwrite(h, "01234567", 8), 8);
+            ASSERT_EQ(_hwrite(h, "89abcdef", 8), 8);
+            ASSERT_EQ(FileDataCommit(h), 0);
+            ASSERT_EQ(DirectoryCommit(m_dir.c_str()), 0);
+            ASSERT_EQ(FileRemove(path.c_str()), 0);
+        } catch (const FileCrash& crash) {
+            nCrash = crash.nChange;
+        }
+        if (h != HFILE_ERROR)
+            _lclose(h);
+        ClearFileFaults();
+        EXPECT_EQ(nCrash, c.nCrashAt < 6 ? c.nCrashAt : -1);
+        EXPECT_EQ(GetFileCounts().nChanges, std::min(c.nCrashAt + 1, 6L));
+        if (c.disk) {
+            std::ifstream in(path, std::ios::binary);
+            std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(got, c.disk);
+        } else {
+            EXPECT_FALSE(fs::exists(path));
+        }
+        fs::remove(path);
+    }
+}
+
+}  // namespace

@@ -84,16 +84,19 @@ int virtualKeyOf(const std::string& name) {
     return 0;
 }
 
-Session::Session(const SessionOptions& options) {
+Session::Session(const SessionOptions& options) : m_scale(std::max(1, options.scale)) {
     HeadlessOptions h;
-    h.screen = options.screen;
-    h.dpi = options.dpi;
+    h.screen = SIZE{options.screen.cx * m_scale, options.screen.cy * m_scale};
+    h.dpi = options.dpi * m_scale;
     h.windowManager = options.windowManager;
     h.hostReadsBacking = options.hostReadsBacking;
     auto driver = std::make_unique<HeadlessDriver>(h);
     m_host = driver.get();
     user::resetWindowSystem();
-    setDriver(std::move(driver));
+    if (m_scale > 1)
+        setDriver(std::make_unique<ScaledDriver>(std::move(driver), m_scale));
+    else
+        setDriver(std::move(driver));
     SetCaretBlinkTime(options.caretBlinks ? 500 : 0);
 }
 
@@ -295,18 +298,22 @@ POINT Session::onScreenWindow(HWND hwnd, POINT windowRelative) const {
     return POINT{rc.left + windowRelative.x, rc.top + windowRelative.y};
 }
 
+POINT Session::onHost(POINT screen) const {
+    return POINT{screen.x * m_scale, screen.y * m_scale};
+}
+
 void Session::moveTo(POINT screen) {
-    m_host->hostMotion(screen, modifiers());
+    m_host->hostMotion(onHost(screen), modifiers());
 }
 
 void Session::mouseDown(POINT screen, MouseButton button) {
-    m_host->hostMotion(screen, modifiers());
-    m_host->hostButton(screen, button, true, modifiers());
+    m_host->hostMotion(onHost(screen), modifiers());
+    m_host->hostButton(onHost(screen), button, true, modifiers());
 }
 
 void Session::mouseUp(POINT screen, MouseButton button) {
-    m_host->hostMotion(screen, modifiers());
-    m_host->hostButton(screen, button, false, modifiers());
+    m_host->hostMotion(onHost(screen), modifiers());
+    m_host->hostButton(onHost(screen), button, false, modifiers());
 }
 
 void Session::click(POINT screen, MouseButton button) {
@@ -328,12 +335,12 @@ void Session::drag(POINT from, POINT to, int steps) {
 }
 
 void Session::wheel(POINT screen, int delta) {
-    m_host->hostMotion(screen, modifiers());
-    m_host->hostWheel(screen, delta, modifiers());
+    m_host->hostMotion(onHost(screen), modifiers());
+    m_host->hostWheel(onHost(screen), delta, modifiers());
 }
 
 COLORREF Session::screenPixel(POINT screen) const {
-    return m_host->screenPixel(screen);
+    return m_host->screenPixel(onHost(screen));
 }
 
 COLORREF Session::backingPixel(HWND hwnd, POINT client) const {
@@ -344,7 +351,7 @@ COLORREF Session::backingPixel(HWND hwnd, POINT client) const {
     POINT o = user::clientOrigin(*w);
     cairo_surface_t* s = top->top->backing;
     cairo_surface_flush(s);
-    int x = o.x + client.x, y = o.y + client.y;
+    int x = (o.x + client.x) * m_scale, y = (o.y + client.y) * m_scale;
     if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) ||
         y >= cairo_image_surface_get_height(s))
         return CLR_INVALID;

@@ -7,6 +7,7 @@
 // loops included: to answer a box that a call will open, queue the key before the call.
 
 #include "platform/driver/headless/headless_driver.h"
+#include "platform/driver/scaled_driver.h"
 #include "platform/user/user.h"
 
 // std
@@ -23,6 +24,10 @@ struct SessionOptions {
     bool caretBlinks = false;
     bool windowManager = true;      // false: a screen where nothing shows minimised windows
     bool hostReadsBacking = false;  // see HeadlessOptions
+    // Device pixels per logical pixel: the host's screen and DPI are this many times the
+    // logical ones above. Everything a test passes or reads stays logical, except the host's
+    // own images (screenshots), which are device pixels.
+    int scale = 1;
 };
 
 struct CaretState {
@@ -43,6 +48,7 @@ public:
     Session& operator=(const Session&) = delete;
 
     HeadlessDriver& host() { return *m_host; }
+    int scale() const { return m_scale; }
 
     // Starts a program: its start-up function, or an application object's InitInstance
     // (its PreTranslateMessage then sees every message the session dispatches).
@@ -107,10 +113,12 @@ public:
     const std::vector<UINT>& beeps() const { return m_host->beeps(); }
 
 private:
+    POINT onHost(POINT screen) const;
     void sendKey(const std::string& key, bool down);
     unsigned modifiers() const;
     void dispatch(MSG& msg);
 
+    int m_scale = 1;
     HeadlessDriver* m_host = nullptr;
     std::function<bool(MSG*)> m_preTranslate;
     bool m_shift = false, m_ctrl = false, m_alt = false;

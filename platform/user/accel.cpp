@@ -5,6 +5,7 @@
 
 // platform
 #include "platform/user/detail/accel_table.h"
+#include "platform/user/detail/menu_hooks.h"
 #include "platform/user/detail/menu_model.h"
 #include "platform/user/detail/menu_window.h"
 
@@ -85,6 +86,8 @@ int TranslateAccelerator(HWND hwnd, HACCEL accel, const MSG* msg) {
     std::optional<platform::AccelEntry> entry = matchAccelerator(table->entries, key);
     if (!entry)
         return 0;
+    if (msg->message == WM_SYSKEYDOWN || msg->message == WM_KEYDOWN)
+        platform::user::altNoLongerAlone();
     // A disabled window takes no input: the key is used up and nothing happens.
     if (IsWindowEnabled(hwnd))
         sendCommand(hwnd, entry->command);

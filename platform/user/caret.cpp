@@ -8,6 +8,7 @@
 #include "platform/user/internal/queue.h"
 
 // std
+#include <algorithm>
 #include <map>
 
 namespace platform::user {
@@ -42,14 +43,18 @@ void invert(Window& top, const std::vector<RECT>& rects) {
     unsigned char* data = cairo_image_surface_get_data(s);
     const int stride = cairo_image_surface_get_stride(s);
     const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    // The rectangles are logical; a scaled store has px device pixels to each.
+    double sx = 1, sy = 1;
+    cairo_surface_get_device_scale(s, &sx, &sy);
+    const int px = std::max(1, int(sx + 0.5));
     for (const RECT& rc : rects) {
-        for (int y = std::max(0, int(rc.top)); y < std::min(h, int(rc.bottom)); ++y) {
+        const RECT d{rc.left * px, rc.top * px, rc.right * px, rc.bottom * px};
+        for (int y = std::max(0, int(d.top)); y < std::min(h, int(d.bottom)); ++y) {
             uint32_t* row = reinterpret_cast<uint32_t*>(data + y * stride);
-            for (int x = std::max(0, int(rc.left)); x < std::min(w, int(rc.right)); ++x)
+            for (int x = std::max(0, int(d.left)); x < std::min(w, int(d.right)); ++x)
                 row[x] ^= 0x00FFFFFFu;
         }
-        cairo_surface_mark_dirty_rectangle(s, rc.left, rc.top, rc.right - rc.left,
-                                           rc.bottom - rc.top);
+        cairo_surface_mark_dirty_rectangle(s, d.left, d.top, d.right - d.left, d.bottom - d.top);
         addDamage(top, rc);
     }
 }

@@ -153,6 +153,14 @@ LRESULT onMouseActivate(const Window& w, WPARAM wParam, LPARAM lParam) {
 
 constexpr LPARAM kAltDown = 1L << 29;  // the context bit of a key message
 
+}  // namespace
+
+void altNoLongerAlone() {
+    g_altAlone = false;
+}
+
+namespace {
+
 LRESULT onSysKeyDown(HWND hwnd, WPARAM vk, LPARAM lParam) {
     g_altAlone = vk == VK_MENU;
     if (vk == VK_F4 && (lParam & kAltDown))

@@ -116,7 +116,7 @@ HICON systemIcon(WORD id) {
     if (auto it = made.find(id); it != made.end() && findIcon(it->second))
         return it->second;
     Icon icon;
-    for (int size : {32, 16})
+    for (int size : {32, 16, 64})
         icon.pictures.push_back(drawn(size, [id](cairo_t* cr) { drawSystemIcon(cr, id); }));
     HICON h = addIcon(std::move(icon));
     made[id] = h;
@@ -152,7 +152,8 @@ bool drawIconSized(HDC dc, int x, int y, HICON icon, int size) {
     gdi::Dc* d = gdi::findDc(dc);
     if (!ic || !cr || !d || size <= 0)
         return false;
-    const IconPicture& p = ic->nearest(size);
+    // A scaled screen takes the picture nearest its own pixels.
+    const IconPicture& p = ic->nearest(size * d->pixelScale());
     if (p.width <= 0 || p.height <= 0)
         return false;
     cairo_surface_t* src = cairo_image_surface_create_for_data(
@@ -193,8 +194,13 @@ HICON LoadIcon(HINSTANCE, LPCSTR name) {
             cached && cached->pictures.front().pixels == res->imageFor(32).pixels)
             return it->second;
     Icon icon;
-    for (int size : {32, 16}) {
-        const IconImage& img = res->imageFor(size);
+    // The standard size first; the others for small icons and for scaled screens.
+    std::vector<const IconImage*> images{&res->imageFor(32)};
+    for (const IconImage& img : res->images)
+        if (&img != images.front())
+            images.push_back(&img);
+    for (const IconImage* image : images) {
+        const IconImage& img = *image;
         IconPicture p;
         p.width = img.width;
         p.height = img.height;

@@ -24,9 +24,17 @@ SurfaceKind kindOf(const Window& w) {
     return SurfaceKind::Frame;
 }
 
+// Device pixels per logical pixel of a backing store.
+int pixelScaleOf(cairo_surface_t* s) {
+    double sx = 1, sy = 1;
+    cairo_surface_get_device_scale(s, &sx, &sy);
+    return std::max(1, int(sx + 0.5));
+}
+
 cairo_surface_t* newBacking(SurfaceId surface, int width, int height) {
     width = std::max(1, width);
     height = std::max(1, height);
+    // A scaled driver makes every store itself, device-sized.
     cairo_surface_t* s = driver().createBacking(surface, width, height);
     if (!s)
         s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
@@ -45,7 +53,9 @@ void copyPixels(cairo_surface_t* surface, const Region& dst, int dx, int dy) {
     int bw = b.right - b.left, bh = b.bottom - b.top;
     if (bw <= 0 || bh <= 0)
         return;
-    cairo_surface_t* tmp = cairo_image_surface_create(CAIRO_FORMAT_RGB24, bw, bh);
+    const int px = pixelScaleOf(surface);
+    cairo_surface_t* tmp = cairo_image_surface_create(CAIRO_FORMAT_RGB24, bw * px, bh * px);
+    cairo_surface_set_device_scale(tmp, px, px);
     cairo_t* c = cairo_create(tmp);
     cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(c, surface, -(b.left - dx), -(b.top - dy));
@@ -136,8 +146,9 @@ void resizeBackingStore(Window& w) {
     if (!w.top)
         return;
     cairo_surface_t* old = w.top->backing;
-    int ow = old ? cairo_image_surface_get_width(old) : 0;
-    int oh = old ? cairo_image_surface_get_height(old) : 0;
+    const int px = old ? pixelScaleOf(old) : 1;
+    int ow = old ? cairo_image_surface_get_width(old) / px : 0;
+    int oh = old ? cairo_image_surface_get_height(old) / px : 0;
     if (ow != std::max(1, w.width()) || oh != std::max(1, w.height())) {
         cairo_surface_t* next = newBacking(w.top->surface, w.width(), w.height());
         if (old) {

@@ -1,8 +1,10 @@
 // Draws the program's icons into res/. Run once by hand when the pictures change; the PNGs are
-// kept in the repository and embedded by the build:
+// kept in the repository: those in res/ are embedded by the build, the larger ones in
+// res/icons/ go only to the desktop's icon theme:
 //   g++ -std=c++20 res/tools/draw_icons.cpp $(pkg-config --cflags --libs cairo) -o /tmp/draw_icons
 //   /tmp/draw_icons res
-// Both pictures are drawn on whole pixels at each size, not scaled, so they stay sharp at 16x16.
+// Both pictures are drawn on whole pixels at each size, not scaled, so they stay sharp at 16x16
+// and at 64x64 (for screens of twice the pixels).
 
 // std
 #include <cstdio>
@@ -53,6 +55,7 @@ void frameIcon(cairo_t* cr, int size, int first, int pitch, int width, int threa
     cairo_fill(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     int span = first + (threads - 1) * pitch + width - first;
+    int shade = size >= 128 ? size / 64 : 1;
     for (int i = 0; i < threads; ++i) {
         box(cr, first, first + i * pitch, span, width, kWeft);
     }
@@ -66,12 +69,12 @@ void frameIcon(cairo_t* cr, int size, int first, int pitch, int width, int threa
             if ((i + j) % 2 == 0) {
                 // Warp over weft: the weft darkens where it dips under.
                 box(cr, x, y, width, width, kWarp);
-                box(cr, x - 1, y, 1, width, kWeftShade);
-                box(cr, x + width, y, 1, width, kWeftShade);
+                box(cr, x - shade, y, shade, width, kWeftShade);
+                box(cr, x + width, y, shade, width, kWeftShade);
             } else {
                 box(cr, x, y, width, width, kWeft);
-                box(cr, x, y - 1, width, 1, kWarpShade);
-                box(cr, x, y + width, width, 1, kWarpShade);
+                box(cr, x, y - shade, width, shade, kWarpShade);
+                box(cr, x, y + width, width, shade, kWarpShade);
             }
         }
     }
@@ -134,13 +137,25 @@ bool draw(int size, const std::string& path, Draw paint) {
 
 int main(int argc, char** argv) {
     std::string dir = argc > 1 ? argv[1] : ".";
-    bool ok = draw(32, dir + "/frame_icon_32.png",
-                   [](cairo_t* cr) { frameIcon(cr, 32, 5, 6, 4, 4, 5); }) &&
-              draw(16, dir + "/frame_icon_16.png",
-                   [](cairo_t* cr) { frameIcon(cr, 16, 3, 4, 2, 3, 3); }) &&
-              draw(32, dir + "/doc_icon_32.png",
-                   [](cairo_t* cr) { docIcon(cr, 5, 1, 28, 31, 6, 10, 4, 5, 9, 4, 6, 3, 2); }) &&
-              draw(16, dir + "/doc_icon_16.png",
-                   [](cairo_t* cr) { docIcon(cr, 2, 0, 14, 16, 3, 5, 3, 3, 4, 3, 4, 2, 2); });
+    bool ok =
+        draw(32, dir + "/frame_icon_32.png",
+             [](cairo_t* cr) { frameIcon(cr, 32, 5, 6, 4, 4, 5); }) &&
+        draw(16, dir + "/frame_icon_16.png",
+             [](cairo_t* cr) { frameIcon(cr, 16, 3, 4, 2, 3, 3); }) &&
+        draw(64, dir + "/frame_icon_64.png",
+             [](cairo_t* cr) { frameIcon(cr, 64, 10, 12, 8, 4, 10); }) &&
+        draw(32, dir + "/doc_icon_32.png",
+             [](cairo_t* cr) { docIcon(cr, 5, 1, 28, 31, 6, 10, 4, 5, 9, 4, 6, 3, 2); }) &&
+        draw(16, dir + "/doc_icon_16.png",
+             [](cairo_t* cr) { docIcon(cr, 2, 0, 14, 16, 3, 5, 3, 3, 4, 3, 4, 2, 2); }) &&
+        draw(64, dir + "/doc_icon_64.png",
+             [](cairo_t* cr) { docIcon(cr, 10, 2, 56, 62, 12, 20, 8, 5, 18, 8, 12, 3, 4); }) &&
+        // The desktop's other sizes, which software centres want.
+        draw(48, dir + "/icons/byteloom_48.png",
+             [](cairo_t* cr) { frameIcon(cr, 48, 7, 9, 7, 4, 7.5); }) &&
+        draw(128, dir + "/icons/byteloom_128.png",
+             [](cairo_t* cr) { frameIcon(cr, 128, 20, 24, 16, 4, 20); }) &&
+        draw(256, dir + "/icons/byteloom_256.png",
+             [](cairo_t* cr) { frameIcon(cr, 256, 40, 48, 32, 4, 40); });
     return ok ? 0 : 1;
 }

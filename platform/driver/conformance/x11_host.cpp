@@ -27,7 +27,7 @@ public:
     bool open(std::string* error) {
         std::string missing = XvfbSession::missingTool({"Xvfb", "xdotool", "xclip"});
         if (!missing.empty()) {
-            *error = missing + " is not installed (scripts/setup installs it)";
+            *error = missing + " is not installed (scripts/setup --test installs it)";
             return false;
         }
         m_xvfb = XvfbSession::start(error);

@@ -184,6 +184,14 @@ void HeadlessDriver::present(SurfaceId id, cairo_surface_t* backing, const RECT*
     cairo_clip(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, backing, 0, 0);
+    // The rectangles are the backing store's own pixels, whatever device scale it draws with.
+    double sx = 1, sy = 1;
+    cairo_surface_get_device_scale(backing, &sx, &sy);
+    if (sx != 1 || sy != 1) {
+        cairo_matrix_t pixels;
+        cairo_matrix_init_scale(&pixels, 1 / sx, 1 / sy);
+        cairo_pattern_set_matrix(cairo_get_source(cr), &pixels);
+    }
     cairo_paint(cr);
     cairo_destroy(cr);
     if (m_options.hostReadsBacking) {

@@ -34,7 +34,9 @@ TEST_F(X11DriverTest, FrameCarriesTitleClassProtocolsAndPid) {
     SurfaceId id = showFrame("Byteloom \xE2\x80\x93 dump.bin", RECT{40, 30, 340, 230});
     unsigned long found = findWindowByName(*m_xvfb, "Byteloom", pumping());
     ASSERT_EQ(found, m_driver->nativeWindow(id));
-    std::string props = m_xvfb->run({"xprop", "-id", std::to_string(found)}).output;
+    // xprop escapes what its locale cannot show; the caller's locale must not matter.
+    std::string props =
+        m_xvfb->run({"env", "LC_ALL=C.UTF-8", "xprop", "-id", std::to_string(found)}).output;
     EXPECT_NE(props.find("WM_CLASS(STRING) = \"byteloom\", \"Byteloom\""), std::string::npos)
         << props;
     EXPECT_NE(props.find("_NET_WM_NAME(UTF8_STRING) = \"Byteloom \xE2\x80\x93 dump.bin\""),

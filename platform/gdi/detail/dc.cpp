@@ -13,6 +13,13 @@ bool imageSurface(cairo_surface_t* s) {
     return cairo_surface_get_type(s) == CAIRO_SURFACE_TYPE_IMAGE;
 }
 
+// A backing store for a scaled screen is device-sized with a whole device scale.
+int pixelScaleOf(cairo_surface_t* s) {
+    double sx = 1, sy = 1;
+    cairo_surface_get_device_scale(s, &sx, &sy);
+    return std::max(1, int(sx + 0.5));
+}
+
 // Cairo image pixels are native-endian 0x00RRGGBB; a COLORREF is 0x00BBGGRR.
 uint32_t toPixel(COLORREF c) {
     return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
@@ -38,9 +45,10 @@ Dc::Dc(const DcTarget& target, bool ownsSurface)
         cairo_surface_reference(m_surface);
     m_image = imageSurface(m_surface);
     m_scale = m_image ? 1.0 : 72.0 / m_dpi;
+    m_pixelScale = m_image ? pixelScaleOf(m_surface) : 1;
     if (m_image && m_extent.cx <= 0 && m_extent.cy <= 0)
-        m_extent = SIZE{cairo_image_surface_get_width(m_surface),
-                        cairo_image_surface_get_height(m_surface)};
+        m_extent = SIZE{cairo_image_surface_get_width(m_surface) / m_pixelScale,
+                        cairo_image_surface_get_height(m_surface) / m_pixelScale};
     if (target.clip)
         m_systemClip.emplace(target.clip);
     m_cr = cairo_create(m_surface);
@@ -209,11 +217,13 @@ void Dc::fillRect(const RECT& rc, COLORREF color) {
         cairo_surface_flush(m_surface);
         auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(m_surface));
         const int strideWords = cairo_image_surface_get_stride(m_surface) / 4;
+        const int px = m_pixelScale;
         for (int i = 0; i < n; ++i) {
             const pixman_box32_t& b = boxes[i];
-            pixman_fill(data, strideWords, 32, b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1,
-                        0xFF000000u | toPixel(color));
-            cairo_surface_mark_dirty_rectangle(m_surface, b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1);
+            pixman_fill(data, strideWords, 32, b.x1 * px, b.y1 * px, (b.x2 - b.x1) * px,
+                        (b.y2 - b.y1) * px, 0xFF000000u | toPixel(color));
+            cairo_surface_mark_dirty_rectangle(m_surface, b.x1 * px, b.y1 * px, (b.x2 - b.x1) * px,
+                                               (b.y2 - b.y1) * px);
         }
         return;
     }
@@ -246,13 +256,15 @@ void Dc::xorRect(const RECT& rc, COLORREF color) {
     area.intersect(region);
     int n = 0;
     const pixman_box32_t* boxes = pixman_region32_rectangles(area.get(), &n);
+    const int px = m_pixelScale;
     for (int i = 0; i < n; ++i) {
         const pixman_box32_t& b = boxes[i];
-        for (int y = b.y1; y < b.y2; ++y) {
+        for (int y = b.y1 * px; y < b.y2 * px; ++y) {
             uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
-            for (int x = b.x1; x < b.x2; ++x) row[x] ^= mask;
+            for (int x = b.x1 * px; x < b.x2 * px; ++x) row[x] ^= mask;
         }
-        cairo_surface_mark_dirty_rectangle(m_surface, b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1);
+        cairo_surface_mark_dirty_rectangle(m_surface, b.x1 * px, b.y1 * px, (b.x2 - b.x1) * px,
+                                           (b.y2 - b.y1) * px);
     }
 }
 

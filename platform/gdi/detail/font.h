@@ -78,6 +78,12 @@ public:
     cairo_scaled_font_t* scaled(uint8_t slot) const {
         return slot == 0 ? m_scaled : m_fallbacks[slot - 1]->m_scaled;
     }
+    // Whether the glyphs of slot come from outlines; a bitmap face has one size, and a scaled
+    // screen shows its pixels scaled rather than another strike's.
+    bool scalable(uint8_t slot = 0) const {
+        const FontInstance& f = slot == 0 ? *this : *m_fallbacks[slot - 1];
+        return !f.m_face || f.m_face->scalable;
+    }
     const TEXTMETRIC& metrics() const { return m_tm; }
     bool fixedPitch() const { return m_fixed; }
     double pixelSize() const { return m_pixelSize; }

@@ -18,11 +18,17 @@ namespace {
 
 bool g_enabled = true;
 
-// One font in one pair of colours, for one pixel format: its cells side by side in a strip.
+// One font in one pair of colours, for one pixel format and scale: its cells side by side in
+// a strip, each px device pixels to the logical one.
 class CellSet {
 public:
-    CellSet(const FontInstance& font, COLORREF text, COLORREF bk, cairo_format_t format)
-        : m_id(++s_lastId), m_fontSerial(font.serial()), m_text(text), m_bk(bk), m_format(format) {
+    CellSet(const FontInstance& font, COLORREF text, COLORREF bk, cairo_format_t format, int px)
+        : m_id(++s_lastId),
+          m_fontSerial(font.serial()),
+          m_text(text),
+          m_bk(bk),
+          m_format(format),
+          m_px(px) {
         m_width = font.metrics().tmAveCharWidth;
         m_height = font.metrics().tmHeight;
     }
@@ -33,9 +39,12 @@ public:
     CellSet(const CellSet&) = delete;
     CellSet& operator=(const CellSet&) = delete;
 
-    bool matches(const FontInstance& font, COLORREF text, COLORREF bk, cairo_format_t f) const {
-        return m_fontSerial == font.serial() && m_text == text && m_bk == bk && m_format == f;
+    bool matches(const FontInstance& font, COLORREF text, COLORREF bk, cairo_format_t f,
+                 int px) const {
+        return m_fontSerial == font.serial() && m_text == text && m_bk == bk && m_format == f &&
+               m_px == px;
     }
+    // Logical.
     int width() const { return m_width; }
     int height() const { return m_height; }
     size_t cells() const { return m_count; }
@@ -61,7 +70,7 @@ public:
         }
         if (slot < 0)
             return nullptr;
-        return reinterpret_cast<const uint32_t*>(m_data) + size_t(slot) * size_t(m_width);
+        return reinterpret_cast<const uint32_t*>(m_data) + size_t(slot) * size_t(m_width * m_px);
     }
     int strideWords() const { return m_stride / 4; }
 
@@ -86,13 +95,19 @@ private:
              tm.tmAscent + ink.y_bearing + ink.height > m_height))
             return kSpills;
         if (!m_strip) {
-            m_strip = cairo_image_surface_create(m_format, m_width * kMaxCells, m_height);
+            m_strip =
+                cairo_image_surface_create(m_format, m_width * m_px * kMaxCells, m_height * m_px);
             if (cairo_surface_status(m_strip) != CAIRO_STATUS_SUCCESS)
                 return kSpills;
             m_stride = cairo_image_surface_get_stride(m_strip);
         }
         const int slot = int(m_count++);
+        if (m_px != 1 && !font.scalable())
+            return renderScaled(font, glyph, slot);
         cairo_t* cr = cairo_create(m_strip);
+        // At device resolution: the glyph is drawn as it would be on the scaled target.
+        if (m_px != 1)
+            cairo_scale(cr, m_px, m_px);
         cairo_rectangle(cr, slot * m_width, 0, m_width, m_height);
         cairo_clip(cr);
         cairo_set_source_rgb(cr, GetRValue(m_bk) / 255.0, GetGValue(m_bk) / 255.0,
@@ -109,12 +124,43 @@ private:
         return slot;
     }
 
+    // A bitmap face's cell on a scaled target: drawn at its own size, each pixel then
+    // repeated px times each way, as drawing it on the scaled target does.
+    int renderScaled(FontInstance& font, cairo_glyph_t glyph, int slot) {
+        cairo_surface_t* one = cairo_image_surface_create(m_format, m_width, m_height);
+        cairo_t* cr = cairo_create(one);
+        cairo_set_source_rgb(cr, GetRValue(m_bk) / 255.0, GetGValue(m_bk) / 255.0,
+                             GetBValue(m_bk) / 255.0);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, GetRValue(m_text) / 255.0, GetGValue(m_text) / 255.0,
+                             GetBValue(m_text) / 255.0);
+        cairo_set_scaled_font(cr, font.scaled());
+        glyph.x = 0;
+        cairo_show_glyphs(cr, &glyph, 1);
+        cairo_destroy(cr);
+        cairo_surface_flush(one);
+        const unsigned char* in = cairo_image_surface_get_data(one);
+        const int inStride = cairo_image_surface_get_stride(one);
+        cairo_surface_flush(m_strip);
+        unsigned char* out = cairo_image_surface_get_data(m_strip);
+        for (int y = 0; y < m_height * m_px; ++y) {
+            const auto* src = reinterpret_cast<const uint32_t*>(in + (y / m_px) * inStride);
+            auto* dst = reinterpret_cast<uint32_t*>(out + y * m_stride) + slot * m_width * m_px;
+            for (int x = 0; x < m_width * m_px; ++x) dst[x] = src[x / m_px];
+        }
+        cairo_surface_mark_dirty(m_strip);
+        cairo_surface_destroy(one);
+        m_data = cairo_image_surface_get_data(m_strip);
+        return slot;
+    }
+
     static inline uint64_t s_lastId = 0;
     uint64_t m_id;
     uint64_t m_fontSerial;  // instances are never reused under the same serial
     COLORREF m_text;
     COLORREF m_bk;
     cairo_format_t m_format;
+    int m_px;
     int m_width = 0;
     int m_height = 0;
     cairo_surface_t* m_strip = nullptr;
@@ -137,16 +183,17 @@ std::list<std::unique_ptr<CellSet>>& sets() {
     return list;
 }
 
-CellSet& setFor(const FontInstance& font, COLORREF text, COLORREF bk, cairo_format_t format) {
+CellSet& setFor(const FontInstance& font, COLORREF text, COLORREF bk, cairo_format_t format,
+                int px) {
     auto& list = sets();
     for (auto it = list.begin(); it != list.end(); ++it) {
-        if ((*it)->matches(font, text, bk, format)) {
+        if ((*it)->matches(font, text, bk, format, px)) {
             if (it != list.begin())
                 list.splice(list.begin(), list, it);
             return *list.front();
         }
     }
-    list.push_front(std::make_unique<CellSet>(font, text, bk, format));
+    list.push_front(std::make_unique<CellSet>(font, text, bk, format, px));
     if (list.size() > kMaxSets)
         list.pop_back();
     return *list.front();
@@ -258,7 +305,8 @@ bool drawTextFromCells(Dc& dc, FontInstance& font, int x, int y, const char* tex
     const cairo_format_t format = cairo_image_surface_get_format(target);
     if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32)
         return false;
-    CellSet& set = setFor(font, textColor, bkColor, format);
+    const int px = dc.pixelScale();
+    CellSet& set = setFor(font, textColor, bkColor, format, px);
     const int cw = set.width(), ch = set.height();
     if (cw <= 0 || ch <= 0)
         return false;
@@ -336,17 +384,19 @@ bool drawTextFromCells(Dc& dc, FontInstance& font, int x, int y, const char* tex
         for (size_t i = 0; i < n; ++i) {
             if (before->cells[i] == cells[i])
                 continue;
-            uint32_t* out = reinterpret_cast<uint32_t*>(data) + size_t(onSurface.top) * stride +
-                            size_t(onSurface.left) + i * size_t(cw);
-            copyRows(out, stride, cells[i], cellStride, ch, cw);
+            uint32_t* out = reinterpret_cast<uint32_t*>(data) +
+                            size_t(onSurface.top * px) * stride +
+                            size_t((onSurface.left + int(i) * cw) * px);
+            copyRows(out, stride, cells[i], cellStride, ch * px, cw * px);
             before->cells[i] = cells[i];
             first = std::min(first, i);
             last = i + 1;
         }
         if (first < last) {
             const RECT span = changedSpan(onSurface, cw, first, last, n);
-            cairo_surface_mark_dirty_rectangle(target, span.left, span.top, span.right - span.left,
-                                               span.bottom - span.top);
+            cairo_surface_mark_dirty_rectangle(target, span.left * px, span.top * px,
+                                               (span.right - span.left) * px,
+                                               (span.bottom - span.top) * px);
             g_reportingCells = true;
             dc.damageSurface(span);
             g_reportingCells = false;
@@ -362,12 +412,14 @@ bool drawTextFromCells(Dc& dc, FontInstance& font, int x, int y, const char* tex
         for (int index = (x1 - onSurface.left) / cw; index * cw + onSurface.left < x2; ++index) {
             const int cellLeft = onSurface.left + index * cw;
             const int from = std::max(x1, cellLeft), to = std::min(x2, cellLeft + cw);
-            const uint32_t* in =
-                cells[index] + size_t(y1 - onSurface.top) * cellStride + size_t(from - cellLeft);
-            uint32_t* out = reinterpret_cast<uint32_t*>(data) + size_t(y1) * stride + size_t(from);
-            copyRows(out, stride, in, cellStride, y2 - y1, to - from);
+            const uint32_t* in = cells[index] + size_t((y1 - onSurface.top) * px) * cellStride +
+                                 size_t((from - cellLeft) * px);
+            uint32_t* out =
+                reinterpret_cast<uint32_t*>(data) + size_t(y1 * px) * stride + size_t(from * px);
+            copyRows(out, stride, in, cellStride, (y2 - y1) * px, (to - from) * px);
         }
-        cairo_surface_mark_dirty_rectangle(target, x1, y1, x2 - x1, y2 - y1);
+        cairo_surface_mark_dirty_rectangle(target, x1 * px, y1 * px, (x2 - x1) * px,
+                                           (y2 - y1) * px);
     }
     // Reported as it always was; on a tracked surface the report drops what lay beneath, and a
     // whole text is remembered afresh.

@@ -45,6 +45,9 @@ public:
     POINT origin() const { return m_origin; }
     SIZE extent() const { return m_extent; }
     bool isImage() const { return m_image; }
+    // Device pixels per logical pixel of an image target (its cairo device scale): the clip,
+    // the damage and every coordinate stay logical, pixels written by hand are multiplied.
+    int pixelScale() const { return m_pixelScale; }
 
     DcState& state() { return m_state; }
     int save();
@@ -100,6 +103,7 @@ private:
     POINT m_origin{0, 0};
     int m_dpi = 96;
     double m_scale = 1;
+    int m_pixelScale = 1;
     SIZE m_extent{0, 0};
     std::function<void(const RECT&)> m_onDamage;
 

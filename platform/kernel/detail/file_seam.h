@@ -15,4 +15,11 @@ int takeFileFault(FileCall call);
 // Called only while g_fileFaultsArmed: the count the next write may write (lCount if unlimited).
 long takeShortWrite(long lCount);
 
+// Called only while g_fileFaultsArmed, by every change: true when this one is the crash.
+bool takeCrash();
+// Throws the FileCrash of the change takeCrash just chose.
+[[noreturn]] void crashNow();
+// Called only while g_fileFaultsArmed: waits the armed delay before a write.
+void delayWrite();
+
 }  // namespace platform

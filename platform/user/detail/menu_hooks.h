@@ -25,6 +25,10 @@ void menuKeyboardEnter(HWND hwnd, UINT ch);
 // the frame's menu bar while it is maximised. A beep when it has none.
 void openDocumentSystemMenu(HWND doc);
 
+// A key went down with Alt held and was used up before DefWindowProc saw it (an accelerator
+// took it): the release of Alt must not then open the menu bar.
+void altNoLongerAlone();
+
 // DefWindowProc's WM_SYSCOMMAND for SC_KEYMENU (lParam the character) and SC_MOUSEMENU (lParam
 // the screen point); false for other commands, which are the frame's.
 bool menuSysCommand(HWND hwnd, WPARAM command, LPARAM lParam);

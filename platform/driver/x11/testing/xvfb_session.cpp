@@ -138,7 +138,7 @@ std::unique_ptr<XvfbSession> XvfbSession::start(std::string* error, const std::s
         return nullptr;
     };
     if (!haveTool("Xvfb"))
-        return fail("Xvfb is not installed (scripts/setup installs it)");
+        return fail("Xvfb is not installed (scripts/setup --test installs it)");
     int fds[2];
     if (pipe(fds) != 0)
         return fail(std::string("pipe: ") + std::strerror(errno));
@@ -176,9 +176,11 @@ std::unique_ptr<XvfbSession> XvfbSession::start(std::string* error, const std::s
     if (number.empty())
         return fail("Xvfb did not report a display number");
     session->m_display = ":" + number;
-    char dirTemplate[] = "/tmp/byteloom-xvfb-XXXXXX";
-    if (!mkdtemp(dirTemplate))
-        return fail(std::string("mkdtemp: ") + std::strerror(errno));
+    std::error_code ec;
+    std::string dirTemplate =
+        (std::filesystem::temp_directory_path(ec) / "byteloom-xvfb-XXXXXX").string();
+    if (ec || !mkdtemp(dirTemplate.data()))
+        return fail("mkdtemp " + dirTemplate + ": " + std::strerror(errno));
     session->m_tempDir = dirTemplate;
     return session;
 }

@@ -81,7 +81,7 @@ unsigned long findWindowByName(const XvfbSession& session, const std::string& na
 }  // namespace platform::x11test
 
 // For gtest tests: fails the test, naming the tool, when a tool it drives is not installed.
-// scripts/setup installs every one, so a missing tool is a broken install, not a skip.
+// scripts/setup --test installs every one, so a missing tool is a broken install, not a skip.
 #define REQUIRE_TOOLS(...)                                                \
     do {                                                                  \
         const std::string missingTool_ =                                  \

@@ -1,0 +1,86 @@
+// The undo history from the view: recording edits as steps, writing straight into the file as
+// a step, and taking steps back and doing them again.
+
+#include "view/dump_view.h"
+
+// program
+#include "view/dump_view_protected.h"
+
+// std
+#include <algorithm>
+#include <vector>
+
+void CDumpView::RecordStep(long lFirst, const BYTE* pOld, const BYTE* pNew, long lCount,
+                           BOOL bWritten) {
+    if (m_file.m_history.Record(lFirst, pOld, pNew, lCount, bWritten))
+        return;
+    ShowMessage(MB_ICONEXCLAMATION | MB_OK,
+                "The undo history of %s was emptied: its spill file %s cannot be written (%s).",
+                m_path, m_file.m_history.SpillPath().c_str(),
+                FileErrorCauseText(m_file.m_history.SpillError()));
+}
+
+BOOL CDumpView::WriteThroughBytes(long lFirst, const BYTE* pBytes, long lCount) {
+    lCount = std::min(lCount, m_file.m_lLength - lFirst);
+    if (lFirst < 0 || lCount <= 0)
+        return FALSE;
+    if (m_file.HasChanges() && !SaveFile())
+        return FALSE;
+    std::vector<BYTE> old;
+    AfxTranslateBadAlloc([&] { old.resize(size_t(lCount)); });
+    try {
+        m_file.ReadSpan(lFirst, lCount, old.data());
+    } catch (const CFileException& e) {
+        ReportFileError(m_path, e);
+        return FALSE;
+    }
+    const BOOL bDone = RunProtected(
+        [&](BOOL bProtected) { m_file.WriteThrough(lFirst, pBytes, lCount, bProtected); });
+    if (bDone)
+        RecordStep(lFirst, old.data(), pBytes, lCount, TRUE);
+    if (m_hWnd)
+        Invalidate(FALSE);
+    return bDone;
+}
+
+void CDumpView::UndoLastChange() {
+    TakeHistoryStep(TRUE);
+}
+
+void CDumpView::RedoLastChange() {
+    TakeHistoryStep(FALSE);
+}
+
+void CDumpView::TakeHistoryStep(BOOL bUndo) {
+    CUndoHistory::STEP step;
+    if (!(bUndo ? m_file.m_history.PeekUndo(step) : m_file.m_history.PeekRedo(step)))
+        return;
+    BOOL bDone;
+    if (step.bWritten) {
+        if (ShowMessage(MB_ICONEXCLAMATION | MB_OKCANCEL,
+                        "The changes will be immediately written to disk.") != IDOK)
+            return;
+        // As for the paste the step was: what is pending goes to the disk first.
+        if (m_file.HasChanges() && !SaveFile())
+            return;
+        bDone = RunProtected([&](BOOL bProtected) { m_file.TakeStep(bUndo, bProtected); });
+    } else {
+        bDone = RunProtected([&](BOOL) { m_file.TakeStep(bUndo, TRUE); });
+    }
+    if (m_hWnd)
+        Invalidate(FALSE);
+    if (!bDone)
+        return;
+
+    const long lLast = std::min(step.lFirst + step.lCount, m_file.m_lLength) - 1;
+    const BOOL bWasExtending = m_extending;
+    m_extending = FALSE;
+    MoveCaret(lLast, 0, m_hexPane);
+    if (lLast > step.lFirst) {
+        m_extending = TRUE;
+        MoveCaret(step.lFirst, 0, m_hexPane);
+    }
+    m_extending = bWasExtending;
+    if (m_hWnd)
+        UpdateWindow();
+}

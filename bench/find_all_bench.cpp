@@ -1,10 +1,12 @@
 // Find all and replace all against a baseline measured in the same run. A 1 GiB file in the
 // page cache holds 10,000,000 planted matches of a 4-byte pattern: find all into the match
 // list (plain, with a wildcard, case ignored) against read() in 1 MiB blocks with memmem
-// finding the same matches, with the list's memory as a counter. Then replace all of
-// 1,000,000 matches in a file of 128,000,000 bytes, the matches found and written straight into the
-// file (4,000,000 bytes: past the limit of pending bytes), and of 1,000,000 one-byte matches as
-// pending changes; each with the peak memory it added (VmHWM, reset before each run).
+// finding the same matches, with the list's memory as a counter; find all of an absent
+// pattern against the search scan (ScanBytes). Then replace all of 1,000,000 matches in a file
+// of 128,000,000 bytes, found and written straight into the file through the journal
+// (4,000,000 bytes: past the limit of pending bytes), and of 1,000,000 one-byte matches as
+// pending changes, each recorded as one step of the history and with the peak memory it
+// added (VmHWM, reset before each run).
 // BYTELOOM_BENCH_BYTES sets the size of the first file for a quick run.
 
 #include "search/byte_scan.h"
@@ -188,7 +190,12 @@ void BM_ReplaceAllWritten(benchmark::State& state, const std::string& path) {
         while (!scan.Step(1L << 26)) {
         }
         nMatches = list.GetCount();
-        ReplaceAllWriteThrough(file, list, with);
+        // As the view does it: the bytes worked out, written through the journal, one step.
+        REPLACEMENT r;
+        CollectReplacement(file, list, with, r);
+        file.WriteThroughRuns(r.offsets.data(), long(r.offsets.size()), r.nRun, r.now.data());
+        file.m_history.RecordRuns(r.offsets.data(), long(r.offsets.size()), r.nRun, r.old.data(),
+                                  r.now.data(), TRUE);
         lAdded = std::max(lAdded, PeakRss() - lBefore);
         bForth = !bForth;
     }
@@ -214,7 +221,11 @@ void BM_ReplaceAllPending(benchmark::State& state, const std::string& path) {
         CFindAllScan scan(*pFile, PatternOfBytes(&z, 1), TRUE, 0, pFile->m_lLength, list);
         while (!scan.Step(1L << 26)) {
         }
-        nChanges = ReplaceAllPending(*pFile, list, PatternOfBytes(&y, 1));
+        REPLACEMENT r;
+        CollectReplacement(*pFile, list, PatternOfBytes(&y, 1), r);
+        nChanges = PutReplacementPending(*pFile, r);
+        pFile->m_history.RecordRuns(r.offsets.data(), long(r.offsets.size()), r.nRun,
+                                    r.old.data(), r.now.data(), FALSE);
         state.PauseTiming();
         lAdded = std::max(lAdded, PeakRss() - lBefore);
         delete pFile;
@@ -234,6 +245,12 @@ int main(int argc, char** argv) {
             g_lLength = l;
     }
     platform::setDriver(std::make_unique<platform::HeadlessDriver>());
+    // The journal and the history's spill file in a folder of the run's own.
+    std::string stateDir = TempPath("byteloom-state");
+    if (!::mkdtemp(stateDir.data()))
+        return 1;
+    ::setenv("XDG_STATE_HOME", stateDir.c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", stateDir.c_str(), 1);
     const std::string path = MakeFile("byteloom-findall", g_lLength, kSpacing, kPattern, 4);
     g_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     g_pFile = new CByteFile;

@@ -7,72 +7,46 @@
 #include "platform/afx/exception.h"
 
 // std
-#include <algorithm>
-#include <cstdint>
 #include <new>
-#include <vector>
 
 long ReplacementBytes(const CMatchList& list, const BYTEPATTERN& replacement) {
     return list.GetCount() * long(replacement.FixedCount());
 }
 
-long ReplaceAllPending(CByteFile& file, const CMatchList& list, const BYTEPATTERN& replacement) {
-    // First which of the replaced bytes differ from what the file has, a bit each; then the
-    // changes. A read error in the first pass leaves the file as it was.
-    std::vector<int> fixed;
-    for (int i = 0; i < replacement.nCount; ++i)
-        if (!replacement.wild[i])
-            fixed.push_back(i);
-    std::vector<uint64_t> differs;
+void CollectReplacement(CByteFile& file, const CMatchList& list, const BYTEPATTERN& replacement,
+                        REPLACEMENT& r) {
+    const long n = list.GetLength();
+    r.nRun = n;
     try {
-        differs.resize(size_t(ReplacementBytes(list, replacement) / 64 + 1));
+        r.offsets.clear();
+        r.offsets.reserve(size_t(list.GetCount()));
+        r.old.resize(size_t(list.GetCount() * n));
+        r.now.resize(size_t(list.GetCount() * n));
     } catch (const std::bad_alloc&) {
         AfxThrowMemoryException();
     }
-    size_t nBit = 0;
-    ForEachMatchSpan(file, list,
-                     [&](long lSpan, const BYTE* pSpan, long, long nFirst, long nMatches) {
-                         list.ForEachFrom(nFirst, [&](long lOffset) {
-                             const BYTE* pOld = pSpan + (lOffset - lSpan);
-                             for (int i : fixed) {
-                                 if (pOld[i] != replacement.bytes[i])
-                                     differs[nBit / 64] |= uint64_t(1) << (nBit % 64);
-                                 ++nBit;
-                             }
-                             return --nMatches > 0;
-                         });
-                     });
-    long nChanges = 0;
-    nBit = 0;
-    list.ForEachFrom(0, [&](long lOffset) {
-        for (int i : fixed) {
-            if (differs[nBit / 64] >> (nBit % 64) & 1) {
-                file.SetByte(lOffset + i, replacement.bytes[i]);
-                ++nChanges;
-            }
-            ++nBit;
-        }
-        return true;
+    ForEachMatchSpan(file, list, [&](long lSpan, const BYTE* pSpan, long, long nFirst,
+                                    long nMatches) {
+        list.ForEachFrom(nFirst, [&](long lOffset) {
+            const size_t at = r.offsets.size() * size_t(n);
+            const BYTE* pOld = pSpan + (lOffset - lSpan);
+            std::copy(pOld, pOld + n, r.old.begin() + long(at));
+            ApplyReplacement(replacement, pOld, r.now.data() + at);
+            r.offsets.push_back(lOffset);
+            return --nMatches > 0;
+        });
     });
-    return nChanges;
 }
 
-void ReplaceAllWriteThrough(CByteFile& file, const CMatchList& list,
-                            const BYTEPATTERN& replacement) {
-    const long n = list.GetLength();
-    std::vector<BYTE> now(static_cast<size_t>(n));
-    std::vector<BYTE> span;
-    ForEachMatchSpan(file, list,
-                     [&](long lSpan, const BYTE* pSpan, long lCount, long nFirst, long nMatches) {
-                         span.assign(pSpan, pSpan + lCount);
-                         list.ForEachFrom(nFirst, [&](long lOffset) {
-                             BYTE* p = span.data() + (lOffset - lSpan);
-                             ApplyReplacement(replacement, p, now.data());
-                             std::copy(now.begin(), now.end(), p);
-                             return --nMatches > 0;
-                         });
-                         file.Seek(lSpan, CFile::begin);
-                         file.WriteBlock(span.data(), LONG(lCount));
-                     });
-    file.Flush();
+long PutReplacementPending(CByteFile& file, const REPLACEMENT& r) {
+    long nChanges = 0;
+    for (size_t k = 0; k < r.offsets.size(); ++k)
+        for (long i = 0; i < r.nRun; ++i) {
+            const size_t at = k * size_t(r.nRun) + size_t(i);
+            if (r.now[at] != r.old[at]) {
+                file.SetByte(r.offsets[k] + i, r.now[at]);
+                ++nChanges;
+            }
+        }
+    return nChanges;
 }

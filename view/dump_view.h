@@ -123,9 +123,10 @@ public:
     // Replace: the dialog that replaces the current match or every match with bytes of the
     // same length.
     void Replace();
-    // Every match of the list replaced, as one edit: as pending changes, or, beyond
-    // kReplaceDirectLimit changed bytes and once the user agrees, written straight into the
-    // file. Refused in a read-only file; file errors are reported. FALSE when nothing changed.
+    // Every match of the list replaced, as one edit and one step of the undo history: as
+    // pending changes, or, beyond kReplaceDirectLimit changed bytes and once the user agrees,
+    // written straight into the file through the rollback journal, pending changes saved
+    // first. Refused in a read-only file; failures are reported. FALSE when nothing changed.
     BOOL ReplaceMatches(const CMatchList& list, const BYTEPATTERN& replacement);
     // The matches to mark, or null; the list is the caller's until the next call.
     void ShowMatches(const CMatchList* pMatches);
@@ -196,9 +197,6 @@ private:
     // and, when pMatched is given, its 16 flags marking the bytes of listed matches.
     void DrawLine(CDC& dc, const DumpLayout& layout, int y, const char* szLine, long lLine,
                   long lSelStart, long lSelEnd, const BYTE* pMatched);
-
-    // Writes the replacements straight into the file, the pending changes saved first.
-    BOOL WriteReplacements(const CMatchList& list, const BYTEPATTERN& replacement);
 
     // Where typing left the caret: a caret found elsewhere at the next key was moved by other
     // means, which ends the run of typing.

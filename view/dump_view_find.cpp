@@ -7,7 +7,9 @@
 #include "search/find_all_dialog.h"
 #include "search/replace_all.h"
 #include "search/replace_dialog.h"
+#include "store/file_error_text.h"
 #include "store/message.h"
+#include "view/dump_view_protected.h"
 
 // platform
 #include "platform/afx/wait_cursor.h"
@@ -85,38 +87,43 @@ BOOL CDumpView::ReplaceMatches(const CMatchList& list, const BYTEPATTERN& replac
     }
     if (list.GetCount() == 0 || replacement.nCount != list.GetLength())
         return FALSE;
-    if (ReplacementBytes(list, replacement) > kReplaceDirectLimit) {
-        if (ShowMessage(MB_ICONEXCLAMATION | MB_OKCANCEL,
-                        "The changes will be immediately written to disk.") != IDOK)
-            return FALSE;
-        return WriteReplacements(list, replacement);
-    }
-    try {
-        CWaitCursor wait;
-        ReplaceAllPending(m_file, list, replacement);
-    } catch (const CFileException& e) {
-        ReportFileError(m_path, e);
+    const BOOL bDirect = ReplacementBytes(list, replacement) > kReplaceDirectLimit;
+    if (bDirect && ShowMessage(MB_ICONEXCLAMATION | MB_OKCANCEL,
+                               "The changes will be immediately written to disk.") != IDOK)
         return FALSE;
-    }
-    if (m_hWnd) {
-        Invalidate(FALSE);
-        UpdateWindow();
-    }
-    return TRUE;
-}
-
-BOOL CDumpView::WriteReplacements(const CMatchList& list, const BYTEPATTERN& replacement) {
     // As a large paste does: what is pending goes to the disk first, so that nothing pending
     // lies under bytes written past it.
-    if (m_file.HasChanges() && !SaveFile())
+    if (bDirect && m_file.HasChanges() && !SaveFile())
         return FALSE;
-    BOOL bDone = TRUE;
+
+    REPLACEMENT r;
     try {
         CWaitCursor wait;
-        ReplaceAllWriteThrough(m_file, list, replacement);
+        CollectReplacement(m_file, list, replacement, r);
     } catch (const CFileException& e) {
         ReportFileError(m_path, e);
-        bDone = FALSE;
+        return FALSE;
+    }
+    const long nRuns = long(r.offsets.size());
+    BOOL bDone = TRUE;
+    if (bDirect) {
+        bDone = RunProtected([&](BOOL bProtected) {
+            CWaitCursor wait;
+            m_file.WriteThroughRuns(r.offsets.data(), nRuns, r.nRun, r.now.data(), bProtected);
+        });
+    } else {
+        CWaitCursor wait;
+        PutReplacementPending(m_file, r);
+    }
+    // One step of the history, however many matches.
+    if (bDone) {
+        if (!m_file.m_history.RecordRuns(r.offsets.data(), nRuns, r.nRun, r.old.data(),
+                                         r.now.data(), bDirect))
+            ShowMessage(MB_ICONEXCLAMATION | MB_OK,
+                        "The undo history of %s was emptied: its spill file %s cannot be "
+                        "written (%s).",
+                        m_path, m_file.m_history.SpillPath().c_str(),
+                        FileErrorCauseText(m_file.m_history.SpillError()));
     }
     if (m_hWnd) {
         Invalidate(FALSE);

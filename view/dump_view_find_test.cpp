@@ -195,6 +195,51 @@ TEST_F(DumpViewFindTest, ReplaceAllEqualsTheModel) {
     EXPECT_GT(nPending, 0);
 }
 
+// One undo takes a whole replace all back and one redo does it again: pending, after a save
+// (the old bytes come back as pending changes), and written straight into the file.
+TEST_F(DumpViewFindTest, OneUndoTakesAReplaceAllBack) {
+    std::vector<BYTE> bytes(200000, 'x');
+    for (long l = 0; l < 200000; l += 100) bytes[size_t(l)] = 'a';
+    const std::string path = m_dir.MakeFile("undo", bytes);
+    Show(path, 10);
+    CMatchList list;
+    FindAll(HexToPattern("61 "), TRUE, list);
+    ASSERT_EQ(list.GetCount(), 2000);
+    ASSERT_TRUE(m_view->ReplaceMatches(list, HexToPattern("62 ")));
+    EXPECT_EQ(m_view->m_file.GetChangeCount(), 2000);
+    EXPECT_EQ(m_view->m_file.m_history.GetUndoCount(), 1);
+    m_view->UndoLastChange();
+    EXPECT_FALSE(m_view->m_file.HasChanges());
+    m_view->RedoLastChange();
+    EXPECT_EQ(m_view->m_file.GetChangeCount(), 2000);
+    ASSERT_TRUE(m_view->SaveFile());
+    m_view->UndoLastChange();
+    EXPECT_EQ(m_view->m_file.GetChangeCount(), 2000);
+    EXPECT_EQ(m_view->m_file.GetByte(100), 'a');
+    EXPECT_EQ(ReadDisk(path, 100, 1)[0], 'b');
+    std::vector<BYTE> saved = bytes;
+    for (long l = 0; l < 200000; l += 100) saved[size_t(l)] = 'b';
+    EXPECT_EQ(ReadFileBytes(path), saved);
+
+    // Past the limit the bytes go straight into the file, and so does the undo, after asking.
+    const std::vector<BYTE> many(1200000, 'a');
+    m_view = std::make_unique<CDumpView>();
+    const std::string bigPath = m_dir.MakeFile("many", many);
+    Show(bigPath, 10);
+    CMatchList all;
+    FindAll(HexToPattern("61 "), TRUE, all);
+    m_boxes.clear();
+    ASSERT_TRUE(m_view->ReplaceMatches(all, HexToPattern("7A ")));
+    EXPECT_FALSE(m_view->m_file.HasChanges());
+    EXPECT_EQ(ReadFileBytes(bigPath), std::vector<BYTE>(1200000, 'z'));
+    m_view->UndoLastChange();
+    EXPECT_EQ(m_boxes, (std::vector<std::string>{"The changes will be immediately written to disk.",
+                                                 "The changes will be immediately written to disk."}));
+    EXPECT_EQ(ReadFileBytes(bigPath), many);
+    m_view->RedoLastChange();
+    EXPECT_EQ(ReadFileBytes(bigPath), std::vector<BYTE>(1200000, 'z'));
+}
+
 TEST_F(DumpViewFindTest, ReadOnlyRefuses) {
     const std::string path = m_dir.MakeFile("ro", {'a', 'b'});
     ASSERT_TRUE(m_view->OpenFile(path.c_str(), TRUE));

@@ -224,8 +224,8 @@ void BM_ReplaceAllPending(benchmark::State& state, const std::string& path) {
         REPLACEMENT r;
         CollectReplacement(*pFile, list, PatternOfBytes(&y, 1), r);
         nChanges = PutReplacementPending(*pFile, r);
-        pFile->m_history.RecordRuns(r.offsets.data(), long(r.offsets.size()), r.nRun,
-                                    r.old.data(), r.now.data(), FALSE);
+        pFile->m_history.RecordRuns(r.offsets.data(), long(r.offsets.size()), r.nRun, r.old.data(),
+                                    r.now.data(), FALSE);
         state.PauseTiming();
         lAdded = std::max(lAdded, PeakRss() - lBefore);
         delete pFile;

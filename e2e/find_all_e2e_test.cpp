@@ -1,6 +1,7 @@
 // Find all and replace all on a real X server: a 4-byte pattern planted 10,000 times in a
 // 64 MiB file is counted by the find-all dialog (its caption carries the count), replaced by
-// the replace dialog with the count told at the end, and the save changes exactly those bytes.
+// the replace dialog with the count told at the end, the save changes exactly those bytes, and
+// one undo brings all of them back as pending changes.
 
 #include "e2e/e2e_fixture.h"
 
@@ -78,6 +79,16 @@ TEST_F(FindAllE2eTest, TenThousandMatchesFoundReplacedAndSaved) {
     XvfbSession::Result cmp = tool({"sh", "-c", "cmp -l \"$0\" \"$1\" | wc -l", path,
                                     m_xvfb->writeTemp("original.bin", bytes)});
     EXPECT_EQ(std::strtol(cmp.output.c_str(), nullptr, 10), 40000);
+
+    // One "Deshacer ultimo cambio" (Alt+Backspace) takes the whole replace all back: the old
+    // bytes are pending changes again, and saving them gives the original file.
+    focus(frame);
+    xdotool({"key", "--delay", "50", "alt+BackSpace"});
+    ASSERT_TRUE(m_peer->waitUntilIdle(frame));
+    EXPECT_TRUE(readFile(path) == expected) << "the undo wrote into the file";
+    xdotool({"key", "--delay", "50", "alt+a", "g"});
+    EXPECT_TRUE(eventually([&] { return readFile(path) == bytes; }, 30000))
+        << "after the undo and a save the file is not the original";
 
     m_peer->requestClose(frame);
     EXPECT_EQ(waitForExit(), std::optional<int>(0));

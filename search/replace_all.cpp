@@ -25,17 +25,17 @@ void CollectReplacement(CByteFile& file, const CMatchList& list, const BYTEPATTE
     } catch (const std::bad_alloc&) {
         AfxThrowMemoryException();
     }
-    ForEachMatchSpan(file, list, [&](long lSpan, const BYTE* pSpan, long, long nFirst,
-                                    long nMatches) {
-        list.ForEachFrom(nFirst, [&](long lOffset) {
-            const size_t at = r.offsets.size() * size_t(n);
-            const BYTE* pOld = pSpan + (lOffset - lSpan);
-            std::copy(pOld, pOld + n, r.old.begin() + long(at));
-            ApplyReplacement(replacement, pOld, r.now.data() + at);
-            r.offsets.push_back(lOffset);
-            return --nMatches > 0;
-        });
-    });
+    ForEachMatchSpan(file, list,
+                     [&](long lSpan, const BYTE* pSpan, long, long nFirst, long nMatches) {
+                         list.ForEachFrom(nFirst, [&](long lOffset) {
+                             const size_t at = r.offsets.size() * size_t(n);
+                             const BYTE* pOld = pSpan + (lOffset - lSpan);
+                             std::copy(pOld, pOld + n, r.old.begin() + long(at));
+                             ApplyReplacement(replacement, pOld, r.now.data() + at);
+                             r.offsets.push_back(lOffset);
+                             return --nMatches > 0;
+                         });
+                     });
 }
 
 long PutReplacementPending(CByteFile& file, const REPLACEMENT& r) {

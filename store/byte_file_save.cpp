@@ -77,8 +77,8 @@ void CByteFile::WriteThrough(long lFirst, const BYTE* pBytes, long lCount, BOOL 
     ReloadWindow();
 }
 
-void CByteFile::WriteThroughRuns(const long* plOffsets, long nRuns, long nRun,
-                                 const BYTE* pBytes, BOOL bProtected) {
+void CByteFile::WriteThroughRuns(const long* plOffsets, long nRuns, long nRun, const BYTE* pBytes,
+                                 BOOL bProtected) {
     if (nRuns <= 0 || nRun <= 0)
         return;
     CheckWritable();

@@ -31,8 +31,8 @@ public:
 
     struct STEP {
         long lFirst;
-        long lCount;    // for runs, from the first run's start to the last one's end
-        BOOL bWritten;  // the step went straight into the file
+        long lCount;     // for runs, from the first run's start to the last one's end
+        BOOL bWritten;   // the step went straight into the file
         long nRuns = 0;  // runs of nRun bytes each; 0 for a step of one span
         long nRun = 0;
     };

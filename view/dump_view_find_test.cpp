@@ -233,8 +233,9 @@ TEST_F(DumpViewFindTest, OneUndoTakesAReplaceAllBack) {
     EXPECT_FALSE(m_view->m_file.HasChanges());
     EXPECT_EQ(ReadFileBytes(bigPath), std::vector<BYTE>(1200000, 'z'));
     m_view->UndoLastChange();
-    EXPECT_EQ(m_boxes, (std::vector<std::string>{"The changes will be immediately written to disk.",
-                                                 "The changes will be immediately written to disk."}));
+    EXPECT_EQ(m_boxes,
+              (std::vector<std::string>{"The changes will be immediately written to disk.",
+                                        "The changes will be immediately written to disk."}));
     EXPECT_EQ(ReadFileBytes(bigPath), many);
     m_view->RedoLastChange();
     EXPECT_EQ(ReadFileBytes(bigPath), std::vector<BYTE>(1200000, 'z'));

@@ -160,6 +160,51 @@ BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) {
     return ExtTextOut(dc, x, y, 0, nullptr, text, count < 0 ? 0 : UINT(count), nullptr);
 }
 
+namespace {
+
+// The laid-out glyphs in the text colour, run by run of the font that has them, with the
+// underline and the strike-out the font asks for, cut to the area when clipped.
+void drawGlyphs(Dc& d, FontInstance& font, const LOGFONT* lf, const Layout& l, const RECT& box,
+                int y, const RECT* clip) {
+    const TEXTMETRIC& tm = font.metrics();
+    cairo_t* cr = d.cr();
+    d.clip();
+    if (clip) {
+        cairo_save(cr);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, clip->left, clip->top, clip->right - clip->left,
+                        clip->bottom - clip->top);
+        cairo_clip(cr);
+    }
+    d.setSource(d.state().textColor);
+    if (!l.mixed) {
+        showGlyphs(d, font, 0, d.glyphs.data(), int(d.glyphs.size()));
+    } else {
+        size_t n = d.glyphs.size();
+        for (size_t start = 0, end; start < n; start = end) {
+            uint8_t slot = d.glyphFonts[start];
+            for (end = start + 1; end < n && d.glyphFonts[end] == slot; ++end) {
+            }
+            showGlyphs(d, font, slot, d.glyphs.data() + start, int(end - start));
+        }
+    }
+    if (lf && (lf->lfUnderline || lf->lfStrikeOut)) {
+        int thick = std::max(1, tm.tmHeight / 16);
+        cairo_new_path(cr);
+        if (lf->lfUnderline)
+            cairo_rectangle(cr, box.left, y + tm.tmAscent + 1, box.right - box.left, thick);
+        if (lf->lfStrikeOut)
+            cairo_rectangle(cr, box.left,
+                            y + tm.tmAscent - (tm.tmAscent - tm.tmInternalLeading) / 3,
+                            box.right - box.left, thick);
+        cairo_fill(cr);
+    }
+    if (clip)
+        cairo_restore(cr);
+}
+
+}  // namespace
+
 BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
                 const int* dx) {
     Dc* d = findDc(dc);
@@ -197,43 +242,8 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR tex
             SetRectEmpty(&cell);
         d->fillRect(cell, s.bkColor);
     }
-
-    cairo_t* cr = d->cr();
-    if (!d->glyphs.empty()) {
-        d->clip();
-        if (clipped) {
-            cairo_save(cr);
-            cairo_new_path(cr);
-            cairo_rectangle(cr, area.left, area.top, area.right - area.left,
-                            area.bottom - area.top);
-            cairo_clip(cr);
-        }
-        d->setSource(s.textColor);
-        if (!l.mixed) {
-            showGlyphs(*d, *font, 0, d->glyphs.data(), int(d->glyphs.size()));
-        } else {
-            size_t n = d->glyphs.size();
-            for (size_t start = 0, end; start < n; start = end) {
-                uint8_t slot = d->glyphFonts[start];
-                for (end = start + 1; end < n && d->glyphFonts[end] == slot; ++end) {
-                }
-                showGlyphs(*d, *font, slot, d->glyphs.data() + start, int(end - start));
-            }
-        }
-        if (lf && (lf->lfUnderline || lf->lfStrikeOut)) {
-            int thick = std::max(1, tm.tmHeight / 16);
-            cairo_new_path(cr);
-            if (lf->lfUnderline)
-                cairo_rectangle(cr, box.left, y + tm.tmAscent + 1, box.right - box.left, thick);
-            if (lf->lfStrikeOut)
-                cairo_rectangle(cr, box.left,
-                                y + tm.tmAscent - (tm.tmAscent - tm.tmInternalLeading) / 3,
-                                box.right - box.left, thick);
-            cairo_fill(cr);
-        }
-        if (clipped)
-            cairo_restore(cr);
-    }
+    if (!d->glyphs.empty())
+        drawGlyphs(*d, *font, lf, l, box, y, clipped ? &area : nullptr);
 
     // Ink may reach past the cell box (overhangs, accents): report a margin around it.
     int margin = tm.tmHeight / 4 + 1;

@@ -296,6 +296,96 @@ size_t textCellsHeld() {
     return n;
 }
 
+namespace {
+
+// The cells of every character of the text, in cells[0..*n); false when one has none.
+bool cellsOfText(CellSet& set, FontInstance& font, const char* text, size_t count,
+                 const uint32_t** cells, size_t* n) {
+    *n = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    for (size_t i = 0; i < count;) {
+        char32_t cp = bytes[i] < 0x80 ? char32_t(bytes[i++]) : decodeUtf8(bytes, count, i);
+        const uint32_t* c = set.cell(font, cp);
+        if (!c)
+            return false;
+        cells[(*n)++] = c;
+    }
+    return true;
+}
+
+// The cells cover the background under them: only the rest of the opaque rectangle is
+// filled, so no pixel is written twice.
+void fillAroundCells(Dc& dc, const RECT& opaqueRect, const RECT& drawn, COLORREF bkColor) {
+    Region rest(opaqueRect);
+    rest.subtractRect(drawn);
+    int parts = 0;
+    const pixman_box32_t* p = pixman_region32_rectangles(rest.get(), &parts);
+    for (int i = 0; i < parts; ++i) {
+        const RECT part{p[i].x1, p[i].y1, p[i].x2, p[i].y2};
+        dc.fillRect(part, bkColor);
+        dc.damage(part);
+    }
+}
+
+// Where the surface's pixels are, in 32-bit words, and how the cells lie on it.
+struct CellTarget {
+    cairo_surface_t* surface;
+    uint32_t* data;
+    size_t stride;      // words a surface row
+    size_t cellStride;  // words a cell row
+    int px;             // device pixels a logical one
+    int cw, ch;         // the cell, logical
+};
+
+// A text drawn whole where the same set drew one of the same box: only the positions whose
+// cell is another are written and reported.
+void redrawChangedCells(Dc& dc, const CellTarget& t, DrawnText& before, const RECT& onSurface,
+                        const uint32_t* const* cells, size_t n) {
+    size_t first = n, last = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (before.cells[i] == cells[i])
+            continue;
+        uint32_t* out = t.data + size_t(onSurface.top * t.px) * t.stride +
+                        size_t((onSurface.left + int(i) * t.cw) * t.px);
+        copyRows(out, t.stride, cells[i], t.cellStride, t.ch * t.px, t.cw * t.px);
+        before.cells[i] = cells[i];
+        first = std::min(first, i);
+        last = i + 1;
+    }
+    if (first < last) {
+        const RECT span = changedSpan(onSurface, t.cw, first, last, n);
+        cairo_surface_mark_dirty_rectangle(t.surface, span.left * t.px, span.top * t.px,
+                                           (span.right - span.left) * t.px,
+                                           (span.bottom - span.top) * t.px);
+        g_reportingCells = true;
+        dc.damageSurface(span);
+        g_reportingCells = false;
+    }
+}
+
+// Every cell, cut to each box of the area; the rows of a cell are short copies.
+void copyCellsInto(const CellTarget& t, const Region& area, const RECT& onSurface,
+                   const uint32_t* const* cells) {
+    int boxes = 0;
+    const pixman_box32_t* b = pixman_region32_rectangles(area.get(), &boxes);
+    for (int k = 0; k < boxes; ++k) {
+        const int x1 = b[k].x1, x2 = b[k].x2, y1 = b[k].y1, y2 = b[k].y2;
+        for (int index = (x1 - onSurface.left) / t.cw; index * t.cw + onSurface.left < x2;
+             ++index) {
+            const int cellLeft = onSurface.left + index * t.cw;
+            const int from = std::max(x1, cellLeft), to = std::min(x2, cellLeft + t.cw);
+            const uint32_t* in = cells[index] + size_t((y1 - onSurface.top) * t.px) * t.cellStride +
+                                 size_t((from - cellLeft) * t.px);
+            uint32_t* out = t.data + size_t(y1 * t.px) * t.stride + size_t(from * t.px);
+            copyRows(out, t.stride, in, t.cellStride, (y2 - y1) * t.px, (to - from) * t.px);
+        }
+        cairo_surface_mark_dirty_rectangle(t.surface, x1 * t.px, y1 * t.px, (x2 - x1) * t.px,
+                                           (y2 - y1) * t.px);
+    }
+}
+
+}  // namespace
+
 bool drawTextFromCells(Dc& dc, FontInstance& font, int x, int y, const char* text, size_t count,
                        COLORREF textColor, COLORREF bkColor, bool opaqueMode,
                        const RECT* opaqueRect, const RECT* within, RECT* boxOut) {
@@ -320,14 +410,8 @@ bool drawTextFromCells(Dc& dc, FontInstance& font, int x, int y, const char* tex
         cells = heap.get();
     }
     size_t n = 0;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    for (size_t i = 0; i < count;) {
-        char32_t cp = bytes[i] < 0x80 ? char32_t(bytes[i++]) : decodeUtf8(bytes, count, i);
-        const uint32_t* c = set.cell(font, cp);
-        if (!c)
-            return false;
-        cells[n++] = c;
-    }
+    if (!cellsOfText(set, font, text, count, cells, &n))
+        return false;
 
     RECT box{x, y, x + int(n) * cw, y + ch};
     if (!opaqueMode && !(opaqueRect && opaqueRect->left <= box.left && opaqueRect->top <= box.top &&
@@ -337,19 +421,8 @@ bool drawTextFromCells(Dc& dc, FontInstance& font, int x, int y, const char* tex
     RECT drawn = box;  // logical: where the cells go
     if (within)
         IntersectRect(&drawn, &drawn, within);
-    if (opaqueRect) {
-        // The cells cover the background under them: only the rest of the rectangle is
-        // filled, so no pixel is written twice.
-        Region rest(*opaqueRect);
-        rest.subtractRect(drawn);
-        int parts = 0;
-        const pixman_box32_t* p = pixman_region32_rectangles(rest.get(), &parts);
-        for (int i = 0; i < parts; ++i) {
-            const RECT part{p[i].x1, p[i].y1, p[i].x2, p[i].y2};
-            dc.fillRect(part, bkColor);
-            dc.damage(part);
-        }
-    }
+    if (opaqueRect)
+        fillAroundCells(dc, *opaqueRect, drawn, bkColor);
     Region area(dc.toSurface(box));
     if (within) {
         RECT w = dc.toSurface(*within);
@@ -360,9 +433,13 @@ bool drawTextFromCells(Dc& dc, FontInstance& font, int x, int y, const char* tex
         return true;
 
     cairo_surface_flush(target);
-    unsigned char* data = cairo_image_surface_get_data(target);
-    const size_t stride = size_t(cairo_image_surface_get_stride(target)) / 4;
-    const size_t cellStride = size_t(set.strideWords());
+    const CellTarget t{target,
+                       reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target)),
+                       size_t(cairo_image_surface_get_stride(target)) / 4,
+                       size_t(set.strideWords()),
+                       px,
+                       cw,
+                       ch};
     const RECT onSurface = dc.toSurface(box);
 
     // On a tracked surface, a text drawn whole where the same set drew one of the same box
@@ -372,55 +449,15 @@ bool drawTextFromCells(Dc& dc, FontInstance& font, int x, int y, const char* tex
     const pixman_box32_t* extents = pixman_region32_extents(area.get());
     const RECT drawnBox{extents->x1, extents->y1, extents->x2, extents->y2};
     const bool whole = pixman_region32_n_rects(area.get()) == 1 && EqualRect(&onSurface, &drawnBox);
-    DrawnText* before = nullptr;
     if (texts && whole)
-        for (DrawnText& t : *texts)
-            if (EqualRect(&t.box, &onSurface) && t.set == set.id() && t.cells.size() == n) {
-                before = &t;
-                break;
+        for (DrawnText& before : *texts)
+            if (EqualRect(&before.box, &onSurface) && before.set == set.id() &&
+                before.cells.size() == n) {
+                redrawChangedCells(dc, t, before, onSurface, cells, n);
+                return true;
             }
-    if (before) {
-        size_t first = n, last = 0;
-        for (size_t i = 0; i < n; ++i) {
-            if (before->cells[i] == cells[i])
-                continue;
-            uint32_t* out = reinterpret_cast<uint32_t*>(data) +
-                            size_t(onSurface.top * px) * stride +
-                            size_t((onSurface.left + int(i) * cw) * px);
-            copyRows(out, stride, cells[i], cellStride, ch * px, cw * px);
-            before->cells[i] = cells[i];
-            first = std::min(first, i);
-            last = i + 1;
-        }
-        if (first < last) {
-            const RECT span = changedSpan(onSurface, cw, first, last, n);
-            cairo_surface_mark_dirty_rectangle(target, span.left * px, span.top * px,
-                                               (span.right - span.left) * px,
-                                               (span.bottom - span.top) * px);
-            g_reportingCells = true;
-            dc.damageSurface(span);
-            g_reportingCells = false;
-        }
-        return true;
-    }
 
-    int boxes = 0;
-    const pixman_box32_t* b = pixman_region32_rectangles(area.get(), &boxes);
-    for (int k = 0; k < boxes; ++k) {
-        const int x1 = b[k].x1, x2 = b[k].x2, y1 = b[k].y1, y2 = b[k].y2;
-        // Cell by cell, each cut to the clip box; the rows of a cell are short copies.
-        for (int index = (x1 - onSurface.left) / cw; index * cw + onSurface.left < x2; ++index) {
-            const int cellLeft = onSurface.left + index * cw;
-            const int from = std::max(x1, cellLeft), to = std::min(x2, cellLeft + cw);
-            const uint32_t* in = cells[index] + size_t((y1 - onSurface.top) * px) * cellStride +
-                                 size_t((from - cellLeft) * px);
-            uint32_t* out =
-                reinterpret_cast<uint32_t*>(data) + size_t(y1 * px) * stride + size_t(from * px);
-            copyRows(out, stride, in, cellStride, (y2 - y1) * px, (to - from) * px);
-        }
-        cairo_surface_mark_dirty_rectangle(target, x1 * px, y1 * px, (x2 - x1) * px,
-                                           (y2 - y1) * px);
-    }
+    copyCellsInto(t, area, onSurface, cells);
     // Reported as it always was; on a tracked surface the report drops what lay beneath, and a
     // whole text is remembered afresh.
     dc.damage(box, within);

@@ -53,7 +53,8 @@ TEST(UndoHistoryRuns, OneStepOfRunsGoesBackAndForthOnTheFile) {
 
     ASSERT_TRUE(file.TakeStep(TRUE, TRUE));
     for (size_t k = 0; k < offsets.size(); ++k)
-        for (long i = 0; i < 3; ++i) EXPECT_EQ(file.GetByte(offsets[k] + i), old[k * 3 + size_t(i)]);
+        for (long i = 0; i < 3; ++i)
+            EXPECT_EQ(file.GetByte(offsets[k] + i), old[k * 3 + size_t(i)]);
     EXPECT_EQ(file.GetChangeCount(), 1);  // the plain step's byte only
     ASSERT_TRUE(file.m_history.PeekRedo(step));
     EXPECT_EQ(step.nRuns, 4);

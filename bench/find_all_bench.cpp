@@ -178,7 +178,8 @@ void BM_ReplaceAllWritten(benchmark::State& state, const std::string& path) {
         state.SkipWithError("cannot open the file");
         return;
     }
-    bool bForth = true;
+    // Which way the file is now, across repetitions too.
+    static bool bForth = true;
     long nMatches = 0, lAdded = 0;
     for (auto _ : state) {
         ResetPeakRss();
@@ -199,6 +200,8 @@ void BM_ReplaceAllWritten(benchmark::State& state, const std::string& path) {
         lAdded = std::max(lAdded, PeakRss() - lBefore);
         bForth = !bForth;
     }
+    if (nMatches != 1000000)
+        state.SkipWithError("not a million matches");
     state.counters["matches"] = double(nMatches);
     state.counters["peak_added_MB"] = double(lAdded) / 1e6;
 }

@@ -70,7 +70,7 @@ TEST(ProgramScript, RegistersWithoutError) {
     const platform::ResourceSet& resources = programResources();
     EXPECT_EQ(resources.menus.size(), 2u);
     EXPECT_EQ(resources.accelTables.size(), 1u);
-    EXPECT_EQ(resources.dialogs.size(), 6u);
+    EXPECT_EQ(resources.dialogs.size(), 7u);
     EXPECT_EQ(resources.icons.size(), 2u);
 }
 
@@ -108,6 +108,7 @@ TEST(ProgramScript, MainMenu) {
                                 {{300, "&texto??"},
                                  {301, "buscar siguiente\tF3"},
                                  kSeparator,
+                                 {310, "&Ir a...\tCtrl+G"},
                                  {320, "Buscar t&odo..."},
                                  {321, "&Reemplazar..."}}},
                                {"Opciones",
@@ -119,7 +120,9 @@ TEST(ProgramScript, MainMenu) {
                                 {{800, "&Cascada\tShift+F5"},
                                  {801, "&Mosaico\tShift+F4"},
                                  {802, "Alinear &Iconos"},
-                                 {803, "Cerrar Todo"}}},
+                                 {803, "Cerrar Todo"},
+                                 kSeparator,
+                                 {810, "&Valores\tF2"}}},
                                {"&Ayuda", {{900, "El creador de Byteloom"}}},
                            });
 }
@@ -145,6 +148,8 @@ TEST(ProgramScript, MainAccelTable) {
         {FVIRTKEY | FNOINVERT, VK_F3, 301},
         {FVIRTKEY | FSHIFT, VK_F4, 801},
         {FVIRTKEY | FSHIFT, VK_F5, 800},
+        {FNOINVERT, 7, 310},
+        {FVIRTKEY | FNOINVERT, VK_F2, 810},
     };
     ASSERT_EQ(table->entries.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {

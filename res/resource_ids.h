@@ -21,6 +21,7 @@
 // buscar
 #define IDM_SEARCH_FIND 300
 #define IDM_SEARCH_FIND_NEXT 301
+#define IDM_SEARCH_GOTO 310
 #define IDM_SEARCH_FIND_ALL 320
 #define IDM_SEARCH_REPLACE 321
 
@@ -34,6 +35,7 @@
 #define IDM_WINDOW_TILE 801
 #define IDM_WINDOW_ARRANGE_ICONS 802
 #define IDM_WINDOW_CLOSE_ALL 803
+#define IDM_WINDOW_VALUES 810
 
 // Ayuda
 #define IDM_HELP_ABOUT 900
@@ -71,6 +73,11 @@
 
 // The about box.
 #define IDD_ABOUT 500
+
+// The go to dialog: the offset and a range's other end.
+#define IDD_GOTO 1200
+#define IDC_GOTO_OFFSET 1201
+#define IDC_GOTO_RANGE_END 1202
 
 // The printing progress dialog and its fields.
 #define IDD_PRINTING 600

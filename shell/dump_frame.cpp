@@ -3,6 +3,7 @@
 // program
 #include "res/resource_ids.h"
 #include "shell/editor_frame.h"
+#include "shell/values_window.h"
 
 // platform
 #include "platform/afx/app.h"
@@ -37,6 +38,7 @@ ON_COMMAND(IDM_EDIT_UNDO_LAST, OnEditUndoLast)
 ON_COMMAND(IDM_EDIT_REDO, OnEditRedo)
 ON_COMMAND(IDM_SEARCH_FIND, OnSearchFind)
 ON_COMMAND(IDM_SEARCH_FIND_NEXT, OnSearchFindNext)
+ON_COMMAND(IDM_SEARCH_GOTO, OnSearchGoTo)
 ON_COMMAND(IDM_SEARCH_FIND_ALL, OnSearchFindAll)
 ON_COMMAND(IDM_SEARCH_REPLACE, OnSearchReplace)
 END_MESSAGE_MAP()
@@ -49,10 +51,24 @@ CDumpFrame::~CDumpFrame() {
     // A window destroyed without being told it lost activation must not stay the menus' target.
     if (g_pActiveDoc == this)
         g_pActiveDoc = nullptr;
+    if (g_pValuesWindow)
+        g_pValuesWindow->DocumentGone(&m_view);
 }
 
 void CDumpFrame::CaretMoved(void* pContext, long lCaretOffset) {
-    static_cast<CDumpFrame*>(pContext)->m_statusLine.SetOffset(lCaretOffset);
+    auto* pDoc = static_cast<CDumpFrame*>(pContext);
+    pDoc->m_statusLine.SetOffset(lCaretOffset);
+    if (g_pValuesWindow && pDoc == g_pActiveDoc)
+        g_pValuesWindow->Follow();
+}
+
+BOOL CDumpFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // A command may change bytes without moving the caret (paste, undo) or close this very
+    // window: the inspector reads the active document again afterwards.
+    const BOOL bDone = CMDIChildWnd::OnCommand(wParam, lParam);
+    if (bDone && g_pValuesWindow)
+        g_pValuesWindow->FollowLater(FALSE);
+    return bDone;
 }
 
 BOOL CDumpFrame::CreateForFile(LPCSTR pszPath, BOOL bReadOnly) {
@@ -115,6 +131,8 @@ void CDumpFrame::OnSetFocus(CWnd*) {
 
 void CDumpFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*) {
     g_pActiveDoc = bActivate ? this : nullptr;
+    if (g_pValuesWindow)
+        g_pValuesWindow->FollowLater(FALSE);
     if (bActivate && g_pMainFrame)
         g_pMainFrame->PostMessage(WM_NOTICEOUTSIDECHANGES);
     if (bActivate || pActivateWnd)

@@ -28,6 +28,8 @@ public:
     CStatusLine m_statusLine;
 
 protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
     int OnCreate(CREATESTRUCT* lpCreateStruct);
     void OnSize(UINT nType, int cx, int cy);
     void OnSetFocus(CWnd* pOldWnd);
@@ -45,6 +47,7 @@ protected:
     void OnEditPaste();
     void OnSearchFind();
     void OnSearchFindNext();
+    void OnSearchGoTo();
     void OnSearchFindAll();
     void OnSearchReplace();
 

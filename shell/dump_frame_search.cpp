@@ -1,4 +1,5 @@
-// The document window's find, find next, find all and replace, which its view carries out.
+// The document window's find, find next, go to, find all and replace, which its view
+// carries out.
 
 #include "shell/dump_frame.h"
 
@@ -8,6 +9,10 @@ void CDumpFrame::OnSearchFind() {
 
 void CDumpFrame::OnSearchFindNext() {
     m_view.FindBytes(TRUE);
+}
+
+void CDumpFrame::OnSearchGoTo() {
+    m_view.GoToOffset();
 }
 
 void CDumpFrame::OnSearchFindAll() {

@@ -5,6 +5,8 @@
 #include "shell/state/display_state.h"
 #include "shell/dump_frame.h"
 #include "shell/state/settings.h"
+#include "shell/state/values_settings.h"
+#include "shell/values_window.h"
 #include "store/message.h"
 
 // platform
@@ -47,6 +49,8 @@ ON_COMMAND(IDM_WINDOW_CASCADE, OnWindowCascade)
 ON_COMMAND(IDM_WINDOW_TILE, OnWindowTile)
 ON_COMMAND(IDM_WINDOW_ARRANGE_ICONS, OnWindowArrangeIcons)
 ON_COMMAND(IDM_WINDOW_CLOSE_ALL, OnWindowCloseAll)
+ON_COMMAND(IDM_WINDOW_VALUES, OnWindowValues)
+ON_MESSAGE(WM_SHOWVALUES, OnShowValues)
 ON_COMMAND(IDM_HELP_ABOUT, OnAbout)
 END_MESSAGE_MAP()
 
@@ -66,6 +70,9 @@ CEditorFrame::CEditorFrame() {
         return;
     ::DragAcceptFiles(m_hWnd, TRUE);
     SetMessageOwnerProc(&MessageOwner);
+    // Once the frame is shown, the inspector comes back if it was shown when the program ended.
+    if (ReadValuesSettings().bShown)
+        PostMessage(WM_SHOWVALUES);
 }
 
 void CEditorFrame::PostNcDestroy() {
@@ -94,6 +101,8 @@ void CEditorFrame::OpenDocument(LPCSTR pszPath, BOOL bReadOnly) {
 }
 
 void CEditorFrame::OnInitMenu(HMENU hMenu) {
+    const bool bValues = g_pValuesWindow && g_pValuesWindow->IsWindowVisible();
+    ::CheckMenuItem(hMenu, IDM_WINDOW_VALUES, MF_BYCOMMAND | (bValues ? MF_CHECKED : MF_UNCHECKED));
     if (!g_pActiveDoc)
         return;
     ::CheckMenuItem(hMenu, IDM_OPTIONS_SAVE_ON_EXIT,
@@ -163,6 +172,16 @@ void CEditorFrame::WriteSettings(BOOL bAll) {
         szFace = lf.lfFaceName;
     }
     WriteSettingsFile(m_bSaveSettings, bAll, rcWindow, IsZoomed(), g_bDecimal, szFace, g_cyChar);
+    if (bAll) {
+        // The inspector's place is kept only once it has one.
+        ValuesSettings values;
+        if (g_pValuesWindow) {
+            values.bShown = g_pValuesWindow->IsWindowVisible();
+            values.bPlaced = TRUE;
+            values.ptPlace = g_pValuesWindow->Place();
+        }
+        WriteValuesSettings(values);
+    }
 }
 
 void CEditorFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
@@ -218,6 +237,18 @@ void CEditorFrame::OnWindowArrangeIcons() {
     ::SendMessage(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0);
 }
 
+void CEditorFrame::OnWindowValues() {
+    CValuesWindow* pValues = CValuesWindow::Create(this);
+    if (pValues)
+        pValues->Show(!pValues->IsWindowVisible());
+}
+
+LRESULT CEditorFrame::OnShowValues(WPARAM, LPARAM) {
+    if (CValuesWindow* pValues = CValuesWindow::Create(this))
+        pValues->Show(TRUE);
+    return 0;
+}
+
 void CEditorFrame::OnWindowCloseAll() {
     if (QueryCloseAll())
         DestroyAllDocuments();
@@ -226,6 +257,9 @@ void CEditorFrame::OnWindowCloseAll() {
 void RefreshAllDocuments() {
     if (!g_pMainFrame)
         return;
+    // The radix of its offset, or the display font of its cells, changed too.
+    if (g_pValuesWindow)
+        g_pValuesWindow->FollowLater(TRUE);
     for (HWND h : g_pMainFrame->GetDocumentWindows())
         if (CWnd* pDoc = CWnd::FromHandle(h))
             RefreshLayout(pDoc);

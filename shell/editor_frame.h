@@ -24,6 +24,8 @@ extern CDumpFrame* g_pActiveDoc;
 // Posted to the main frame when a document window or the frame becomes active: the active
 // document then tells the user, once, of what another program did to its file.
 constexpr UINT WM_NOTICEOUTSIDECHANGES = WM_USER + 0x100;
+// Posted to the main frame at start when the value inspector was shown at the last close.
+constexpr UINT WM_SHOWVALUES = WM_USER + 0x101;
 
 class CEditorFrame : public CMDIFrameWnd {
 public:
@@ -65,6 +67,8 @@ protected:
     void OnWindowTile();
     void OnWindowArrangeIcons();
     void OnWindowCloseAll();
+    void OnWindowValues();
+    LRESULT OnShowValues(WPARAM, LPARAM);
 
     DECLARE_MESSAGE_MAP()
 

@@ -2,6 +2,7 @@
 // offset on the screen in full, Ctrl+End to its last byte, a digit typed there and saved.
 
 #include "tests/app_fixture.h"
+#include "view/dump_line_columns.h"
 
 // program
 #include "view/dump_line.h"

@@ -4,6 +4,7 @@
 // changes, the boxes shown, the clipboard as other programs read it.
 
 #include "tests/app_fixture.h"
+#include "view/dump_line_columns.h"
 
 // program
 #include "view/dump_line.h"

@@ -4,6 +4,7 @@
 // icons take their larger picture, and the settings file keeps logical values.
 
 #include "tests/app_fixture.h"
+#include "view/dump_line_columns.h"
 
 // std
 #include <algorithm>

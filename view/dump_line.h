@@ -71,18 +71,8 @@ struct DumpLayout {
     }
 };
 
-// The layout of every file whose offsets fit ten digits, and its columns.
+// The layout of every file whose offsets fit ten digits.
 constexpr DumpLayout kNarrowDumpLayout = {FALSE, 0};
-
-constexpr int DumpPairColumn(int nByte) {
-    return kNarrowDumpLayout.PairColumn(nByte);
-}
-constexpr int DumpCharColumn(int nByte) {
-    return kNarrowDumpLayout.CharColumn(nByte);
-}
-constexpr DumpColumnHit DumpColumnToByte(int nColumn) {
-    return kNarrowDumpLayout.ColumnToByte(nColumn);
-}
 
 // Builds the line for lLineOffset (a multiple of 16) into szLine, terminated after its last
 // column: the offset in the layout's radix, then the bytes from lLineOffset up to lEnd

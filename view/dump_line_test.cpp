@@ -1,4 +1,5 @@
 #include "view/dump_line.h"
+#include "view/dump_line_columns.h"
 
 // program
 #include "shell/state/display_state.h"

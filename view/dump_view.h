@@ -118,6 +118,11 @@ public:
     // selects the match, caret at its far end, or says why there is none.
     void SearchBytes(const BYTE* pattern, short count, BOOL bForward, BOOL bMatchCase, long lStart);
 
+    // Go to: asks for an offset (and optionally a range's other end) and moves there.
+    void GoToOffset();
+    // The caret onto lCaret's high digit in its pane; with lFirst elsewhere, the bytes from
+    // lFirst to lCaret selected.
+    void GoTo(long lFirst, long lCaret);
     // Find all: the dialog that lists every match, marked in the view while it is open.
     void FindAll();
     // Replace: the dialog that replaces the current match or every match with bytes of the

@@ -1,6 +1,7 @@
 // The caret and the selection: where a move lands and what it scrolls, what it repaints, what
 // the parent is told, GetSelection and select all.
 #include "view/dump_view.h"
+#include "view/dump_line_columns.h"
 
 #include "view/dump_view_test_fixture.h"
 

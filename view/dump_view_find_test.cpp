@@ -3,6 +3,7 @@
 // as pending changes, written straight into the file past the limit, refused read-only.
 
 #include "view/dump_view.h"
+#include "view/dump_line_columns.h"
 #include "view/dump_view_test_fixture.h"
 
 // program

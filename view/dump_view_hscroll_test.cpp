@@ -2,6 +2,7 @@
 // column, by page and to the thumb, keeps the caret in sight, and maps clicks through the
 // scroll.
 #include "view/dump_view.h"
+#include "view/dump_line_columns.h"
 
 #include "view/dump_view_test_fixture.h"
 

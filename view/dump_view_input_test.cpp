@@ -2,6 +2,7 @@
 // their modifiers, typing in both panes, clicks and drags at cell positions, the auto-scroll
 // that follows the pointer out of the view, and offsets far beyond 4 GiB.
 #include "view/dump_view.h"
+#include "view/dump_line_columns.h"
 
 #include "view/dump_view_test_fixture.h"
 

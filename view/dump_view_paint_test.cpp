@@ -1,6 +1,7 @@
 // What the view paints: the lines, the background around them, the selection, pending changes
 // in red, the caret's companion cell with the focus and without, and a read error mid-paint.
 #include "view/dump_view.h"
+#include "view/dump_line_columns.h"
 
 #include "view/dump_view_test_fixture.h"
 

@@ -2,6 +2,7 @@
 // of a failed save, and the red marks that go once nothing is pending. Every box is answered
 // with Enter, its first button (Yes).
 #include "view/dump_view.h"
+#include "view/dump_line_columns.h"
 
 #include "view/dump_view_test_fixture.h"
 

@@ -1,6 +1,7 @@
 // The view's geometry and scrolling: cells of offsets, the top offset and its limit, the
 // scroll bar's thumb for files of any length, and what a scroll repaints.
 #include "view/dump_view.h"
+#include "view/dump_line_columns.h"
 
 #include "view/dump_view_test_fixture.h"
 

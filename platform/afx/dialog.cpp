@@ -140,14 +140,6 @@ LRESULT CDialog::SendDlgItemMessage(int nID, UINT message, WPARAM wParam, LPARAM
     return ::SendDlgItemMessage(m_hWnd, nID, message, wParam, lParam);
 }
 
-void CDialog::NextDlgCtrl() const {
-    ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 0, 0);
-}
-
-void CDialog::PrevDlgCtrl() const {
-    ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 1, 0);
-}
-
 void CDialog::GotoDlgCtrl(CWnd* pWndCtrl) {
     if (pWndCtrl)
         ::SendMessage(m_hWnd, WM_NEXTDLGCTL, WPARAM(WORD(pWndCtrl->GetSafeHwnd())), TRUE);
@@ -155,14 +147,6 @@ void CDialog::GotoDlgCtrl(CWnd* pWndCtrl) {
 
 void CDialog::MapDialogRect(LPRECT lpRect) const {
     ::MapDialogRect(m_hWnd, lpRect);
-}
-
-void CDialog::SetDefID(UINT nID) {
-    ::SendMessage(m_hWnd, DM_SETDEFID, nID, 0);
-}
-
-DWORD CDialog::GetDefID() const {
-    return DWORD(::SendMessage(m_hWnd, DM_GETDEFID, 0, 0));
 }
 
 CModalDialog::CModalDialog(LPCSTR lpszTemplateName, CWnd* pParentWnd) {

@@ -46,12 +46,8 @@ public:
     // The identifier of the checked button among first..last, or 0 when none is checked.
     int GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const;
     LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-    void NextDlgCtrl() const;
-    void PrevDlgCtrl() const;
     void GotoDlgCtrl(CWnd* pWndCtrl);
     void MapDialogRect(LPRECT lpRect) const;
-    void SetDefID(UINT nID);
-    DWORD GetDefID() const;
 
 protected:
     // The template: a number (MAKEINTRESOURCE) or the name kept here.

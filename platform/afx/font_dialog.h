@@ -17,7 +17,6 @@ public:
 
     int DoModal() override;
 
-    void GetCurrentFont(LOGFONT* lplf) const { *lplf = m_lf; }
     LPCSTR GetFaceName() const { return m_lf.lfFaceName; }
     // Tenths of a point.
     int GetSize() const { return m_cf.iPointSize; }

@@ -28,7 +28,6 @@ public:
     // The entry for key, created with value 0 when missing. The reference lasts until the
     // next entry is created. Exhausted memory raises CMemoryException.
     WORD& operator[](long key);
-    void SetAt(long key, WORD newValue) { (*this)[key] = newValue; }
     // Empties the map and gives its memory back.
     void RemoveAll();
     // Removes key's entry; FALSE when there was none.

@@ -38,9 +38,7 @@ public:
     void MDIActivate(CWnd* pWndActivate);
     // The active document window, or null; *pbMaximized tells whether it is maximised.
     CMDIChildWnd* MDIGetActive(BOOL* pbMaximized = nullptr) const;
-    void MDIIconArrange();
     void MDIMaximize(CWnd* pWnd);
-    void MDINext();
     void MDIRestore(CWnd* pWnd);
     // The frame menu it replaced (NULL when none was); the caller destroys it.
     HMENU MDISetMenu(HMENU hFrameMenu, HMENU hWindowMenu);

@@ -91,17 +91,9 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const {
     return dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(HWND(LOWORD(lResult))));
 }
 
-void CMDIFrameWnd::MDIIconArrange() {
-    ::SendMessage(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0);
-}
-
 void CMDIFrameWnd::MDIMaximize(CWnd* pWnd) {
     if (pWnd)
         ::SendMessage(m_hWndMDIClient, WM_MDIMAXIMIZE, WPARAM(WORD(pWnd->m_hWnd)), 0);
-}
-
-void CMDIFrameWnd::MDINext() {
-    ::SendMessage(m_hWndMDIClient, WM_MDINEXT, 0, 0);
 }
 
 void CMDIFrameWnd::MDIRestore(CWnd* pWnd) {

@@ -26,14 +26,6 @@ int CPrintDialog::DoModal() {
     return ::PrintDlg(&m_pd) ? IDOK : IDCANCEL;
 }
 
-BOOL CPrintDialog::GetDefaults() {
-    DWORD dwFlags = m_pd.Flags;
-    m_pd.Flags |= PD_RETURNDEFAULT;
-    BOOL bResult = ::PrintDlg(&m_pd);
-    m_pd.Flags = dwFlags;
-    return bResult;
-}
-
 int CPrintDialog::GetCopies() const {
     if (m_pd.Flags & PD_USEDEVMODECOPIES) {
         int nCopies = 1;

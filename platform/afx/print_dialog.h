@@ -19,15 +19,11 @@ public:
     CPrintDialog& operator=(const CPrintDialog&) = delete;
 
     int DoModal() override;
-    // The default printer without a dialog (and its DC with PD_RETURNDC).
-    BOOL GetDefaults();
 
     HDC GetPrinterDC() const { return m_pd.hDC; }
     int GetCopies() const;
     BOOL PrintSelection() const { return (m_pd.Flags & PD_SELECTION) ? TRUE : FALSE; }
     BOOL PrintAll() const { return (m_pd.Flags & (PD_SELECTION | PD_PAGENUMS)) ? FALSE : TRUE; }
-    // Copies of the chosen printer's names (empty before a printer was chosen).
-    void GetDriverName(LPSTR lpsz, int nMax) const { Name(0, lpsz, nMax); }
     void GetDeviceName(LPSTR lpsz, int nMax) const { Name(1, lpsz, nMax); }
     void GetPortName(LPSTR lpsz, int nMax) const { Name(2, lpsz, nMax); }
 

@@ -132,6 +132,8 @@ public:
     virtual void setSurfaceRect(SurfaceId surface, const RECT& screen) = 0;
     virtual void showSurface(SurfaceId surface, bool show) = 0;
     virtual void raiseSurface(SurfaceId surface) = 0;  // to the top, with the keyboard focus
+    // To the top, the keyboard focus left where it is: an owned window over its raised owner.
+    virtual void stackSurfaceOnTop(SurfaceId surface) = 0;
     virtual void setSurfaceTitle(SurfaceId surface, const std::string& utf8) = 0;
     virtual void setSurfaceState(SurfaceId surface, bool maximized, bool minimized) = 0;
     // Every size the icon has, for the host to pick from; a host without icons ignores it.

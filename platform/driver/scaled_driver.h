@@ -34,6 +34,7 @@ public:
     void setSurfaceRect(SurfaceId surface, const RECT& screen) override;
     void showSurface(SurfaceId surface, bool show) override { m_inner->showSurface(surface, show); }
     void raiseSurface(SurfaceId surface) override { m_inner->raiseSurface(surface); }
+    void stackSurfaceOnTop(SurfaceId surface) override { m_inner->stackSurfaceOnTop(surface); }
     void setSurfaceTitle(SurfaceId surface, const std::string& utf8) override {
         m_inner->setSurfaceTitle(surface, utf8);
     }

@@ -211,7 +211,6 @@ HBRUSH CreateSolidBrush(COLORREF color);
 
 // Regions
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
-HRGN CreateRectRgnIndirect(const RECT* rect);
 #define NULLREGION 1
 #define SIMPLEREGION 2
 #define COMPLEXREGION 3

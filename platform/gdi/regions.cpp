@@ -34,10 +34,6 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom) {
     return HRGN(objectTable().add(std::move(o)));
 }
 
-HRGN CreateRectRgnIndirect(const RECT* rect) {
-    return rect ? CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom) : HRGN();
-}
-
 int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode) {
     Region* d = findRegion(dest);
     Region* a = findRegion(src1);

@@ -384,19 +384,6 @@ bool ScriptParser::coordinate(int& value, const char* what) {
     return true;
 }
 
-bool ScriptParser::dwordValue(DWORD& value, const char* what) {
-    Token at = m_token;
-    int64_t v = 0;
-    if (!expression(v, what)) {
-        return false;
-    }
-    if (v < INT32_MIN || v > static_cast<int64_t>(UINT32_MAX)) {
-        return failAt(at, std::string(what) + " must fit in 32 bits");
-    }
-    value = static_cast<DWORD>(v);
-    return true;
-}
-
 bool ScriptParser::style(DWORD base, DWORD& value, const char* what) {
     DWORD add = 0;
     DWORD remove = 0;

@@ -59,9 +59,8 @@ private:
     // name, '-' term, or a parenthesised expression.
     bool expression(int64_t& value, const char* what, int depth = 0);
     bool term(int64_t& value, const char* what, int depth);
-    bool wordValue(WORD& value, const char* what);    // -32768..65535, as 16 bits
-    bool coordinate(int& value, const char* what);    // -32768..32767
-    bool dwordValue(DWORD& value, const char* what);  // 32 bits
+    bool wordValue(WORD& value, const char* what);  // -32768..65535, as 16 bits
+    bool coordinate(int& value, const char* what);  // -32768..32767
     // A style: base with the expression's bits added and its NOT terms removed.
     bool style(DWORD base, DWORD& value, const char* what);
     // Duplicates of one kind are an error naming the first one's line.

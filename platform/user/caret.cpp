@@ -234,7 +234,3 @@ void GetCaretPos(POINT* point) {
 void SetCaretBlinkTime(UINT ms) {
     caret().blinkTime = ms;
 }
-
-UINT GetCaretBlinkTime() {
-    return caret().blinkTime;
-}

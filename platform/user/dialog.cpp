@@ -355,8 +355,3 @@ void MapDialogRect(HWND dialog, RECT* rect) {
     RECT bottomRight = dialogUnitsToPixels(*st, rect->right, rect->bottom, 0, 0);
     *rect = RECT{topLeft.left, topLeft.top, bottomRight.left, bottomRight.top};
 }
-
-LONG GetDialogBaseUnits() {
-    SIZE units = fontBaseUnits(HFONT());
-    return MAKELONG(units.cx, units.cy);
-}

@@ -64,8 +64,6 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 // Dialog units to pixels of this dialog's font.
 void MapDialogRect(HWND dialog, RECT* rect);
-// The system font's base units: width low word, height high word.
-LONG GetDialogBaseUnits();
 
 // WM_GETDLGCODE answers
 #define DLGC_WANTARROWS 0x0001
@@ -254,11 +252,9 @@ typedef struct tagLISTROWTEXT {
 // list's current one and pathSpec is left holding the pattern alone. FALSE when the directory
 // cannot be read.
 int DlgDirList(HWND dialog, LPSTR pathSpec, int listBoxId, int staticId, UINT fileType);
-int DlgDirListComboBox(HWND dialog, LPSTR pathSpec, int comboBoxId, int staticId, UINT fileType);
 // Copies the selected entry to buffer (at most size bytes with the terminator); a directory
 // comes back as "name/" and the result is TRUE, a file as its name and FALSE.
 BOOL DlgDirSelectEx(HWND dialog, LPSTR buffer, int size, int listBoxId);
 BOOL DlgDirSelectComboBoxEx(HWND dialog, LPSTR buffer, int size, int comboBoxId);
 // Win16's forms, which assume a buffer of 128 bytes.
 BOOL DlgDirSelect(HWND dialog, LPSTR buffer, int listBoxId);
-BOOL DlgDirSelectComboBox(HWND dialog, LPSTR buffer, int comboBoxId);

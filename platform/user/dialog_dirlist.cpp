@@ -97,10 +97,6 @@ int DlgDirList(HWND dialog, LPSTR pathSpec, int listBoxId, int staticId, UINT fi
     return fill(dialog, pathSpec, listBoxId, staticId, fileType, kList);
 }
 
-int DlgDirListComboBox(HWND dialog, LPSTR pathSpec, int comboBoxId, int staticId, UINT fileType) {
-    return fill(dialog, pathSpec, comboBoxId, staticId, fileType, kCombo);
-}
-
 BOOL DlgDirSelectEx(HWND dialog, LPSTR buffer, int size, int listBoxId) {
     return select(dialog, buffer, size, listBoxId, kList);
 }
@@ -111,8 +107,4 @@ BOOL DlgDirSelectComboBoxEx(HWND dialog, LPSTR buffer, int size, int comboBoxId)
 
 BOOL DlgDirSelect(HWND dialog, LPSTR buffer, int listBoxId) {
     return DlgDirSelectEx(dialog, buffer, 128, listBoxId);
-}
-
-BOOL DlgDirSelectComboBox(HWND dialog, LPSTR buffer, int comboBoxId) {
-    return DlgDirSelectComboBoxEx(dialog, buffer, 128, comboBoxId);
 }

@@ -5,6 +5,16 @@
 
 namespace platform::user {
 
+void raiseWithOwnedWindows(Window& w) {
+    if (!w.top)
+        return;
+    driver().raiseSurface(w.top->surface);
+    for (HWND t : topLevels())
+        if (Window* o = liveWindow(t);
+            o && o != &w && o->owner == w.hwnd && o->visible() && o->top && !o->iconic)
+            driver().stackSurfaceOnTop(o->top->surface);
+}
+
 void activateWindow(HWND hwnd, int how) {
     Core& c = core();
     if (hwnd == c.active)
@@ -24,7 +34,7 @@ void activateWindow(HWND hwnd, int how) {
         return;
     // Raising a window the host keeps as an icon would ask the host to give it back.
     if (w->top && (!w->iconic || w->desktopIcon))
-        driver().raiseSurface(w->top->surface);
+        raiseWithOwnedWindows(*w);
     callWindowProc(hwnd, WM_NCACTIVATE, TRUE, 0);
     w = liveWindow(hwnd);
     if (!w)

@@ -419,3 +419,37 @@ TEST_F(InputTest, TimersArriveWhenDueAndTimerProcsInstead) {
 
 }  // namespace
 }  // namespace platform::user::test
+
+namespace platform::user::test {
+namespace {
+
+class OwnedStackingTest : public ::testing::Test, public Fixture {};
+
+TEST_F(OwnedStackingTest, AnOwnedWindowStaysAboveItsOwnerWhenTheOwnerIsActivatedAgain) {
+    HWND owner = frame(100, 100, 400, 300);
+    HWND owned = CreateWindow("Rec", "Owned", WS_POPUP | WS_CAPTION | WS_VISIBLE, 200, 150, 200,
+                              150, owner, HMENU(), HINSTANCE(), nullptr);
+    HWND other = frame(120, 120, 400, 300);
+    ASSERT_TRUE(session.runUntilIdle());
+    ASSERT_EQ(GetActiveWindow(), other);
+    SetActiveWindow(owner);
+    ASSERT_TRUE(session.runUntilIdle());
+    // The owner has the keyboard; the owned window, restacked over it, did not take it.
+    EXPECT_EQ(GetActiveWindow(), owner);
+    // A click where both lie reaches the owned window.
+    session.click(owned, POINT{100, 100});
+    ASSERT_TRUE(session.runUntilIdle());
+    EXPECT_EQ(GetActiveWindow(), owned);
+}
+
+TEST_F(OwnedStackingTest, ThePredefinedControlsExistBeforeAnyDialog) {
+    HWND top = frame();
+    for (const char* cls : {"EDIT", "BUTTON", "STATIC", "LISTBOX"}) {
+        HWND h = CreateWindow(cls, "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, top, HMENU(7),
+                              HINSTANCE(), nullptr);
+        EXPECT_TRUE(IsWindow(h)) << cls;
+    }
+}
+
+}  // namespace
+}  // namespace platform::user::test

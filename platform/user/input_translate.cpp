@@ -60,11 +60,6 @@ int GetKeyState(int virtKey) {
     return result;
 }
 
-void GetKeyboardState(BYTE* keyState) {
-    if (keyState)
-        std::copy(currentKeyState().begin(), currentKeyState().end(), keyState);
-}
-
 int GetAsyncKeyState(int virtKey) {
     // Reading the host is a system call: at most every 2 ms of the driver's clock, which
     // costs a few nanoseconds to read. Input read here waits for the message loop; only its

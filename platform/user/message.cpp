@@ -364,15 +364,6 @@ DWORD GetMessageTime() {
     return queue().current.time;
 }
 
-DWORD GetMessagePos() {
-    const POINT& pt = queue().current.pt;
-    return DWORD(MAKELONG(WORD(short(pt.x)), WORD(short(pt.y))));
-}
-
-BOOL InSendMessage() {
-    return FALSE;
-}
-
 DWORD GetTickCount() {
     return tickNow();
 }

@@ -202,32 +202,3 @@ void UpdateWindow(HWND hwnd) {
     if (Window* w = liveWindow(hwnd))
         paintNow(*w);
 }
-
-BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
-    Window* w = liveWindow(hwnd);
-    if (!w)
-        return FALSE;
-    if (flags & RDW_INVALIDATE) {
-        Region area = rgn ? regionOf(rgn) : rect ? Region(*rect) : Region(clientRect(*w));
-        invalidateClient(*w, area, (flags & RDW_ERASE) != 0);
-        if (flags & RDW_FRAME)
-            markFrameDirty(*w);
-        if ((flags & RDW_ALLCHILDREN) && (w->style & WS_CLIPCHILDREN)) {
-            std::vector<HWND> all;
-            collectSubtree(*w, all);
-            for (HWND h : all)
-                if (Window* cw = liveWindow(h); cw && h != hwnd)
-                    invalidateWindowArea(*cw, Region(RECT{0, 0, cw->width(), cw->height()}),
-                                         (flags & RDW_ERASE) != 0);
-        }
-    }
-    if (flags & RDW_UPDATENOW)
-        if (Window* again = liveWindow(hwnd))
-            paintNow(*again);
-    return TRUE;
-}
-
-BOOL LockWindowUpdate(HWND) {
-    // FIXME: locking a window's drawing is not supported; callers are told it failed.
-    return FALSE;
-}

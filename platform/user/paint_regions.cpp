@@ -199,13 +199,6 @@ void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     invalidateClient(*w, rect ? Region(*rect) : Region(clientRect(*w)), erase != FALSE);
 }
 
-void InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
-    Window* w = liveWindow(hwnd);
-    if (!w)
-        return;
-    invalidateClient(*w, rgn ? regionOf(rgn) : Region(clientRect(*w)), erase != FALSE);
-}
-
 void ValidateRect(HWND hwnd, const RECT* rect) {
     Window* w = liveWindow(hwnd);
     if (!w)
@@ -217,19 +210,6 @@ void ValidateRect(HWND hwnd, const RECT* rect) {
     }
     w->update.subtractRect(*rect);
     w->erase.subtractRect(*rect);
-}
-
-void ValidateRgn(HWND hwnd, HRGN rgn) {
-    Window* w = liveWindow(hwnd);
-    if (!w)
-        return;
-    if (!rgn) {
-        ValidateRect(hwnd, nullptr);
-        return;
-    }
-    Region r = regionOf(rgn);
-    subtract(w->update, r);
-    subtract(w->erase, r);
 }
 
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {

@@ -400,8 +400,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
     }
     w = liveWindow(hwnd);
     if (w && show && activate && !w->iconic) {
-        if (w->top)
-            driver().raiseSurface(w->top->surface);
+        raiseWithOwnedWindows(*w);
         activateWindow(hwnd, WA_ACTIVE);
     }
     return was;
@@ -530,37 +529,6 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
     return TRUE;
 }
 
-BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
-    Window* w = liveWindow(hwnd);
-    if (!w || !placement)
-        return FALSE;
-    const RECT& rc = placement->rcNormalPosition;
-    if (w->zoomed || w->iconic) {
-        w->normal = rc;
-        w->hasNormal = true;
-    } else {
-        SetWindowPos(hwnd, HWND(), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    ShowWindow(hwnd, int(placement->showCmd));
-    return TRUE;
-}
-
 BOOL BringWindowToTop(HWND hwnd) {
     return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
-
-void AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) {
-    if (!rect)
-        return;
-    NcInput in;
-    in.style = style;
-    in.width = 1000;
-    in.height = 1000;
-    in.menuHeight = menu ? GetSystemMetrics(SM_CYMENU) : 0;
-    NcLayout l = computeNcLayout(in);
-    rect->left -= l.client.left;
-    rect->top -= l.client.top;
-    rect->right += in.width - l.client.right;
-    rect->bottom += in.height - l.client.bottom;
 }

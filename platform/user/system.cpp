@@ -128,17 +128,6 @@ HCURSOR SetCursor(HCURSOR cursor) {
     return old;
 }
 
-HCURSOR GetCursor() {
-    return cursorState().current;
-}
-
-int ShowCursor(BOOL show) {
-    CursorState& s = cursorState();
-    s.showCount += show ? 1 : -1;
-    applyCursor();
-    return s.showCount;
-}
-
 void MessageBeep(UINT type) {
     driver().beep(type);
 }

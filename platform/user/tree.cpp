@@ -171,10 +171,3 @@ BOOL enumChildren(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
 }
 
 }  // namespace
-
-BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
-    if (!proc)
-        return FALSE;
-    enumChildren(parent, proc, lParam);
-    return TRUE;
-}

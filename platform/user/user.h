@@ -289,7 +289,6 @@ HWND FindWindow(LPCSTR className, LPCSTR windowName);
 HWND WindowFromPoint(POINT point);
 HWND ChildWindowFromPoint(HWND parent, POINT point);
 typedef BOOL (*WNDENUMPROC)(HWND, LPARAM);
-BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);
 
 // Messages ---------------------------------------------------------------------------------
 #define PM_NOREMOVE 0x0000
@@ -305,17 +304,13 @@ LRESULT DispatchMessage(const MSG* msg);
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL WaitMessage();
 DWORD GetMessageTime();
-DWORD GetMessagePos();  // screen x low word, y high word
-BOOL InSendMessage();
 DWORD GetTickCount();
 
 // Painting ---------------------------------------------------------------------------------
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
 void EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);  // null rect: the client area
-void InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase);
 void ValidateRect(HWND hwnd, const RECT* rect);
-void ValidateRgn(HWND hwnd, HRGN rgn);
 void UpdateWindow(HWND hwnd);
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase);
@@ -325,11 +320,9 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT*
 #define RDW_FRAME 0x0400
 #define RDW_UPDATENOW 0x0100
 #define RDW_ALLCHILDREN 0x0080
-BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags);
 HDC GetDC(HWND hwnd);  // GetDC(NULL): the screen
 HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC dc);
-BOOL LockWindowUpdate(HWND hwnd);
 
 // Non-client hit-test codes
 #define HTERROR (-2)
@@ -418,9 +411,7 @@ void ClientToScreen(HWND hwnd, POINT* point);
 void ScreenToClient(HWND hwnd, POINT* point);
 void MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
-BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
 BOOL BringWindowToTop(HWND hwnd);
-void AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
 int GetWindowText(HWND hwnd, LPSTR buffer, int size);  // bounded, counting the terminator
 void SetWindowText(HWND hwnd, LPCSTR text);
 int GetWindowTextLength(HWND hwnd);
@@ -498,7 +489,6 @@ HWND GetCapture();
 
 int GetKeyState(int virtKey);       // as of the message being processed; 0x8000 down, 1 toggled
 int GetAsyncKeyState(int virtKey);  // now; 0x8000 down, 0x0001 pressed since the last call
-void GetKeyboardState(BYTE* keyState);
 
 // Mouse ------------------------------------------------------------------------------------
 #define MK_LBUTTON 0x0001
@@ -534,8 +524,6 @@ UINT GetDoubleClickTime();
 
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 HCURSOR SetCursor(HCURSOR cursor);  // returns the previous cursor
-HCURSOR GetCursor();
-int ShowCursor(BOOL show);
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 
@@ -547,7 +535,6 @@ void HideCaret(HWND hwnd);
 void SetCaretPos(int x, int y);
 void GetCaretPos(POINT* point);
 void SetCaretBlinkTime(UINT ms);
-UINT GetCaretBlinkTime();
 
 // Timers -----------------------------------------------------------------------------------
 UINT SetTimer(HWND hwnd, UINT id, UINT elapse, TIMERPROC proc);

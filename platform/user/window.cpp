@@ -5,6 +5,7 @@
 // platform
 #include "platform/user/internal/caret.h"
 #include "platform/user/internal/input.h"
+#include "platform/user/detail/control.h"
 #include "platform/user/detail/menu_window.h"
 #include "platform/user/detail/nonclient.h"
 #include "platform/user/internal/paint.h"
@@ -336,6 +337,12 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
                     int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
                     void* param) {
     auto cls = findClass(className);
+    if (!cls) {
+        // The predefined control classes exist for every program, whether it made a dialog
+        // yet or not.
+        ensureControlClasses();
+        cls = findClass(className);
+    }
     if (!cls)
         return HWND();
     const bool child = (style & WS_CHILD) != 0;

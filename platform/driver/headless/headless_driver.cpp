@@ -158,6 +158,13 @@ void HeadlessDriver::raiseSurface(SurfaceId id) {
     m_focus = id;
 }
 
+void HeadlessDriver::stackSurfaceOnTop(SurfaceId id) {
+    if (!find(id))
+        return;
+    m_zorder.erase(std::remove(m_zorder.begin(), m_zorder.end(), id), m_zorder.end());
+    m_zorder.push_back(id);
+}
+
 void HeadlessDriver::setSurfaceTitle(SurfaceId id, const std::string& utf8) {
     if (Surface* s = find(id))
         s->info.desc.title = utf8;

@@ -357,6 +357,14 @@ void X11Driver::raiseSurface(SurfaceId id) {
     XFlush(s.d);
 }
 
+void X11Driver::stackSurfaceOnTop(SurfaceId id) {
+    State& s = *m_state;
+    if (X11Surface* surface = s.find(id)) {
+        XRaiseWindow(s.d, surface->window);
+        XFlush(s.d);
+    }
+}
+
 void X11Driver::setSurfaceTitle(SurfaceId id, const std::string& utf8) {
     State& s = *m_state;
     X11Surface* surface = s.find(id);

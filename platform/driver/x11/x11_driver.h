@@ -26,6 +26,7 @@ public:
     void setSurfaceRect(SurfaceId surface, const RECT& screen) override;
     void showSurface(SurfaceId surface, bool show) override;
     void raiseSurface(SurfaceId surface) override;
+    void stackSurfaceOnTop(SurfaceId surface) override;
     void setSurfaceTitle(SurfaceId surface, const std::string& utf8) override;
     void setSurfaceState(SurfaceId surface, bool maximized, bool minimized) override;
     void present(SurfaceId surface, cairo_surface_t* backing, const RECT* rects,

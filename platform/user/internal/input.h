@@ -19,6 +19,9 @@ bool resolveKeyMessage(QueuedMessage& m);
 // Focus, activation and capture leave a window that is going away.
 void releaseInputFrom(Window& w);
 void activateWindow(HWND hwnd, int how);
+// Raises a top-level window's surface and then those of its visible owned windows, which stay
+// above their owner.
+void raiseWithOwnedWindows(Window& w);
 // When w is the active window and leaves the screen: its owner, or the topmost other visible
 // top-level, becomes active.
 void activateNext(Window& w);  // how: WA_ACTIVE or WA_CLICKACTIVE

@@ -34,7 +34,6 @@ public:
     size_t transfersStarted() const { return m_transfersStarted; }
 
     void setIncrThreshold(size_t bytes) { m_incrThreshold = bytes; }
-    void setStallLimit(std::chrono::milliseconds limit) { m_stallLimit = limit; }
 
 private:
     struct Transfer {

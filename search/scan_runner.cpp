@@ -32,14 +32,12 @@ void CScanRunner::ShowProgress(const CFindAllScan& scan, BOOL bStopped) {
 CScanRunner::RESULT CScanRunner::Run(CFindAllScan& scan, CMatchList& list, BOOL bFirstOnly) {
     RunningFlag running(m_bRunning);
     m_bStop = FALSE;
+    // The wait cursor for the whole scan: the dialog still takes Cancelar and Escape.
+    CWaitCursor wait;
     DWORD dwLast = GetTickCount();
     ShowProgress(scan, FALSE);
     for (;;) {
-        {
-            // Each step reads a few MiB: from a slow disk that takes a while.
-            CWaitCursor wait;
-            scan.Step(bFirstOnly ? CFindAllScan::kBlock : kStep);
-        }
+        scan.Step(kStep);
         if (scan.Done() || (bFirstOnly && list.GetCount() > 0))
             break;
         const HWND hDialog = m_dialog.GetSafeHwnd();

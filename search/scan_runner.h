@@ -32,7 +32,9 @@ public:
     BOOL IsRunning() const { return m_bRunning; }
 
     static constexpr DWORD kUpdateInterval = 100;  // milliseconds
-    static constexpr long kStep = 4L << 20;        // positions between looks at the messages
+    // Positions between looks at the messages: one read, so that even a slow disk leaves
+    // time for four updates a second.
+    static constexpr long kStep = CFindAllScan::kBlock;
 
 private:
     void ShowProgress(const CFindAllScan& scan, BOOL bStopped);

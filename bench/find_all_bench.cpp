@@ -1,7 +1,8 @@
 // Find all and replace all against a baseline measured in the same run. A 1 GiB file in the
 // page cache holds 10,000,000 planted matches of a 4-byte pattern: find all into the match
 // list (plain, with a wildcard, case ignored) against read() in 1 MiB blocks with memmem
-// finding the same matches, with the list's memory as a counter; find all of an absent
+// finding the same matches, with the list's memory as a counter, and once more as the dialog
+// steps it (a MiB at a time, the message queue looked at in between); find all of an absent
 // pattern against the search scan (ScanBytes). Then replace all of 1,000,000 matches in a file
 // of 128,000,000 bytes, found and written straight into the file through the journal
 // (4,000,000 bytes: past the limit of pending bytes), and of 1,000,000 one-byte matches as
@@ -17,7 +18,9 @@
 #include "bench/ratio_reporter.h"
 
 // platform
+#include "platform/afx/pump.h"
 #include "platform/driver/headless/headless_driver.h"
+#include "platform/user/user.h"
 
 // std
 #include <cstdio>
@@ -132,6 +135,22 @@ void BM_FindAll(benchmark::State& state, const char* szHex, BOOL bMatchCase) {
     state.counters["matches"] = double(list.GetCount());
     state.counters["list_MB"] = double(list.MemoryBytes()) / 1e6;
     state.counters["bytes_per_match"] = double(list.MemoryBytes()) / double(list.GetCount());
+    state.SetBytesProcessed(int64_t(state.iterations()) * g_lLength);
+}
+
+// As the dialog runs it: a MiB at a time, the message queue looked at and the clock read
+// between steps.
+void BM_FindAllStepped(benchmark::State& state) {
+    const BYTEPATTERN pattern = HexToPattern("FF 4D 5A FF ");
+    CMatchList list;
+    for (auto _ : state) {
+        CFindAllScan scan(*g_pFile, pattern, TRUE, 0, g_lLength, list);
+        while (!scan.Step(CFindAllScan::kBlock)) {
+            AfxPumpWaitingMessages(nullptr);
+            benchmark::DoNotOptimize(GetTickCount());
+        }
+    }
+    state.counters["matches"] = double(list.GetCount());
     state.SetBytesProcessed(int64_t(state.iterations()) * g_lLength);
 }
 
@@ -288,6 +307,10 @@ int main(int argc, char** argv) {
         ratios.push_back(
             {"BM_ReadMemmemAll", v.name, std::string(v.name + 3) + " throughput / read+memmem"});
     }
+    benchmark::RegisterBenchmark("BM_FindAllStepped", BM_FindAllStepped)
+        ->Unit(benchmark::kMillisecond);
+    ratios.push_back(
+        {"BM_ReadMemmemAll", "BM_FindAllStepped", "FindAllStepped throughput / read+memmem"});
     benchmark::RegisterBenchmark("BM_ScanBytesAbsent", BM_ScanBytesAbsent)
         ->Unit(benchmark::kMillisecond);
     for (const char* name : {"BM_FindAllAbsent", "BM_FindAllAbsentWildcard"})

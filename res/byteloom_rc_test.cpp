@@ -70,7 +70,7 @@ TEST(ProgramScript, RegistersWithoutError) {
     const platform::ResourceSet& resources = programResources();
     EXPECT_EQ(resources.menus.size(), 2u);
     EXPECT_EQ(resources.accelTables.size(), 1u);
-    EXPECT_EQ(resources.dialogs.size(), 7u);
+    EXPECT_EQ(resources.dialogs.size(), 8u);
     EXPECT_EQ(resources.icons.size(), 2u);
 }
 
@@ -122,7 +122,10 @@ TEST(ProgramScript, MainMenu) {
                                  {802, "Alinear &Iconos"},
                                  {803, "Cerrar Todo"},
                                  kSeparator,
-                                 {810, "&Valores\tF2"}}},
+                                 {810, "&Valores\tF2"},
+                                 kSeparator,
+                                 {820, "C&omparar..."},
+                                 {821, "&Terminar comparacion"}}},
                                {"&Ayuda", {{900, "El creador de Byteloom"}}},
                            });
 }
@@ -150,6 +153,8 @@ TEST(ProgramScript, MainAccelTable) {
         {FVIRTKEY | FSHIFT, VK_F5, 800},
         {FNOINVERT, 7, 310},
         {FVIRTKEY | FNOINVERT, VK_F2, 810},
+        {FVIRTKEY | FNOINVERT, VK_F6, 340},
+        {FVIRTKEY | FSHIFT | FNOINVERT, VK_F6, 341},
     };
     ASSERT_EQ(table->entries.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -176,6 +181,8 @@ std::string kindOf(const platform::DialogControl& c) {
         }
     } else if (c.className == "EDIT") {
         return "edit";
+    } else if (c.className == "LISTBOX") {
+        return "list box";
     } else if (c.className == "BUTTON") {
         switch (type) {
             case BS_PUSHBUTTON:
@@ -391,6 +398,38 @@ TEST(ProgramScript, IconsHaveEverySize) {
         EXPECT_EQ(icon->imageFor(32).width, 32);
         EXPECT_EQ(icon->imageFor(16).width, 16);
         EXPECT_EQ(icon->imageFor(64).width, 64);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProgramScript, CompareDialog) {
+    const platform::DialogTemplate* dialog =
+        expectDialog({1500,
+                      "Comparar",
+                      40,
+                      40,
+                      250,
+                      124,
+                      true,
+                      {
+                          {-1, "static left", "&Primero", 5, 5, 117, 8},
+                          {1501, "list box", "", 5, 15, 117, 80},
+                          {-1, "static left", "&Segundo", 128, 5, 117, 8},
+                          {1502, "list box", "", 128, 15, 117, 80},
+                          {IDOK, "default push button", "Aceptar", 5, 102, 50, 14},
+                          {IDCANCEL, "push button", "Cancelar", 61, 102, 50, 14},
+                          {1503, "push button", "&Otro archivo...", 180, 102, 65, 14},
+                      }});
+    ASSERT_NE(dialog, nullptr);
+    // The lists tell the dialog of a choice, scroll, and are reached with Tab.
+    for (WORD id : {1501, 1502}) {
+        const platform::DialogControl* list = controlById(*dialog, id);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->style & (LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP),
+                  DWORD(LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP));
     }
 }
 

@@ -85,3 +85,14 @@
 #define IDC_PRINTING_DEVICE 602
 #define IDC_PRINTING_PORT 603
 #define IDC_PRINTING_PAGE 605
+
+// Comparing two windows: Ventanas' items, the buscar items while a comparison is on, and the
+// dialog that chooses the pair.
+#define IDM_WINDOW_COMPARE 820
+#define IDM_WINDOW_END_COMPARE 821
+#define IDM_SEARCH_NEXT_DIFFERENCE 340
+#define IDM_SEARCH_PREVIOUS_DIFFERENCE 341
+#define IDD_COMPARE 1500
+#define IDC_COMPARE_FIRST 1501
+#define IDC_COMPARE_SECOND 1502
+#define IDC_COMPARE_OPEN_FILE 1503

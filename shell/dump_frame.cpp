@@ -2,6 +2,7 @@
 
 // program
 #include "res/resource_ids.h"
+#include "shell/compare_session.h"
 #include "shell/editor_frame.h"
 #include "shell/values_window.h"
 
@@ -27,6 +28,7 @@ ON_WM_SETFOCUS()
 ON_WM_MDIACTIVATE()
 ON_WM_QUERYENDSESSION()
 ON_WM_CLOSE()
+ON_WM_DESTROY()
 ON_COMMAND(IDM_FILE_SAVE, OnFileSave)
 ON_COMMAND(IDM_FILE_CLOSE, OnFileClose)
 ON_COMMAND(IDM_FILE_PRINT, OnFilePrint)
@@ -53,6 +55,13 @@ CDumpFrame::~CDumpFrame() {
         g_pActiveDoc = nullptr;
     if (g_pValuesWindow)
         g_pValuesWindow->DocumentGone(&m_view);
+    CCompareSession::End(this);
+}
+
+void CDumpFrame::OnDestroy() {
+    // The other window of a comparison must not go on pointing at this one's view.
+    CCompareSession::End(this);
+    CMDIChildWnd::OnDestroy();
 }
 
 void CDumpFrame::CaretMoved(void* pContext, long lCaretOffset) {

@@ -36,6 +36,7 @@ protected:
     void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
     BOOL OnQueryEndSession();
     void OnClose();
+    void OnDestroy();
     void OnFileClose();
     void OnFilePrint();
     void OnFileSave();

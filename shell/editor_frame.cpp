@@ -3,6 +3,7 @@
 // program
 #include "res/resource_ids.h"
 #include "shell/state/display_state.h"
+#include "shell/compare_session.h"
 #include "shell/dump_frame.h"
 #include "shell/state/settings.h"
 #include "shell/state/values_settings.h"
@@ -51,6 +52,10 @@ ON_COMMAND(IDM_WINDOW_ARRANGE_ICONS, OnWindowArrangeIcons)
 ON_COMMAND(IDM_WINDOW_CLOSE_ALL, OnWindowCloseAll)
 ON_COMMAND(IDM_WINDOW_VALUES, OnWindowValues)
 ON_MESSAGE(WM_SHOWVALUES, OnShowValues)
+ON_COMMAND(IDM_WINDOW_COMPARE, OnWindowCompare)
+ON_COMMAND(IDM_WINDOW_END_COMPARE, OnWindowEndCompare)
+ON_COMMAND(IDM_SEARCH_NEXT_DIFFERENCE, OnNextDifference)
+ON_COMMAND(IDM_SEARCH_PREVIOUS_DIFFERENCE, OnPreviousDifference)
 ON_COMMAND(IDM_HELP_ABOUT, OnAbout)
 END_MESSAGE_MAP()
 
@@ -121,6 +126,8 @@ void CEditorFrame::OnInitMenu(HMENU hMenu) {
     const bool bPaste = (g_cfBinary && ::IsClipboardFormatAvailable(g_cfBinary)) ||
                         ::IsClipboardFormatAvailable(CF_TEXT);
     ::EnableMenuItem(hMenu, IDM_EDIT_PASTE, MF_BYCOMMAND | (bPaste ? MF_ENABLED : MF_GRAYED));
+    ::EnableMenuItem(hMenu, IDM_WINDOW_END_COMPARE,
+                     MF_BYCOMMAND | (CCompareSession::Current() ? MF_ENABLED : MF_GRAYED));
 }
 
 std::vector<HWND> CEditorFrame::GetDocumentWindows() const {
@@ -192,8 +199,10 @@ void CEditorFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
 }
 
 LRESULT CEditorFrame::OnNoticeOutsideChanges(WPARAM, LPARAM) {
-    if (g_pActiveDoc)
-        g_pActiveDoc->m_view.m_file.NoticeOutsideChange();
+    if (g_pActiveDoc && g_pActiveDoc->m_view.m_file.NoticeOutsideChange())
+        if (CCompareSession* pSession = CCompareSession::Current())
+            if (pSession->Involves(g_pActiveDoc))
+                pSession->Refresh();
     return 0;
 }
 

@@ -47,6 +47,10 @@ public:
     // Nonzero: every setting is written when the program closes.
     BOOL m_bSaveSettings;
 
+    // The document windows, in the client's order: its children less the icon titles, which
+    // are owned windows.
+    std::vector<HWND> GetDocumentWindows() const;
+
 protected:
     void PostNcDestroy() override;
 
@@ -69,15 +73,14 @@ protected:
     void OnWindowCloseAll();
     void OnWindowValues();
     LRESULT OnShowValues(WPARAM, LPARAM);
+    void OnWindowCompare();
+    void OnWindowEndCompare();
+    void OnNextDifference();
+    void OnPreviousDifference();
 
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The document windows, in the client's order: its children less the icon titles, which
-    // are owned windows.
-    std::vector<HWND> GetDocumentWindows() const;
-    friend void RefreshAllDocuments();
-
     // A close asked for while a drop opens its files waits for the openings to stop.
     BOOL m_bOpeningDrop = FALSE;
     BOOL m_bCloseAfterDrop = FALSE;

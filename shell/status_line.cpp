@@ -48,9 +48,35 @@ void CStatusLine::SetLength(long lLength) {
 }
 
 void CStatusLine::SetOffset(long lOffset) {
-    wsprintf_n(m_szText + m_nOffsetField, sizeof m_szText - size_t(m_nOffsetField),
-               "Offset dec: %-8ld  hex: %-8lX", lOffset, lOffset);
+    m_lOffset = lOffset;
+    int n = m_nOffsetField + wsprintf_n(m_szText + m_nOffsetField,
+                                        sizeof m_szText - size_t(m_nOffsetField),
+                                        "Offset dec: %-8ld  hex: %-8lX", lOffset, lOffset);
+    if (m_szDifferences[0] != '\0')
+        wsprintf_n(m_szText + n, sizeof m_szText - size_t(n), "  %s", m_szDifferences);
     Repaint();
+}
+
+void CStatusLine::SetDifferences(long lBytes, long lRuns, int nPercent) {
+    if (nPercent < 100)
+        wsprintf_n(m_szDifferences, sizeof m_szDifferences,
+                   "Differ: %ld bytes, %ld runs so far (%d%%)", lBytes, lRuns, nPercent);
+    else
+        wsprintf_n(m_szDifferences, sizeof m_szDifferences, "Differ: %ld bytes, %ld runs", lBytes,
+                   lRuns);
+    SetOffset(m_lOffset);
+}
+
+void CStatusLine::SetDifferencesFailed() {
+    wsprintf_n(m_szDifferences, sizeof m_szDifferences, "Differ: not known (read error)");
+    SetOffset(m_lOffset);
+}
+
+void CStatusLine::ClearDifferences() {
+    if (m_szDifferences[0] == '\0')
+        return;
+    m_szDifferences[0] = '\0';
+    SetOffset(m_lOffset);
 }
 
 void CStatusLine::Repaint() {

@@ -21,6 +21,12 @@ public:
     // Each repaints the line at once.
     void SetLength(long lLength);
     void SetOffset(long lOffset);
+    // While the file is compared with another: the bytes and runs that differ, after the
+    // offset; nPercent below 100 while the count goes on. ClearDifferences takes them away.
+    void SetDifferences(long lBytes, long lRuns, int nPercent);
+    // A count that could not go on.
+    void SetDifferencesFailed();
+    void ClearDifferences();
 
     // The length field from position 0, the offset field from kOffsetField; the offset field
     // overwrites the length field's end, so a length of nine or ten digits loses a blank. A
@@ -28,6 +34,8 @@ public:
     static constexpr int kOffsetField = 23;
     char m_szText[256];
     int m_nOffsetField;
+    long m_lOffset = 0;
+    char m_szDifferences[96] = {};
 
 protected:
     void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);

@@ -93,6 +93,26 @@ TEST_F(StatusLineTest, TextFieldsForLengthAndOffset) {
     }
 }
 
+TEST_F(StatusLineTest, DifferencesFollowTheOffsetAndGoAgain) {
+    Create(1234, 255);
+    const std::string plain = Text();
+    m_line->SetDifferences(40, 3, 45);
+    EXPECT_EQ(Text(), plain + "  Differ: 40 bytes, 3 runs so far (45%)");
+    m_line->SetDifferences(1234, 1, 100);
+    EXPECT_EQ(Text(), plain + "  Differ: 1234 bytes, 1 runs");
+    // An offset written later keeps them after it.
+    m_line->SetOffset(16);
+    EXPECT_EQ(Text(),
+              "File length: 1234      Offset dec: 16        hex: 10        Differ: 1234 "
+              "bytes, 1 runs");
+    m_line->SetDifferencesFailed();
+    EXPECT_EQ(Text(),
+              "File length: 1234      Offset dec: 16        hex: 10        Differ: not "
+              "known (read error)");
+    m_line->ClearDifferences();
+    EXPECT_EQ(Text(), "File length: 1234      Offset dec: 16        hex: 10      ");
+}
+
 TEST_F(StatusLineTest, NineDigitLengthLosesTheSecondBlank) {
     Create(123456789, 0);
     EXPECT_EQ(Text(), "File length: 123456789 Offset dec: 0         hex: 0       ");

@@ -149,6 +149,7 @@ BOOL CDumpView::ScrollToOffset(long lTop, BOOL bUpdate) {
         UpdateWindow();
     if (m_maxTopOffset != 0)
         SetScrollPos(SB_VERT, ThumbPosition(), TRUE);
+    MirrorScroll(bUpdate);
     return TRUE;
 }
 

@@ -141,6 +141,21 @@ public:
     typedef void (*CARETMOVEDPROC)(void* pContext, long lCaretOffset);
     void SetCaretMovedProc(CARETMOVEDPROC pfnProc, void* pContext);
 
+    // The view this one is compared with, or null; each of the two names the other. Bytes that
+    // differ from the peer's at the same offset (every byte past the peer's end) are drawn on
+    // kRgbDifferent, and scrolls and caret moves are repeated in the peer.
+    void SetComparePeer(CDumpView* pPeer);
+    CDumpView* GetComparePeer() const { return m_pComparePeer; }
+    // Whether the byte at lOffset (inside this file) differs from the peer's; FALSE without a
+    // peer. A read error raises CFileException.
+    BOOL DiffersFromPeer(long lOffset);
+
+    // Told [lFrom, lTo) after every change of the file's bytes: typing, pasting, discarding.
+    // Whatever else changes the bytes calls NotifyBytesChanged as well.
+    typedef void (*BYTESCHANGEDPROC)(void* pContext, long lFrom, long lTo);
+    void SetBytesChangedProc(BYTESCHANGEDPROC pfnProc, void* pContext);
+    void NotifyBytesChanged(long lFrom, long lTo);
+
     CByteFile m_file;
     long m_topOffset;
     long m_maxTopOffset;
@@ -199,9 +214,15 @@ private:
     // Scrolls horizontally so that columns [nFrom, nTo) are in view, the left end first.
     BOOL ScrollColumnsIntoView(int nFrom, int nTo);
     // Draws the built line for lLine at y, with the bytes in [lSelStart, lSelEnd) selected
-    // and, when pMatched is given, its 16 flags marking the bytes of listed matches.
+    // and, among the others, those with a bit set in wMatched (bit n for byte n) as listed
+    // matches and those with a bit set in wDiffer differing.
     void DrawLine(CDC& dc, const DumpLayout& layout, int y, const char* szLine, long lLine,
-                  long lSelStart, long lSelEnd, const BYTE* pMatched);
+                  long lSelStart, long lSelEnd, WORD wDiffer, WORD wMatched);
+
+    // The peer takes the same top offset, or the caret's offset.
+    void MirrorScroll(BOOL bUpdate);
+    void MirrorCaret();
+    COLORREF CellBackground(long lOffset);
 
     // Where typing left the caret: a caret found elsewhere at the next key was moved by other
     // means, which ends the run of typing.
@@ -212,4 +233,10 @@ private:
     const CMatchList* m_pMatches = nullptr;
     CARETMOVEDPROC m_pfnCaretMoved = nullptr;
     void* m_pCaretMovedContext = nullptr;
+    BYTESCHANGEDPROC m_pfnBytesChanged = nullptr;
+    void* m_pBytesChangedContext = nullptr;
+    CDumpView* m_pComparePeer = nullptr;
 };
+
+// The background of a byte that differs from the compared file's.
+constexpr COLORREF kRgbDifferent = RGB(255, 224, 140);

@@ -78,6 +78,7 @@ BOOL CDumpView::MoveCaret(long lOffset, int nibble, BOOL hexPane) {
         UpdateWindow();
     }
     NotifyCaretMoved();
+    MirrorCaret();
     return TRUE;
 }
 

@@ -128,6 +128,7 @@ void CDumpView::OnChar(UINT nChar, UINT, UINT) {
             InvalidateRect(&rcChar, FALSE);
             UpdateWindow();
         }
+        NotifyBytesChanged(m_caretOffset, m_caretOffset + 1);
     }
 
     if (m_hexPane && m_nibble == 0)

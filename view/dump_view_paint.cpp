@@ -42,52 +42,57 @@ void DrawRun(CDC& dc, const Visible& vis, int y, const char* szLine, int nFrom, 
 }  // namespace
 
 void CDumpView::DrawLine(CDC& dc, const DumpLayout& layout, int y, const char* szLine, long lLine,
-                         long lSelStart, long lSelEnd, const BYTE* pMatched) {
+                         long lSelStart, long lSelEnd, WORD wDiffer, WORD wMatched) {
     long s0 = std::clamp(lSelStart - lLine, 0L, long(kDumpLineBytes));
     long s1 = std::clamp(lSelEnd - lLine, 0L, long(kDumpLineBytes));
     const Visible vis{ColumnX(0), m_leftColumn, m_leftColumn + m_columns + 1};
-    const bool bSelected = !(s0 >= kDumpLineBytes || s1 <= 0 || s0 >= s1);
-    if (!bSelected && !pMatched) {
+    if (s0 >= s1)
+        s0 = s1 = 0;
+    if (s0 == s1 && wDiffer == 0 && wMatched == 0) {
         DrawRun(dc, vis, y, szLine, 0, layout.Columns(), g_rgbWindowText, g_rgbWindow);
         return;
     }
-    // Each byte's look: selected over matched over plain. A run of bytes of one look takes
-    // from the high digit of its first byte to the low digit of its last one, the blanks
-    // between them included, and in the character pane its characters.
-    enum : BYTE { kPlain, kMatched, kSelected };
-    BYTE look[kDumpLineBytes];
-    for (long k = 0; k < kDumpLineBytes; ++k)
-        look[k] = bSelected && k >= s0 && k < s1 ? kSelected
-                  : pMatched && pMatched[k]      ? kMatched
-                                                 : kPlain;
-    BYTE columns[kDumpLineMaxColumns] = {};
-    for (long k = 0; k < kDumpLineBytes;) {
-        long e = k + 1;
-        while (e < kDumpLineBytes && look[e] == look[k]) ++e;
-        if (look[k] != kPlain) {
-            const int nHexFrom = layout.HexPane() + 3 * int(k) + (k > 7);
-            const int nHexTo = layout.HexPane() + 3 * int(e) - 1 + (e > 8);
-            std::fill(columns + nHexFrom, columns + nHexTo, look[k]);
-            std::fill(columns + layout.CharPane() + k, columns + layout.CharPane() + e, look[k]);
-        }
-        k = e;
+    // Each byte's digits and character take its kind; so do the blanks between two bytes of
+    // one kind, so that a selection or a run of differing bytes reads as one band. A listed
+    // match shows under the selection and over a difference.
+    enum Kind : char { kPlain, kSelected, kDiffering, kMatched };
+    Kind kinds[kDumpLineMaxColumns] = {};
+    auto kindOf = [&](int n) {
+        if (n >= s0 && n < s1)
+            return kSelected;
+        if ((wMatched >> n) & 1)
+            return kMatched;
+        return (wDiffer >> n) & 1 ? kDiffering : kPlain;
+    };
+    for (int n = 0; n < kDumpLineBytes; ++n) {
+        const Kind kind = kindOf(n);
+        if (kind == kPlain)
+            continue;
+        const int nPair = layout.PairColumn(n);
+        const int nTo =
+            n + 1 < kDumpLineBytes && kindOf(n + 1) == kind ? layout.PairColumn(n + 1) : nPair + 2;
+        std::fill(kinds + nPair, kinds + nTo, kind);
+        kinds[layout.CharColumn(n)] = kind;
     }
     const int nColumns = layout.Columns();
-    for (int c = 0; c < nColumns;) {
-        int e = c + 1;
-        while (e < nColumns && columns[e] == columns[c]) ++e;
-        switch (columns[c]) {
+    for (int nFrom = 0; nFrom < nColumns;) {
+        int nTo = nFrom + 1;
+        while (nTo < nColumns && kinds[nTo] == kinds[nFrom]) ++nTo;
+        switch (kinds[nFrom]) {
+            case kPlain:
+                DrawRun(dc, vis, y, szLine, nFrom, nTo, g_rgbWindowText, g_rgbWindow);
+                break;
             case kSelected:
-                DrawRun(dc, vis, y, szLine, c, e, g_rgbHighlightText, g_rgbHighlight);
+                DrawRun(dc, vis, y, szLine, nFrom, nTo, g_rgbHighlightText, g_rgbHighlight);
+                break;
+            case kDiffering:
+                DrawRun(dc, vis, y, szLine, nFrom, nTo, g_rgbWindowText, kRgbDifferent);
                 break;
             case kMatched:
-                DrawRun(dc, vis, y, szLine, c, e, g_rgbWindowText, kRgbMatch);
-                break;
-            default:
-                DrawRun(dc, vis, y, szLine, c, e, g_rgbWindowText, g_rgbWindow);
+                DrawRun(dc, vis, y, szLine, nFrom, nTo, g_rgbWindowText, kRgbMatch);
                 break;
         }
-        c = e;
+        nFrom = nTo;
     }
 }
 
@@ -114,19 +119,17 @@ void CDumpView::OnPaint() {
             lSelEnd = std::min(std::max(m_caretOffset, m_anchorOffset) + 1, lEnd);
         }
 
-        // The listed matches that meet the lines painted, a flag per byte.
-        std::vector<BYTE> matched;
+        // The listed matches that meet the lines painted, a bit per byte of each line.
+        std::vector<WORD> matched;
         if (m_pMatches && m_pMatches->GetCount() > 0 && lEnd > lStart) {
             const long n = m_pMatches->GetLength();
             m_pMatches->ForEachFrom(m_pMatches->LowerBound(lStart - n + 1), [&](long lOffset) {
                 if (lOffset >= lEnd)
                     return false;
-                // Whole lines of flags: the last line may end before its sixteenth byte.
                 if (matched.empty())
-                    matched.resize(size_t((lEnd - lStart + 15) / 16 * 16));
-                const long a = std::max(lOffset, lStart);
-                const long b = std::min(lOffset + n, lEnd);
-                std::fill(matched.begin() + (a - lStart), matched.begin() + (b - lStart), BYTE(1));
+                    matched.resize(size_t((lEnd - lStart + 15) / 16));
+                for (long o = std::max(lOffset, lStart); o < std::min(lOffset + n, lEnd); ++o)
+                    matched[size_t((o - lStart) / 16)] |= WORD(1u << ((o - lStart) % 16));
                 return true;
             });
         }
@@ -136,14 +139,18 @@ void CDumpView::OnPaint() {
         int y = nFirst * g_cyChar;
         for (long lLine = lStart; lLine < lEnd; lLine += 16, y += g_cyChar) {
             char szLine[kDumpLineMaxColumns + 1];
+            WORD wDiffer = 0;
             try {
                 BuildDumpLine(szLine, layout, m_file, lLine, lEnd);
+                if (m_pComparePeer)
+                    for (long o = lLine; o < std::min(lLine + 16, lEnd); ++o)
+                        wDiffer |= WORD(DiffersFromPeer(o) ? 1u << (o - lLine) : 0u);
             } catch (const CFileException& e) {
                 readError = e;
                 break;
             }
-            DrawLine(dc, layout, y, szLine, lLine, lSelStart, lSelEnd,
-                     matched.empty() ? nullptr : matched.data() + (lLine - lStart));
+            DrawLine(dc, layout, y, szLine, lLine, lSelStart, lSelEnd, wDiffer,
+                     matched.empty() ? WORD(0) : matched[size_t((lLine - lStart) / 16)]);
         }
 
         if (!readError) {
@@ -209,7 +216,7 @@ void CDumpView::DrawCaretCell(BOOL bShow, CPaintDC* pPaintDC) {
         BYTE changed;
         BOOL bChanged = m_file.LookupChange(m_caretOffset, changed);
         pDC->SetTextColor(bChanged ? g_rgbChanged : bShow ? g_rgbBtnText : g_rgbWindowText);
-        pDC->SetBkColor(bShow ? g_rgbBtnFace : g_rgbWindow);
+        pDC->SetBkColor(bShow ? g_rgbBtnFace : CellBackground(m_caretOffset));
 
         BYTE byte = m_file.GetByte(m_caretOffset);
         if (m_hexPane) {

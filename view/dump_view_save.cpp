@@ -27,6 +27,7 @@ void CDumpView::ReplaceBytes(long lFirst, const BYTE* pBytes, long lCount) {
     for (long i = 0; i < lCount; ++i) m_file.SetByte(lFirst + i, pBytes[i]);
     if (m_hWnd)
         Invalidate(FALSE);
+    NotifyBytesChanged(lFirst, lFirst + lCount);
 }
 
 void CDumpView::DiscardChanges() {
@@ -35,6 +36,9 @@ void CDumpView::DiscardChanges() {
     if (ShowMessage(MB_ICONQUESTION | MB_YESNO,
                     "All the changes made to the file will be discarded. Proceed?") != IDYES)
         return;
+    if (m_pfnBytesChanged)
+        m_file.ForEachChange(0, m_file.m_lLength,
+                             [&](long lOffset, BYTE) { NotifyBytesChanged(lOffset, lOffset + 1); });
     // Invalidated first: should the reload fail, the dropped bytes still leave the screen,
     // and the window is read afresh when the paint asks for its bytes.
     if (m_hWnd)

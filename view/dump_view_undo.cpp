@@ -40,6 +40,8 @@ BOOL CDumpView::WriteThroughBytes(long lFirst, const BYTE* pBytes, long lCount) 
         RecordStep(lFirst, old.data(), pBytes, lCount, TRUE);
     if (m_hWnd)
         Invalidate(FALSE);
+    // Told even after a failure: part of the block may have reached the disk.
+    NotifyBytesChanged(lFirst, lFirst + lCount);
     return bDone;
 }
 
@@ -69,6 +71,7 @@ void CDumpView::TakeHistoryStep(BOOL bUndo) {
     }
     if (m_hWnd)
         Invalidate(FALSE);
+    NotifyBytesChanged(step.lFirst, step.lFirst + step.lCount);
     if (!bDone)
         return;
 

@@ -1,9 +1,12 @@
 // The search scan over a 1 GiB file in the page cache with the pattern absent, against a
 // baseline measured in the same run: read() in 1 MiB blocks and memmem over the same file.
 // Forward and backward, case observed and ignored, without pending changes and with 1,000
-// spread over the file. The scan polls Escape at every multiple of 256, as a search does
-// (GetAsyncKeyState on the headless screen). After the table, each scan's throughput as a
-// fraction of the baseline's. BYTELOOM_BENCH_BYTES sets the file size for a quick run.
+// spread over the file. The scan polls as a search does, through the search's own poll and
+// the real X11 driver on a private Xvfb, so that every clock reading and every look at the
+// keyboard and the host's queue costs what it costs in the program (without Xvfb it falls
+// back to the headless screen, whose clock costs nothing, and says so). After the table, each
+// scan's throughput as a fraction of the baseline's. BYTELOOM_BENCH_BYTES sets the file size
+// for a quick run.
 
 #include "search/byte_scan.h"
 
@@ -14,6 +17,10 @@
 
 // platform
 #include "platform/driver/headless/headless_driver.h"
+#if defined(BYTELOOM_BENCH_X11)
+#include "platform/driver/x11/testing/xvfb_session.h"
+#include "platform/driver/x11/x11_driver.h"
+#endif
 
 // std
 #include <cstdio>
@@ -112,7 +119,26 @@ int main(int argc, char** argv) {
         if (l >= 1 << 16)
             g_lLength = l;
     }
+#if defined(BYTELOOM_BENCH_X11)
+    std::string error;
+    std::unique_ptr<platform::x11test::XvfbSession> xvfb =
+        platform::x11test::XvfbSession::start(&error);
+    std::unique_ptr<platform::X11Driver> x11;
+    if (xvfb)
+        x11 = platform::X11Driver::open(xvfb->display().c_str(), &error);
+    if (x11) {
+        std::printf("polling through the X11 driver on Xvfb %s\n", xvfb->display().c_str());
+        platform::setDriver(std::move(x11));
+    } else {
+        std::printf("no X11 driver (%s): polling on the headless screen, whose clock is free\n",
+                    error.c_str());
+        platform::setDriver(std::make_unique<platform::HeadlessDriver>());
+    }
+#else
+    std::printf(
+        "built without the X11 driver: polling on the headless screen, whose clock is free\n");
     platform::setDriver(std::make_unique<platform::HeadlessDriver>());
+#endif
     std::string path = bench::MakeRandomFile("byteloom-search", g_lLength);
     g_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     g_pFile = new CByteFile;
@@ -141,5 +167,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     delete g_pFile;
     ::close(g_fd);
+    platform::setDriver(nullptr);
     return 0;
 }

@@ -6,6 +6,7 @@
 
 // std
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // test
@@ -93,8 +94,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const ReadLimits limits{std::chrono::milliseconds(1000), std::chrono::milliseconds(60000)};
     ReadStatus status =
         readSelection(owner, kSelection, kTarget, kProperty, kIncr, 0, limits, maxBytes, &out);
+    // The same owner once more, read into a block grown in place: the same outcome and bytes.
+    FuzzedDataProvider again(bytes, size);
+    again.ConsumeIntegralInRange<size_t>(0, 512);
+    HostileOwner twin(again);
+    std::optional<platform::GlobalBytes> block;
+    SelectionData intoBlock;
+    intoBlock.block = &block;
+    if (readSelection(twin, kSelection, kTarget, kProperty, kIncr, 0, limits, maxBytes,
+                      &intoBlock) != status)
+        __builtin_trap();
     if (status != ReadStatus::Ok)
         return 0;
+    if (!block || block->size() != out.bytes.size() ||
+        (block->size() && std::memcmp(block->data(), out.bytes.data(), block->size()) != 0) ||
+        intoBlock.type != out.type || intoBlock.format != out.format)
+        __builtin_trap();
     // Bounded, and exactly the owner's bytes: INCR pieces in the order they came, without the
     // announcement.
     if (out.bytes.size() > maxBytes || out.bytes != owner.sent() || !owner.complete())

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -28,13 +29,13 @@ public:
         : m_pattern(pPattern, pPattern + nCount), m_bFold(!bMatchCase) {
         if (m_bFold)
             for (BYTE& b : m_pattern) b = FoldByte(b);
-        m_first[0] = m_first[1] = m_pattern.front();
-        m_last[0] = m_last[1] = m_pattern.back();
-        // A capital in the folded pattern also stands for its small letter in the file.
-        if (m_bFold) {
-            for (BYTE* p : {m_first, m_last})
-                if (p[0] >= 'A' && p[0] <= 'Z')
-                    p[1] = BYTE(p[0] + 32);
+        // A capital in the folded pattern also stands for its small letter in the file, which
+        // differs from it in bit 5 alone: a file byte with that bit set is its candidate. So
+        // one OR and one compare test a byte in either mode.
+        for (auto [b, pMask, pWant] : {std::tuple{m_pattern.front(), &m_firstMask, &m_firstWant},
+                                       std::tuple{m_pattern.back(), &m_lastMask, &m_lastWant}}) {
+            *pMask = (m_bFold && b >= 'A' && b <= 'Z') ? BYTE(0x20) : BYTE(0);
+            *pWant = BYTE(b | *pMask);
         }
     }
 
@@ -63,12 +64,9 @@ private:
         }
     }
 
-    template <bool bFold>
     bool CandidateAt(const BYTE* p) const {
-        const BYTE a = p[0];
-        const BYTE z = p[m_pattern.size() - 1];
-        return (a == m_first[0] || (bFold && a == m_first[1])) &&
-               (z == m_last[0] || (bFold && z == m_last[1]));
+        return BYTE(p[0] | m_firstMask) == m_firstWant &&
+               BYTE(p[m_pattern.size() - 1] | m_lastMask) == m_lastWant;
     }
 
     template <bool bFold, bool bForward>
@@ -77,19 +75,19 @@ private:
         size_t hi = nPositions;
 #if defined(__SSE2__)
         const BYTE* pLast = p + (m_pattern.size() - 1);
-        const __m128i f0 = _mm_set1_epi8(char(m_first[0]));
-        const __m128i f1 = _mm_set1_epi8(char(m_first[1]));
-        const __m128i l0 = _mm_set1_epi8(char(m_last[0]));
-        const __m128i l1 = _mm_set1_epi8(char(m_last[1]));
+        const __m128i fMask = _mm_set1_epi8(char(m_firstMask));
+        const __m128i fWant = _mm_set1_epi8(char(m_firstWant));
+        const __m128i lMask = _mm_set1_epi8(char(m_lastMask));
+        const __m128i lWant = _mm_set1_epi8(char(m_lastWant));
         auto candidates = [&](size_t i) -> unsigned {
             __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
             __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pLast + i));
-            __m128i ea = _mm_cmpeq_epi8(a, f0);
-            __m128i ez = _mm_cmpeq_epi8(z, l0);
             if constexpr (bFold) {
-                ea = _mm_or_si128(ea, _mm_cmpeq_epi8(a, f1));
-                ez = _mm_or_si128(ez, _mm_cmpeq_epi8(z, l1));
+                a = _mm_or_si128(a, fMask);
+                z = _mm_or_si128(z, lMask);
             }
+            __m128i ea = _mm_cmpeq_epi8(a, fWant);
+            __m128i ez = _mm_cmpeq_epi8(z, lWant);
             return unsigned(_mm_movemask_epi8(_mm_and_si128(ea, ez)));
         };
         if constexpr (bForward) {
@@ -115,11 +113,11 @@ private:
         // What the blocks of 32 left over, one position at a time.
         if constexpr (bForward) {
             for (size_t i = lo; i < hi; ++i)
-                if (CandidateAt<bFold>(p + i) && AgreesAt<bFold>(p + i))
+                if (CandidateAt(p + i) && AgreesAt<bFold>(p + i))
                     return i;
         } else {
             for (size_t i = hi; i-- > lo;)
-                if (CandidateAt<bFold>(p + i) && AgreesAt<bFold>(p + i))
+                if (CandidateAt(p + i) && AgreesAt<bFold>(p + i))
                     return i;
         }
         return kNone;
@@ -127,8 +125,9 @@ private:
 
     std::vector<BYTE> m_pattern;
     bool m_bFold;
-    BYTE m_first[2];
-    BYTE m_last[2];
+    // A file byte b is a candidate for the first (last) pattern byte when b | mask == want.
+    BYTE m_firstMask, m_firstWant;
+    BYTE m_lastMask, m_lastWant;
 };
 
 struct FreeDeleter {

@@ -1,7 +1,10 @@
 #pragma once
-// What a search does at each poll of its scan: Escape, held or pressed since the last look,
-// interrupts it; and every tenth of a second or so the scan position is handed on, so that
-// the user of a long scan sees where it is.
+// What a search does at the polls of its scan. The scan calls Poll at every multiple of 256 it
+// passes, far more often than anything needs looking at: only every kPollsPerLook-th call
+// (64 KiB of scan) reads the clock, and only once kKeyInterval has passed since the last look
+// are the keyboard and the host's queue read, where Escape, held or pressed since that look,
+// interrupts. Every tenth of a second or so the scan position is handed on, so that the user
+// of a long scan sees where it is.
 
 // program
 #include "search/byte_scan.h"
@@ -19,11 +22,16 @@ public:
     // A SCANPOLLPROC; its context is the CScanPoll.
     static BOOL Poll(void* pContext, long lPos);
 
-    static constexpr DWORD kProgressInterval = 100;  // milliseconds
+    static constexpr unsigned kPollsPerLook = 256;  // 64 KiB of scan
+    static constexpr DWORD kKeyInterval = 20;       // milliseconds
+    static constexpr DWORD kProgressInterval = 100;
 
 private:
+    BOOL Look(long lPos);
+
     PROGRESSPROC m_pfnProgress;
     void* m_pContext;
+    DWORD m_dwLastKeys = 0;
     DWORD m_dwLastProgress = 0;
     unsigned m_nPolls = 0;
 };

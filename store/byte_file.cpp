@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,7 +51,6 @@ BOOL CByteFile::Open(LPCSTR pszPathName, UINT nOpenFlags, CFileException* pError
     if (!CFile::Open(pszPathName, nOpenFlags, pError))
         return FALSE;
     m_changes.RemoveAll();
-    m_order.Clear();
     m_history.Clear();
     m_posChange = NULL;
     m_lWindowStart = kNoWindow;
@@ -152,20 +150,7 @@ void CByteFile::ReadSpan(long lFirst, long lCount, BYTE* pDest) {
 }
 
 void CByteFile::SetByte(long lOffset, BYTE byte) {
-    BOOL bNew;
-    try {
-        bNew = m_order.Set(lOffset, byte);
-    } catch (const std::bad_alloc&) {
-        AfxThrowMemoryException();
-    }
-    try {
-        m_changes[lOffset] = byte;
-    } catch (...) {
-        // The table and the order hold the same changes, or neither has this one.
-        if (bNew)
-            m_order.Erase(lOffset);
-        throw;
-    }
+    m_changes[lOffset] = byte;
     unsigned long d = (unsigned long)lOffset - (unsigned long)m_lWindowStart;
     if (d < (unsigned long)kWindowSize)
         m_pWindow[d] = byte;
@@ -187,7 +172,6 @@ BOOL CByteFile::GetNextChange(long& lOffset, BYTE& byte) {
 
 void CByteFile::DiscardChanges() {
     m_changes.RemoveAll();
-    m_order.Clear();
     m_posChange = NULL;
     Flush();
 }

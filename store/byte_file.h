@@ -1,7 +1,7 @@
 #pragma once
 // CByteFile: the open file of one document window. Bytes are read through a window of
 // kWindowSize bytes that moves over the file on demand; changes are held in m_changes (offset
-// to new byte), and in offset order beside it, until they are saved or discarded. The file's
+// to new byte), which keeps them in offset order, until they are saved or discarded. The file's
 // length never changes. The window and the changes are the byte file's own: everything else
 // reads through GetByte, ReadSpan and the change walks.
 
@@ -39,7 +39,7 @@ public:
     }
     // Records a pending change; exhausted memory raises CMemoryException.
     void SetByte(long lOffset, BYTE byte);
-    // The pending changes in no particular order, one walk at a time.
+    // The pending changes, one walk at a time; no order is promised.
     BOOL GetFirstChange(long& lOffset, BYTE& byte);
     BOOL GetNextChange(long& lOffset, BYTE& byte);
 
@@ -128,8 +128,8 @@ private:
 
     BYTE* m_pWindow;
     long m_lWindowStart = 0;
-    CMapPtrToWord m_changes{10};
-    CChangeOrder m_order;
+    CMapPtrToWord m_changes{10};  // kept in offset order: m_order reads it as it is
+    CChangeOrder m_order{m_changes};
     POSITION m_posChange = NULL;
 
     // m_lWindowStart after a failed reload: no offset is in the window, so the next GetByte

@@ -57,7 +57,6 @@ BOOL CByteFile::SaveChanges(BOOL bProtected) {
     }
     // Only now: a failure above leaves every change pending, so saving again writes them all.
     m_changes.RemoveAll();
-    m_order.Clear();
     m_posChange = NULL;
     return TRUE;
 }
@@ -72,7 +71,6 @@ void CByteFile::WriteThrough(long lFirst, const BYTE* pBytes, long lCount, BOOL 
     ForEachChange(lFirst, lFirst + lCount, [&](long lOffset, BYTE) { inside.push_back(lOffset); });
     for (long lOffset : inside) {
         m_changes.RemoveKey(lOffset);
-        m_order.Erase(lOffset);
     }
     ReloadWindow();
 }
@@ -91,10 +89,7 @@ void CByteFile::WriteThroughRuns(const long* plOffsets, long nRuns, long nRun, c
     for (long i = 0; i < nRuns; ++i)
         ForEachChange(plOffsets[i], plOffsets[i] + nRun,
                       [&](long lOffset, BYTE) { inside.push_back(lOffset); });
-    for (long lOffset : inside) {
-        m_changes.RemoveKey(lOffset);
-        m_order.Erase(lOffset);
-    }
+    for (long lOffset : inside) m_changes.RemoveKey(lOffset);
     ReloadWindow();
 }
 
@@ -256,7 +251,6 @@ void CByteFile::PutBytes(long lFirst, const BYTE* pBytes, long lCount) {
             const BYTE byte = pBytes[lDone + i];
             if (byte == disk[size_t(i)]) {
                 m_changes.RemoveKey(lOffset);
-                m_order.Erase(lOffset);
                 const unsigned long d = (unsigned long)lOffset - (unsigned long)m_lWindowStart;
                 if (d < (unsigned long)kWindowSize)
                     m_pWindow[d] = byte;

@@ -1,53 +1,50 @@
 #pragma once
-// CChangeOrder: the pending changes of a byte file in offset order, beside the table that
-// answers lookups. Everything that works on a range of the file (a paint, a window load, a
-// copy, a search, a save) walks only the changes inside that range.
+// CChangeOrder: the pending changes of a byte file in offset order. It is a view of the table
+// itself, whose entries are kept in key order, so an ordered view costs no memory of its own.
+// Everything that works on a range of the file (a paint, a window load, a copy, a search, a
+// save) walks only the changes inside that range.
 
 // platform
+#include "platform/afx/map_ptr_to_word.h"
 #include "platform/kernel/win_types.h"
-
-// std
-#include <cstddef>
-#include <map>
 
 class CChangeOrder {
 public:
-    // TRUE when lOffset had no change before. Raises std::bad_alloc when memory runs out.
-    BOOL Set(long lOffset, BYTE byte) {
-        auto [it, bNew] = m_changes.try_emplace(lOffset, byte);
-        it->second = byte;
-        return bNew;
-    }
-    void Erase(long lOffset) { m_changes.erase(lOffset); }
-    void Clear() { m_changes.clear(); }
-    size_t Count() const { return m_changes.size(); }
+    explicit CChangeOrder(const CMapPtrToWord& changes) : m_changes(changes) {}
 
     // Calls f(offset, byte) for every change with lFrom <= offset < lTo, in ascending order.
     template <class F>
     void ForEachIn(long lFrom, long lTo, F&& f) const {
-        for (auto it = m_changes.lower_bound(lFrom); it != m_changes.end() && it->first < lTo; ++it)
-            f(it->first, it->second);
+        if (lFrom >= lTo)
+            return;
+        long lOffset;
+        WORD w;
+        for (POSITION pos = m_changes.GetPositionFrom(lFrom); pos != NULL;) {
+            m_changes.GetNextAssoc(pos, lOffset, w);
+            if (lOffset >= lTo)
+                break;
+            f(lOffset, LOBYTE(w));
+        }
     }
     // The first change at or after lFrom; FALSE when there is none.
     BOOL FirstFrom(long lFrom, long& lOffset, BYTE& byte) const {
-        auto it = m_changes.lower_bound(lFrom);
-        if (it == m_changes.end())
+        POSITION pos = m_changes.GetPositionFrom(lFrom);
+        if (pos == NULL)
             return FALSE;
-        lOffset = it->first;
-        byte = it->second;
+        WORD w;
+        m_changes.GetNextAssoc(pos, lOffset, w);
+        byte = LOBYTE(w);
         return TRUE;
     }
     // The last change before lTo; FALSE when there is none.
     BOOL LastBefore(long lTo, long& lOffset, BYTE& byte) const {
-        auto it = m_changes.lower_bound(lTo);
-        if (it == m_changes.begin())
+        WORD w;
+        if (!m_changes.GetLastBefore(lTo, lOffset, w))
             return FALSE;
-        --it;
-        lOffset = it->first;
-        byte = it->second;
+        byte = LOBYTE(w);
         return TRUE;
     }
 
 private:
-    std::map<long, BYTE> m_changes;
+    const CMapPtrToWord& m_changes;
 };

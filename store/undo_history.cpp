@@ -78,6 +78,27 @@ BOOL CUndoHistory::Record(long lFirst, const BYTE* pOld, const BYTE* pNew, long 
     return TRUE;
 }
 
+BOOL CUndoHistory::RecordWritten(long lFirst, long lSpillAt, const BYTE* pNew, long lCount) {
+    Step s{};
+    s.lFirst = lFirst;
+    s.lSpillAt = lSpillAt;
+    try {
+        m_spill.Append(pNew, lCount);
+    } catch (const CFileException& e) {
+        m_nSpillCause = e.m_cause;
+        Clear();
+        return FALSE;
+    }
+    s.nBits = uint64_t(lCount) | (uint64_t(kSpill) << kKindShift) | kWrittenBit;
+    try {
+        m_steps.push_back(s);
+    } catch (const std::bad_alloc&) {
+        AfxThrowMemoryException();
+    }
+    m_nDone = m_steps.size();
+    return TRUE;
+}
+
 BOOL CUndoHistory::RecordTyped(long lOffset, BYTE old, BYTE byte, BOOL bHexPane, DWORD dwTime) {
     Run& r = m_run;
     const bool bGoesOn = r.bOpen && r.bHexPane == bHexPane &&

@@ -14,9 +14,11 @@
 #include "store/spill_file.h"
 
 // platform
+#include "platform/afx/exception.h"
 #include "platform/kernel/win_types.h"
 
 // std
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -55,6 +57,16 @@ public:
     // (nRun bytes a run, in the runs' order), as one step. FALSE as for Record.
     BOOL RecordRuns(const long* plOffsets, long nRuns, long nRun, const BYTE* pOld,
                     const BYTE* pNew, BOOL bWritten);
+    // A step written straight into the file, in two halves so that its old bytes never need
+    // to be held whole: SpillOldBytes, before the write, puts them in the spill file as
+    // readOld(lDone, pDest, n) gives them piece by piece, and returns where they start (-1 when
+    // the spill file cannot be written: the history is then empty). After the write,
+    // RecordWritten makes the step of them and the new bytes; after a failed write,
+    // DropSpilled forgets them. The steps that could have been done again go at once.
+    template <class ReadOld>
+    long SpillOldBytes(long lCount, ReadOld readOld);
+    BOOL RecordWritten(long lFirst, long lSpillAt, const BYTE* pNew, long lCount);
+    void DropSpilled(long lSpillAt) { m_spill.Truncate(lSpillAt); }
     // One typed byte, old to byte, at lOffset: it goes on with the open run when that is in
     // the same pane, less than kRunPause before dwTime, and lOffset lies in or just after it.
     BOOL RecordTyped(long lOffset, BYTE old, BYTE byte, BOOL bHexPane, DWORD dwTime);
@@ -127,3 +139,31 @@ private:
         std::vector<BYTE> old, now;
     } m_run;
 };
+
+template <class ReadOld>
+long CUndoHistory::SpillOldBytes(long lCount, ReadOld readOld) {
+    EndRun();
+    DropRedo();
+    constexpr long kPiece = 4L << 20;
+    const long lSpillAt = m_spill.Size();
+    std::vector<BYTE> piece(size_t(std::min(kPiece, lCount)));
+    for (long lDone = 0; lDone < lCount;) {
+        const long n = std::min(kPiece, lCount - lDone);
+        try {
+            readOld(lDone, piece.data(), n);
+        } catch (...) {
+            // A read that fails is the caller's to report: nothing of it stays here.
+            m_spill.Truncate(lSpillAt);
+            throw;
+        }
+        try {
+            m_spill.Append(piece.data(), n);
+        } catch (const CFileException& e) {
+            m_nSpillCause = e.m_cause;
+            Clear();
+            return -1;
+        }
+        lDone += n;
+    }
+    return lSpillAt;
+}

@@ -295,6 +295,42 @@ TEST_F(ClipboardTest, ReadOnlyFileRefusesThePasteThatTheMenuOffers) {
 
 // A write that fails inside the large paste, and a save before it that fails: each is
 // reported as a file error and nothing more is written. The failed save keeps its changes.
+// Another program that renders its data on each request, as an X11 owner does: a paste,
+// large or small, takes its bytes from it once, the question and OK included.
+TEST_F(ClipboardTest, APasteReadsTheOtherProgramsDataOnce) {
+    struct Row {
+        const char* name;
+        size_t nBytes;
+        const char* szAnswer;  // to the question, when one is asked
+    };
+    const Row rows[] = {
+        {"write through, OK", 5000, "Enter"},
+        {"write through, Cancel", 5000, "Escape"},
+        {"pending changes", 200, nullptr},
+    };
+    for (const Row& r : rows) {
+        ASSERT_TRUE(Start());
+        std::string path = m_dir.MakePatternFile("f.bin", 10000);
+        CDumpView& view = Open(path);
+        const Bytes bytes = Filled(r.nBytes, 0x31);
+        std::map<std::string, int> reads;
+        m_session->host().clipboardClaim(
+            {kPrivateMime},
+            [&](const std::string& mime) -> std::optional<platform::ClipboardBytes> {
+                ++reads[mime];
+                return PrivateBlock(bytes);
+            });
+        if (r.szAnswer)
+            Answer(r.szAnswer);
+        EXPECT_EQ(Press("Ctrl+v"), 202u) << r.name;
+        EXPECT_EQ(reads, (std::map<std::string, int>{{kPrivateMime, 1}})) << r.name;
+        const bool bWritten = r.szAnswer && std::string(r.szAnswer) == "Enter";
+        EXPECT_EQ(ReadDisk(path, 0, long(r.nBytes)) == bytes, bWritten) << r.name;
+        EXPECT_EQ(view.m_file.GetChangeCount(), r.szAnswer ? 0 : long(r.nBytes)) << r.name;
+        Stop();
+    }
+}
+
 TEST_F(ClipboardTest, FailuresInTheLargePasteAreFileErrors) {
     struct Row {
         const char* szName;

@@ -294,6 +294,14 @@ protected:
         return path;
     }
 
+    // The scan reads the clock once every 64 KiB: each reading charged a quarter of a
+    // millisecond, the headless screen's clock passes a tenth of a second every 25 MiB of
+    // scan or so, as on a disk of 256 MB/s.
+    CDumpFrame* OpenPath(const std::string& path) {
+        m_session->host().setClockReadCost(256000);
+        return SearchTest::OpenPath(path);
+    }
+
     // Takes the document window's place as the view's caret listener: passes every offset on
     // to the status line, notes it, and presses Escape at the first that is not the caret's.
     static void Listen(void* pContext, long lOffset) {

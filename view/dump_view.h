@@ -202,6 +202,8 @@ private:
     // Records one step; a spill file that cannot be written empties the history, and the
     // user is told.
     void RecordStep(long lFirst, const BYTE* pOld, const BYTE* pNew, long lCount, BOOL bWritten);
+    // Tells the user the history went because its spill file could not be written.
+    void ReportHistoryEmptied();
     void TakeHistoryStep(BOOL bUndo);
 
     // Whether a drag that a button-down began goes on. It is over once the view has lost the

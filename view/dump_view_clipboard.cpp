@@ -137,35 +137,29 @@ void CDumpView::PasteFromClipboard() {
         return;
     }
 
-    // The first look only takes the count, which decides whether to ask.
-    UINT nFormat = g_cfBinary;
-    long lCount = 0;
-    {
-        CClipboardData data(m_hWnd);
-        if (!data.IsOpen()) {
-            ShowCannotOpen();
-            return;
-        }
-        if (!CClipboardData::Get(g_cfBinary))
-            nFormat = CF_TEXT;
-        // A block that lies about its size is no data at all.
-        if (!data.Take(nFormat))
-            return;
-        lCount = data.Bytes().lCount;
+    // The data is taken once: the question is about the bytes that were read, and OK writes
+    // those. The clipboard stays open meanwhile, so that the block stays ours; should another
+    // program put something new on it while the question is open, nothing is written.
+    CClipboardData data(m_hWnd);
+    if (!data.IsOpen()) {
+        ShowCannotOpen();
+        return;
     }
-
+    const DWORD dwSequence = ::GetClipboardSequenceNumber();
+    const UINT nFormat = CClipboardData::Get(g_cfBinary) ? g_cfBinary : CF_TEXT;
+    // A block that lies about its size is no data at all.
+    if (!data.Take(nFormat))
+        return;
+    const long lCount = data.Bytes().lCount;
     if (lCount > kPasteDirectLimit &&
         ShowMessage(MB_ICONEXCLAMATION | MB_OKCANCEL,
                     "The changes will be immediately written to disk.") != IDOK)
         return;
-
-    // Another program may have changed the clipboard while the question was open: the data
-    // is taken again and must still be what the count was taken from.
-    CClipboardData data(m_hWnd);
-    if (!data.IsOpen() || !data.Take(nFormat) || data.Bytes().lCount != lCount) {
+    if (lCount > kPasteDirectLimit && ::GetClipboardSequenceNumber() != dwSequence) {
         ShowCannotOpen();
         return;
     }
+
     const BYTE* pBytes = data.Bytes().pBytes;
     const long lRoom = m_file.m_lLength - m_caretOffset;
     if (lCount > kPasteDirectLimit) {

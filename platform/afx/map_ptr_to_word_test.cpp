@@ -2,6 +2,7 @@
 
 // std
 #include <climits>
+#include <iterator>
 #include <map>
 #include <random>
 #include <vector>
@@ -123,7 +124,92 @@ TEST(CMapPtrToWordTest, OnlyTheOutsideKey) {
     EXPECT_EQ(Walk(map), (std::map<long, WORD>{{LONG_MIN, 4}}));
 }
 
-}  // namespace
+// The map against std::map under the same random inserts, removals and range queries, for
+// every shape of keys a file's changes take; walks must come in key order.
+struct KeyShape {
+    const char* name;
+    long (*make)(std::mt19937_64& rng, long i);
+};
+const KeyShape kShapes[] = {
+    {"ascending run", [](std::mt19937_64&, long i) { return 5000 + i; }},
+    {"descending run", [](std::mt19937_64&, long i) { return 900000 - i; }},
+    {"scattered in 1 GiB", [](std::mt19937_64& rng, long) { return long(rng() % (1UL << 30)); }},
+    {"across 4 GiB edges",
+     [](std::mt19937_64& rng, long) {
+         return long(rng() % 8) * (1L << 32) + long(rng() % 64) - 32;
+     }},
+    {"any long", [](std::mt19937_64& rng, long) { return long(rng()); }},
+    {"column", [](std::mt19937_64& rng, long i) { return (i * 16 + long(rng() % 3)) % 40000; }},
+};
+
+TEST(CMapPtrToWordTest, AgreesWithAnOrderedModel) {
+    for (const KeyShape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        CMapPtrToWord map(10);
+        std::map<long, WORD> model;
+        std::mt19937_64 rng(20270104);
+        std::vector<long> made;
+        for (long i = 0; i < 30000; ++i) {
+            const long k = shape.make(rng, i);
+            made.push_back(k);
+            map[k] = WORD(i);
+            model[k] = WORD(i);
+            if (i % 7 == 3) {  // now and then one goes again
+                const long gone = made[rng() % made.size()];
+                EXPECT_EQ(map.RemoveKey(gone), model.erase(gone) == 1);
+            }
+        }
+        ASSERT_EQ(map.GetCount(), long(model.size()));
+        // A walk in key order.
+        std::vector<std::pair<long, WORD>> walked;
+        long key;
+        WORD value;
+        for (POSITION pos = map.GetStartPosition(); pos != NULL;) {
+            map.GetNextAssoc(pos, key, value);
+            walked.emplace_back(key, value);
+        }
+        const std::vector<std::pair<long, WORD>> expected(model.begin(), model.end());
+        ASSERT_EQ(walked, expected);
+        // Lookups and range edges at keys that are there and keys next to them.
+        for (int t = 0; t < 20000; ++t) {
+            const long k = made[rng() % made.size()] + long(rng() % 3) - 1;
+            auto it = model.find(k);
+            WORD w = 0;
+            ASSERT_EQ(map.Lookup(k, w), it != model.end()) << k;
+            if (it != model.end()) {
+                ASSERT_EQ(w, it->second);
+            }
+            auto from = model.lower_bound(k);
+            POSITION pos = map.GetPositionFrom(k);
+            ASSERT_EQ(pos == NULL, from == model.end()) << k;
+            if (pos != NULL) {
+                map.GetNextAssoc(pos, key, value);
+                ASSERT_EQ(key, from->first);
+            }
+            ASSERT_EQ(map.GetLastBefore(k, key, value) == TRUE, from != model.begin()) << k;
+            if (from != model.begin()) {
+                ASSERT_EQ(key, std::prev(from)->first);
+            }
+        }
+        // Everything removed one by one leaves nothing allocated but the directory.
+        for (const auto& [k, v] : model) ASSERT_TRUE(map.RemoveKey(k));
+        EXPECT_EQ(map.GetCount(), 0);
+        EXPECT_EQ(map.GetStartPosition(), nullptr);
+        EXPECT_FALSE(map.RemoveKey(made.front()));
+    }
+}
+
+// The table's memory for a million entries, scattered or in runs made either way: a little
+// more than the six bytes an entry stores.
+TEST(CMapPtrToWordTest, AMillionEntriesTakeAboutSevenBytesEach) {
+    for (const KeyShape& shape : {kShapes[0], kShapes[1], kShapes[2]}) {
+        SCOPED_TRACE(shape.name);
+        CMapPtrToWord map(10);
+        std::mt19937_64 rng(7);
+        for (long i = 0; i < 1000000; ++i) map[shape.make(rng, i)] = 1;
+        EXPECT_LE(double(map.GetAllocatedBytes()) / double(map.GetCount()), 8.0);
+    }
+}
 
 // Removing keeps every other entry findable, whatever probe runs the removed ones sat in:
 // a random mix of sets and removals against std::map, over keys that crowd a few slots.
@@ -156,3 +242,5 @@ TEST(CMapPtrToWordTest, RemoveKeyAgainstAModel) {
     }
     EXPECT_EQ(Walk(map), model);
 }
+
+}  // namespace

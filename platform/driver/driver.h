@@ -3,6 +3,7 @@
 // window system needs from whatever shows its windows. The window core above it is
 // host-independent; a driver only moves pixels and events.
 
+#include "platform/kernel/internal/global_memory_bytes.h"
 #include "platform/kernel/win_types.h"
 
 // std
@@ -24,6 +25,27 @@ using SurfaceId = uint32_t;  // 0 is no surface
 // The largest clipboard block carried either way, so that whatever one copy of the program
 // places on the clipboard another can read.
 inline constexpr size_t kClipboardMaxBytes = size_t(1) << 30;
+
+// What a clipboard provider renders: bytes of its own, or bytes it lends, which stay where they
+// are for as long as the keeper lives (a large block is served in place, not copied).
+class ClipboardBytes {
+public:
+    ClipboardBytes(std::vector<uint8_t> bytes) : m_own(std::move(bytes)) {}
+    ClipboardBytes(std::shared_ptr<const void> keeper, const uint8_t* data, size_t size)
+        : m_keeper(std::move(keeper)), m_lent(data), m_size(size) {}
+
+    const uint8_t* data() const { return m_keeper ? m_lent : m_own.data(); }
+    size_t size() const { return m_keeper ? m_size : m_own.size(); }
+    std::vector<uint8_t> toVector() && {
+        return m_keeper ? std::vector<uint8_t>(m_lent, m_lent + m_size) : std::move(m_own);
+    }
+
+private:
+    std::vector<uint8_t> m_own;
+    std::shared_ptr<const void> m_keeper;
+    const uint8_t* m_lent = nullptr;
+    size_t m_size = 0;
+};
 
 enum class SurfaceKind { Frame, Dialog, PopupMenu };
 
@@ -177,13 +199,21 @@ public:
 
     // Clipboard transport. The platform clipboard claims the host's clipboard with the MIME
     // types it can serve and a provider that renders one; reading asks the current owner.
-    using ClipboardProvider =
-        std::function<std::optional<std::vector<uint8_t>>(const std::string& mime)>;
+    using ClipboardProvider = std::function<std::optional<ClipboardBytes>(const std::string& mime)>;
     virtual void clipboardClaim(const std::vector<std::string>& mimeTypes,
                                 ClipboardProvider provider) = 0;
     virtual void clipboardRelease() = 0;
     virtual std::vector<std::string> clipboardTypes() = 0;
+    // A value that differs whenever the host's clipboard has got new contents since it was
+    // last asked, so that one who read it can tell whether it still holds the same.
+    virtual uint64_t clipboardStamp() = 0;
     virtual std::optional<std::vector<uint8_t>> clipboardRead(const std::string& mime) = 0;
+    // The same read into a global memory block, which the clipboard adopts as it is: a host
+    // that can should read straight into it, so that a large transfer is not copied again.
+    virtual std::optional<GlobalBytes> clipboardReadBlock(const std::string& mime) {
+        std::optional<std::vector<uint8_t>> bytes = clipboardRead(mime);
+        return bytes ? GlobalBytes::copyOf(bytes->data(), bytes->size()) : std::nullopt;
+    }
     // Before the program exits: while it owns the host's clipboard and the host runs a
     // clipboard manager, the manager takes a copy of every type, so the data outlives the
     // program. Gives up after the limit passes without a word from the host, and after six

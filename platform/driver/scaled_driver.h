@@ -72,8 +72,12 @@ public:
     }
     void clipboardRelease() override { m_inner->clipboardRelease(); }
     std::vector<std::string> clipboardTypes() override { return m_inner->clipboardTypes(); }
+    uint64_t clipboardStamp() override { return m_inner->clipboardStamp(); }
     std::optional<std::vector<uint8_t>> clipboardRead(const std::string& mime) override {
         return m_inner->clipboardRead(mime);
+    }
+    std::optional<GlobalBytes> clipboardReadBlock(const std::string& mime) override {
+        return m_inner->clipboardReadBlock(mime);
     }
     bool clipboardHandOff(std::chrono::milliseconds limit) override {
         return m_inner->clipboardHandOff(limit);

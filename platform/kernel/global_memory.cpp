@@ -1,7 +1,7 @@
 #include "platform/kernel/global_memory.h"
 
 // platform
-#include "platform/kernel/detail/global_memory_bytes.h"
+#include "platform/kernel/internal/global_memory_bytes.h"
 
 // std
 #include <cstring>
@@ -58,9 +58,11 @@ private:
     size_t m_next = 1;
 };
 
+// Never destroyed: a block lent to the host stays locked until the driver lets it go, which
+// may be after the statics of this file are gone.
 HandleTable& table() {
-    static HandleTable t;
-    return t;
+    static HandleTable* t = new HandleTable;
+    return *t;
 }
 
 }  // namespace

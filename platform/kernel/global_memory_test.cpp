@@ -1,7 +1,7 @@
 #include "platform/kernel/global_memory.h"
 
 // platform
-#include "platform/kernel/detail/global_memory_bytes.h"
+#include "platform/kernel/internal/global_memory_bytes.h"
 
 // std
 #include <algorithm>

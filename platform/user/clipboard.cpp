@@ -6,7 +6,7 @@
 
 // platform
 #include "platform/driver/driver.h"
-#include "platform/kernel/detail/global_memory_bytes.h"
+#include "platform/kernel/internal/global_memory_bytes.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/user/detail/clipboard_formats.h"
 #include "platform/user/internal/clipboard_text.h"
@@ -37,6 +37,7 @@ struct ClipboardState {
     std::weak_ptr<void> claim;             // alive as long as the driver keeps our provider
     std::vector<Block> fromHost;           // read during this opening
     std::vector<HGLOBAL> lockedWhenFreed;  // a caller still held them; freed once unlocked
+    DWORD ownChanges = 0;                  // EmptyClipboard and SetClipboardData calls
 };
 
 ClipboardState& state() {
@@ -90,7 +91,9 @@ const Block* findBlock(const std::vector<Block>& blocks, UINT format) {
 }
 
 // Rendered from whatever block is there when the host asks, so later changes are served too.
-std::optional<std::vector<uint8_t>> serve(const std::string& mime) {
+// A private block is lent as it is, locked until the host is done with it: a block freed
+// meanwhile waits for the unlock.
+std::optional<ClipboardBytes> serve(const std::string& mime) {
     for (const Block& b : state().own) {
         std::vector<std::string> types = hostTypesForFormat(b.format);
         if (std::find(types.begin(), types.end(), mime) == types.end())
@@ -99,12 +102,19 @@ std::optional<std::vector<uint8_t>> serve(const std::string& mime) {
         if (!p)
             return std::nullopt;
         size_t size = GlobalSize(b.data);
-        std::optional<std::vector<uint8_t>> bytes;
+        if (b.format != CF_TEXT) {
+            try {
+                const HGLOBAL h = b.data;
+                std::shared_ptr<const void> keeper(p, [h](const void*) { GlobalUnlock(h); });
+                return ClipboardBytes(std::move(keeper), p, size);
+            } catch (const std::bad_alloc&) {
+                GlobalUnlock(b.data);
+                return std::nullopt;
+            }
+        }
+        std::optional<ClipboardBytes> bytes;
         try {
-            if (b.format == CF_TEXT)
-                bytes = hostTextFromBlock(mime, p, size);
-            else
-                bytes.emplace(p, p + size);
+            bytes.emplace(hostTextFromBlock(mime, p, size));
         } catch (const std::bad_alloc&) {
             bytes.reset();
         }
@@ -156,8 +166,9 @@ HGLOBAL readHost(UINT format) {
         std::vector<std::string> offered = driver().clipboardTypes();
         if (std::find(offered.begin(), offered.end(), types.front()) == offered.end())
             return nullptr;
-        std::optional<std::vector<uint8_t>> bytes = driver().clipboardRead(types.front());
-        return bytes ? adoptCopy(*bytes) : nullptr;
+        // Read into the block that becomes the data: a large one is not copied again.
+        std::optional<GlobalBytes> block = driver().clipboardReadBlock(types.front());
+        return block ? adoptGlobal(std::move(*block)) : nullptr;
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -237,6 +248,7 @@ BOOL EmptyClipboard() {
     freeAll(s.own);
     freeAll(s.fromHost);
     s.owner = s.openWindow;
+    ++s.ownChanges;
     claimHost();
     return TRUE;
 }
@@ -261,6 +273,7 @@ HGLOBAL SetClipboardData(UINT format, HGLOBAL data) {
             freeBlock(old);
     }
     s.own.push_back({format, data});
+    ++s.ownChanges;
     claimHost();
     return data;
 }
@@ -322,4 +335,13 @@ BOOL HandClipboardToManager(DWORD dwTimeoutMs) {
         return FALSE;
     return platform::driver().clipboardHandOff(std::chrono::milliseconds(dwTimeoutMs)) ? TRUE
                                                                                        : FALSE;
+}
+
+DWORD GetClipboardSequenceNumber() {
+    noticeLostOwnership();
+    ClipboardState& s = state();
+    if (s.owned)
+        return s.ownChanges * 2;
+    const uint64_t stamp = platform::driver().clipboardStamp();
+    return DWORD((stamp ^ (stamp >> 32)) * 2 + 1);
 }

@@ -54,6 +54,9 @@ UINT EnumClipboardFormats(UINT format);
 // another program has taken it since (or the owner was NULL).
 HWND GetClipboardOwner();
 HWND GetOpenClipboardWindow();
+// Beyond Win16, as later Windows has it: a number that changes whenever the clipboard gets
+// new contents, from this program or another, whether it is open or not.
+DWORD GetClipboardSequenceNumber();
 
 // Beyond Win16, for a program about to exit: while it owns the host's clipboard and the host
 // runs a clipboard manager, the manager is given a copy of every block, so that what the user

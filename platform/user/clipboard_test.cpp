@@ -9,6 +9,7 @@
 
 // std
 #include <cstring>
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <random>
@@ -382,6 +383,48 @@ TEST_F(ClipboardTest, BlockLeftLockedAtCloseIsFreedOnceUnlocked) {
     GlobalUnlock(h);
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_EQ(GlobalSize(h), 0u);
+    EXPECT_TRUE(CloseClipboard());
+}
+
+// The number changes with every new content, this program's or another's, and with nothing
+// else: opening, reading and closing leave it.
+TEST_F(ClipboardTest, SequenceNumberChangesWithEveryNewContentOnly) {
+    std::vector<DWORD> seen{GetClipboardSequenceNumber()};
+    auto changed = [&] {
+        const DWORD n = GetClipboardSequenceNumber();
+        const bool bNew = std::find(seen.begin(), seen.end(), n) == seen.end();
+        seen.push_back(n);
+        return bNew;
+    };
+    copy(m_cfBinary, {4, 0, 0, 0, 1, 2, 3, 4});
+    EXPECT_TRUE(changed()) << "a copy";
+    EXPECT_EQ(paste(m_cfBinary), (Bytes{4, 0, 0, 0, 1, 2, 3, 4}));
+    EXPECT_FALSE(changed()) << "a paste";
+    copy(m_cfBinary, {4, 0, 0, 0, 1, 2, 3, 4});
+    EXPECT_TRUE(changed()) << "the same bytes copied again";
+    m_host->hostClipboard({{"UTF8_STRING", bytesOf("theirs")}});
+    EXPECT_TRUE(changed()) << "another program's copy";
+    EXPECT_TRUE(paste(CF_TEXT).has_value());
+    EXPECT_FALSE(changed()) << "reading another program's data";
+    m_host->hostClipboard({{"UTF8_STRING", bytesOf("theirs")}});
+    EXPECT_TRUE(changed()) << "another program's second copy";
+}
+
+// A private block is served where it lies: what another program is being sent stays whole
+// while this program copies something else, and the old block goes once the host lets go.
+TEST_F(ClipboardTest, ALentBlockOutlivesTheNextCopy) {
+    const std::string mime = "application/x-byteloom-binary-data";
+    const Bytes first = {3, 0, 0, 0, 7, 8, 9};
+    HGLOBAL hFirst = copy(m_cfBinary, first);
+    std::optional<platform::ClipboardBytes> lent = m_host->hostTakeClipboard(mime);
+    ASSERT_TRUE(lent.has_value());
+    copy(m_cfBinary, {1, 0, 0, 0, 5});
+    EXPECT_EQ(Bytes(lent->data(), lent->data() + lent->size()), first);
+    EXPECT_EQ(GlobalSize(hFirst), first.size()) << "freed while lent";
+    EXPECT_EQ(readByOtherProgram(mime), (Bytes{1, 0, 0, 0, 5}));
+    lent.reset();
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_EQ(GlobalSize(hFirst), 0u) << "kept after the host let go";
     EXPECT_TRUE(CloseClipboard());
 }
 

@@ -151,23 +151,3 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
     }
     return parent;
 }
-
-namespace {
-
-BOOL enumChildren(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
-    Window* p = liveWindow(parent);
-    if (!p)
-        return TRUE;
-    std::vector<HWND> kids = p->children;
-    for (HWND c : kids) {
-        if (!liveWindow(c))
-            continue;
-        if (!proc(c, lParam))
-            return FALSE;
-        if (!enumChildren(c, proc, lParam))
-            return FALSE;
-    }
-    return TRUE;
-}
-
-}  // namespace

@@ -384,12 +384,14 @@ void HeadlessDriver::clipboardClaim(const std::vector<std::string>& mimeTypes,
                                     ClipboardProvider provider) {
     m_clipTypes = mimeTypes;
     m_clipProvider = std::move(provider);
+    ++m_clipStamp;
     m_foreignClipboard.clear();
 }
 
 void HeadlessDriver::clipboardRelease() {
     m_clipTypes.clear();
     m_clipProvider = nullptr;
+    ++m_clipStamp;
 }
 
 void HeadlessDriver::hostClipboard(std::map<std::string, std::vector<uint8_t>> contents) {
@@ -415,6 +417,13 @@ std::optional<std::vector<uint8_t>> HeadlessDriver::clipboardRead(const std::str
 }
 
 std::optional<std::vector<uint8_t>> HeadlessDriver::hostReadClipboard(const std::string& mime) {
+    std::optional<ClipboardBytes> bytes = hostTakeClipboard(mime);
+    if (!bytes)
+        return std::nullopt;
+    return std::move(*bytes).toVector();
+}
+
+std::optional<ClipboardBytes> HeadlessDriver::hostTakeClipboard(const std::string& mime) {
     // Only what the claim offers is rendered, as an X11 owner answers only its targets.
     if (!m_clipProvider ||
         std::find(m_clipTypes.begin(), m_clipTypes.end(), mime) == m_clipTypes.end())
@@ -427,8 +436,8 @@ bool HeadlessDriver::clipboardHandOff(std::chrono::milliseconds) {
         return false;
     std::map<std::string, std::vector<uint8_t>> saved;
     for (const std::string& mime : m_clipTypes)
-        if (std::optional<std::vector<uint8_t>> bytes = m_clipProvider(mime))
-            saved[mime] = std::move(*bytes);
+        if (std::optional<ClipboardBytes> bytes = m_clipProvider(mime))
+            saved[mime] = std::move(*bytes).toVector();
     hostClipboard(std::move(saved));
     return true;
 }

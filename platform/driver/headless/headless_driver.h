@@ -47,8 +47,11 @@ public:
     // Virtual time: it moves only when the program waits (by the wait's timeout) or reads the
     // clock (a microsecond a read, so a loop that polls sees time pass), or when a test
     // advances it. No wall-clock sleep ever happens.
-    int64_t clockNs() override { return m_clockNs += kClockReadNs; }
+    int64_t clockNs() override { return m_clockNs += m_clockReadNs; }
     void advanceClock(int milliseconds) { m_clockNs += int64_t(milliseconds) * 1000000; }
+    // What one reading moves the clock by: a test of a loop that reads it seldom makes each
+    // reading stand for the work done between two.
+    void setClockReadCost(int64_t ns) { m_clockReadNs = ns; }
 
     POINT pointerPosition() override { return m_pointer; }
     void setPointerPosition(POINT screen) override;
@@ -63,6 +66,7 @@ public:
                         ClipboardProvider provider) override;
     void clipboardRelease() override;
     std::vector<std::string> clipboardTypes() override;
+    uint64_t clipboardStamp() override { return m_clipStamp; }
     std::optional<std::vector<uint8_t>> clipboardRead(const std::string& mime) override;
     bool clipboardHandOff(std::chrono::milliseconds limit) override;
 
@@ -85,6 +89,9 @@ public:
     // Another program reads what we offer; nullopt when we do not own the clipboard or do
     // not offer that type.
     std::optional<std::vector<uint8_t>> hostReadClipboard(const std::string& mime);
+    // The same rendering as the host keeps it for a transfer in pieces: lent bytes stay where
+    // they are for as long as the caller holds them.
+    std::optional<ClipboardBytes> hostTakeClipboard(const std::string& mime);
     // Whether a clipboard manager runs at the host: one takes every type at a hand-off and
     // then owns the clipboard with them.
     void hostClipboardManager(bool running) { m_clipboardManager = running; }
@@ -137,6 +144,7 @@ private:
     static constexpr int64_t kClockReadNs = 1000;
     // Starts a second in, so that no message is stamped with time 0.
     int64_t m_clockNs = 1000000000;
+    int64_t m_clockReadNs = kClockReadNs;
     POINT m_pointer{0, 0};
     POINT m_hostPointer{0, 0};  // where the host has put the pointer (ahead of pump)
     SurfaceId m_grab = 0;
@@ -150,6 +158,7 @@ private:
     std::vector<std::string> m_clipTypes;
     ClipboardProvider m_clipProvider;
     std::map<std::string, std::vector<uint8_t>> m_foreignClipboard;
+    uint64_t m_clipStamp = 0;  // counts the claims, releases and outside copies
     bool m_clipboardManager = false;
 };
 

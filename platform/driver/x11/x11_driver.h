@@ -54,7 +54,9 @@ public:
                         ClipboardProvider provider) override;
     void clipboardRelease() override;
     std::vector<std::string> clipboardTypes() override;
+    uint64_t clipboardStamp() override;
     std::optional<std::vector<uint8_t>> clipboardRead(const std::string& mime) override;
+    std::optional<GlobalBytes> clipboardReadBlock(const std::string& mime) override;
     // The freedesktop hand-off: SAVE_TARGETS of the CLIPBOARD_MANAGER selection, answering
     // the manager's reads of our data until it replies or the limit passes.
     bool clipboardHandOff(std::chrono::milliseconds limit) override;
@@ -87,6 +89,7 @@ public:
 
 private:
     explicit X11Driver(std::unique_ptr<State> state);
+    std::vector<uint32_t> clipboardTargets();
     std::unique_ptr<State> m_state;
 };
 

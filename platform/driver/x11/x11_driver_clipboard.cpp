@@ -7,6 +7,9 @@
 #include "platform/driver/x11/detail/selection_reader.h"
 #include "platform/driver/x11/detail/x11_driver_state.h"
 
+// std
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -60,21 +63,27 @@ void X11Driver::setClipboardIncrThreshold(size_t bytes) {
     m_state->clipboard->setIncrThreshold(bytes);
 }
 
-std::vector<std::string> X11Driver::clipboardTypes() {
+// Every target the clipboard's owner lists, meta targets included; empty when it has none or
+// does not answer.
+std::vector<uint32_t> X11Driver::clipboardTargets() {
     State& s = *m_state;
-    if (s.clipboard->owns())
-        return s.clipboard->types();
-    if (XGetSelectionOwner(s.d, s.atoms->clipboard) == None)
-        return {};
     x11::SelectionData data;
     Time now = x11::serverTime(s.d, s.hidden, s.atoms->timestampProperty);
     if (x11::readSelection(s.d, *s.atoms, s.hidden, s.atoms->clipboard, s.atoms->targets, now,
                            {s.clipboardTimeout, s.typesDeadline}, 64 * 1024,
                            &data) != x11::ReadStatus::Ok)
         return {};
-    x11::Property list{data.type, data.format, std::move(data.bytes)};
+    return x11::items32(x11::Property{data.type, data.format, std::move(data.bytes)});
+}
+
+std::vector<std::string> X11Driver::clipboardTypes() {
+    State& s = *m_state;
+    if (s.clipboard->owns())
+        return s.clipboard->types();
+    if (XGetSelectionOwner(s.d, s.atoms->clipboard) == None)
+        return {};
     std::vector<Atom> offered;
-    for (uint32_t atom : x11::items32(list))
+    for (uint32_t atom : clipboardTargets())
         if (!isMetaTarget(*s.atoms, atom))
             offered.push_back(atom);
     std::vector<std::string> types;
@@ -86,8 +95,12 @@ std::vector<std::string> X11Driver::clipboardTypes() {
 
 std::optional<std::vector<uint8_t>> X11Driver::clipboardRead(const std::string& mime) {
     State& s = *m_state;
-    if (s.clipboard->owns())
-        return s.clipboard->render(mime);
+    if (s.clipboard->owns()) {
+        std::optional<ClipboardBytes> bytes = s.clipboard->render(mime);
+        if (!bytes)
+            return std::nullopt;
+        return std::move(*bytes).toVector();
+    }
     if (mime.empty() || XGetSelectionOwner(s.d, s.atoms->clipboard) == None)
         return std::nullopt;
     x11::SelectionData data;
@@ -98,6 +111,56 @@ std::optional<std::vector<uint8_t>> X11Driver::clipboardRead(const std::string& 
         data.format != 8)
         return std::nullopt;
     return std::move(data.bytes);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+uint64_t X11Driver::clipboardStamp() {
+    State& s = *m_state;
+    // Ours: the claim's own time. Another's: its window and the time it took the selection,
+    // asked for only where its targets list it (some owners answer any target with their data,
+    // which would start a transfer of all of it), else its window alone: each copy of xclip
+    // is a window of its own.
+    if (s.clipboard->owns())
+        return uint64_t(s.clipboard->claimTime());
+    const Window owner = XGetSelectionOwner(s.d, s.atoms->clipboard);
+    if (owner == None)
+        return 0;
+    uint64_t time = 0;
+    const std::vector<uint32_t> targets = clipboardTargets();
+    if (std::find(targets.begin(), targets.end(), uint32_t(s.atoms->timestamp)) != targets.end()) {
+        x11::SelectionData data;
+        Time now = x11::serverTime(s.d, s.hidden, s.atoms->timestampProperty);
+        if (x11::readSelection(s.d, *s.atoms, s.hidden, s.atoms->clipboard, s.atoms->timestamp, now,
+                               {s.clipboardTimeout, s.typesDeadline}, 64,
+                               &data) == x11::ReadStatus::Ok) {
+            std::vector<uint32_t> items =
+                x11::items32(x11::Property{data.type, data.format, std::move(data.bytes)});
+            if (!items.empty())
+                time = items.front();
+        }
+    }
+    return (uint64_t(owner) << 32) | time;
+}
+
+std::optional<GlobalBytes> X11Driver::clipboardReadBlock(const std::string& mime) {
+    State& s = *m_state;
+    if (s.clipboard->owns() || mime.empty())
+        return Driver::clipboardReadBlock(mime);
+    if (XGetSelectionOwner(s.d, s.atoms->clipboard) == None)
+        return std::nullopt;
+    std::optional<GlobalBytes> block;
+    x11::SelectionData data;
+    data.block = &block;
+    Time now = x11::serverTime(s.d, s.hidden, s.atoms->timestampProperty);
+    if (x11::readSelection(s.d, *s.atoms, s.hidden, s.atoms->clipboard, s.atoms->intern(mime), now,
+                           {s.clipboardTimeout, s.readDeadline}, kMaxClipboardBytes,
+                           &data) != x11::ReadStatus::Ok ||
+        data.format != 8)
+        return std::nullopt;
+    return block;
 }
 
 }  // namespace platform

@@ -44,7 +44,7 @@ void SelectionOwner::release() {
     m_provider = nullptr;
 }
 
-std::optional<std::vector<uint8_t>> SelectionOwner::render(const std::string& type) {
+std::optional<ClipboardBytes> SelectionOwner::render(const std::string& type) {
     if (!m_owned || !m_provider || std::find(m_types.begin(), m_types.end(), type) == m_types.end())
         return std::nullopt;
     return m_provider(type);
@@ -130,7 +130,7 @@ bool SelectionOwner::convert(Window requestor, Atom target, Atom property, bool 
         return true;
     }
     std::string name = m_atoms.name(target);
-    std::optional<std::vector<uint8_t>> data = render(name);
+    std::optional<ClipboardBytes> data = render(name);
     if (!data)
         return false;
     // TEXT asks the owner to pick an encoding; ours is UTF-8.

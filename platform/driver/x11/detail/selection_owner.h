@@ -22,8 +22,9 @@ public:
     bool claim(const std::vector<std::string>& types, Driver::ClipboardProvider provider);
     void release();
     bool owns() const { return m_owned; }
+    Time claimTime() const { return m_time; }
     const std::vector<std::string>& types() const { return m_types; }
-    std::optional<std::vector<uint8_t>> render(const std::string& type);
+    std::optional<ClipboardBytes> render(const std::string& type);
 
     // Consumes the event when it belongs to the selection; *lost is set when another client
     // took it from us.
@@ -40,7 +41,7 @@ private:
         Window requestor;
         Atom property;
         Atom type;
-        std::vector<uint8_t> data;
+        ClipboardBytes data;
         size_t sent = 0;
         bool finished = false;  // the empty last piece is written
         Clock::time_point lastActivity;

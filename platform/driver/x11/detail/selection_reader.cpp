@@ -2,6 +2,7 @@
 
 // std
 #include <algorithm>
+#include <cstring>
 
 namespace platform::x11 {
 
@@ -55,6 +56,22 @@ private:
     Window m_requestor;
 };
 
+// Appends to the block, whose size is its room until the read ends; the room doubles, and a
+// large block grows where it is (realloc remaps its pages) instead of being copied.
+bool appendToBlock(std::optional<GlobalBytes>& block, size_t& used, const uint8_t* p, size_t n) {
+    if (!block) {
+        block = GlobalBytes::allocate(std::max<size_t>(n, 64 * 1024), false);
+        if (!block)
+            return false;
+    }
+    if (block->size() - used < n && !block->resize(std::max(used + n, block->size() * 2), false))
+        return false;
+    if (n)
+        std::memcpy(block->data() + used, p, n);
+    used += n;
+    return true;
+}
+
 Clock::time_point nextDeadline(std::chrono::milliseconds wait, Clock::time_point overall) {
     return std::min(Clock::now() + wait, overall);
 }
@@ -63,11 +80,13 @@ ReadStatus readIncr(SelectionTransport& transport, Atom property, std::chrono::m
                     Clock::time_point overall, size_t maxBytes, SelectionData* out) {
     // The size the owner announced is not used: some owners send garbage there.
     out->bytes.clear();
+    size_t nUsed = 0;
     for (;;) {
         if (!transport.waitForNewValue(property, nextDeadline(wait, overall)))
             return ReadStatus::NoReply;
         Property piece;
-        PropertyRead read = transport.take(property, maxBytes - out->bytes.size(), &piece);
+        const size_t nHave = out->block ? nUsed : out->bytes.size();
+        PropertyRead read = transport.take(property, maxBytes - nHave, &piece);
         if (read == PropertyRead::TooLarge)
             return ReadStatus::TooLarge;
         if (read == PropertyRead::Missing)
@@ -75,9 +94,17 @@ ReadStatus readIncr(SelectionTransport& transport, Atom property, std::chrono::m
         if (piece.bytes.empty()) {
             out->type = piece.type;
             out->format = piece.format;
+            if (out->block && !appendToBlock(*out->block, nUsed, nullptr, 0))
+                return ReadStatus::TooLarge;
+            // The room never written to goes back.
+            if (out->block && !(*out->block)->resize(nUsed, false))
+                (*out->block)->shrinkInPlace(nUsed);
             return ReadStatus::Ok;
         }
-        out->bytes.insert(out->bytes.end(), piece.bytes.begin(), piece.bytes.end());
+        if (!out->block)
+            out->bytes.insert(out->bytes.end(), piece.bytes.begin(), piece.bytes.end());
+        else if (!appendToBlock(*out->block, nUsed, piece.bytes.data(), piece.bytes.size()))
+            return ReadStatus::TooLarge;
     }
 }
 
@@ -103,6 +130,10 @@ ReadStatus readSelection(SelectionTransport& transport, Atom selection, Atom tar
         return readIncr(transport, replied, limits.wait, overall, maxBytes, out);
     out->type = first.type;
     out->format = first.format;
+    if (out->block) {
+        *out->block = GlobalBytes::copyOf(first.bytes.data(), first.bytes.size());
+        return *out->block ? ReadStatus::Ok : ReadStatus::TooLarge;
+    }
     out->bytes = std::move(first.bytes);
     return ReadStatus::Ok;
 }

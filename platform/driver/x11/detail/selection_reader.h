@@ -4,6 +4,7 @@
 
 // platform
 #include "platform/driver/x11/detail/x11_connection.h"
+#include "platform/kernel/internal/global_memory_bytes.h"
 
 namespace platform::x11 {
 
@@ -13,6 +14,9 @@ struct SelectionData {
     Atom type = None;
     int format = 0;
     std::vector<uint8_t> bytes;
+    // Where the data goes instead of bytes when set: a block grown in place, so that a large
+    // transfer is never held twice.
+    std::optional<GlobalBytes>* block = nullptr;
 };
 
 // How long a read may take: each wait (for the reply, for every INCR piece) at most `wait`,

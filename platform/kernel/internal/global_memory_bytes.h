@@ -1,6 +1,7 @@
 #pragma once
 // Ownership of global memory blocks for the platform itself: the clipboard takes the bytes of
-// a block handed to it and gives out blocks of its own.
+// a block handed to it and gives out blocks of its own, which a driver reads the host's
+// clipboard into.
 
 // platform
 #include "platform/kernel/win_types.h"

@@ -90,6 +90,7 @@ TEST(ProgramScript, MainMenu) {
                                 {{100, "&abrir.."},
                                  {101, "Guardar"},
                                  {102, "Cerrar"},
+                                 {106, "Volver a cargar"},
                                  kSeparator,
                                  {103, "&imprimir"},
                                  {104, "Configurar Impresora"},

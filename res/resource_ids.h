@@ -9,6 +9,7 @@
 #define IDM_FILE_PRINT 103
 #define IDM_FILE_PRINT_SETUP 104
 #define IDM_FILE_EXIT 105
+#define IDM_FILE_RELOAD 106
 
 // Editar
 #define IDM_EDIT_UNDO 200

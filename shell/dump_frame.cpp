@@ -31,6 +31,7 @@ ON_WM_CLOSE()
 ON_WM_DESTROY()
 ON_COMMAND(IDM_FILE_SAVE, OnFileSave)
 ON_COMMAND(IDM_FILE_CLOSE, OnFileClose)
+ON_COMMAND(IDM_FILE_RELOAD, OnFileReload)
 ON_COMMAND(IDM_FILE_PRINT, OnFilePrint)
 ON_COMMAND(IDM_EDIT_UNDO, OnEditUndo)
 ON_COMMAND(IDM_EDIT_COPY, OnEditCopy)
@@ -109,6 +110,8 @@ int CDumpFrame::OnCreate(CREATESTRUCT*) {
         return -1;
     if (!m_statusLine.CreateLine(this, m_view.m_file.m_lLength, 0))
         return -1;
+    if (m_view.m_readOnly)
+        m_statusLine.SetReadOnly(TRUE);
     return 0;
 }
 

@@ -38,6 +38,7 @@ protected:
     void OnClose();
     void OnDestroy();
     void OnFileClose();
+    void OnFileReload();
     void OnFilePrint();
     void OnFileSave();
     void OnEditUndo();

@@ -286,4 +286,7 @@ void RefreshLayout(CWnd* pDoc) {
     pDoc->MoveWindow(corners[0].x, corners[0].y, corners[1].x - corners[0].x,
                      corners[1].y - corners[0].y, TRUE);
     pDoc->ShowWindow(SW_SHOWNA);
+    // A larger cell or a wider line can leave the caret's line below the window.
+    if (CDumpFrame* pDumpFrame = dynamic_cast<CDumpFrame*>(pDoc))
+        pDumpFrame->m_view.ScrollCaretIntoView();
 }

@@ -69,6 +69,11 @@ public:
     // Drops every pending change and reads the window again from the disk. Should the read
     // fail, the dropped bytes still never come back: the window is loaded afresh later.
     void DiscardChanges();
+    // Reads the file again from its path, as opening it does, after another program changed,
+    // replaced or resized it: the pending changes go, and the identity, the length and the
+    // bytes are the disk's. FALSE with *pError filled when the path cannot be opened, and
+    // FALSE with the cause none when the file is now empty; either way nothing changes.
+    BOOL Reload(BOOL bReadOnly, CFileException* pError);
 
     // Copies lCount bytes from lFirst on into pDest, pending changes applied; what the file no
     // longer has reads as zeros, as it does through GetByte. The read window stays as it is.
@@ -149,6 +154,9 @@ private:
     // written.
     void CheckWritable();
     void WriteBytes(const void* pBytes, LONG lCount);
+    // The stamp as our writes left it: a write that fails (a full disk) may still have set
+    // the file's time, which is no change of another program's.
+    void KeepStampOfOurWrite() { m_stamp = ReadStamp(); }
 
     struct WRITERUN {
         long lOffset;
@@ -173,7 +181,8 @@ private:
     BYTE* m_pBlock;
     BYTE* m_pSpare;
 
-    std::string m_strPath;
-    DiskStamp m_stamp;    // as opened, or as our last write left it
-    DiskStamp m_noticed;  // the last outside state the user was told of
+    std::string m_strPath;   // absolute, for looking at the path again
+    std::string m_strShown;  // as opened: what the user's messages call the file
+    DiskStamp m_stamp;       // as opened, or as our last write left it, failed or not
+    DiskStamp m_noticed;     // the last outside state the user was told of
 };

@@ -55,13 +55,13 @@ void CByteFile::CheckWritable() {
             ShowMessage(MB_ICONEXCLAMATION | MB_OK,
                         "File %s has been changed by another program.\nIts length is now %ld "
                         "bytes; nothing was saved.",
-                        m_strPath.c_str(), m_noticed.lLength);
+                        m_strShown.c_str(), m_noticed.lLength);
             break;
         case DiskChange::Replaced:
             ShowMessage(MB_ICONEXCLAMATION | MB_OK,
                         "File %s has been replaced or deleted by another program.\nNothing was "
                         "saved.",
-                        m_strPath.c_str());
+                        m_strShown.c_str());
             break;
     }
     throw CFileChangedException();
@@ -87,20 +87,22 @@ BOOL CByteFile::NoticeOutsideChange() {
         case DiskChange::Modified:
             ShowMessage(MB_ICONINFORMATION | MB_OK,
                         "File %s has been changed by another program.\nThe bytes shown may "
-                        "differ from those on disk.%s",
-                        m_strPath.c_str(), szHistory);
+                        "differ from those on disk; Archivo, Volver a cargar reads them again.%s",
+                        m_strShown.c_str(), szHistory);
             break;
         case DiskChange::Length:
             ShowMessage(MB_ICONINFORMATION | MB_OK,
                         "File %s has been changed by another program.\nIts length is now %ld "
-                        "bytes; it can no longer be saved.%s",
-                        m_strPath.c_str(), now.lLength, szHistory);
+                        "bytes; it can no longer be saved. Archivo, Volver a cargar reads it "
+                        "again.%s",
+                        m_strShown.c_str(), now.lLength, szHistory);
             break;
         case DiskChange::Replaced:
-            ShowMessage(MB_ICONINFORMATION | MB_OK,
-                        "File %s has been replaced or deleted by another program.\nIt can no "
-                        "longer be saved.%s",
-                        m_strPath.c_str(), szHistory);
+            ShowMessage(
+                MB_ICONINFORMATION | MB_OK,
+                "File %s has been replaced or deleted by another program.\nIt can no "
+                "longer be saved. Archivo, Volver a cargar reads what the name holds now.%s",
+                m_strShown.c_str(), szHistory);
             break;
     }
     return TRUE;

@@ -200,8 +200,13 @@ void CByteFile::OfferRecovery(BOOL bReadOnly, LPCSTR pszName) {
 
 void CByteFile::WriteBlock(const void* pBytes, LONG lCount) {
     CheckWritable();
-    WriteBytes(pBytes, lCount);
-    m_stamp = ReadStamp();
+    try {
+        WriteBytes(pBytes, lCount);
+    } catch (...) {
+        KeepStampOfOurWrite();
+        throw;
+    }
+    KeepStampOfOurWrite();
 }
 
 void CByteFile::WriteBytes(const void* pBytes, LONG lCount) {

@@ -42,7 +42,7 @@ public:
     void CreateViewFont(const LOGFONT* pRequest);
 
     // Where the columns of this file's lines stand in the current radix: wider than the
-    // narrowest line once the last line's offset passes ten digits.
+    // narrowest line once the last line's offset passes nine digits.
     DumpLayout Layout() const;
 
     // The top-left corners of the offset's pair and of its character, when its line is one of
@@ -65,6 +65,9 @@ public:
     // or the character pane; extends the selection while m_extending, else empties it.
     // Scrolls the caret into view and repaints at once. Always TRUE.
     BOOL MoveCaret(long lOffset, int nibble, BOOL hexPane);
+    // Scrolls the caret's line into view, keeping the selection, and repaints at once: after
+    // a new font or radix has laid the view out again.
+    void ScrollCaretIntoView();
     // FALSE for an empty selection, writing nothing; otherwise its first and last byte
     // (inclusive). Either pointer may be null.
     BOOL GetSelection(long* plFirst, long* plLast) const;
@@ -82,6 +85,10 @@ public:
     BOOL SaveFile();
     // Throws the pending changes away once the user agrees.
     void DiscardChanges();
+    // Reads the file again from the disk, after asking whether to drop the pending changes
+    // when there are any: TRUE when it was read. A read-write file that may no longer be
+    // written comes back read-only; a failure is reported and leaves the document as it was.
+    BOOL ReloadFile();
     // Asks whether to save the changes of the file named pszCaption: TRUE when the window
     // may close. A failed save is reported and keeps the window and its changes.
     BOOL QueryClose(LPCSTR pszCaption);

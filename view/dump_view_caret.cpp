@@ -82,6 +82,18 @@ BOOL CDumpView::MoveCaret(long lOffset, int nibble, BOOL hexPane) {
     return TRUE;
 }
 
+void CDumpView::ScrollCaretIntoView() {
+    if (!m_hWnd || m_lines <= 0)
+        return;
+    const long lTop =
+        std::max(std::min(m_topOffset, m_caretOffset), m_caretOffset - long(m_lines) * 16 + 16);
+    DrawCaretCell(FALSE, NULL);
+    // A scroll repaints the caret's cell with the lines; otherwise it is drawn again here.
+    if (!ScrollToOffset(lTop, FALSE))
+        DrawCaretCell(TRUE, NULL);
+    UpdateWindow();
+}
+
 BOOL CDumpView::GetSelection(long* plFirst, long* plLast) const {
     if (m_anchorOffset == m_caretOffset)
         return FALSE;

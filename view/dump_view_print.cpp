@@ -95,7 +95,7 @@ void CDumpView::PrintFile() {
     font.CreateFont(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, FIXED_PITCH, nullptr);
     CFont* pOldFont = pDC->SelectObject(&font);
     try {
-        // The screen's layout: offsets too long for ten digits widen every line alike.
+        // The screen's layout: offsets too long for nine digits widen every line alike.
         PrintLines(pJob, m_file, m_path, Layout(), lStart & ~15L, lEnd);
     } catch (...) {
         pDC->SelectObject(pOldFont);

@@ -20,6 +20,7 @@ struct PendingFault {
     bool armed = false;
     int skip = 0;
     int error = 0;
+    bool touchTime = false;
 };
 
 PendingFault g_faults[kFileCallCount];
@@ -36,7 +37,7 @@ void rearm() {
 
 }  // namespace
 
-int takeFileFault(FileCall call) {
+int takeFileFault(FileCall call, bool* pTouchTime) {
     PendingFault& f = g_faults[call];
     if (!f.armed)
         return 0;
@@ -46,6 +47,8 @@ int takeFileFault(FileCall call) {
     }
     f.armed = false;
     rearm();
+    if (pTouchTime)
+        *pTouchTime = f.touchTime;
     return f.error;
 }
 
@@ -107,10 +110,10 @@ void SetFileWriteDelay(long lMicroseconds) {
     platform::rearm();
 }
 
-void FailFileCall(FileCall call, int nError, int nSkip) {
+void FailFileCall(FileCall call, int nError, int nSkip, bool bTouchTime) {
     if (call < 0 || call >= kFileCallCount)
         return;
-    platform::g_faults[call] = {true, nSkip < 0 ? 0 : nSkip, nError};
+    platform::g_faults[call] = {true, nSkip < 0 ? 0 : nSkip, nError, bTouchTime};
     platform::rearm();
 }
 

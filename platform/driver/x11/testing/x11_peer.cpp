@@ -132,6 +132,34 @@ bool X11Peer::waitUntilIdle(unsigned long window, bool bRepaint, int timeoutMs) 
     return false;
 }
 
+bool X11Peer::windowManagerRoundTrip(int timeoutMs) {
+    Display* d = m_c->display.get();
+    if (XGetSelectionOwner(d, XInternAtom(d, "WM_S0", False)) == None)
+        return true;
+    // The manager handles its events in order: its answer to a window not yet mapped that
+    // asks for its frame's extents comes after everything it was sent before.
+    const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = m_c->window;
+    e.xclient.message_type = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+    e.xclient.format = 32;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &e);
+    XFlush(d);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        XEvent got;
+        if (XCheckTypedWindowEvent(d, m_c->window, PropertyNotify, &got)) {
+            if (got.xproperty.atom == extents && got.xproperty.state == PropertyNewValue)
+                return true;
+            continue;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
 void X11Peer::destroyWindow(unsigned long window) {
     XDestroyWindow(m_c->display.get(), window);
     XSync(m_c->display.get(), False);

@@ -83,7 +83,7 @@ TEST(ProgramScript, RegistersWithoutError) {
     const platform::ResourceSet& resources = programResources();
     EXPECT_EQ(resources.menus.size(), 2u);
     EXPECT_EQ(resources.accelTables.size(), 1u);
-    EXPECT_EQ(resources.dialogs.size(), 8u);
+    EXPECT_EQ(resources.dialogs.size(), 10u);
     EXPECT_EQ(resources.icons.size(), 2u);
 }
 
@@ -134,7 +134,9 @@ TEST(ProgramScript, MainMenu) {
                                 {{300, "&texto??"},
                                  {301, "buscar siguiente\tF3"},
                                  kSeparator,
-                                 {310, "&Ir a...\tCtrl+G"}}},
+                                 {310, "&Ir a...\tCtrl+G"},
+                                 {320, "Buscar t&odo..."},
+                                 {321, "&Reemplazar..."}}},
                                {"Opciones",
                                 {{400, "&Configuracion..."},
                                  {401, "&Fuentes"},

@@ -34,6 +34,8 @@
 #define IDM_SEARCH_FIND 300
 #define IDM_SEARCH_FIND_NEXT 301
 #define IDM_SEARCH_GOTO 310
+#define IDM_SEARCH_FIND_ALL 320
+#define IDM_SEARCH_REPLACE 321
 
 // Opciones
 #define IDM_OPTIONS_SETTINGS 400
@@ -57,6 +59,24 @@
 #define IDC_FIND_UP 104
 #define IDC_FIND_DOWN 105
 #define IDC_FIND_HEX 301
+
+// The find-all and replace dialogs: a pattern (and a replacement) as text and hexadecimal,
+// case, the part of the file searched; the list of matches, the progress of the scan.
+#define IDD_FIND_ALL 1300
+#define IDD_REPLACE 1301
+#define IDC_PATTERN_TEXT 1310
+#define IDC_PATTERN_HEX 1311
+#define IDC_REPLACEMENT_TEXT 1312
+#define IDC_REPLACEMENT_HEX 1313
+#define IDC_PATTERN_MATCH_CASE 1314
+#define IDC_SCOPE_FILE 1315
+#define IDC_SCOPE_SELECTION 1316
+#define IDC_FIND_ALL_COUNT 1320
+#define IDC_FIND_ALL_PROGRESS 1321
+#define IDC_FIND_ALL_LIST 1322
+#define IDC_REPLACE_ONE 1330
+#define IDC_REPLACE_ALL 1331
+#define IDC_REPLACE_PROGRESS 1332
 
 // The options dialog and its radio buttons.
 #define IDD_OPTIONS 200

@@ -60,6 +60,8 @@ protected:
     void OnSearchFind();
     void OnSearchFindNext();
     void OnSearchGoTo();
+    void OnSearchFindAll();
+    void OnSearchReplace();
 
     DECLARE_MESSAGE_MAP()
 

@@ -93,6 +93,10 @@ public:
     // and reloads the window; pending changes inside the span go, since the span now holds
     // what the caller wanted there. The span must lie inside the file.
     void WriteThrough(long lFirst, const BYTE* pBytes, long lCount, BOOL bProtected = TRUE);
+    // The same for nRuns runs of nRun bytes at ascending offsets, pBytes holding nRun bytes a
+    // run: one journal, one commit (a replace all).
+    void WriteThroughRuns(const long* plOffsets, long nRuns, long nRun, const BYTE* pBytes,
+                          BOOL bProtected = TRUE);
     // Makes the span read as pBytes: a byte equal to the one on disk loses its pending change,
     // any other becomes one. This is how a step of the history is taken back or done again.
     void PutBytes(long lFirst, const BYTE* pBytes, long lCount);
@@ -161,6 +165,8 @@ private:
     };
     // The protected write both saving and writing through use: runs in offset order.
     void WriteRuns(const std::vector<WRITERUN>& runs, BOOL bProtected);
+    // A step of one span, taken back or done again.
+    void TakeSpanStep(const CUndoHistory::STEP& step, BOOL bUndo, BOOL bProtected);
     void JournalOldBytes(CJournal& journal, const std::vector<WRITERUN>& runs);
     // Reads the window again in place, pending changes applied; no commit.
     void ReloadWindow();

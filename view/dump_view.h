@@ -4,6 +4,8 @@
 // font (g_cxChar by g_cyChar), never a measured text extent.
 
 // program
+#include "search/byte_pattern.h"
+#include "search/match_list.h"
 #include "store/byte_file.h"
 #include "view/byte_text.h"
 #include "view/dump_line.h"
@@ -26,6 +28,13 @@ constexpr long kMaxTextCopy = 256L << 20;
 // With the clipboard open and the private block just set: offers it to other programs as
 // hexadecimal text too, made each time one asks.
 void OfferAsText(UINT cfBinary);
+
+// The background of the bytes of the matches a find all lists: neither the selection's nor
+// the changed bytes' colour.
+constexpr COLORREF kRgbMatch = RGB(255, 236, 96);
+
+// A replace all that changes more bytes than this is written straight into the file.
+constexpr long kReplaceDirectLimit = 1000000;
 
 class CDumpView : public CWnd {
 public:
@@ -147,6 +156,18 @@ public:
     // The caret onto lCaret's high digit in its pane; with lFirst elsewhere, the bytes from
     // lFirst to lCaret selected.
     void GoTo(long lFirst, long lCaret);
+    // Find all: the dialog that lists every match, marked in the view while it is open.
+    void FindAll();
+    // Replace: the dialog that replaces the current match or every match with bytes of the
+    // same length.
+    void Replace();
+    // Every match of the list replaced, as one edit and one step of the undo history: as
+    // pending changes, or, beyond kReplaceDirectLimit changed bytes and once the user agrees,
+    // written straight into the file through the rollback journal, pending changes saved
+    // first. Refused in a read-only file; failures are reported. FALSE when nothing changed.
+    BOOL ReplaceMatches(const CMatchList& list, const BYTEPATTERN& replacement);
+    // The matches to mark, or null; the list is the caller's until the next call.
+    void ShowMatches(const CMatchList* pMatches);
 
     // Told the caret offset after every caret move; the document window passes it to its
     // status line. The view itself never assumes what its parent is.
@@ -228,9 +249,10 @@ private:
     // Scrolls horizontally so that columns [nFrom, nTo) are in view, the left end first.
     BOOL ScrollColumnsIntoView(int nFrom, int nTo);
     // Draws the built line for lLine at y, with the bytes in [lSelStart, lSelEnd) selected
-    // and, among the others, those with a bit set in wDiffer (bit n for byte n) differing.
+    // and, among the others, those with a bit set in wMatched (bit n for byte n) as listed
+    // matches and those with a bit set in wDiffer differing.
     void DrawLine(CDC& dc, const DumpLayout& layout, int y, const char* szLine, long lLine,
-                  long lSelStart, long lSelEnd, WORD wDiffer);
+                  long lSelStart, long lSelEnd, WORD wDiffer, WORD wMatched);
 
     // The peer takes the same top offset, or the caret's offset.
     void MirrorScroll(BOOL bUpdate);
@@ -243,6 +265,7 @@ private:
     int m_nTypedNibble = 0;
     BOOL m_bTypedHexPane = TRUE;
 
+    const CMatchList* m_pMatches = nullptr;
     CARETMOVEDPROC m_pfnCaretMoved = nullptr;
     void* m_pCaretMovedContext = nullptr;
     BYTESCHANGEDPROC m_pfnBytesChanged = nullptr;

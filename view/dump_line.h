@@ -12,6 +12,8 @@
 class CByteFile;
 
 constexpr int kDumpLineBytes = 16;
+// The bits of an offset that say where in its line it lies.
+constexpr long kDumpLineMask = kDumpLineBytes - 1;
 constexpr int kDumpLineColumns = 76;  // the narrowest line
 constexpr int kHexPaneColumn = 10;
 constexpr int kCharPaneColumn = 60;

@@ -110,8 +110,8 @@ void CDumpView::OnPaint() {
             nFirst = std::max(rcUpdate.top, 0) / g_cyChar;
             nLast = std::min((rcUpdate.bottom - 1) / g_cyChar + 1, m_lines);
         }
-        long lStart = m_topOffset + long(nFirst) * 16;
-        long lEnd = std::min(m_topOffset + long(nLast) * 16, m_file.m_lLength);
+        long lStart = m_topOffset + long(nFirst) * kDumpLineBytes;
+        long lEnd = std::min(m_topOffset + long(nLast) * kDumpLineBytes, m_file.m_lLength);
 
         long lSelStart = 0, lSelEnd = 0;
         if (m_anchorOffset != m_caretOffset) {
@@ -127,9 +127,10 @@ void CDumpView::OnPaint() {
                 if (lOffset >= lEnd)
                     return false;
                 if (matched.empty())
-                    matched.resize(size_t((lEnd - lStart + 15) / 16));
+                    matched.resize(size_t((lEnd - lStart + kDumpLineMask) / kDumpLineBytes));
                 for (long o = std::max(lOffset, lStart); o < std::min(lOffset + n, lEnd); ++o)
-                    matched[size_t((o - lStart) / 16)] |= WORD(1u << ((o - lStart) % 16));
+                    matched[size_t((o - lStart) / kDumpLineBytes)] |=
+                        WORD(1u << ((o - lStart) % kDumpLineBytes));
                 return true;
             });
         }
@@ -137,7 +138,7 @@ void CDumpView::OnPaint() {
         // The radix is read once per paint, as the line layout asks.
         const DumpLayout layout = Layout();
         int y = nFirst * g_cyChar;
-        for (long lLine = lStart; lLine < lEnd; lLine += 16, y += g_cyChar) {
+        for (long lLine = lStart; lLine < lEnd; lLine += kDumpLineBytes, y += g_cyChar) {
             char szLine[kDumpLineMaxColumns + 1];
             WORD wDiffer = 0;
             try {
@@ -149,8 +150,9 @@ void CDumpView::OnPaint() {
                 readError = e;
                 break;
             }
-            DrawLine(dc, layout, y, szLine, lLine, lSelStart, lSelEnd, wDiffer,
-                     matched.empty() ? WORD(0) : matched[size_t((lLine - lStart) / 16)]);
+            DrawLine(
+                dc, layout, y, szLine, lLine, lSelStart, lSelEnd, wDiffer,
+                matched.empty() ? WORD(0) : matched[size_t((lLine - lStart) / kDumpLineBytes)]);
         }
 
         if (!readError) {

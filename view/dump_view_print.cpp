@@ -96,7 +96,7 @@ void CDumpView::PrintFile() {
     CFont* pOldFont = pDC->SelectObject(&font);
     try {
         // The screen's layout: offsets too long for nine digits widen every line alike.
-        PrintLines(pJob, m_file, m_path, Layout(), lStart & ~15L, lEnd);
+        PrintLines(pJob, m_file, m_path, Layout(), lStart & ~kDumpLineMask, lEnd);
     } catch (...) {
         pDC->SelectObject(pOldFont);
         pJob->EndJob();

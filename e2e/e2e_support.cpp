@@ -55,8 +55,16 @@ std::string randomBytes(size_t n, unsigned seed) {
 
 ChildProcess launch(const XvfbSession& xvfb, const std::vector<std::string>& argv,
                     const Environment& env) {
-    // The program runs at the scale its test asks for, whatever the runner's own session uses.
-    std::vector<std::string> full{"env", "-u", "BYTELOOM_SCALE", "-u", "GDK_SCALE"};
+    // The program runs at the scale its test asks for, whatever the runner's own session uses,
+    // and keeps its save journals and undo spill files in the session's folder, never in the
+    // runner's own (a test may set its own folders after these).
+    std::vector<std::string> full{"env",
+                                  "-u",
+                                  "BYTELOOM_SCALE",
+                                  "-u",
+                                  "GDK_SCALE",
+                                  "XDG_STATE_HOME=" + xvfb.tempDir() + "/state",
+                                  "XDG_CACHE_HOME=" + xvfb.tempDir() + "/cache"};
     for (const auto& [name, value] : env) full.push_back(name + "=" + value);
     full.insert(full.end(), argv.begin(), argv.end());
     return ChildProcess::start(full, xvfb.display());

@@ -79,8 +79,8 @@ protected:
         EXPECT_TRUE(eventually(
             [&] {
                 std::vector<uint32_t> p = onScreen(frame, width, height);
-                return !p.empty() && std::all_of(p.begin(), p.end(),
-                                                 [](uint32_t c) { return c == 0xFF00FF; });
+                return !p.empty() &&
+                       std::all_of(p.begin(), p.end(), [](uint32_t c) { return c == 0xFF00FF; });
             },
             5000))
             << "the cover never showed";
@@ -99,8 +99,7 @@ TEST_F(PasteWaitE2eTest, EscapeEndsATricklingPasteWhileTheWindowKeepsPainting) {
 
     X11Peer owner(m_xvfb->display());
     ASSERT_TRUE(owner.ok());
-    std::jthread serving(
-        [&] { owner.serveClipboardAs(X11Peer::HostileOwner::TrickleText, 8000); });
+    std::jthread serving([&] { owner.serveClipboardAs(X11Peer::HostileOwner::TrickleText, 8000); });
     ASSERT_TRUE(eventually([&] { return m_peer->clipboardOwner() == owner.window(); }, 5000));
     constexpr int kWidth = 300, kHeight = 150;
     const std::vector<uint32_t> shown = onScreen(frame, kWidth, kHeight);
@@ -111,8 +110,7 @@ TEST_F(PasteWaitE2eTest, EscapeEndsATricklingPasteWhileTheWindowKeepsPainting) {
         << "the paste never began to read";
     // While the paste waits, what another window uncovers is put back.
     coverAndUncover(frame, kWidth, kHeight);
-    EXPECT_TRUE(
-        eventually([&] { return onScreen(frame, kWidth, kHeight) == shown; }, 5000))
+    EXPECT_TRUE(eventually([&] { return onScreen(frame, kWidth, kHeight) == shown; }, 5000))
         << "the window was not painted while the paste waited";
     EXPECT_EQ(boxes(), 0u) << "the paste ended before Escape";
 
@@ -156,8 +154,7 @@ TEST_F(PasteWaitE2eTest, AnEndlessOwnerIsCutOffPastWhatTheFileCanTake) {
         30000))
         << "the program did not come back from the paste";
     const long long served = owner.bytesServed();
-    std::printf("served %lld bytes for a file that takes %lld from the caret\n", served,
-                kLength);
+    std::printf("served %lld bytes for a file that takes %lld from the caret\n", served, kLength);
     EXPECT_GT(served, kLength) << "the owner was not read at all";
     EXPECT_LT(served, kLength + (64LL << 20));
 }

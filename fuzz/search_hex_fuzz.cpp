@@ -3,9 +3,11 @@
 // limit, deletions, caret moves), each followed by what the field's update notification does:
 // the corrector's passes, then the conversion. After every edit: at most 256 bytes, the
 // corrected text needs no further correction, every full pair in it is its byte's form, and
-// the text form has one character per byte.
+// the text form has one character per byte. The same edits run again in the find-all field,
+// which also takes "??" for any byte: there the pattern's form must give the text back.
 
 // program
+#include "search/byte_pattern.h"
 #include "search/hex_field.h"
 
 // std
@@ -37,9 +39,25 @@ std::string Incoming(const std::string& s, size_t nRoom) {
     return out;
 }
 
-}  // namespace
+void CheckPattern(const std::string& field) {
+    const BYTEPATTERN pattern = HexToPattern(field.c_str());
+    Check(pattern.nCount == (field.empty() ? 0 : int((field.size() - 1) / 3 + 1)));
+    char szHex[3 * kMaxSearchBytes + 1];
+    PatternToHex(pattern, szHex);
+    for (int k = 0; k < pattern.nCount; ++k) {
+        const size_t at = size_t(3 * k);
+        Check(pattern.wild[k] == (field[at] == '?'));
+        if (at + 1 < field.size())
+            Check(field.compare(at, 2, szHex + at, 2) == 0);
+        else
+            Check(pattern.wild[k] || (pattern.bytes[k] < 16 && szHex[at + 1] == field[at]));
+    }
+    char szText[kMaxSearchBytes + 1];
+    PatternToText(pattern, szText);
+    Check(std::strlen(szText) == size_t(pattern.nCount));
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void Run(const uint8_t* data, size_t size, BOOL bWildcards) {
     FuzzedDataProvider in(data, size);
     std::string field;
     long lCaret = 0;
@@ -72,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The field hands over at most 1023 characters.
         std::string text = field.substr(0, 1023);
         int nBeeps = 0;
-        CorrectHexText(text, lCaret, &nBeeps);
+        CorrectHexText(text, lCaret, &nBeeps, bWildcards);
         field = text;
         Check(lCaret >= 0 && lCaret <= long(field.size()));
         Check(field.size() <= size_t(kHexFieldLimit));
@@ -80,7 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string again = field;
         long lIgnored = 0;
         BOOL bBeep = FALSE;
-        Check(!CorrectHexPass(again, lIgnored, &bBeep) && again == field);
+        Check(!CorrectHexPass(again, lIgnored, &bBeep, bWildcards) && again == field);
+        if (bWildcards) {
+            CheckPattern(field);
+            continue;
+        }
 
         BYTE bytes[kMaxSearchBytes + 1];
         bytes[kMaxSearchBytes] = 0xA5;
@@ -101,5 +123,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         BytesToText(bytes, nCount, szText);
         Check(std::strlen(szText) == size_t(nCount));
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Run(data, size, FALSE);
+    Run(data, size, TRUE);
     return 0;
 }

@@ -28,10 +28,12 @@ const platform::ResourceSet& programResources() {
     return platform::registeredResources();
 }
 
-// A popup and its items; an item with id 0 and no text is a separator.
+// A popup and its items; an item with id 0 and no text is a separator, one with id 0 and
+// items of its own a submenu.
 struct Item {
     WORD id;
     const char* text;
+    std::vector<Item> submenu = {};
 };
 struct Popup {
     const char* text;
@@ -52,6 +54,17 @@ void expectMenu(const char* name, const std::vector<Popup>& popups) {
             const platform::MenuItem& item = popup.children[i];
             const Item& want = popups[p].items[i];
             SCOPED_TRACE("item " + std::to_string(i));
+            if (!want.submenu.empty()) {
+                EXPECT_EQ(item.text, want.text);
+                EXPECT_EQ(item.flags, UINT(MF_POPUP));
+                ASSERT_EQ(item.children.size(), want.submenu.size());
+                for (size_t k = 0; k < want.submenu.size(); ++k) {
+                    EXPECT_EQ(item.children[k].id, want.submenu[k].id);
+                    EXPECT_EQ(item.children[k].text, want.submenu[k].text);
+                    EXPECT_EQ(item.children[k].flags, UINT(MF_STRING));
+                }
+                continue;
+            }
             if (want.id == 0) {
                 EXPECT_EQ(item.flags, UINT(MF_SEPARATOR));
                 continue;
@@ -70,7 +83,7 @@ TEST(ProgramScript, RegistersWithoutError) {
     const platform::ResourceSet& resources = programResources();
     EXPECT_EQ(resources.menus.size(), 2u);
     EXPECT_EQ(resources.accelTables.size(), 1u);
-    EXPECT_EQ(resources.dialogs.size(), 6u);
+    EXPECT_EQ(resources.dialogs.size(), 10u);
     EXPECT_EQ(resources.icons.size(), 2u);
 }
 
@@ -89,7 +102,9 @@ TEST(ProgramScript, MainMenu) {
                                {"&Archivo",
                                 {{100, "&abrir.."},
                                  {101, "Guardar"},
+                                 {110, "Guardar seleccion c&omo..."},
                                  {102, "Cerrar"},
+                                 {106, "Volver a cargar"},
                                  kSeparator,
                                  {103, "&imprimir"},
                                  {104, "Configurar Impresora"},
@@ -101,14 +116,27 @@ TEST(ProgramScript, MainMenu) {
                                  {211, "&Rehacer\tCtrl+Y"},
                                  kSeparator,
                                  {201, "Copiar\tCtrl+C"},
+                                 {0,
+                                  "Copiar c&omo",
+                                  {{220, "Texto &hexadecimal"},
+                                   {221, "Hexadecimal &sin espacios"},
+                                   {222, "Matriz &C"},
+                                   {223, "&Base64"},
+                                   {224, "Cadena con &escapes"},
+                                   {225, "C&aracteres"}}},
                                  {202, "&Pegar\tCtrl+V"},
+                                 {230, "Pegar desde texto he&xadecimal"},
                                  kSeparator,
-                                 {203, "&seleccionar todo"}}},
+                                 {203, "&seleccionar todo"},
+                                 {232, "Re&llenar..."},
+                                 {231, "Suma de con&trol..."}}},
                                {"&buscar",
                                 {{300, "&texto??"},
                                  {301, "buscar siguiente\tF3"},
                                  kSeparator,
-                                 {310, "&Ir a...\tCtrl+G"}}},
+                                 {310, "&Ir a...\tCtrl+G"},
+                                 {320, "Buscar t&odo..."},
+                                 {321, "&Reemplazar..."}}},
                                {"Opciones",
                                 {{400, "&Configuracion..."},
                                  {401, "&Fuentes"},

@@ -38,7 +38,7 @@ void BytesToHex(const BYTE* pBytes, int nCount, char* szHex) {
     szHex[3 * nCount] = '\0';
 }
 
-BOOL CorrectHexPass(std::string& text, long& lCaret, BOOL* pbBeep) {
+BOOL CorrectHexPass(std::string& text, long& lCaret, BOOL* pbBeep, BOOL bWildcards) {
     BOOL bChanged = FALSE;
     *pbBeep = FALSE;
     size_t j = 0;
@@ -55,9 +55,13 @@ BOOL CorrectHexPass(std::string& text, long& lCaret, BOOL* pbBeep) {
             ++j;
             continue;
         }
-        if (IsHexDigit(c)) {
-            ++j;
-            continue;
+        const bool bWild = bWildcards && c == '?';
+        if (IsHexDigit(c) || bWild) {
+            // The second character of a group is a wildcard exactly when the first one is.
+            if (!bWildcards || j % 3 == 0 || (text[j - 1] == '?') == bWild) {
+                ++j;
+                continue;
+            }
         }
         const size_t n = CharLength(text, j);
         text.erase(j, n);
@@ -75,13 +79,13 @@ BOOL CorrectHexPass(std::string& text, long& lCaret, BOOL* pbBeep) {
     return bChanged;
 }
 
-BOOL CorrectHexText(std::string& text, long& lCaret, int* pnBeeps) {
+BOOL CorrectHexText(std::string& text, long& lCaret, int* pnBeeps, BOOL bWildcards) {
     BOOL bChanged = FALSE;
     *pnBeeps = 0;
     long lIgnored = 0;
     for (long* pCaret = &lCaret;; pCaret = &lIgnored) {
         BOOL bBeep;
-        BOOL bPass = CorrectHexPass(text, *pCaret, &bBeep);
+        BOOL bPass = CorrectHexPass(text, *pCaret, &bBeep, bWildcards);
         if (bBeep)
             ++*pnBeeps;
         if (text.size() > size_t(kHexFieldLimit)) {

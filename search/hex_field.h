@@ -24,14 +24,15 @@ void BytesToHex(const BYTE* pBytes, int nCount, char* szHex);
 // beep, which ends the pass. lCaret follows the characters it stands after. TRUE when the text
 // changed; *pbBeep tells whether the pass ended with a beep. A pass that does not beep
 // leaves a text that needs no further correction. A character from 0x80 up is the
-// whole UTF-8 sequence the field holds for it.
-BOOL CorrectHexPass(std::string& text, long& lCaret, BOOL* pbBeep);
+// whole UTF-8 sequence the field holds for it. With bWildcards a group may also be "?" or
+// "??"; a '?' beside a digit in one group is a wrong character.
+BOOL CorrectHexPass(std::string& text, long& lCaret, BOOL* pbBeep, BOOL bWildcards = FALSE);
 
 // Passes until one finds nothing to change, as the field's notification of each rewrite runs
 // the next; the caret follows the first pass only, since the first writer places it last. A
 // text longer than kHexFieldLimit is cut there. Gives the number of beeps; TRUE when the text
 // changed.
-BOOL CorrectHexText(std::string& text, long& lCaret, int* pnBeeps);
+BOOL CorrectHexText(std::string& text, long& lCaret, int* pnBeeps, BOOL bWildcards = FALSE);
 
 // The bytes of a corrected text: one per group of one or two digits, at most
 // kMaxSearchBytes.

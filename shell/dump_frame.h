@@ -38,6 +38,7 @@ protected:
     void OnClose();
     void OnDestroy();
     void OnFileClose();
+    void OnFileReload();
     void OnFilePrint();
     void OnFileSave();
     void OnEditUndo();
@@ -46,9 +47,21 @@ protected:
     void OnEditRedo();
     void OnEditCopy();
     void OnEditPaste();
+    void OnFileSaveSelection();
+    void OnEditCopyAsHex();
+    void OnEditCopyAsHexCompact();
+    void OnEditCopyAsCArray();
+    void OnEditCopyAsBase64();
+    void OnEditCopyAsEscaped();
+    void OnEditCopyAsCharacters();
+    void OnEditPasteHex();
+    void OnEditChecksum();
+    void OnEditFill();
     void OnSearchFind();
     void OnSearchFindNext();
     void OnSearchGoTo();
+    void OnSearchFindAll();
+    void OnSearchReplace();
 
     DECLARE_MESSAGE_MAP()
 

@@ -1,6 +1,10 @@
-// Closing a document window: the changed-file prompt, and destruction through the MDI client.
+// Closing a document window: the changed-file prompt, and destruction through the MDI client;
+// reading its file again from the disk.
 
 #include "shell/dump_frame.h"
+
+// program
+#include "shell/editor_frame.h"
 
 BOOL CDumpFrame::QueryCloseDocument() {
     char szTitle[128];
@@ -19,4 +23,14 @@ void CDumpFrame::OnClose() {
 
 void CDumpFrame::OnFileClose() {
     OnClose();
+}
+
+void CDumpFrame::OnFileReload() {
+    if (!m_view.ReloadFile())
+        return;
+    m_statusLine.SetLength(m_view.m_file.m_lLength);
+    m_statusLine.SetReadOnly(m_view.m_readOnly);
+    // The length decides the view's scroll range and the width of its lines.
+    RefreshLayout(this);
+    m_view.MoveCaret(m_view.m_caretOffset, m_view.m_nibble, m_view.m_hexPane);
 }

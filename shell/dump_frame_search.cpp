@@ -1,4 +1,5 @@
-// The document window's find, find next and go to, which its view carries out.
+// The document window's find, find next, go to, find all and replace, which its view
+// carries out.
 
 #include "shell/dump_frame.h"
 
@@ -12,4 +13,12 @@ void CDumpFrame::OnSearchFindNext() {
 
 void CDumpFrame::OnSearchGoTo() {
     m_view.GoToOffset();
+}
+
+void CDumpFrame::OnSearchFindAll() {
+    m_view.FindAll();
+}
+
+void CDumpFrame::OnSearchReplace() {
+    m_view.Replace();
 }

@@ -126,6 +126,12 @@ void CEditorFrame::OnInitMenu(HMENU hMenu) {
     const bool bPaste = (g_cfBinary && ::IsClipboardFormatAvailable(g_cfBinary)) ||
                         ::IsClipboardFormatAvailable(CF_TEXT);
     ::EnableMenuItem(hMenu, IDM_EDIT_PASTE, MF_BYCOMMAND | (bPaste ? MF_ENABLED : MF_GRAYED));
+    ::EnableMenuItem(hMenu, IDM_FILE_SAVE_SELECTION, MF_BYCOMMAND | nSelection);
+    for (UINT id = IDM_EDIT_COPY_AS_HEX; id <= IDM_EDIT_COPY_AS_CHARACTERS; ++id)
+        ::EnableMenuItem(hMenu, id, MF_BYCOMMAND | nSelection);
+    ::EnableMenuItem(hMenu, IDM_EDIT_FILL, MF_BYCOMMAND | nSelection);
+    const bool bText = ::IsClipboardFormatAvailable(CF_TEXT);
+    ::EnableMenuItem(hMenu, IDM_EDIT_PASTE_HEX, MF_BYCOMMAND | (bText ? MF_ENABLED : MF_GRAYED));
     ::EnableMenuItem(hMenu, IDM_WINDOW_END_COMPARE,
                      MF_BYCOMMAND | (CCompareSession::Current() ? MF_ENABLED : MF_GRAYED));
 }
@@ -286,4 +292,7 @@ void RefreshLayout(CWnd* pDoc) {
     pDoc->MoveWindow(corners[0].x, corners[0].y, corners[1].x - corners[0].x,
                      corners[1].y - corners[0].y, TRUE);
     pDoc->ShowWindow(SW_SHOWNA);
+    // A larger cell or a wider line can leave the caret's line below the window.
+    if (CDumpFrame* pDumpFrame = dynamic_cast<CDumpFrame*>(pDoc))
+        pDumpFrame->m_view.ScrollCaretIntoView();
 }

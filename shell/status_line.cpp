@@ -43,7 +43,7 @@ BOOL CStatusLine::CreateLine(CWnd* pParent, long lLength, long lOffset) {
 void CStatusLine::SetLength(long lLength) {
     int nLength = wsprintf_n(m_szText, sizeof m_szText, "File length: %-8ld", lLength);
     wsprintf_n(m_szText + nLength, sizeof m_szText - size_t(nLength), "  ");
-    m_nOffsetField = nLength <= kOffsetField ? kOffsetField : nLength + 1;
+    m_nOffsetField = nLength < kOffsetField ? kOffsetField : nLength + 1;
     Repaint();
 }
 
@@ -54,6 +54,11 @@ void CStatusLine::SetOffset(long lOffset) {
                                         "Offset dec: %-8ld  hex: %-8lX", lOffset, lOffset);
     if (m_szDifferences[0] != '\0')
         wsprintf_n(m_szText + n, sizeof m_szText - size_t(n), "  %s", m_szDifferences);
+    Repaint();
+}
+
+void CStatusLine::SetReadOnly(BOOL bReadOnly) {
+    m_bReadOnly = bReadOnly ? TRUE : FALSE;
     Repaint();
 }
 
@@ -134,6 +139,16 @@ void CStatusLine::OnPaint() {
     dc.SetBkColor(GetSysColor(COLOR_BTNFACE));
     CFont* pOldFont = dc.SelectObject(&g_fontStatus);
     dc.ExtTextOut(0, 0, ETO_OPAQUE, &rcClient, m_szText, UINT(lstrlen(m_szText)), nullptr);
+    if (m_bReadOnly) {
+        // Only where it leaves the offsets whole, a blank's width after them.
+        const int nMark = lstrlen(kReadOnlyMark);
+        const CSize mark = dc.GetTextExtent(kReadOnlyMark, nMark);
+        const CSize text = dc.GetTextExtent(m_szText, lstrlen(m_szText));
+        const CSize blank = dc.GetTextExtent(" ", 1);
+        const int x = rcClient.right - mark.cx;
+        if (x >= text.cx + blank.cx)
+            dc.TextOut(x, 0, kReadOnlyMark, nMark);
+    }
     if (pOldFont)
         dc.SelectObject(pOldFont);
 }

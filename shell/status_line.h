@@ -21,6 +21,10 @@ public:
     // Each repaints the line at once.
     void SetLength(long lLength);
     void SetOffset(long lOffset);
+    // A document opened read-only says so at the right end of the line ("Solo lectura").
+    void SetReadOnly(BOOL bReadOnly);
+    BOOL IsReadOnlyShown() const { return m_bReadOnly; }
+    static constexpr const char* kReadOnlyMark = "Solo lectura";
     // While the file is compared with another: the bytes and runs that differ, after the
     // offset; nPercent below 100 while the count goes on. ClearDifferences takes them away.
     void SetDifferences(long lBytes, long lRuns, int nPercent);
@@ -29,11 +33,12 @@ public:
     void ClearDifferences();
 
     // The length field from position 0, the offset field from kOffsetField; the offset field
-    // overwrites the length field's end, so a length of nine or ten digits loses a blank. A
-    // longer length would lose digits: the offset field then starts one blank after it.
+    // overwrites the length field's end, so a length of nine digits loses a blank. A longer
+    // length would touch it or lose digits: the offset field then starts one blank after it.
     static constexpr int kOffsetField = 23;
     char m_szText[256];
     int m_nOffsetField;
+    BOOL m_bReadOnly = FALSE;
     long m_lOffset = 0;
     char m_szDifferences[96] = {};
 

@@ -120,14 +120,14 @@ TEST_F(StatusLineTest, NineDigitLengthLosesTheSecondBlank) {
     EXPECT_EQ(Text(), "File length: 99999999  Offset dec: 16        hex: 10      ");
 }
 
-TEST_F(StatusLineTest, ALengthPastTenDigitsKeepsEveryDigitAndOneBlank) {
+TEST_F(StatusLineTest, ALengthPastNineDigitsKeepsEveryDigitAndOneBlank) {
     struct Row {
         const char* name;
         long lLength;
         const char* szLengthField;  // up to where the offset field starts
     };
     const Row rows[] = {
-        {"ten digits fill the field", 1073741824L, "File length: 1073741824"},
+        {"ten digits", 1073741824L, "File length: 1073741824 "},
         {"ten gib", 10737418240L, "File length: 10737418240 "},
         {"one tib", 1L << 40, "File length: 1099511627776 "},
         {"the largest file", 0x7FFFFFFFFFFFFFFFL, "File length: 9223372036854775807 "},

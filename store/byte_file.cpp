@@ -69,6 +69,7 @@ BOOL CByteFile::Open(LPCSTR pszPathName, UINT nOpenFlags, CFileException* pError
     m_lWindowStart = 0;
     m_lLength = GetLength();
     m_strPath = AbsolutePath(pszPathName);
+    m_strShown = pszPathName;
     m_stamp = ReadStamp();
     m_noticed = m_stamp;
     // Other editors that look see the file is in use; another program's exclusive lock keeps
@@ -195,4 +196,32 @@ void CByteFile::DiscardChanges() {
     m_changes.RemoveAll();
     m_posChange = NULL;
     Flush();
+}
+
+BOOL CByteFile::Reload(BOOL bReadOnly, CFileException* pError) {
+    // Asked for the disk's version, the user hears why there is none: what another program
+    // did needs no word of its own afterwards.
+    m_noticed = ReadStamp();
+    CFile fresh;
+    if (!fresh.Open(m_strPath.c_str(), bReadOnly ? CFile::modeRead : CFile::modeReadWrite, pError))
+        return FALSE;
+    const long lLength = FileLength(fresh.m_hFile);
+    if (lLength <= 0) {
+        if (pError) {
+            pError->m_cause = lLength == 0 ? CFileException::none : CFileException::generic;
+            pError->m_lOsError = lLength == 0 ? -1 : errno;
+        }
+        return FALSE;
+    }
+    // The old handle goes with fresh; the window is read on the next GetByte.
+    std::swap(m_hFile, fresh.m_hFile);
+    m_changes.RemoveAll();
+    m_posChange = NULL;
+    // Its steps' old bytes are those of the file as it was.
+    m_history.Clear();
+    m_lLength = lLength;
+    m_lWindowStart = kNoWindow;
+    m_stamp = ReadStamp();
+    m_noticed = m_stamp;
+    return TRUE;
 }

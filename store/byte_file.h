@@ -70,6 +70,11 @@ public:
     // Drops every pending change and reads the window again from the disk. Should the read
     // fail, the dropped bytes still never come back: the window is loaded afresh later.
     void DiscardChanges();
+    // Reads the file again from its path, as opening it does, after another program changed,
+    // replaced or resized it: the pending changes go, and the identity, the length and the
+    // bytes are the disk's. FALSE with *pError filled when the path cannot be opened, and
+    // FALSE with the cause none when the file is now empty; either way nothing changes.
+    BOOL Reload(BOOL bReadOnly, CFileException* pError);
 
     // Copies lCount bytes from lFirst on into pDest, pending changes applied. The read window
     // stays as it is. Bytes that another program cut off the file are never invented here:
@@ -94,6 +99,10 @@ public:
     // and reloads the window; pending changes inside the span go, since the span now holds
     // what the caller wanted there. The span must lie inside the file.
     void WriteThrough(long lFirst, const BYTE* pBytes, long lCount, BOOL bProtected = TRUE);
+    // The same for nRuns runs of nRun bytes at ascending offsets, pBytes holding nRun bytes a
+    // run: one journal, one commit (a replace all).
+    void WriteThroughRuns(const long* plOffsets, long nRuns, long nRun, const BYTE* pBytes,
+                          BOOL bProtected = TRUE);
     // Makes the span read as pBytes: a byte equal to the one on disk loses its pending change,
     // any other becomes one. This is how a step of the history is taken back or done again.
     void PutBytes(long lFirst, const BYTE* pBytes, long lCount);
@@ -173,6 +182,9 @@ private:
         CByteFile& m_file;
     };
     void WriteBytes(const void* pBytes, LONG lCount);
+    // The stamp as our writes left it: a write that fails (a full disk) may still have set
+    // the file's time, which is no change of another program's.
+    void KeepStampOfOurWrite() { m_stamp = ReadStamp(); }
 
     struct WRITERUN {
         long lOffset;
@@ -181,6 +193,8 @@ private:
     };
     // The protected write both saving and writing through use: runs in offset order.
     void WriteRuns(const std::vector<WRITERUN>& runs, BOOL bProtected);
+    // A step of one span, taken back or done again.
+    void TakeSpanStep(const CUndoHistory::STEP& step, BOOL bUndo, BOOL bProtected);
     // Raises CFileChangedException, untold, when the file no longer has all the old bytes.
     void JournalOldBytes(CJournal& journal, const std::vector<WRITERUN>& runs);
     // After a failed or refused write: the journal's old bytes back into the file and the
@@ -201,8 +215,9 @@ private:
     BYTE* m_pBlock;
     BYTE* m_pSpare;
 
-    std::string m_strPath;
-    DiskStamp m_stamp;             // as opened, or as our last write left it
+    std::string m_strPath;         // absolute, for looking at the path again
+    std::string m_strShown;        // as opened: what the user's messages call the file
+    DiskStamp m_stamp;             // as opened, or as our last write left it, failed or not
     DiskStamp m_noticed;           // the last outside state the user was told of
     BOOL m_bLocking = FALSE;       // open for writing: we hold our advisory locks
     BOOL m_bLockAccepted = FALSE;  // the user chose to write despite another program's lock

@@ -51,7 +51,7 @@ void CByteFile::CheckWritable() {
         if (ShowMessage(MB_ICONQUESTION | MB_YESNO,
                         "File %s is locked by another program; saving may disturb it. "
                         "Save anyway?",
-                        m_strPath.c_str()) != IDYES)
+                        m_strShown.c_str()) != IDYES)
             throw CFileChangedException();
         m_bLockAccepted = TRUE;
     }
@@ -78,13 +78,13 @@ void CByteFile::RefuseWrite(DiskChange change, LPCSTR pszJournal) {
             ShowMessage(MB_ICONEXCLAMATION | MB_OK,
                         "File %s has been changed by another program.\nIts length is now %ld "
                         "bytes; nothing was saved.%s",
-                        m_strPath.c_str(), m_noticed.lLength, strKept.c_str());
+                        m_strShown.c_str(), m_noticed.lLength, strKept.c_str());
             break;
         case DiskChange::Replaced:
             ShowMessage(MB_ICONEXCLAMATION | MB_OK,
                         "File %s has been replaced or deleted by another program.\nNothing was "
                         "saved.%s",
-                        m_strPath.c_str(), strKept.c_str());
+                        m_strShown.c_str(), strKept.c_str());
             break;
     }
     throw CFileChangedException();
@@ -136,20 +136,22 @@ void CByteFile::ShowOutsideChange(DiskChange change, long lLengthNow) {
         case DiskChange::Modified:
             ShowMessage(MB_ICONINFORMATION | MB_OK,
                         "File %s has been changed by another program.\nThe bytes shown may "
-                        "differ from those on disk.%s",
-                        m_strPath.c_str(), szHistory);
+                        "differ from those on disk; Archivo, Volver a cargar reads them again.%s",
+                        m_strShown.c_str(), szHistory);
             break;
         case DiskChange::Length:
             ShowMessage(MB_ICONINFORMATION | MB_OK,
                         "File %s has been changed by another program.\nIts length is now %ld "
-                        "bytes; it can no longer be saved.%s",
-                        m_strPath.c_str(), lLengthNow, szHistory);
+                        "bytes; it can no longer be saved. Archivo, Volver a cargar reads it "
+                        "again.%s",
+                        m_strShown.c_str(), lLengthNow, szHistory);
             break;
         case DiskChange::Replaced:
-            ShowMessage(MB_ICONINFORMATION | MB_OK,
-                        "File %s has been replaced or deleted by another program.\nIt can no "
-                        "longer be saved.%s",
-                        m_strPath.c_str(), szHistory);
+            ShowMessage(
+                MB_ICONINFORMATION | MB_OK,
+                "File %s has been replaced or deleted by another program.\nIt can no "
+                "longer be saved. Archivo, Volver a cargar reads what the name holds now.%s",
+                m_strShown.c_str(), szHistory);
             break;
     }
 }

@@ -4,6 +4,7 @@
 #include "store/file_changed_exception.h"
 
 // platform
+#include "platform/kernel/file_faults.h"
 #include "platform/testing/session.h"
 
 // std
@@ -323,6 +324,60 @@ TEST_F(ByteFileDiskTest, OurLockIsSharedWithReadersAndOurOtherWindows) {
     CByteFile reader;
     ASSERT_TRUE(reader.Open(m_path.c_str(), CFile::modeRead));
     EXPECT_TRUE(tryLock(LOCK_EX));
+}
+
+}  // namespace
+
+namespace {
+
+// A write that a full disk stops may still set the file's time: that is our own write, so
+// neither the next look nor coming back to the window tells of another program. Saving and
+// a block written through.
+TEST_F(ByteFileDiskTest, AFailedWriteThatTouchedTheTimeIsNoOutsideChange) {
+    struct Row {
+        const char* name;
+        FileCall call;
+        bool bBlock;
+    };
+    for (const Row& r : {Row{"save", kFileWrite, false}, Row{"block", kFileWrite, true}}) {
+        SCOPED_TRACE(r.name);
+        OpenWithChanges(std::string("full-") + r.name);
+        FailFileCall(r.call, ENOSPC, 0, true);
+        int nCause = -1;
+        try {
+            if (r.bBlock) {
+                BYTE block[2] = {7, 8};
+                m_pFile->Seek(30, CFile::begin);
+                m_pFile->WriteBlock(block, 2);
+            } else {
+                m_pFile->SaveChanges();
+            }
+        } catch (const CFileException& e) {
+            nCause = e.m_cause;
+        }
+        ClearFileFaults();
+        EXPECT_EQ(nCause, CFileException::diskFull);
+        EXPECT_EQ(m_pFile->GetChangeCount(), 2);
+        EXPECT_EQ(m_pFile->CompareWithDisk(TRUE), CByteFile::DiskChange::None);
+        EXPECT_FALSE(m_pFile->NoticeOutsideChange());
+        EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+    }
+}
+
+// The file is named as it was opened in every message about it.
+TEST_F(ByteFileDiskTest, MessagesNameTheFileAsItWasOpened) {
+    char szOld[4096];
+    ASSERT_NE(::getcwd(szOld, sizeof szOld), nullptr);
+    ASSERT_EQ(::chdir(m_dir.Path().c_str()), 0);
+    CByteFile file;
+    const bool bOpened = file.Open("data", CFile::modeReadWrite);
+    ASSERT_EQ(::chdir(szOld), 0);
+    ASSERT_TRUE(bOpened);
+    ASSERT_EQ(::truncate(m_path.c_str(), 50000), 0);
+    EXPECT_TRUE(file.NoticeOutsideChange());
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].rfind("File data has been changed by another program.", 0), 0u)
+        << m_boxes[0];
 }
 
 }  // namespace

@@ -76,6 +76,24 @@ void CByteFile::WriteThrough(long lFirst, const BYTE* pBytes, long lCount, BOOL 
     ReloadWindow();
 }
 
+void CByteFile::WriteThroughRuns(const long* plOffsets, long nRuns, long nRun, const BYTE* pBytes,
+                                 BOOL bProtected) {
+    if (nRuns <= 0 || nRun <= 0)
+        return;
+    CheckWritable();
+    CWaitCursor wait;
+    std::vector<WRITERUN> runs;
+    AfxTranslateBadAlloc([&] { runs.reserve(size_t(nRuns)); });
+    for (long i = 0; i < nRuns; ++i) runs.push_back({plOffsets[i], nRun, pBytes + i * nRun});
+    WriteRuns(runs, bProtected);
+    std::vector<long> inside;
+    for (long i = 0; i < nRuns; ++i)
+        ForEachChange(plOffsets[i], plOffsets[i] + nRun,
+                      [&](long lOffset, BYTE) { inside.push_back(lOffset); });
+    for (long lOffset : inside) m_changes.RemoveKey(lOffset);
+    ReloadWindow();
+}
+
 void CByteFile::JournalOldBytes(CJournal& journal, const std::vector<WRITERUN>& runs) {
     std::vector<BYTE> old;
     for (size_t i = 0; i < runs.size();) {
@@ -222,8 +240,13 @@ void CByteFile::OfferRecovery(BOOL bReadOnly, LPCSTR pszName) {
 void CByteFile::WriteBlock(const void* pBytes, LONG lCount) {
     CheckWritable();
     CWriteLock lock(*this);
-    WriteBytes(pBytes, lCount);
-    m_stamp = ReadStamp();
+    try {
+        WriteBytes(pBytes, lCount);
+    } catch (...) {
+        KeepStampOfOurWrite();
+        throw;
+    }
+    KeepStampOfOurWrite();
 }
 
 void CByteFile::WriteBytes(const void* pBytes, LONG lCount) {

@@ -20,7 +20,7 @@ void CUndoHistory::DropRedo() {
     long lSpillFrom = -1;
     while (m_steps.size() > m_nDone) {
         Step& s = m_steps.back();
-        if (s.GetKind() == kSpill)
+        if (s.GetKind() == kSpill || s.GetKind() == kRuns)
             lSpillFrom = s.lSpillAt;
         Free(s);
         m_steps.pop_back();
@@ -78,6 +78,27 @@ BOOL CUndoHistory::Record(long lFirst, const BYTE* pOld, const BYTE* pNew, long 
     return TRUE;
 }
 
+BOOL CUndoHistory::RecordWritten(long lFirst, long lSpillAt, const BYTE* pNew, long lCount) {
+    Step s{};
+    s.lFirst = lFirst;
+    s.lSpillAt = lSpillAt;
+    try {
+        m_spill.Append(pNew, lCount);
+    } catch (const CFileException& e) {
+        m_nSpillCause = e.m_cause;
+        Clear();
+        return FALSE;
+    }
+    s.nBits = uint64_t(lCount) | (uint64_t(kSpill) << kKindShift) | kWrittenBit;
+    try {
+        m_steps.push_back(s);
+    } catch (const std::bad_alloc&) {
+        AfxThrowMemoryException();
+    }
+    m_nDone = m_steps.size();
+    return TRUE;
+}
+
 BOOL CUndoHistory::RecordTyped(long lOffset, BYTE old, BYTE byte, BOOL bHexPane, DWORD dwTime) {
     Run& r = m_run;
     const bool bGoesOn = r.bOpen && r.bHexPane == bHexPane &&
@@ -111,12 +132,57 @@ void CUndoHistory::EndRun() {
     Record(run.lFirst, run.old.data(), run.now.data(), long(run.now.size()), FALSE);
 }
 
+BOOL CUndoHistory::RecordRuns(const long* plOffsets, long nRuns, long nRun, const BYTE* pOld,
+                              const BYTE* pNew, BOOL bWritten) {
+    EndRun();
+    if (nRuns <= 0 || nRun <= 0)
+        return TRUE;
+    DropRedo();
+    Step s{};
+    s.lFirst = plOffsets[0];
+    const long lHull = plOffsets[nRuns - 1] + nRun - plOffsets[0];
+    const long lHeader[2] = {nRuns, nRun};
+    try {
+        s.lSpillAt = m_spill.Append(reinterpret_cast<const BYTE*>(lHeader), long(sizeof lHeader));
+        m_spill.Append(reinterpret_cast<const BYTE*>(plOffsets), nRuns * long(sizeof(long)));
+        m_spill.Append(pOld, nRuns * nRun);
+        m_spill.Append(pNew, nRuns * nRun);
+    } catch (const CFileException& e) {
+        m_nSpillCause = e.m_cause;
+        Clear();
+        return FALSE;
+    }
+    s.nBits = uint64_t(lHull) | (uint64_t(kRuns) << kKindShift) | (bWritten ? kWrittenBit : 0);
+    return Push(s);
+}
+
+BOOL CUndoHistory::Push(Step& s) {
+    try {
+        m_steps.push_back(s);
+    } catch (const std::bad_alloc&) {
+        Free(s);
+        AfxThrowMemoryException();
+    }
+    m_nDone = m_steps.size();
+    return TRUE;
+}
+
+CUndoHistory::STEP CUndoHistory::Describe(const Step& s) const {
+    STEP step{s.lFirst, s.Count(), s.Written()};
+    if (s.GetKind() == kRuns) {
+        long lHeader[2];
+        m_spill.Read(s.lSpillAt, reinterpret_cast<BYTE*>(lHeader), long(sizeof lHeader));
+        step.nRuns = lHeader[0];
+        step.nRun = lHeader[1];
+    }
+    return step;
+}
+
 BOOL CUndoHistory::PeekUndo(STEP& step) {
     EndRun();
     if (m_nDone == 0)
         return FALSE;
-    const Step& s = m_steps[m_nDone - 1];
-    step = {s.lFirst, s.Count(), s.Written()};
+    step = Describe(m_steps[m_nDone - 1]);
     return TRUE;
 }
 
@@ -124,9 +190,25 @@ BOOL CUndoHistory::PeekRedo(STEP& step) {
     EndRun();
     if (m_nDone >= m_steps.size())
         return FALSE;
-    const Step& s = m_steps[m_nDone];
-    step = {s.lFirst, s.Count(), s.Written()};
+    step = Describe(m_steps[m_nDone]);
     return TRUE;
+}
+
+void CUndoHistory::ReadRuns(const Step& s, BOOL bNew, long* plOffsets, BYTE* pBytes) const {
+    const STEP step = Describe(s);
+    const long lOffsets = s.lSpillAt + 2 * long(sizeof(long));
+    const long lBytes = step.nRuns * step.nRun;
+    m_spill.Read(lOffsets, reinterpret_cast<BYTE*>(plOffsets), step.nRuns * long(sizeof(long)));
+    const long lOld = lOffsets + step.nRuns * long(sizeof(long));
+    m_spill.Read(lOld + (bNew ? lBytes : 0), pBytes, lBytes);
+}
+
+void CUndoHistory::GetUndoRuns(long* plOffsets, BYTE* pBytes) const {
+    ReadRuns(m_steps[m_nDone - 1], FALSE, plOffsets, pBytes);
+}
+
+void CUndoHistory::GetRedoRuns(long* plOffsets, BYTE* pBytes) const {
+    ReadRuns(m_steps[m_nDone], TRUE, plOffsets, pBytes);
 }
 
 void CUndoHistory::Read(const Step& s, BOOL bNew, BYTE* pDest) const {
@@ -140,6 +222,9 @@ void CUndoHistory::Read(const Step& s, BOOL bNew, BYTE* pDest) const {
             break;
         case kSpill:
             m_spill.Read(s.lSpillAt + (bNew ? n : 0), pDest, n);
+            break;
+        case kRuns:
+            // Its bytes are read run by run (ReadRuns).
             break;
     }
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <cstring>
 #include <vector>
 
 // test
@@ -136,6 +137,52 @@ TEST(UndoHistoryTest, LargeStepsLiveInTheSpillFile) {
     EXPECT_EQ(std::filesystem::file_size(history.SpillPath()), 2u);
     history.Clear();
     EXPECT_FALSE(std::filesystem::exists(history.SpillPath()));
+}
+
+// A step written straight into a file has its old bytes spilled in pieces before the write,
+// never whole in memory; a failed write leaves nothing of them, and a failed read passes on.
+TEST(UndoHistoryTest, WrittenStepsSpillTheirOldBytesBeforeTheWrite) {
+    TempDir dir;
+    ::setenv("XDG_CACHE_HOME", (dir.Path() + "/cache").c_str(), 1);
+    CUndoHistory history;
+    const long n = (9L << 20) + 5;  // three pieces, the last one short
+    std::vector<BYTE> old(static_cast<size_t>(n)), now(static_cast<size_t>(n), 0xEE);
+    for (long i = 0; i < n; ++i) old[size_t(i)] = BYTE(i * 7 + (i >> 20));
+    long lPieces = 0;
+    auto reader = [&](long lDone, BYTE* p, long k) {
+        std::memcpy(p, old.data() + lDone, size_t(k));
+        ++lPieces;
+    };
+
+    const long lFailed = history.SpillOldBytes(n, reader);
+    ASSERT_GE(lFailed, 0);
+    history.DropSpilled(lFailed);
+    EXPECT_FALSE(history.CanUndo()) << "a failed write is no step";
+
+    lPieces = 0;
+    const long lAt = history.SpillOldBytes(n, reader);
+    ASSERT_EQ(lAt, lFailed) << "the failed write's bytes are gone from the spill file";
+    EXPECT_EQ(lPieces, 3);
+    EXPECT_LE(history.MemoryBytes(), 24u);
+    ASSERT_TRUE(history.RecordWritten(40, lAt, now.data(), n));
+    CUndoHistory::STEP step;
+    ASSERT_TRUE(history.PeekUndo(step));
+    EXPECT_EQ(step.lFirst, 40);
+    EXPECT_EQ(step.lCount, n);
+    EXPECT_TRUE(step.bWritten);
+    std::vector<BYTE> got(static_cast<size_t>(n));
+    history.GetUndoBytes(got.data());
+    EXPECT_TRUE(got == old);
+    history.Undone();
+    history.GetRedoBytes(got.data());
+    EXPECT_TRUE(got == now);
+
+    EXPECT_THROW(history.SpillOldBytes(
+                     n, [](long, BYTE*, long) { AfxThrowFileException(CFileException::hardIO); }),
+                 CFileException);
+    // The redo step went with the new edit, and nothing of the failed read stayed.
+    const std::string spill = history.SpillPath();
+    EXPECT_FALSE(std::filesystem::exists(spill) && std::filesystem::file_size(spill) > 0);
 }
 
 // A spill file that cannot be made empties the history: what is left could not be taken back

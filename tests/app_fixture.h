@@ -57,6 +57,7 @@ inline const KeyRoute g_keyRoutes[] = {
     {IDM_FILE_CLOSE,
      false,
      {"Alt+a", "c", "Enter"}},  // "Cerrar"; its 'c' stops first there, then at "Configurar"
+    {IDM_FILE_RELOAD, false, {"Alt+a", "v"}},           // "Volver a cargar"
     {IDM_FILE_EXIT, false, {"Alt+a", "s"}},             // "Salir", in both menu bars
     {IDM_OPTIONS_SETTINGS, false, {"Alt+o", "c"}},      // "&Configuracion..."
     {IDM_OPTIONS_FONT, false, {"Alt+o", "f"}},          // "&Fuentes"

@@ -78,15 +78,15 @@ TEST_F(BigFileTest, ATibInDecimalShowsItsLastOffsetInFullAndSavesATypedDigit) {
     EXPECT_EQ(view.m_nibble, 1);
     EXPECT_STREQ(Doc(hDoc)->m_statusLine.m_szText,
                  "File length: 1099511627776 Offset dec: 1099511627775  hex: FFFFFFFFFF");
-    // Thirteen digits: the panes stand three columns further right.
+    // Thirteen digits and a blank: the panes stand four columns further right.
     const int nRow = view.m_lines - 1;
     ASSERT_GT(nRow, 0);
     const std::string kZeros = "00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00";
-    const std::string lastLine = "1099511627760" + kZeros + "  " + std::string(16, '.');
+    const std::string lastLine = "1099511627760 " + kZeros + "  " + std::string(16, '.');
     ASSERT_GE(view.m_columns, int(lastLine.size()));
     // Every cell but the caret's (the system caret inverts it) and the caret's companion, the
     // last character, which the caret colours.
-    const int nCaretColumn = DumpPairColumn(15) + 3 + 1;
+    const int nCaretColumn = DumpPairColumn(15) + 4 + 1;
     const size_t nWidth = (lastLine.size() - 1) * size_t(g_cxChar);
     std::vector<COLORREF> want = Reference(lastLine.substr(0, lastLine.size() - 1));
     std::vector<COLORREF> got = OnScreen(hView, nRow, int(lastLine.size()) - 1);
@@ -108,17 +108,17 @@ TEST_F(BigFileTest, ATibInDecimalShowsItsLastOffsetInFullAndSavesATypedDigit) {
     ASSERT_TRUE(Choose(IDM_FILE_SAVE));
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(ReadDisk(path, kTiB - 2, 2), (std::vector<BYTE>{0x00, 0x07}));
-    // Back to hexadecimal the offsets fit ten digits again: the lines narrow, and nothing of
-    // the wider ones is left beside them.
+    // Back to hexadecimal the offsets take ten digits: the lines narrow to one column more
+    // than the narrowest, and nothing of the wider ones is left beside them.
     g_bDecimal = FALSE;
     RefreshAllDocuments();
     ASSERT_TRUE(Idle());
-    for (int nColumn = kDumpLineColumns; nColumn < int(lastLine.size()); ++nColumn)
+    for (int nColumn = kDumpLineColumns + 1; nColumn < int(lastLine.size()); ++nColumn)
         for (int y = nRow * g_cyChar; y < (nRow + 1) * g_cyChar; ++y)
             for (int x = nColumn * g_cxChar; x < (nColumn + 1) * g_cxChar; ++x)
                 ASSERT_EQ(m_session->backingPixel(hView, {x, y}), g_rgbWindow)
                     << "column " << nColumn;
-    EXPECT_EQ(m_session->caret().pos.x, (DumpPairColumn(15) + 1) * g_cxChar);
+    EXPECT_EQ(m_session->caret().pos.x, (DumpPairColumn(15) + 1 + 1) * g_cxChar);
 
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);

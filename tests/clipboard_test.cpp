@@ -15,6 +15,7 @@
 #include "platform/user/clipboard.h"
 
 // std
+#include <cstdio>
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -138,8 +139,15 @@ TEST_F(ClipboardTest, CopyPlacesTheCountAndTheBytesAndEmptiesTheSelection) {
     Bytes expected =
         PrivateBlock({PatternByte(100), PatternByte(101), PatternByte(102), PatternByte(103)});
     EXPECT_EQ(OtherProgramReads(kPrivateMime), expected);
-    // Nothing else goes on the clipboard: no text form.
-    EXPECT_EQ(m_session->host().clipboardTypes(), std::vector<std::string>{kPrivateMime});
+    // Other programs get the bytes as hexadecimal text besides.
+    EXPECT_EQ(m_session->host().clipboardTypes(),
+              (std::vector<std::string>{kPrivateMime, "UTF8_STRING", "text/plain;charset=utf-8",
+                                        "STRING", "TEXT"}));
+    char szHex[16];
+    std::snprintf(szHex, sizeof szHex, "%02X %02X %02X %02X\n", PatternByte(100), PatternByte(101),
+                  PatternByte(102), PatternByte(103));
+    const std::string hex = szHex;
+    EXPECT_EQ(OtherProgramReads("UTF8_STRING"), Bytes(hex.begin(), hex.end()));
     EXPECT_FALSE(view.GetSelection(nullptr, nullptr));
     EXPECT_EQ(view.m_caretOffset, 100);
     EXPECT_TRUE(Grayed(IDM_EDIT_COPY));

@@ -3,6 +3,7 @@
 // whose jobs land in files, PDF byte for byte. Stopped by its PID.
 
 // std
+#include <cstdio>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -143,6 +144,29 @@ public:
         cupsFreeJobs(n, jobs);
         httpClose(http);
         return out;
+    }
+    // The copies a job asked for (its "copies" attribute, 1 when it has none); 0 when the
+    // server does not answer.
+    int JobCopies(int nJobId) const {
+        http_t* http = httpConnect2(Socket().c_str(), ippPort(), nullptr, AF_UNSPEC,
+                                    HTTP_ENCRYPTION_NEVER, 1, 2000, nullptr);
+        if (!http)
+            return 0;
+        ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        char szUri[256];
+        std::snprintf(szUri, sizeof szUri, "ipp://localhost/jobs/%d", nJobId);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, szUri);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                     cupsUser());
+        ipp_t* response = cupsDoRequest(http, request, "/");
+        int nCopies = 0;
+        if (response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
+            ipp_attribute_t* attr = ippFindAttribute(response, "copies", IPP_TAG_INTEGER);
+            nCopies = attr ? ippGetInteger(attr, 0) : 1;
+        }
+        ippDelete(response);
+        httpClose(http);
+        return nCopies;
     }
     // Waits until the queue's last job has ended (completed, cancelled, aborted).
     Job WaitForLastJob(const std::string& queue, int nTimeoutMs = 15000) const {

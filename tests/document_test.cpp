@@ -8,6 +8,7 @@
 
 // std
 #include <algorithm>
+#include <cstring>
 
 namespace app_test {
 namespace {
@@ -102,6 +103,49 @@ TEST_F(DocumentTest, StatusLineShowsLengthAndFollowsTheCaret) {
                  "File length: 5000      Offset dec: 4096      hex: 1000    ");
     ASSERT_TRUE(Idle());
     EXPECT_NE(ink(), before);
+}
+
+// A document opened read-only says so at the right end of its status line; a writable one
+// shows nothing there. The mark gives way when the line is too short for it beside the text.
+TEST_F(DocumentTest, AReadOnlyDocumentIsMarkedAtTheRightEndOfItsStatusLine) {
+    ASSERT_TRUE(Start());
+    std::string path = m_dir.MakePatternFile("ro", 5000);
+    // Ink in the columns from x on, on the status line's client area.
+    auto inkFrom = [&](HWND hStatus, int x) {
+        RECT rc;
+        GetClientRect(hStatus, &rc);
+        int n = 0;
+        for (int y = 0; y < rc.bottom; ++y)
+            for (int i = x; i < rc.right; ++i)
+                n += m_session->pixel(hStatus, POINT{i, y}) != GetSysColor(COLOR_BTNFACE);
+        return n;
+    };
+    struct Row {
+        const char* name;
+        BOOL bReadOnly;
+    };
+    for (const Row& r : {Row{"read-only", TRUE}, Row{"writable", FALSE}}) {
+        SCOPED_TRACE(r.name);
+        g_pMainFrame->OpenDocument(path.c_str(), r.bReadOnly);
+        ASSERT_TRUE(Idle());
+        CDumpFrame* pDoc = Doc(ActiveDocument());
+        ASSERT_TRUE(pDoc);
+        EXPECT_EQ(pDoc->m_statusLine.IsReadOnlyShown(), r.bReadOnly);
+        HWND hStatus = pDoc->m_statusLine.GetSafeHwnd();
+        HDC dc = GetDC(hStatus);
+        HGDIOBJ old = SelectObject(dc, g_fontStatus.m_hObject);
+        const int nMark = int(LOWORD(GetTextExtent(dc, "Solo lectura", 12)));
+        const int nText = int(LOWORD(GetTextExtent(dc, pDoc->m_statusLine.m_szText,
+                                                   int(std::strlen(pDoc->m_statusLine.m_szText)))));
+        SelectObject(dc, old);
+        ReleaseDC(hStatus, dc);
+        RECT rc;
+        GetClientRect(hStatus, &rc);
+        ASSERT_GT(rc.right - nMark, nText) << "the line is too short for the test";
+        EXPECT_EQ(inkFrom(hStatus, rc.right - nMark) > 0, bool(r.bReadOnly));
+        // Nothing between the text and where the mark begins.
+        EXPECT_EQ(inkFrom(hStatus, nText + 2) - inkFrom(hStatus, rc.right - nMark), 0);
+    }
 }
 
 TEST_F(DocumentTest, MinimisingKeepsTheLayoutAndRestoringRedoesIt) {

@@ -11,6 +11,7 @@
 #include "platform/commdlg/choose_font.h"
 
 // std
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -248,22 +249,22 @@ TEST_F(OptionsFontTest, CellsTooSmallOrTooLargeAreHonouredAndDrawnOnlyInsideTheV
     RECT rcScreen;
     GetWindowRect(GetDesktopWindow(), &rcScreen);
 
+    // The font dialog offers no such sizes; a settings file can still ask for them.
     struct Case {
         const char* name;
-        const char* szPoints;
+        int nHeight;
         bool bSmall;
     };
     for (const Case& c :
-         {Case{"under_four_pixels", "1", true}, Case{"wider_than_the_screen", "150", false}}) {
+         {Case{"under_four_pixels", -1, true}, Case{"wider_than_the_screen", -200, false}}) {
         SCOPED_TRACE(c.name);
-        OnDialog("Font", [&](HWND) {
-            m_session->press("Alt+F");
-            m_session->type("DejaVu Sans Mono");
-            m_session->press("Alt+S");
-            m_session->type(c.szPoints);
-            m_session->press("Enter");
-        });
-        ASSERT_TRUE(Choose(IDM_OPTIONS_FONT));
+        LOGFONT lf{};
+        lf.lfHeight = c.nHeight;
+        lf.lfPitchAndFamily = FIXED_PITCH;
+        std::strcpy(lf.lfFaceName, "DejaVu Sans Mono");
+        pDoc->m_view.CreateViewFont(&lf);
+        RefreshAllDocuments();
+        ASSERT_TRUE(Idle());
         if (c.bSmall)
             EXPECT_LT(g_cyChar, 4);
         else
@@ -285,6 +286,104 @@ TEST_F(OptionsFontTest, CellsTooSmallOrTooLargeAreHonouredAndDrawnOnlyInsideTheV
         EXPECT_GE(pDoc->m_view.m_topOffset, 0);
         EXPECT_EQ(statusPixels(), before);
     }
+}
+
+// Sizes that would leave no dump line whole on the screen, or nothing readable, are refused
+// with the range the dialog takes, and the dialog stays open on the font shown.
+TEST_F(OptionsFontTest, TheFontDialogTakesOnlySizesThatStayUsable) {
+    ASSERT_TRUE(Start());
+    OpenTwo();
+    const int nCell = g_cyChar;
+    // 80 cells of about six tenths of the size across the screen.
+    HDC hDC = GetDC(HWND());
+    const int nDpi = GetDeviceCaps(hDC, LOGPIXELSY);
+    ReleaseDC(HWND(), hDC);
+    const int nMax = GetSystemMetrics(SM_CXSCREEN) * 72 * 10 / (80 * 6 * nDpi);
+    const std::string range =
+        "The size must be a whole number of points from 6 to " + std::to_string(nMax) + ".";
+    for (const std::string& points :
+         std::vector<std::string>{"1", "5", "200", std::to_string(nMax + 1)}) {
+        SCOPED_TRACE(points);
+        std::string refusal;
+        OnDialog("Font", [&](HWND) {
+            m_session->press("Alt+S");
+            m_session->type(points);
+            m_session->press("Enter");
+        });
+        OnDialog("Font", [&](HWND hBox) {
+            for (HWND h = GetWindow(hBox, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+                char szClass[32] = "", szText[256] = "";
+                GetClassName(h, szClass, sizeof szClass);
+                GetWindowText(h, szText, sizeof szText);
+                if (std::string(szClass) == "STATIC")
+                    refusal += szText;
+            }
+            m_session->press("Enter");
+        });
+        OnDialog("Font", [&](HWND) { m_session->press("Escape"); });
+        ASSERT_TRUE(Choose(IDM_OPTIONS_FONT));
+        EXPECT_EQ(refusal, range);
+        EXPECT_EQ(g_cyChar, nCell);
+    }
+    // The largest size is taken.
+    OnDialog("Font", [&](HWND) {
+        m_session->press("Alt+F");
+        m_session->type("DejaVu Sans Mono");
+        m_session->press("Alt+S");
+        m_session->type(std::to_string(nMax));
+        m_session->press("Enter");
+    });
+    ASSERT_TRUE(Choose(IDM_OPTIONS_FONT));
+    EXPECT_TRUE(m_unexpected.empty()) << m_unexpected.front();
+    EXPECT_GT(g_cyChar, nCell);
+}
+
+// A new font or radix lays every window out again; the caret's line stays in view in each.
+TEST_F(OptionsFontTest, TheCaretsLineStaysInViewAfterANewFontOrRadix) {
+    ASSERT_TRUE(Start());
+    std::vector<HWND> docs = OpenTwo();
+    // In each window the caret on its last whole line.
+    for (HWND h : docs) {
+        CDumpView& view = Doc(h)->m_view;
+        view.MoveCaret(view.m_topOffset + long(view.m_lines - 1) * 16 + 5, 0, TRUE);
+    }
+    ASSERT_TRUE(Idle());
+    auto inView = [](const CDumpView& view) {
+        return view.m_caretOffset >= view.m_topOffset &&
+               view.m_caretOffset < view.m_topOffset + long(view.m_lines) * 16;
+    };
+    OnDialog("Font", [&](HWND) {
+        m_session->press("Alt+F");
+        m_session->type("DejaVu Sans Mono");
+        m_session->press("Alt+S");
+        m_session->type("16");
+        m_session->press("Enter");
+    });
+    ASSERT_TRUE(Choose(IDM_OPTIONS_FONT));
+    for (HWND h : docs) {
+        const CDumpView& view = Doc(h)->m_view;
+        EXPECT_TRUE(inView(view)) << Title(h) << ": caret " << view.m_caretOffset << ", top "
+                                  << view.m_topOffset << ", " << view.m_lines << " lines";
+        // The system caret stands on the caret's cell in the active window.
+        if (h == ActiveDocument()) {
+            POINT hexCell, charCell;
+            ASSERT_TRUE(view.OffsetToCells(view.m_caretOffset, hexCell, charCell));
+            EXPECT_EQ(m_session->caret().pos.y, hexCell.y);
+        }
+    }
+    // Back to a small font and down to the end; decimal offsets, then: still in view.
+    for (HWND h : docs) {
+        CDumpView& view = Doc(h)->m_view;
+        view.MoveCaret(view.m_file.m_lLength - 1, 0, TRUE);
+    }
+    OnDialog("Byteloom opciones", [&](HWND) {
+        m_session->press("Down");
+        m_session->press("Enter");
+    });
+    ASSERT_TRUE(Choose(IDM_OPTIONS_SETTINGS));
+    ASSERT_TRUE(g_bDecimal);
+    for (HWND h : docs) EXPECT_TRUE(inView(Doc(h)->m_view)) << Title(h);
+    g_bDecimal = FALSE;
 }
 
 TEST_F(OptionsFontTest, TheAboutBoxOpensFromBothMenusAndClosesWithAceptarOrEscape) {

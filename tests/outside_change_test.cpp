@@ -100,9 +100,10 @@ TEST_F(OutsideChangeTest, ActivationTellsOfEachOutsideChangeOnce) {
     ASSERT_TRUE(Idle());
     ASSERT_EQ(Title(ActiveDocument()), "first");
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0], "File " + m_path +
-                              " has been changed by another program.\nIts length is now 50000 "
-                              "bytes; it can no longer be saved.");
+    EXPECT_EQ(m_boxes[0],
+              "File " + m_path +
+                  " has been changed by another program.\nIts length is now 50000 "
+                  "bytes; it can no longer be saved. Archivo, Volver a cargar reads it again.");
     // Told once: neither going away and back nor the frame's return says it again.
     for (int i = 0; i < 2; ++i) m_session->press("Ctrl+F6");
     ASSERT_TRUE(Idle());
@@ -118,7 +119,8 @@ TEST_F(OutsideChangeTest, ActivationTellsOfEachOutsideChangeOnce) {
     ASSERT_EQ(m_boxes.size(), 2u);
     EXPECT_EQ(m_boxes[1], "File " + m_path +
                               " has been replaced or deleted by another program.\nIt can no "
-                              "longer be saved.");
+                              "longer be saved. Archivo, Volver a cargar reads what the name "
+                              "holds now.");
 }
 
 // The large paste writes straight into the file: not into one another program replaced.
@@ -151,7 +153,8 @@ TEST_F(OutsideChangeTest, FocusComingBackTellsOfAChange) {
     // The typed byte was a step of the history, which the change emptied.
     EXPECT_EQ(m_boxes[0], "File " + m_path +
                               " has been changed by another program.\nIts length is now 4096 "
-                              "bytes; it can no longer be saved.\nThe undo history was emptied.");
+                              "bytes; it can no longer be saved. Archivo, Volver a cargar "
+                              "reads it again.\nThe undo history was emptied.");
     EXPECT_FALSE(Doc(ActiveDocument())->m_view.m_file.m_history.CanUndo());
     // Once only: another round trip says nothing more.
     m_session->hostFocus(m_hFrame, false);

@@ -70,6 +70,47 @@ TEST_F(PrintCupsTest, JobUnderItsTitleArrivesWhole) {
     ExpectJobGone();
 }
 
+// The number of copies is the printer's to make: the field takes it for a CUPS queue, whose
+// job asks for that many, and is greyed for the PDF printer, which writes one file.
+TEST_F(PrintCupsTest, CopiesTypedForAQueueAreAskedOfItAndGreyedForPdf) {
+    ASSERT_TRUE(m_cups->AddQueue("LASER", true));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Open("DATA.BIN", 5000));
+    bool bEnabled = false;
+    OnDialog("Print", [this, &bEnabled](HWND hDlg) {
+        bEnabled = IsWindowEnabled(GetDlgItem(hDlg, edt3));
+        SetDlgItemText(hDlg, edt3, "3");
+        m_session->press("Enter");
+    });
+    OnDialog("Byteloom Imprimir", [](HWND) {});
+    ChoosePrint();
+    ForgetProgressDialog();
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+    EXPECT_TRUE(bEnabled);
+    CupsServer::Job job = m_cups->WaitForLastJob("LASER");
+    EXPECT_EQ(job.state, IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(m_cups->JobCopies(job.id), 3);
+
+    // The PDF printer, chosen in print setup: the field is greyed.
+    OnDialog("Print Setup", [this](HWND) {
+        // "Specific Printer:", then the second entry of its list, after LASER.
+        for (const char* key : {"Alt+p", "Tab", "Down", "Enter"}) m_session->press(key);
+    });
+    ChoosePrintSetup();
+    bool bPdfEnabled = true;
+    std::string shown;
+    OnDialog("Print", [this, &bPdfEnabled, &shown](HWND hDlg) {
+        bPdfEnabled = IsWindowEnabled(GetDlgItem(hDlg, edt3));
+        char sz[256] = "";
+        GetDlgItemText(hDlg, 0x440, sz, sizeof sz);
+        shown = sz;
+        m_session->press("Escape");
+    });
+    ChoosePrint();
+    EXPECT_EQ(shown.rfind("PDF", 0), 0u) << shown;
+    EXPECT_FALSE(bPdfEnabled);
+}
+
 // The queue has part of the document while later pages are still being drawn.
 TEST_F(PrintCupsTest, JobIsStreamedWhilePrinted) {
     ASSERT_TRUE(m_cups->AddQueue("LASER", true));

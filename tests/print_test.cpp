@@ -440,7 +440,7 @@ TEST_F(PrintTest, ProgressDialogStaysOnTopOfTheFrameUnderTheFileNameBox) {
 namespace app_test {
 namespace {
 
-// Offsets past ten digits widen the printed lines as they widen the screen's.
+// Offsets past nine digits widen the printed lines as they widen the screen's.
 TEST_F(PrintTest, LongOffsetsWidenThePrintedLines) {
     ASSERT_TRUE(Start());
     const long lLength = 100000000000L;  // the last line's offset has eleven decimal digits
@@ -457,11 +457,12 @@ TEST_F(PrintTest, LongOffsetsWidenThePrintedLines) {
     ASSERT_EQ(pages.size(), 1u);
     std::string zeros16 = "00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00";
     ASSERT_EQ(pages[0].size(), 2u);
-    // Every digit of the offset, then the hexadecimal pane one column further right.
+    // Every digit of the offset and a blank, then the hexadecimal pane two columns further
+    // right.
     EXPECT_EQ(pages[0][0].rfind("99999999968", 0), 0u) << pages[0][0];
     EXPECT_NE(pages[0][0].find(zeros16 + "  ................"), std::string::npos) << pages[0][0];
-    EXPECT_EQ(pages[0][0].find(zeros16), 11u)
-        << "the pane starts at column 10 + 1: " << pages[0][0];
+    EXPECT_EQ(pages[0][0].find(zeros16), 12u)
+        << "the pane starts at column 10 + 2: " << pages[0][0];
     EXPECT_EQ(pages[0][1].rfind("99999999984", 0), 0u) << pages[0][1];
     EXPECT_EQ(pages[0][1].size(), pages[0][0].size()) << "the last line is whole";
 }

@@ -363,7 +363,8 @@ TEST_F(UndoTest, AnOutsideChangeEmptiesTheHistory) {
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], "File " + m_path +
                               " has been changed by another program.\nThe bytes shown may "
-                              "differ from those on disk.\nThe undo history was emptied.");
+                              "differ from those on disk; Archivo, Volver a cargar reads them "
+                              "again.\nThe undo history was emptied.");
     EXPECT_TRUE(Grayed(IDM_EDIT_UNDO_LAST));
     EXPECT_TRUE(Grayed(IDM_EDIT_REDO));
     EXPECT_EQ(Pending(), (Changes{{0, 0x41}}));

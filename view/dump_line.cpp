@@ -22,7 +22,7 @@ DumpLayout DumpLayout::For(long lLength, BOOL bDecimal) {
 long BuildDumpLine(char (&szLine)[kDumpLineMaxColumns + 1], const DumpLayout& layout,
                    CByteFile& file, long lLineOffset, long lEnd) {
     // Zero-padded to two digits short of the field, as "%08lX  " does on the narrowest line;
-    // longer offsets run on into the blanks before the hexadecimal pane, and never beyond.
+    // a longer offset runs on into the blanks before the hexadecimal pane, up to the last.
     char szDigits[24];
     int nDigits = wsprintf(szDigits, layout.bDecimal ? "%lu" : "%lX", lLineOffset);
     const int nColumns = layout.Columns();
@@ -31,7 +31,7 @@ long BuildDumpLine(char (&szLine)[kDumpLineMaxColumns + 1], const DumpLayout& la
     szLine[nColumns] = '\0';
     int nZeros = std::max(nField - 2 - nDigits, 0);
     std::memset(szLine, '0', size_t(nZeros));
-    std::memcpy(szLine + nZeros, szDigits, size_t(std::min(nDigits, nField - nZeros)));
+    std::memcpy(szLine + nZeros, szDigits, size_t(std::min(nDigits, nField - 1 - nZeros)));
 
     long lOffset = lLineOffset;
     for (int i = 0; i < kDumpLineBytes && lOffset < lEnd; ++i, ++lOffset) {

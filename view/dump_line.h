@@ -2,9 +2,9 @@
 // The dump line: the one layout in which bytes are shown as text, on the screen and on paper.
 // At its narrowest it is 76 columns: 0-7 hold the line offset, 10-57 sixteen pairs of
 // hexadecimal digits (an extra blank between the 8th and 9th pair), 60-75 the bytes as
-// characters. An offset of more than ten digits widens the offset field, and everything to its
-// right moves by the extra digits. The column arithmetic here is what the view's geometry,
-// painting and hit testing rest on.
+// characters. An offset of more than nine digits widens the offset field, so that a blank
+// always parts it from the bytes, and everything to its right moves by the extra digits. The column
+// arithmetic here is what the view's geometry, painting and hit testing rest on.
 
 // platform
 #include "platform/kernel/win_types.h"
@@ -12,12 +12,14 @@
 class CByteFile;
 
 constexpr int kDumpLineBytes = 16;
+// The bits of an offset that say where in its line it lies.
+constexpr long kDumpLineMask = kDumpLineBytes - 1;
 constexpr int kDumpLineColumns = 76;  // the narrowest line
 constexpr int kHexPaneColumn = 10;
 constexpr int kCharPaneColumn = 60;
-// The offset digits that the narrowest line has room for: the last two run into the blanks
-// before the hexadecimal pane.
-constexpr int kDumpOffsetDigits = 10;
+// The offset digits that the narrowest line has room for: a ninth runs into the blanks before
+// the hexadecimal pane, and one blank is always left.
+constexpr int kDumpOffsetDigits = 9;
 // The widest line: a 64-bit offset has at most 19 decimal digits.
 constexpr int kDumpLineMaxColumns = kDumpLineColumns + 19 - kDumpOffsetDigits;
 
@@ -71,7 +73,7 @@ struct DumpLayout {
     }
 };
 
-// The layout of every file whose offsets fit ten digits.
+// The layout of every file whose offsets fit nine digits.
 constexpr DumpLayout kNarrowDumpLayout = {FALSE, 0};
 
 // Builds the line for lLineOffset (a multiple of 16) into szLine, terminated after its last

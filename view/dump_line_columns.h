@@ -1,5 +1,5 @@
 #pragma once
-// For tests: the columns of the layout of every file whose offsets fit ten digits.
+// For tests: the columns of the layout of every file whose offsets fit nine digits.
 
 // program
 #include "view/dump_line.h"

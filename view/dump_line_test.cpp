@@ -101,30 +101,30 @@ const LineCase kLineCases[] = {
     {"decimal-nine-digits", 100000016, 100000000, ByteRun(0x41, 16), TRUE, 100000000, 100000016,
      "100000000 " + kPairs41To50 + "  ABCDEFGHIJKLMNOP", 100000016},
     {"decimal-ten-digits", 1000000016, 1000000000, ByteRun(0x41, 16), TRUE, 1000000000,
-     1000000016, "1000000000" + kPairs41To50 + "  ABCDEFGHIJKLMNOP", 1000000016},
+     1000000016, "1000000000 " + kPairs41To50 + "  ABCDEFGHIJKLMNOP", 1000000016},
     {"hex-5-gib", k5GiB + 16, k5GiB, ByteRun(0x41, 16), FALSE, k5GiB, k5GiB + 16,
      "140000000 " + kPairs41To50 + "  ABCDEFGHIJKLMNOP", k5GiB + 16},
     {"decimal-5-gib", k5GiB + 16, k5GiB, ByteRun(0x41, 16), TRUE, k5GiB, k5GiB + 16,
-     "5368709120" + kPairs41To50 + "  ABCDEFGHIJKLMNOP", k5GiB + 16},
+     "5368709120 " + kPairs41To50 + "  ABCDEFGHIJKLMNOP", k5GiB + 16},
     {"hex-ten-digits", k64GiB + 16, k64GiB, ByteRun(0x41, 16), FALSE, k64GiB, k64GiB + 16,
-     "1000000000" + kPairs41To50 + "  ABCDEFGHIJKLMNOP", k64GiB + 16},
-    // Past ten digits the offset field widens and both panes move right with it; the
-    // file's shorter offsets keep two blanks before the pane.
+     "1000000000 " + kPairs41To50 + "  ABCDEFGHIJKLMNOP", k64GiB + 16},
+    // Past nine digits the offset field widens, so that one blank always parts it from the
+    // pane, and both panes move right with it; the file's shorter offsets keep two blanks.
     {"decimal-eleven-digits", kTenDigits + 16, kTenDigits, ByteRun(0x41, 16), TRUE, kTenDigits,
-     kTenDigits + 16, "10000000000" + kPairs41To50 + "  ABCDEFGHIJKLMNOP", kTenDigits + 16},
+     kTenDigits + 16, "10000000000 " + kPairs41To50 + "  ABCDEFGHIJKLMNOP", kTenDigits + 16},
     {"decimal-eleven-digit-file-first-lines", kTenDigits + 16, 0x10, ByteRun(0x41, 16), TRUE,
-     0x10, kTenDigits + 16, "000000016  " + kPairs41To50 + "  ABCDEFGHIJKLMNOP", 0x20},
+     0x10, kTenDigits + 16, "0000000016  " + kPairs41To50 + "  ABCDEFGHIJKLMNOP", 0x20},
     {"hex-eleven-digits", kTiB + 16, kTiB, ByteRun(0x41, 16), FALSE, kTiB, kTiB + 16,
-     "10000000000" + kPairs41To50 + "  ABCDEFGHIJKLMNOP", kTiB + 16},
+     "10000000000 " + kPairs41To50 + "  ABCDEFGHIJKLMNOP", kTiB + 16},
     {"hex-eleven-digit-file-first-lines", kTiB + 16, 0x1230, ByteRun(0x41, 16), FALSE, 0x1230,
-     0x1240, "000001230  " + kPairs41To50 + "  ABCDEFGHIJKLMNOP", 0x1240},
+     0x1240, "0000001230  " + kPairs41To50 + "  ABCDEFGHIJKLMNOP", 0x1240},
     {"decimal-tib-last-line", kTiB, kTiB - 16, ByteRun(0x41, 16), TRUE, kTiB - 16, kTiB,
-     "1099511627760" + kPairs41To50 + "  ABCDEFGHIJKLMNOP", kTiB},
+     "1099511627760 " + kPairs41To50 + "  ABCDEFGHIJKLMNOP", kTiB},
     {"decimal-thirteen-digits-partial-line", kTiB + 4, kTiB, {0x00, 0x7F, 0x80, 0x20}, TRUE,
-     kTiB, kTiB + 4, "1099511627776" "00 7F 80 20" + Blanks(39) + ".\x7F. " + Blanks(12),
+     kTiB, kTiB + 4, "1099511627776 " "00 7F 80 20" + Blanks(39) + ".\x7F. " + Blanks(12),
      kTiB + 4},
-    {"hex-tib-keeps-the-narrow-layout", kTiB, kTiB - 16, ByteRun(0x41, 16), FALSE, kTiB - 16,
-     kTiB, "FFFFFFFFF0" + kPairs41To50 + "  ABCDEFGHIJKLMNOP", kTiB},
+    {"hex-tib-ten-digits", kTiB, kTiB - 16, ByteRun(0x41, 16), FALSE, kTiB - 16,
+     kTiB, "FFFFFFFFF0 " + kPairs41To50 + "  ABCDEFGHIJKLMNOP", kTiB},
 };
 // clang-format on
 
@@ -164,14 +164,16 @@ TEST(DumpLineLayout, TheLastLinesOffsetDecidesTheWidth) {
         int nShift;
     } const kCases[] = {
         {"one byte", 1, TRUE, 0},
-        {"ten decimal digits", kTenDigits, TRUE, 0},
-        {"eleven decimal digits", kTenDigits + 1, TRUE, 1},
+        {"nine decimal digits", 1000000000, TRUE, 0},
+        {"ten decimal digits", kTenDigits, TRUE, 1},
+        {"eleven decimal digits", kTenDigits + 1, TRUE, 2},
         {"ten decimal digits in hex", kTenDigits + 1, FALSE, 0},
-        {"ten hex digits", kTiB, FALSE, 0},
-        {"eleven hex digits", kTiB + 1, FALSE, 1},
-        {"a tib in decimal", kTiB, TRUE, 3},
-        {"the largest file, decimal", 0x7FFFFFFFFFFFFFFFL, TRUE, 9},
-        {"the largest file, hex", 0x7FFFFFFFFFFFFFFFL, FALSE, 6},
+        {"nine hex digits", 1L << 36, FALSE, 0},
+        {"ten hex digits", kTiB, FALSE, 1},
+        {"eleven hex digits", kTiB + 1, FALSE, 2},
+        {"a tib in decimal", kTiB, TRUE, 4},
+        {"the largest file, decimal", 0x7FFFFFFFFFFFFFFFL, TRUE, 10},
+        {"the largest file, hex", 0x7FFFFFFFFFFFFFFFL, FALSE, 7},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.szName);

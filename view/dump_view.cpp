@@ -95,7 +95,7 @@ BOOL CDumpView::OffsetToCells(long lOffset, POINT& hexCell, POINT& charCell) con
     long lRow = (lOffset >> 4) - (m_topOffset >> 4);
     if (lRow < 0 || lRow >= m_lines)
         return FALSE;
-    int nByte = int(lOffset & 15);
+    int nByte = int(lOffset & kDumpLineMask);
     int y = int(lRow) * g_cyChar;
     const DumpLayout layout = Layout();
     hexCell = POINT{ColumnX(layout.PairColumn(nByte)), y};
@@ -114,7 +114,7 @@ int CDumpView::ThumbPosition() const {
 }
 
 BOOL CDumpView::ScrollToOffset(long lTop, BOOL bUpdate) {
-    long t = lTop & ~15L;
+    long t = lTop & ~kDumpLineMask;
     if (t > m_maxTopOffset)
         t = m_maxTopOffset;
     if (t < 0)
@@ -122,9 +122,9 @@ BOOL CDumpView::ScrollToOffset(long lTop, BOOL bUpdate) {
     if (t == m_topOffset)
         return FALSE;
 
-    long lLinesMoved = (t > m_topOffset ? t - m_topOffset : m_topOffset - t) / 16;
+    long lLinesMoved = (t > m_topOffset ? t - m_topOffset : m_topOffset - t) / kDumpLineBytes;
     if (lLinesMoved < m_lines) {
-        int dy = int((m_topOffset - t) / 16) * g_cyChar;
+        int dy = int((m_topOffset - t) / kDumpLineBytes) * g_cyChar;
         // The whole-cell area, as rectangle and clip both, moves within itself: nothing
         // spills into the part line below it, and what is left uncovered is exactly the new
         // lines. The part that stays visible is where the caret may be.
@@ -205,7 +205,8 @@ void CDumpView::OnSize(UINT nType, int cx, int cy) {
     int nOldLines = m_lines;
     m_columns = cx / g_cxChar;
     m_lines = cy / g_cyChar;
-    m_maxTopOffset = std::max(((m_file.m_lLength + 15) & ~15L) - long(m_lines) * 16, 0L);
+    m_maxTopOffset = std::max(
+        ((m_file.m_lLength + kDumpLineMask) & ~kDumpLineMask) - long(m_lines) * kDumpLineBytes, 0L);
     if (m_maxTopOffset < m_topOffset) {
         m_topOffset = m_maxTopOffset;
         Invalidate(FALSE);
@@ -249,16 +250,16 @@ void CDumpView::OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) {
     long t = m_topOffset;
     switch (nSBCode) {
         case SB_LINEUP:
-            t -= 16;
+            t -= kDumpLineBytes;
             break;
         case SB_LINEDOWN:
-            t += 16;
+            t += kDumpLineBytes;
             break;
         case SB_PAGEUP:
-            t -= long(m_lines) * 16;
+            t -= long(m_lines) * kDumpLineBytes;
             break;
         case SB_PAGEDOWN:
-            t += long(m_lines) * 16;
+            t += long(m_lines) * kDumpLineBytes;
             break;
         case SB_THUMBPOSITION:
             t = long(__int128(m_maxTopOffset) * nPos / kThumbRange);

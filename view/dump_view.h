@@ -4,7 +4,10 @@
 // font (g_cxChar by g_cyChar), never a measured text extent.
 
 // program
+#include "search/byte_pattern.h"
+#include "search/match_list.h"
 #include "store/byte_file.h"
+#include "view/byte_text.h"
 #include "view/dump_line.h"
 
 // platform
@@ -19,6 +22,19 @@ constexpr int kThumbRange = 1024;
 
 // A paste of more bytes than this is written straight into the file.
 constexpr long kPasteDirectLimit = 256;
+// A copy of more bytes than this is not offered as text as well.
+constexpr long kMaxTextCopy = 256L << 20;
+
+// With the clipboard open and the private block just set: offers it to other programs as
+// hexadecimal text too, made each time one asks.
+void OfferAsText(UINT cfBinary);
+
+// The background of the bytes of the matches a find all lists: neither the selection's nor
+// the changed bytes' colour.
+constexpr COLORREF kRgbMatch = RGB(255, 236, 96);
+
+// A replace all that changes more bytes than this is written straight into the file.
+constexpr long kReplaceDirectLimit = 1000000;
 
 class CDumpView : public CWnd {
 public:
@@ -34,7 +50,7 @@ public:
     void CreateViewFont(const LOGFONT* pRequest);
 
     // Where the columns of this file's lines stand in the current radix: wider than the
-    // narrowest line once the last line's offset passes ten digits.
+    // narrowest line once the last line's offset passes nine digits.
     DumpLayout Layout() const;
 
     // The top-left corners of the offset's pair and of its character, when its line is one of
@@ -57,6 +73,9 @@ public:
     // or the character pane; extends the selection while m_extending, else empties it.
     // Scrolls the caret into view and repaints at once. Always TRUE.
     BOOL MoveCaret(long lOffset, int nibble, BOOL hexPane);
+    // Scrolls the caret's line into view, keeping the selection, and repaints at once: after
+    // a new font or radix has laid the view out again.
+    void ScrollCaretIntoView();
     // FALSE for an empty selection, writing nothing; otherwise its first and last byte
     // (inclusive). Either pointer may be null.
     BOOL GetSelection(long* plFirst, long* plLast) const;
@@ -74,6 +93,10 @@ public:
     BOOL SaveFile();
     // Throws the pending changes away once the user agrees.
     void DiscardChanges();
+    // Reads the file again from the disk, after asking whether to drop the pending changes
+    // when there are any: TRUE when it was read. A read-write file that may no longer be
+    // written comes back read-only; a failure is reported and leaves the document as it was.
+    BOOL ReloadFile();
     // Asks whether to save the changes of the file named pszCaption: TRUE when the window
     // may close. A failed save is reported and keeps the window and its changes.
     BOOL QueryClose(LPCSTR pszCaption);
@@ -101,6 +124,24 @@ public:
     // up to kPasteDirectLimit bytes as pending changes, more written through after the user
     // agrees. Never past the file's end; the caret and the selection stay.
     void PasteFromClipboard();
+    // Puts the selection on the clipboard as text of the form, and only as text; the
+    // selection stays.
+    void CopyAsText(ByteTextForm form);
+    // Pastes the clipboard's text read as hexadecimal digits, as a paste of those bytes; text
+    // that is not hexadecimal is refused with where it stops being so.
+    void PasteHexText();
+    // The bytes as a paste makes them: up to kPasteDirectLimit as one edit of pending
+    // changes, more written through the journal after the user agrees; one undo step either
+    // way, never past the file's end.
+    void PasteBytes(long lFirst, const BYTE* pBytes, long lCount);
+    // The fill command: asks for the pattern, then fills the selection with it.
+    void Fill();
+    // Repeats the pattern over the selection, as PasteBytes writes; read-only files refuse.
+    void FillSelection(const BYTE* pPattern, int nPatternLength);
+    // The selected bytes, pending changes applied, to a new file the user names.
+    void SaveSelectionAs();
+    // The checksum dialog over the selection, or over the whole file without one.
+    void ShowChecksum();
 
     // Find (bNext FALSE) and find next: takes a selection of up to 256 bytes as the search
     // string, asks for the string in the search dialog when it is a new search or there is
@@ -115,6 +156,18 @@ public:
     // The caret onto lCaret's high digit in its pane; with lFirst elsewhere, the bytes from
     // lFirst to lCaret selected.
     void GoTo(long lFirst, long lCaret);
+    // Find all: the dialog that lists every match, marked in the view while it is open.
+    void FindAll();
+    // Replace: the dialog that replaces the current match or every match with bytes of the
+    // same length.
+    void Replace();
+    // Every match of the list replaced, as one edit and one step of the undo history: as
+    // pending changes, or, beyond kReplaceDirectLimit changed bytes and once the user agrees,
+    // written straight into the file through the rollback journal, pending changes saved
+    // first. Refused in a read-only file; failures are reported. FALSE when nothing changed.
+    BOOL ReplaceMatches(const CMatchList& list, const BYTEPATTERN& replacement);
+    // The matches to mark, or null; the list is the caller's until the next call.
+    void ShowMatches(const CMatchList* pMatches);
 
     // Told the caret offset after every caret move; the document window passes it to its
     // status line. The view itself never assumes what its parent is.
@@ -182,6 +235,8 @@ private:
     // Records one step; a spill file that cannot be written empties the history, and the
     // user is told.
     void RecordStep(long lFirst, const BYTE* pOld, const BYTE* pNew, long lCount, BOOL bWritten);
+    // Tells the user the history went because its spill file could not be written.
+    void ReportHistoryEmptied();
     void TakeHistoryStep(BOOL bUndo);
 
     // Whether a drag that a button-down began goes on. It is over once the view has lost the
@@ -194,9 +249,10 @@ private:
     // Scrolls horizontally so that columns [nFrom, nTo) are in view, the left end first.
     BOOL ScrollColumnsIntoView(int nFrom, int nTo);
     // Draws the built line for lLine at y, with the bytes in [lSelStart, lSelEnd) selected
-    // and, among the others, those with a bit set in wDiffer (bit n for byte n) differing.
+    // and, among the others, those with a bit set in wMatched (bit n for byte n) as listed
+    // matches and those with a bit set in wDiffer differing.
     void DrawLine(CDC& dc, const DumpLayout& layout, int y, const char* szLine, long lLine,
-                  long lSelStart, long lSelEnd, WORD wDiffer);
+                  long lSelStart, long lSelEnd, WORD wDiffer, WORD wMatched);
 
     // The peer takes the same top offset, or the caret's offset.
     void MirrorScroll(BOOL bUpdate);
@@ -209,6 +265,7 @@ private:
     int m_nTypedNibble = 0;
     BOOL m_bTypedHexPane = TRUE;
 
+    const CMatchList* m_pMatches = nullptr;
     CARETMOVEDPROC m_pfnCaretMoved = nullptr;
     void* m_pCaretMovedContext = nullptr;
     BYTESCHANGEDPROC m_pfnBytesChanged = nullptr;

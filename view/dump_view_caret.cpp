@@ -31,12 +31,13 @@ BOOL CDumpView::MoveCaret(long lOffset, int nibble, BOOL hexPane) {
     BOOL bScrolled = FALSE;
     if (m_hWnd) {
         DrawCaretCell(FALSE, NULL);
-        long lTop = std::max(std::min(m_topOffset, lOffset), lOffset - long(m_lines) * 16 + 16);
+        long lTop = std::max(std::min(m_topOffset, lOffset),
+                             lOffset - long(m_lines) * kDumpLineBytes + kDumpLineBytes);
         bScrolled = ScrollToOffset(lTop, FALSE);
         // Sideways, the caret's pair or character comes into view; the other pane's cell is
         // drawn below, wherever it went.
         const DumpLayout layout = Layout();
-        const int nByte = int(lOffset & 15);
+        const int nByte = int(lOffset & kDumpLineMask);
         const int nFrom = hexPane ? layout.PairColumn(nByte) : layout.CharColumn(nByte);
         ScrollColumnsIntoView(nFrom, nFrom + (hexPane ? 2 : 1));
     }
@@ -80,6 +81,18 @@ BOOL CDumpView::MoveCaret(long lOffset, int nibble, BOOL hexPane) {
     NotifyCaretMoved();
     MirrorCaret();
     return TRUE;
+}
+
+void CDumpView::ScrollCaretIntoView() {
+    if (!m_hWnd || m_lines <= 0)
+        return;
+    const long lTop = std::max(std::min(m_topOffset, m_caretOffset),
+                               m_caretOffset - long(m_lines) * kDumpLineBytes + kDumpLineBytes);
+    DrawCaretCell(FALSE, NULL);
+    // A scroll repaints the caret's cell with the lines; otherwise it is drawn again here.
+    if (!ScrollToOffset(lTop, FALSE))
+        DrawCaretCell(TRUE, NULL);
+    UpdateWindow();
 }
 
 BOOL CDumpView::GetSelection(long* plFirst, long* plLast) const {

@@ -115,6 +115,8 @@ void CDumpView::CopyToClipboard() {
     }
     ::EmptyClipboard();
     const HGLOBAL hTaken = ::SetClipboardData(g_cfBinary, hBlock);
+    if (hTaken && lCount <= kMaxTextCopy)
+        OfferAsText(g_cfBinary);
     ::CloseClipboard();
     if (!hTaken) {
         // Refused, the block is still ours.

@@ -22,7 +22,7 @@ void CDumpView::OnKeyDown(UINT nChar, UINT, UINT) {
         return;
     const bool bControl = ::GetKeyState(VK_CONTROL) < 0;
     const bool bShift = ::GetKeyState(VK_SHIFT) < 0;
-    const long lPage = long(m_lines) * 16;
+    const long lPage = long(m_lines) * kDumpLineBytes;
     long lOffset = m_caretOffset;
     int nibble = m_nibble;
     switch (nChar) {
@@ -33,11 +33,11 @@ void CDumpView::OnKeyDown(UINT nChar, UINT, UINT) {
             lOffset += lPage;
             break;
         case VK_END:
-            lOffset = bControl ? m_file.m_lLength : (m_caretOffset | 15);
+            lOffset = bControl ? m_file.m_lLength : (m_caretOffset | kDumpLineMask);
             nibble = 1;
             break;
         case VK_HOME:
-            lOffset = bControl ? 0 : (m_caretOffset & ~15L);
+            lOffset = bControl ? 0 : (m_caretOffset & ~kDumpLineMask);
             nibble = 0;
             break;
         case VK_LEFT:
@@ -57,10 +57,10 @@ void CDumpView::OnKeyDown(UINT nChar, UINT, UINT) {
             }
             break;
         case VK_UP:
-            lOffset -= 16;
+            lOffset -= kDumpLineBytes;
             break;
         case VK_DOWN:
-            lOffset += 16;
+            lOffset += kDumpLineBytes;
             break;
         default:
             return;
@@ -177,7 +177,7 @@ void CDumpView::OnMouseMove(UINT, CPoint point) {
         const bool bBelow = point.y >= rcClient.bottom;
         if ((!bAbove && !bBelow) || !(::GetAsyncKeyState(VK_LBUTTON) & 0x8000) || !DragInProgress())
             break;
-        long lStep = nSteps < 2 * m_lines ? 16 : long(m_lines) * 16;
+        long lStep = nSteps < 2 * m_lines ? kDumpLineBytes : long(m_lines) * kDumpLineBytes;
         ++nSteps;
         MoveCaret(m_caretOffset + (bAbove ? -lStep : lStep), m_nibble, m_hexPane);
         ::GetCursorPos(&point);

@@ -351,11 +351,11 @@ TEST_F(DumpViewInputTest, ClicksPutTheCaretOnTheByteAndPaneUnderThePointer) {
 }
 
 TEST_F(DumpViewInputTest, AWideOffsetFieldMovesEveryClickTargetRightByItsDigits) {
-    // Thirteen decimal digits: three columns more than the narrowest line.
+    // Thirteen decimal digits: four columns more than the narrowest line.
     const long lTiB = 1L << 40;
     g_bDecimal = TRUE;
     ShowFocused(MakeSparseFile("tib", lTiB), 4);
-    const int s = 3;
+    const int s = 4;
     m_view->ScrollToOffset(lTiB, TRUE);
     const long lRow = lTiB - 48;  // the second row
     struct Case {
@@ -368,7 +368,7 @@ TEST_F(DumpViewInputTest, AWideOffsetFieldMovesEveryClickTargetRightByItsDigits)
         {"low digit", DumpPairColumn(3) + s + 1, {lRow + 3, 1, TRUE}},
         {"blank after a pair", DumpPairColumn(3) + s + 2, {lRow + 3, 1, TRUE}},
         {"the extra blank", 34 + s, {lRow + 8, 0, TRUE}},
-        {"the narrow line's first character", 60, {lRow + 15, 1, TRUE}},
+        {"the narrow line's first character", 60, {lRow + 15, 0, TRUE}},
         {"the blank before the characters", 59 + s, {lRow, 0, TRUE}},
         {"first character", 60 + s, {lRow, 0, FALSE}},
         {"last character", 75 + s, {lRow + 15, 0, FALSE}},

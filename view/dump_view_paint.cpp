@@ -11,6 +11,7 @@
 // std
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 BOOL g_bCaretShown = FALSE;
 
@@ -41,23 +42,26 @@ void DrawRun(CDC& dc, const Visible& vis, int y, const char* szLine, int nFrom, 
 }  // namespace
 
 void CDumpView::DrawLine(CDC& dc, const DumpLayout& layout, int y, const char* szLine, long lLine,
-                         long lSelStart, long lSelEnd, WORD wDiffer) {
+                         long lSelStart, long lSelEnd, WORD wDiffer, WORD wMatched) {
     long s0 = std::clamp(lSelStart - lLine, 0L, long(kDumpLineBytes));
     long s1 = std::clamp(lSelEnd - lLine, 0L, long(kDumpLineBytes));
     const Visible vis{ColumnX(0), m_leftColumn, m_leftColumn + m_columns + 1};
     if (s0 >= s1)
         s0 = s1 = 0;
-    if (s0 == s1 && wDiffer == 0) {
+    if (s0 == s1 && wDiffer == 0 && wMatched == 0) {
         DrawRun(dc, vis, y, szLine, 0, layout.Columns(), g_rgbWindowText, g_rgbWindow);
         return;
     }
     // Each byte's digits and character take its kind; so do the blanks between two bytes of
-    // one kind, so that a selection or a run of differing bytes reads as one band.
-    enum Kind : char { kPlain, kSelected, kDiffering };
+    // one kind, so that a selection or a run of differing bytes reads as one band. A listed
+    // match shows under the selection and over a difference.
+    enum Kind : char { kPlain, kSelected, kDiffering, kMatched };
     Kind kinds[kDumpLineMaxColumns] = {};
     auto kindOf = [&](int n) {
         if (n >= s0 && n < s1)
             return kSelected;
+        if ((wMatched >> n) & 1)
+            return kMatched;
         return (wDiffer >> n) & 1 ? kDiffering : kPlain;
     };
     for (int n = 0; n < kDumpLineBytes; ++n) {
@@ -84,6 +88,9 @@ void CDumpView::DrawLine(CDC& dc, const DumpLayout& layout, int y, const char* s
             case kDiffering:
                 DrawRun(dc, vis, y, szLine, nFrom, nTo, g_rgbWindowText, kRgbDifferent);
                 break;
+            case kMatched:
+                DrawRun(dc, vis, y, szLine, nFrom, nTo, g_rgbWindowText, kRgbMatch);
+                break;
         }
         nFrom = nTo;
     }
@@ -103,8 +110,8 @@ void CDumpView::OnPaint() {
             nFirst = std::max(rcUpdate.top, 0) / g_cyChar;
             nLast = std::min((rcUpdate.bottom - 1) / g_cyChar + 1, m_lines);
         }
-        long lStart = m_topOffset + long(nFirst) * 16;
-        long lEnd = std::min(m_topOffset + long(nLast) * 16, m_file.m_lLength);
+        long lStart = m_topOffset + long(nFirst) * kDumpLineBytes;
+        long lEnd = std::min(m_topOffset + long(nLast) * kDumpLineBytes, m_file.m_lLength);
 
         long lSelStart = 0, lSelEnd = 0;
         if (m_anchorOffset != m_caretOffset) {
@@ -112,10 +119,26 @@ void CDumpView::OnPaint() {
             lSelEnd = std::min(std::max(m_caretOffset, m_anchorOffset) + 1, lEnd);
         }
 
+        // The listed matches that meet the lines painted, a bit per byte of each line.
+        std::vector<WORD> matched;
+        if (m_pMatches && m_pMatches->GetCount() > 0 && lEnd > lStart) {
+            const long n = m_pMatches->GetLength();
+            m_pMatches->ForEachFrom(m_pMatches->LowerBound(lStart - n + 1), [&](long lOffset) {
+                if (lOffset >= lEnd)
+                    return false;
+                if (matched.empty())
+                    matched.resize(size_t((lEnd - lStart + kDumpLineMask) / kDumpLineBytes));
+                for (long o = std::max(lOffset, lStart); o < std::min(lOffset + n, lEnd); ++o)
+                    matched[size_t((o - lStart) / kDumpLineBytes)] |=
+                        WORD(1u << ((o - lStart) % kDumpLineBytes));
+                return true;
+            });
+        }
+
         // The radix is read once per paint, as the line layout asks.
         const DumpLayout layout = Layout();
         int y = nFirst * g_cyChar;
-        for (long lLine = lStart; lLine < lEnd; lLine += 16, y += g_cyChar) {
+        for (long lLine = lStart; lLine < lEnd; lLine += kDumpLineBytes, y += g_cyChar) {
             char szLine[kDumpLineMaxColumns + 1];
             WORD wDiffer = 0;
             try {
@@ -127,7 +150,9 @@ void CDumpView::OnPaint() {
                 readError = e;
                 break;
             }
-            DrawLine(dc, layout, y, szLine, lLine, lSelStart, lSelEnd, wDiffer);
+            DrawLine(
+                dc, layout, y, szLine, lLine, lSelStart, lSelEnd, wDiffer,
+                matched.empty() ? WORD(0) : matched[size_t((lLine - lStart) / kDumpLineBytes)]);
         }
 
         if (!readError) {

@@ -223,12 +223,26 @@ TEST_F(DumpViewPaintTest, AWideOffsetMovesLinesSelectionChangesAndCaretRightByIt
         int nShift;
         std::string firstLine, aboveLast, lastLine;
     } const cases[] = {
-        {"eleven decimal digits", 10000000032L, TRUE, 1, "000000000  " + kZeros + "  " + kDots,
-         "10000000000", "10000000016" + kPairs + "  ABCDEFGHIJKLMNOP"},
-        {"eleven hex digits", (1L << 40) + 32, FALSE, 1, "000000000  " + kZeros + "  " + kDots,
-         "10000000000", "10000000010" + kPairs + "  ABCDEFGHIJKLMNOP"},
-        {"a tib in decimal", 1L << 40, TRUE, 3, "00000000000  " + kZeros + "  " + kDots,
-         "1099511627744", "1099511627760" + kPairs + "  ABCDEFGHIJKLMNOP"},
+        // The digits of the last line's offset; a blank always parts the offset from the
+        // bytes, and the lines widen from ten digits on.
+        {"eight decimal digits", 100000000L, TRUE, 0, "00000000  " + kZeros + "  " + kDots,
+         "99999968  ", "99999984  " + kPairs + "  ABCDEFGHIJKLMNOP"},
+        {"nine decimal digits", 1000000000L, TRUE, 0, "00000000  " + kZeros + "  " + kDots,
+         "999999968 ", "999999984 " + kPairs + "  ABCDEFGHIJKLMNOP"},
+        {"ten decimal digits", 10000000000L, TRUE, 1, "000000000  " + kZeros + "  " + kDots,
+         "9999999968 ", "9999999984 " + kPairs + "  ABCDEFGHIJKLMNOP"},
+        {"eleven decimal digits", 10000000032L, TRUE, 2, "0000000000  " + kZeros + "  " + kDots,
+         "10000000000 ", "10000000016 " + kPairs + "  ABCDEFGHIJKLMNOP"},
+        {"thirteen decimal digits", 1L << 40, TRUE, 4, "000000000000  " + kZeros + "  " + kDots,
+         "1099511627744 ", "1099511627760 " + kPairs + "  ABCDEFGHIJKLMNOP"},
+        {"eight hex digits", 1L << 32, FALSE, 0, "00000000  " + kZeros + "  " + kDots, "FFFFFFE0  ",
+         "FFFFFFF0  " + kPairs + "  ABCDEFGHIJKLMNOP"},
+        {"nine hex digits", 1L << 36, FALSE, 0, "00000000  " + kZeros + "  " + kDots, "FFFFFFFE0 ",
+         "FFFFFFFF0 " + kPairs + "  ABCDEFGHIJKLMNOP"},
+        {"ten hex digits", 1L << 40, FALSE, 1, "000000000  " + kZeros + "  " + kDots, "FFFFFFFFE0 ",
+         "FFFFFFFFF0 " + kPairs + "  ABCDEFGHIJKLMNOP"},
+        {"eleven hex digits", (1L << 40) + 32, FALSE, 2, "0000000000  " + kZeros + "  " + kDots,
+         "10000000000 ", "10000000010 " + kPairs + "  ABCDEFGHIJKLMNOP"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);

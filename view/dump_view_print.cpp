@@ -112,8 +112,8 @@ void CDumpView::PrintFile() {
     font.CreateFont(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, FIXED_PITCH, nullptr);
     CFont* pOldFont = pDC->SelectObject(&font);
     try {
-        // The screen's layout: offsets too long for ten digits widen every line alike.
-        PrintLines(pJob, m_file, m_path, Layout(), lStart & ~15L, lEnd);
+        // The screen's layout: offsets too long for nine digits widen every line alike.
+        PrintLines(pJob, m_file, m_path, Layout(), lStart & ~kDumpLineMask, lEnd);
     } catch (...) {
         pDC->SelectObject(pOldFont);
         pJob->EndJob();

@@ -10,6 +10,9 @@
 // std
 #include <vector>
 
+// std
+#include <algorithm>
+
 BOOL CDumpView::SaveFile() {
     if (!RunProtected([this](BOOL bProtected) { m_file.SaveChanges(bProtected); }))
         return FALSE;
@@ -47,6 +50,42 @@ void CDumpView::DiscardChanges() {
     m_file.DiscardChanges();
     if (m_hWnd)
         UpdateWindow();
+}
+
+BOOL CDumpView::ReloadFile() {
+    if (m_file.HasChanges() &&
+        ShowMessage(MB_ICONQUESTION | MB_YESNO,
+                    "File %s has changes that are not saved.\nDiscard them and read the file "
+                    "again from the disk?",
+                    m_path) != IDYES)
+        return FALSE;
+    CFileException error(CFileException::none, -1);
+    BOOL bReadOnly = m_readOnly;
+    try {
+        BOOL bRead = m_file.Reload(bReadOnly, &error);
+        if (!bRead && !bReadOnly && error.m_cause == CFileException::accessDenied) {
+            bReadOnly = TRUE;
+            bRead = m_file.Reload(TRUE, &error);
+        }
+        if (!bRead) {
+            if (error.m_cause == CFileException::none)
+                ShowMessage(MB_ICONEXCLAMATION, "File %s is zero bytes long", m_path);
+            else
+                ReportFileError(m_path, error);
+            return FALSE;
+        }
+    } catch (const CFileException& e) {
+        ReportFileError(m_path, e);
+        return FALSE;
+    }
+    m_readOnly = bReadOnly;
+    // The caret stays where it was as far as the file still reaches; the selection goes.
+    const long lLast = m_file.m_lLength - 1;
+    m_caretOffset = std::min(m_caretOffset, lLast);
+    m_anchorOffset = m_caretOffset;
+    if (m_hWnd)
+        Invalidate(FALSE);
+    return TRUE;
 }
 
 BOOL CDumpView::QueryClose(LPCSTR pszCaption) {

@@ -12,8 +12,11 @@
 
 void CDumpView::RecordStep(long lFirst, const BYTE* pOld, const BYTE* pNew, long lCount,
                            BOOL bWritten) {
-    if (m_file.m_history.Record(lFirst, pOld, pNew, lCount, bWritten))
-        return;
+    if (!m_file.m_history.Record(lFirst, pOld, pNew, lCount, bWritten))
+        ReportHistoryEmptied();
+}
+
+void CDumpView::ReportHistoryEmptied() {
     ShowMessage(MB_ICONEXCLAMATION | MB_OK,
                 "The undo history of %s was emptied: its spill file %s cannot be written (%s).",
                 m_path, m_file.m_history.SpillPath().c_str(),
@@ -26,18 +29,25 @@ BOOL CDumpView::WriteThroughBytes(long lFirst, const BYTE* pBytes, long lCount) 
         return FALSE;
     if (m_file.HasChanges() && !SaveFile())
         return FALSE;
-    std::vector<BYTE> old;
-    AfxTranslateBadAlloc([&] { old.resize(size_t(lCount)); });
+    // The old bytes go to the spill file piece by piece before the write, never held whole.
+    long lSpillAt;
     try {
-        m_file.ReadSpan(lFirst, lCount, old.data());
+        lSpillAt = m_file.m_history.SpillOldBytes(
+            lCount, [&](long lDone, BYTE* p, long n) { m_file.ReadSpan(lFirst + lDone, n, p); });
     } catch (const CFileException& e) {
         ReportFileError(m_path, e);
         return FALSE;
     }
+    if (lSpillAt < 0)
+        ReportHistoryEmptied();
     const BOOL bDone = RunProtected(
         [&](BOOL bProtected) { m_file.WriteThrough(lFirst, pBytes, lCount, bProtected); });
-    if (bDone)
-        RecordStep(lFirst, old.data(), pBytes, lCount, TRUE);
+    if (lSpillAt >= 0) {
+        if (!bDone)
+            m_file.m_history.DropSpilled(lSpillAt);
+        else if (!m_file.m_history.RecordWritten(lFirst, lSpillAt, pBytes, lCount))
+            ReportHistoryEmptied();
+    }
     if (m_hWnd)
         Invalidate(FALSE);
     // Told even after a failure: part of the block may have reached the disk.

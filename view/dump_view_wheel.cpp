@@ -19,6 +19,6 @@ BOOL CDumpView::OnMouseWheel(UINT nFlags, short zDelta, CPoint) {
     if (lLines == 0 && zDelta != 0)
         lLines = zDelta > 0 ? 1 : -1;
     // Away from the user moves towards the start of the file.
-    ScrollToOffset(m_topOffset - lLines * 16, TRUE);
+    ScrollToOffset(m_topOffset - lLines * kDumpLineBytes, TRUE);
     return TRUE;
 }

@@ -217,8 +217,20 @@ UINT _lread(HFILE hFile, void* pBuffer, UINT nCount) {
 }
 
 LONG _hwrite(HFILE hFile, const void* pBuffer, LONG lCount) {
-    if (injectedFailure(kFileWrite))
-        return -1;
+    if (platform::g_fileFaultsArmed) [[unlikely]] {
+        bool touch = false;
+        if (int err = platform::takeFileFault(kFileWrite, &touch)) {
+            struct stat st;
+            if (touch && ::fstat(hFile, &st) == 0) {
+                // A second on, whatever the clock's grain: the time surely differs.
+                timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+                times[1].tv_sec += 1;
+                ::futimens(hFile, times);
+            }
+            errno = err;
+            return -1;
+        }
+    }
     ++g_fileCounts.nWrites;
     if (lCount < 0) {
         errno = EINVAL;

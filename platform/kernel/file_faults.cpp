@@ -21,6 +21,7 @@ struct PendingFault {
     bool armed = false;
     int skip = 0;
     int error = 0;
+    bool touchTime = false;
 };
 
 PendingFault g_faults[kFileCallCount];
@@ -43,7 +44,7 @@ void rearm() {
 
 }  // namespace
 
-int takeFileFault(FileCall call) {
+int takeFileFault(FileCall call, bool* pTouchTime) {
     if (PendingAction& a = g_actions[call]; a.skip >= 0 && a.skip-- == 0) {
         std::function<void()> action = std::move(a.action);
         a = {};
@@ -59,6 +60,8 @@ int takeFileFault(FileCall call) {
     }
     f.armed = false;
     rearm();
+    if (pTouchTime)
+        *pTouchTime = f.touchTime;
     return f.error;
 }
 
@@ -120,10 +123,10 @@ void SetFileWriteDelay(long lMicroseconds) {
     platform::rearm();
 }
 
-void FailFileCall(FileCall call, int nError, int nSkip) {
+void FailFileCall(FileCall call, int nError, int nSkip, bool bTouchTime) {
     if (call < 0 || call >= kFileCallCount)
         return;
-    platform::g_faults[call] = {true, nSkip < 0 ? 0 : nSkip, nError};
+    platform::g_faults[call] = {true, nSkip < 0 ? 0 : nSkip, nError, bTouchTime};
     platform::rearm();
 }
 

@@ -19,8 +19,10 @@ enum FileCall {
 };
 
 // After nSkip more successful calls of the kind, the next one fails with errno nError.
-// One fault per kind is pending at a time; arming again replaces it.
-void FailFileCall(FileCall call, int nError, int nSkip = 0);
+// One fault per kind is pending at a time; arming again replaces it. With bTouchTime a failing
+// write first moves the file's modification time on, as a write that a full disk stopped
+// partway does.
+void FailFileCall(FileCall call, int nError, int nSkip = 0, bool bTouchTime = false);
 
 // After nSkip more calls of the kind, action runs at the start of the next one (before any
 // fault of that call): another program doing something at an exact point of a save. One

@@ -37,7 +37,9 @@ struct ClipboardState {
     std::weak_ptr<void> claim;             // alive as long as the driver keeps our provider
     std::vector<Block> fromHost;           // read during this opening
     std::vector<HGLOBAL> lockedWhenFreed;  // a caller still held them; freed once unlocked
-    DWORD ownChanges = 0;                  // EmptyClipboard and SetClipboardData calls
+    UINT textSource = 0;                   // the format whose block the text is rendered from
+    ClipboardTextRenderer textRenderer;
+    DWORD ownChanges = 0;  // EmptyClipboard and SetClipboardData calls
 };
 
 ClipboardState& state() {
@@ -73,6 +75,11 @@ void freeAll(std::vector<Block>& blocks) {
     for (const Block& b : doomed) freeBlock(b.data);
 }
 
+void dropTextRenderer() {
+    state().textSource = 0;
+    state().textRenderer = nullptr;
+}
+
 // The driver drops our provider when another program takes the host's clipboard (or the driver
 // goes away); from then on our blocks are nobody's data and are freed.
 void noticeLostOwnership() {
@@ -81,6 +88,7 @@ void noticeLostOwnership() {
         s.owned = false;
         s.owner = nullptr;
         freeAll(s.own);
+        dropTextRenderer();
     }
 }
 
@@ -88,6 +96,47 @@ const Block* findBlock(const std::vector<Block>& blocks, UINT format) {
     auto it = std::find_if(blocks.begin(), blocks.end(),
                            [&](const Block& b) { return b.format == format; });
     return it == blocks.end() ? nullptr : &*it;
+}
+
+// Text that stands for another format's block: made now, from the block there now, when no
+// text block of our own exists. UTF-8 as the renderer makes it, or nothing.
+std::optional<std::vector<uint8_t>> renderText() {
+    ClipboardState& s = state();
+    if (!s.textRenderer || findBlock(s.own, CF_TEXT))
+        return std::nullopt;
+    const Block* source = findBlock(s.own, s.textSource);
+    if (!source)
+        return std::nullopt;
+    auto* p = static_cast<const uint8_t*>(GlobalLock(source->data));
+    if (!p)
+        return std::nullopt;
+    std::optional<std::vector<uint8_t>> text;
+    try {
+        text = s.textRenderer(p, GlobalSize(source->data));
+    } catch (const std::bad_alloc&) {
+        text.reset();
+    }
+    GlobalUnlock(source->data);
+    return text;
+}
+
+bool rendersText() {
+    ClipboardState& s = state();
+    return s.textRenderer && !findBlock(s.own, CF_TEXT) && findBlock(s.own, s.textSource);
+}
+
+std::optional<std::vector<uint8_t>> serveRenderedText(const std::string& mime) {
+    std::vector<std::string> types = hostTypesForFormat(CF_TEXT);
+    if (std::find(types.begin(), types.end(), mime) == types.end())
+        return std::nullopt;
+    std::optional<std::vector<uint8_t>> text = renderText();
+    if (!text || canonicalHostTextType(mime) != std::optional<std::string>("STRING"))
+        return text;
+    try {
+        return hostTextFromBlock(mime, text->data(), text->size());
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
 }
 
 // Rendered from whatever block is there when the host asks, so later changes are served too.
@@ -121,6 +170,8 @@ std::optional<ClipboardBytes> serve(const std::string& mime) {
         GlobalUnlock(b.data);
         return bytes;
     }
+    if (std::optional<std::vector<uint8_t>> text = serveRenderedText(mime))
+        return ClipboardBytes(std::move(*text));
     return std::nullopt;
 }
 
@@ -129,6 +180,8 @@ void claimHost() {
     std::vector<std::string> types;
     for (const Block& b : s.own)
         for (std::string& t : hostTypesForFormat(b.format)) types.push_back(std::move(t));
+    if (rendersText())
+        for (std::string& t : hostTypesForFormat(CF_TEXT)) types.push_back(std::move(t));
     auto token = std::make_shared<int>(0);
     s.claim = token;
     s.owned = true;
@@ -179,6 +232,8 @@ std::vector<UINT> availableFormats() {
     std::vector<UINT> formats;
     if (s.owned) {
         for (const Block& b : s.own) formats.push_back(b.format);
+        if (rendersText())
+            formats.push_back(CF_TEXT);
         return formats;
     }
     std::vector<std::string> offered = driver().clipboardTypes();
@@ -247,6 +302,7 @@ BOOL EmptyClipboard() {
     noticeLostOwnership();
     freeAll(s.own);
     freeAll(s.fromHost);
+    dropTextRenderer();
     s.owner = s.openWindow;
     ++s.ownChanges;
     claimHost();
@@ -262,6 +318,7 @@ HGLOBAL SetClipboardData(UINT format, HGLOBAL data) {
     if (!s.owned) {
         // Setting data without emptying first still replaces what another program offered.
         freeAll(s.fromHost);
+        dropTextRenderer();
         s.owner = s.openWindow;
     }
     auto it = std::find_if(s.own.begin(), s.own.end(),
@@ -284,8 +341,25 @@ HGLOBAL GetClipboardData(UINT format) {
         return nullptr;
     noticeLostOwnership();
     if (s.owned) {
-        const Block* b = findBlock(s.own, format);
-        return b ? b->data : nullptr;
+        if (const Block* b = findBlock(s.own, format))
+            return b->data;
+        if (format != CF_TEXT || !rendersText())
+            return nullptr;
+        if (const Block* b = findBlock(s.fromHost, format))
+            return b->data;
+        // Made for this opening only, as a block read from another program is.
+        std::optional<std::vector<uint8_t>> text = renderText();
+        if (!text)
+            return nullptr;
+        HGLOBAL h = nullptr;
+        try {
+            text->push_back(0);
+            h = adoptCopy(*text);
+        } catch (const std::bad_alloc&) {
+        }
+        if (h)
+            s.fromHost.push_back({format, h});
+        return h;
     }
     if (const Block* b = findBlock(s.fromHost, format))
         return b->data;
@@ -317,6 +391,19 @@ UINT EnumClipboardFormats(UINT format) {
         return formats.empty() ? 0 : formats.front();
     auto it = std::find(formats.begin(), formats.end(), format);
     return it == formats.end() || it + 1 == formats.end() ? 0 : *(it + 1);
+}
+
+BOOL SetClipboardTextRenderer(UINT format, ClipboardTextRenderer render) {
+    ClipboardState& s = state();
+    if (!s.open || format == CF_TEXT || !render)
+        return FALSE;
+    noticeLostOwnership();
+    if (!s.owned || !findBlock(s.own, format))
+        return FALSE;
+    s.textSource = format;
+    s.textRenderer = std::move(render);
+    claimHost();
+    return TRUE;
 }
 
 HWND GetClipboardOwner() {

@@ -14,6 +14,11 @@
 // platform
 #include "platform/kernel/win_types.h"
 
+// std
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #define CF_TEXT 1
 #define CF_BITMAP 2
 #define CF_OEMTEXT 7
@@ -53,6 +58,14 @@ UINT EnumClipboardFormats(UINT format);
 // The window that emptied the clipboard last, while this program still owns it; NULL when
 // another program has taken it since (or the owner was NULL).
 HWND GetClipboardOwner();
+
+// Beyond Win16: text that stands for the block of another format, made from that block each
+// time it is asked for (by another program, or by GetClipboardData of CF_TEXT) rather than
+// kept beside it, so a large copy is not held twice. The renderer gets the block's bytes and
+// returns UTF-8 text without a terminating zero. Needs the clipboard open and the format's
+// block set; a text block set later wins, and emptying the clipboard drops the renderer.
+using ClipboardTextRenderer = std::function<std::vector<uint8_t>(const uint8_t* p, size_t n)>;
+BOOL SetClipboardTextRenderer(UINT format, ClipboardTextRenderer render);
 HWND GetOpenClipboardWindow();
 // Beyond Win16, as later Windows has it: a number that changes whenever the clipboard gets
 // new contents, from this program or another, whether it is open or not.

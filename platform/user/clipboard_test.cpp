@@ -8,6 +8,7 @@
 #include "platform/user/user.h"
 
 // std
+#include <cctype>
 #include <cstring>
 #include <algorithm>
 #include <map>
@@ -208,6 +209,47 @@ TEST_F(ClipboardTest, ProviderServesTheBlockThereAtTheTimeOfTheRequest) {
     EXPECT_EQ(EnumClipboardFormats(m_cfBinary), UINT(CF_TEXT));
     EXPECT_EQ(EnumClipboardFormats(CF_TEXT), 0u);
     EXPECT_TRUE(CloseClipboard());
+}
+
+TEST_F(ClipboardTest, TextRenderedFromAnotherFormatEachTimeItIsAsked) {
+    int nRenders = 0;
+    auto upper = [&](const uint8_t* p, size_t n) {
+        ++nRenders;
+        std::vector<uint8_t> text(p, p + n);
+        for (uint8_t& c : text) c = uint8_t(std::toupper(c));
+        return text;
+    };
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(EmptyClipboard());
+    EXPECT_FALSE(SetClipboardTextRenderer(m_cfBinary, upper));  // no block of it yet
+    ASSERT_NE(SetClipboardData(m_cfBinary, blockOf(bytesOf("ab\xE9"))), nullptr);
+    EXPECT_FALSE(SetClipboardTextRenderer(CF_TEXT, upper));
+    EXPECT_TRUE(SetClipboardTextRenderer(m_cfBinary, upper));
+    EXPECT_TRUE(CloseClipboard());
+    EXPECT_EQ(nRenders, 0);  // nothing is made before it is asked for
+
+    EXPECT_EQ(m_host->clipboardTypes(),
+              (std::vector<std::string>{kBinaryMime, "UTF8_STRING", "text/plain;charset=utf-8",
+                                        "STRING", "TEXT"}));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    EXPECT_EQ(readByOtherProgram("UTF8_STRING"), bytesOf("AB\xE9"));
+    EXPECT_EQ(readByOtherProgram("text/plain;charset=utf-8"), bytesOf("AB\xE9"));
+    EXPECT_EQ(nRenders, 2);
+    EXPECT_EQ(readByOtherProgram(kBinaryMime), bytesOf("ab\xE9"));
+    // Our own paste reads it as a text block with its zero, made for that opening.
+    std::optional<Bytes> own = paste(CF_TEXT);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(*own, bytesOf(std::string("AB\xE9\0", 4)));
+
+    // A text block of its own wins; emptying drops the renderer.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_NE(SetClipboardData(CF_TEXT, blockOf(bytesOf("mine"))), nullptr);
+    EXPECT_TRUE(CloseClipboard());
+    EXPECT_EQ(readByOtherProgram("UTF8_STRING"), bytesOf("mine"));
+    copy(m_cfBinary, bytesOf("xy"));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+    EXPECT_EQ(readByOtherProgram("UTF8_STRING"), std::nullopt);
+    EXPECT_EQ(nRenders, 3);
 }
 
 TEST_F(ClipboardTest, RefusedBlocksStayTheCallers) {

@@ -1,6 +1,8 @@
 // The LISTBOX class, single selection: strings (sorted with LBS_SORT), keyboard and mouse
 // selection, LBN_SELCHANGE and LBN_DBLCLK with LBS_NOTIFY, the standard vertical scroll bar,
-// and directory listings (LB_DIR).
+// and directory listings (LB_DIR). With LBS_NODATA the list keeps no rows: LB_SETCOUNT says how
+// many there are, and the parent is asked for the text of each row it paints
+// (WM_GETLISTROWTEXT), so that a list of millions costs nothing ahead of time.
 
 // platform
 #include "platform/user/detail/control.h"
@@ -26,6 +28,7 @@ struct Item {
 struct ListBoxState {
     ControlCommon common;
     std::vector<Item> items;
+    int rows = 0;  // with LBS_NODATA
     int selected = -1;
     int caret = 0;
     int top = 0;
@@ -43,6 +46,41 @@ struct ListBoxState {
 
 DWORD styleOf(HWND hwnd) {
     return DWORD(GetWindowLong(hwnd, GWL_STYLE));
+}
+
+bool noData(HWND hwnd) {
+    return (styleOf(hwnd) & LBS_NODATA) != 0;
+}
+
+int rowCount(HWND hwnd, const ListBoxState& s) {
+    return noData(hwnd) ? s.rows : int(s.items.size());
+}
+
+// An index in wParam: a whole int for a list without data, whose rows may pass 65535.
+int indexArg(HWND hwnd, WPARAM wParam) {
+    return noData(hwnd) ? int(wParam) : int(LOWORD(wParam));
+}
+
+std::string rowText(HWND hwnd, const ListBoxState& s, int index) {
+    if (!noData(hwnd))
+        return s.items[size_t(index)].text;
+    char sz[256] = "";
+    LISTROWTEXT row{hwnd, UINT(GetDlgCtrlID(hwnd)), index, sz, int(sizeof sz)};
+    SendMessage(GetParent(hwnd), WM_GETLISTROWTEXT, WPARAM(row.idList),
+                reinterpret_cast<LPARAM>(&row));
+    sz[sizeof sz - 1] = '\0';
+    return sz;
+}
+
+// The scroll bar's positions are 16-bit: a longer list maps its top onto them.
+constexpr int kScrollLimit = 32767;
+
+int scrollPosOf(int top, int maxTop) {
+    return maxTop <= kScrollLimit ? top : int(long(top) * kScrollLimit / maxTop);
+}
+
+int topOfScrollPos(int pos, int maxTop) {
+    return maxTop <= kScrollLimit ? pos : int(long(pos) * maxTop / kScrollLimit);
 }
 
 int itemHeight(HWND hwnd, const ListBoxState& s) {
@@ -88,7 +126,7 @@ bool startsWithFolded(const std::string& text, const std::string& prefix) {
 
 void updateScrollBar(HWND hwnd, ListBoxState& s) {
     const int rows = visibleRows(hwnd, s);
-    const int count = int(s.items.size());
+    const int count = rowCount(hwnd, s);
     const int maxTop = std::max(0, count - rows);
     s.top = std::clamp(s.top, 0, maxTop);
     if (!(styleOf(hwnd) & WS_VSCROLL))
@@ -98,8 +136,8 @@ void updateScrollBar(HWND hwnd, ListBoxState& s) {
         return;
     }
     ShowScrollBar(hwnd, SB_VERT, TRUE);
-    SetScrollRange(hwnd, SB_VERT, 0, std::max(1, maxTop), FALSE);
-    SetScrollPos(hwnd, SB_VERT, s.top, TRUE);
+    SetScrollRange(hwnd, SB_VERT, 0, std::max(1, std::min(maxTop, kScrollLimit)), FALSE);
+    SetScrollPos(hwnd, SB_VERT, scrollPosOf(s.top, maxTop), TRUE);
 }
 
 void changed(HWND hwnd, ListBoxState& s) {
@@ -120,7 +158,7 @@ void scrollIntoView(HWND hwnd, ListBoxState& s, int index) {
 
 // Selection by the user: notifies when it changed and the style asks for it.
 void select(HWND hwnd, std::shared_ptr<ListBoxState> s, int index, bool byUser) {
-    const int count = int(s->items.size());
+    const int count = rowCount(hwnd, *s);
     if (count == 0)
         return;
     index = std::clamp(index, 0, count - 1);
@@ -135,6 +173,8 @@ void select(HWND hwnd, std::shared_ptr<ListBoxState> s, int index, bool byUser) 
 }
 
 int addItem(HWND hwnd, ListBoxState& s, const char* text, int at) {
+    if (noData(hwnd))
+        return LB_ERR;
     Item item{text ? text : "", 0};
     int index;
     if (at < 0 && (styleOf(hwnd) & LBS_SORT)) {
@@ -175,9 +215,10 @@ int itemAt(HWND hwnd, const ListBoxState& s, POINT pt, bool clampToRows) {
     const int h = itemHeight(hwnd, s);
     int row = pt.y < 0 ? -1 : pt.y / h;
     int index = s.top + row;
+    const int count = rowCount(hwnd, s);
     if (clampToRows)
-        index = std::clamp(index, 0, int(s.items.size()) - 1);
-    return index >= 0 && index < int(s.items.size()) ? index : -1;
+        index = std::clamp(index, 0, count - 1);
+    return index >= 0 && index < count ? index : -1;
 }
 
 void paintList(HWND hwnd, ListBoxState& s) {
@@ -189,7 +230,8 @@ void paintList(HWND hwnd, ListBoxState& s) {
     FillRect(dc, &rc, paint.background());
     const int h = std::max(1, lineHeight(dc));
     const COLORREF normal = paint.textColor();
-    for (int i = s.top, y = 0; i < int(s.items.size()) && y < rc.bottom; ++i, y += h) {
+    const int count = rowCount(hwnd, s);
+    for (int i = s.top, y = 0; i < count && y < rc.bottom; ++i, y += h) {
         RECT row{rc.left, y, rc.right, y + h};
         if (i == s.selected) {
             fillWithColor(dc, row, GetSysColor(COLOR_HIGHLIGHT));
@@ -198,11 +240,11 @@ void paintList(HWND hwnd, ListBoxState& s) {
             SetTextColor(dc, normal);
         }
         RECT text{row.left + 2, row.top, row.right, row.bottom};
-        drawText(dc, text, s.items[i].text, kTextNoPrefix);
+        drawText(dc, text, rowText(hwnd, s, i), kTextNoPrefix);
         if (i == s.caret && s.common.focused)
             drawFocusRect(dc, row);
     }
-    if (s.items.empty() && s.common.focused)
+    if (count == 0 && s.common.focused)
         drawFocusRect(dc, RECT{rc.left, 0, rc.right, h});
 }
 
@@ -247,6 +289,7 @@ int fillDirectory(HWND hwnd, ListBoxState& s, UINT attributes, const char* spec)
 
 void vscroll(HWND hwnd, ListBoxState& s, WORD code, WORD pos) {
     const int rows = visibleRows(hwnd, s);
+    const int maxTop = std::max(0, rowCount(hwnd, s) - rows);
     switch (code) {
         case SB_LINEUP:
             s.top -= 1;
@@ -262,13 +305,13 @@ void vscroll(HWND hwnd, ListBoxState& s, WORD code, WORD pos) {
             break;
         case SB_THUMBPOSITION:
         case SB_THUMBTRACK:
-            s.top = short(pos);
+            s.top = topOfScrollPos(short(pos), maxTop);
             break;
         case SB_TOP:
             s.top = 0;
             break;
         case SB_BOTTOM:
-            s.top = int(s.items.size());
+            s.top = maxTop;
             break;
         default:
             return;
@@ -277,7 +320,7 @@ void vscroll(HWND hwnd, ListBoxState& s, WORD code, WORD pos) {
 }
 
 void keyDown(HWND hwnd, std::shared_ptr<ListBoxState> s, WPARAM vk) {
-    const int count = int(s->items.size());
+    const int count = rowCount(hwnd, *s);
     if (count == 0)
         return;
     const int rows = visibleRows(hwnd, *s);
@@ -307,11 +350,11 @@ void keyDown(HWND hwnd, std::shared_ptr<ListBoxState> s, WPARAM vk) {
     select(hwnd, s, at, true);
 }
 
-LRESULT copyText(const ListBoxState& s, WPARAM index, LPARAM buffer) {
-    if (index >= s.items.size())
+LRESULT copyText(HWND hwnd, const ListBoxState& s, int index, LPARAM buffer) {
+    if (index < 0 || index >= rowCount(hwnd, s))
         return LB_ERR;
     auto* out = reinterpret_cast<char*>(buffer);
-    const std::string& text = s.items[index].text;
+    const std::string text = rowText(hwnd, s, index);
     if (out) {
         // As in Win16 the caller provides LB_GETTEXTLEN + 1 bytes.
         std::memcpy(out, text.c_str(), text.size() + 1);
@@ -328,7 +371,7 @@ void notifyIfAsked(HWND hwnd, int code) {
 
 LRESULT onChar(HWND hwnd, const ListPtr& s, WPARAM wParam) {
     char32_t cp = char32_t(wParam);
-    if (cp < 0x20 || cp == 0x7F)
+    if (cp < 0x20 || cp == 0x7F || noData(hwnd))
         return 0;
     int found = findPrefix(*s, s->selected, encodeChar(cp));
     if (found >= 0)
@@ -392,6 +435,7 @@ LRESULT deleteString(HWND hwnd, ListBoxState& s, WPARAM wParam) {
 
 LRESULT resetContent(HWND hwnd, ListBoxState& s) {
     s.items.clear();
+    s.rows = 0;
     s.selected = -1;
     s.caret = 0;
     s.top = 0;
@@ -402,8 +446,9 @@ LRESULT resetContent(HWND hwnd, ListBoxState& s) {
 // LB_SETCURSEL and LB_SETSEL: one selection either way, with their own answers.
 LRESULT setSelection(HWND hwnd, const ListPtr& s, UINT message, WPARAM wParam, LPARAM lParam) {
     int index = message == LB_SETSEL ? (wParam ? int(short(LOWORD(lParam))) : -1)
+                : noData(hwnd)       ? int(wParam)
                                      : int(short(LOWORD(wParam)));
-    if (index < 0 || index >= int(s->items.size())) {
+    if (index < 0 || index >= rowCount(hwnd, *s)) {
         s->selected = -1;
         changed(hwnd, *s);
         return message == LB_SETSEL && index < 0 ? 0 : LB_ERR;
@@ -425,9 +470,11 @@ LRESULT selectString(HWND hwnd, const ListPtr& s, WPARAM wParam, LPARAM lParam) 
 }
 
 LRESULT setTopIndex(HWND hwnd, ListBoxState& s, WPARAM wParam) {
-    if (LOWORD(wParam) >= s.items.size() && !s.items.empty())
+    const int index = indexArg(hwnd, wParam);
+    const int count = rowCount(hwnd, s);
+    if ((index < 0 || index >= count) && count != 0)
         return LB_ERR;
-    s.top = LOWORD(wParam);
+    s.top = index;
     changed(hwnd, s);
     return 0;
 }
@@ -441,23 +488,37 @@ LRESULT setItemData(ListBoxState& s, WPARAM wParam, LPARAM lParam) {
 
 LRESULT getItemRect(HWND hwnd, const ListBoxState& s, WPARAM wParam, LPARAM lParam) {
     auto* rect = reinterpret_cast<RECT*>(lParam);
-    if (!rect || LOWORD(wParam) >= s.items.size())
+    const int index = indexArg(hwnd, wParam);
+    if (!rect || index < 0 || index >= rowCount(hwnd, s))
         return LB_ERR;
     RECT rc;
     GetClientRect(hwnd, &rc);
     const int h = itemHeight(hwnd, s);
-    const int y = (int(LOWORD(wParam)) - s.top) * h;
+    const int y = (index - s.top) * h;
     *rect = RECT{rc.left, y, rc.right, y + h};
     return 0;
 }
 
 LRESULT setCaretIndex(HWND hwnd, ListBoxState& s, WPARAM wParam) {
-    if (LOWORD(wParam) >= s.items.size())
+    const int index = indexArg(hwnd, wParam);
+    if (index < 0 || index >= rowCount(hwnd, s))
         return LB_ERR;
-    s.caret = LOWORD(wParam);
+    s.caret = index;
     scrollIntoView(hwnd, s, s.caret);
     changed(hwnd, s);
     return 0;
+}
+
+// The rows of a list without data: the selection and the caret stay when they still exist.
+LRESULT setCount(HWND hwnd, ListBoxState& s, WPARAM wParam) {
+    if (!noData(hwnd) || int(wParam) < 0)
+        return LB_ERR;
+    s.rows = int(wParam);
+    if (s.selected >= s.rows)
+        s.selected = -1;
+    s.caret = std::clamp(s.caret, 0, std::max(0, s.rows - 1));
+    changed(hwnd, s);
+    return LB_OKAY;
 }
 
 LRESULT scrollBy(HWND hwnd, ListBoxState& s, WPARAM wParam) {
@@ -470,9 +531,12 @@ LRESULT scrollBy(HWND hwnd, ListBoxState& s, WPARAM wParam) {
 // other message.
 std::optional<LRESULT> handleListMessage(HWND hwnd, const ListPtr& s, UINT message, WPARAM wParam,
                                          LPARAM lParam) {
-    const WORD index = LOWORD(wParam);
-    const bool valid = index < s->items.size();
+    const int index = indexArg(hwnd, wParam);
+    const bool valid = index >= 0 && index < rowCount(hwnd, *s);
+    const bool stored = index >= 0 && size_t(index) < s->items.size();
     switch (message) {
+        case LB_SETCOUNT:
+            return setCount(hwnd, *s, wParam);
         case LB_ADDSTRING:
             return addItem(hwnd, *s, reinterpret_cast<const char*>(lParam), -1);
         case LB_INSERTSTRING:
@@ -482,18 +546,18 @@ std::optional<LRESULT> handleListMessage(HWND hwnd, const ListPtr& s, UINT messa
         case LB_RESETCONTENT:
             return resetContent(hwnd, *s);
         case LB_GETCOUNT:
-            return LRESULT(s->items.size());
+            return LRESULT(rowCount(hwnd, *s));
         case LB_GETCURSEL:
             return s->selected;
         case LB_SETCURSEL:
         case LB_SETSEL:
             return setSelection(hwnd, s, message, wParam, lParam);
         case LB_GETSEL:
-            return valid ? (int(index) == s->selected ? 1 : 0) : LB_ERR;
+            return valid ? (index == s->selected ? 1 : 0) : LB_ERR;
         case LB_GETTEXT:
-            return copyText(*s, index, lParam);
+            return copyText(hwnd, *s, index, lParam);
         case LB_GETTEXTLEN:
-            return valid ? LRESULT(s->items[index].text.size()) : LB_ERR;
+            return valid ? LRESULT(rowText(hwnd, *s, index).size()) : LB_ERR;
         case LB_FINDSTRING:
             return findString(*s, wParam, lParam);
         case LB_SELECTSTRING:
@@ -506,7 +570,7 @@ std::optional<LRESULT> handleListMessage(HWND hwnd, const ListPtr& s, UINT messa
         case LB_SETTOPINDEX:
             return setTopIndex(hwnd, *s, wParam);
         case LB_GETITEMDATA:
-            return valid ? s->items[index].data : LB_ERR;
+            return stored ? s->items[size_t(index)].data : LB_ERR;
         case LB_SETITEMDATA:
             return setItemData(*s, wParam, lParam);
         case LB_GETITEMRECT:

@@ -166,6 +166,19 @@ void MapDialogRect(HWND dialog, RECT* rect);
 #define LB_SETITEMDATA (WM_USER + 27)
 #define LB_SETCARETINDEX (WM_USER + 32)
 #define LB_GETCARETINDEX (WM_USER + 33)
+// A list box with LBS_NODATA: wParam rows, whose text the parent gives (WM_GETLISTROWTEXT).
+#define LB_SETCOUNT (WM_USER + 40)
+
+// Sent to the parent of an LBS_NODATA list box for the text of one row it shows: wParam the
+// list's identifier, lParam a LISTROWTEXT whose buffer the parent fills, zero-terminated.
+#define WM_GETLISTROWTEXT 0x03F0
+typedef struct tagLISTROWTEXT {
+    HWND hwndList;
+    UINT idList;
+    int nRow;
+    LPSTR lpszText;
+    int cchTextMax;
+} LISTROWTEXT;
 
 #define LB_OKAY 0
 #define LB_ERR (-1)

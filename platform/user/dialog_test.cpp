@@ -211,6 +211,25 @@ TEST_F(DialogTest, AModalRunDisablesItsOwnerAndShowsAsATransientDialog) {
     EXPECT_EQ(desc.title, "Find");
 }
 
+// A message box a modal dialog shows, owned by the dialog's disabled owner, hands the
+// activation back to the dialog when it closes, not to the owner that takes no input.
+TEST_F(DialogTest, ABoxOverADisabledOwnerGivesTheActivationBackToTheDialog) {
+    HWND owner = makeOwner();
+    HWND activeAfter = HWND(), theDialog = HWND();
+    runModal(MAKEINTRESOURCE(100), owner, [&](int step, HWND dialog) {
+        if (step == 1) {
+            theDialog = dialog;
+            // The box's own modal loop is idle as well: the first idle there answers it.
+            session.press("Enter");
+            MessageBox(owner, "text", "caption", MB_OK);
+            activeAfter = GetActiveWindow();
+            return;
+        }
+        EndDialog(dialog, IDOK);
+    });
+    EXPECT_EQ(activeAfter, theDialog);
+}
+
 HWND g_mainWindow;
 HWND mainWindow() {
     return g_mainWindow;

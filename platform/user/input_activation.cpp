@@ -52,7 +52,10 @@ void activateNext(Window& w) {
     if (core().active != w.hwnd)
         return;
     HWND next;
-    if (Window* o = liveWindow(w.owner); o && o->visible() && !o->destroying && !o->iconic)
+    // A disabled owner (a modal dialog's, under a box the dialog showed) takes no activation:
+    // the next enabled window does, the dialog.
+    if (Window* o = liveWindow(w.owner);
+        o && o->visible() && !o->destroying && !o->iconic && !(o->style & WS_DISABLED))
         next = w.owner;
     else
         for (HWND t : topLevels())

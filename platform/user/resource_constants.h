@@ -69,6 +69,7 @@
 #define LBS_WANTKEYBOARDINPUT 0x0400L
 #define LBS_EXTENDEDSEL 0x0800L
 #define LBS_DISABLENOSCROLL 0x1000L
+#define LBS_NODATA 0x2000L  // rows kept by the parent: LB_SETCOUNT, WM_GETLISTROWTEXT
 #define LBS_STANDARD (LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER)  // WS_ from user.h
 
 // Combo box styles

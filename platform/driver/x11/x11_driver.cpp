@@ -231,17 +231,11 @@ SurfaceId X11Driver::createSurface(const SurfaceDesc& desc) {
                              &attrs);
 
     XClassHint classHint{const_cast<char*>("byteloom"), const_cast<char*>("Byteloom")};
-    XSizeHints sizeHints{};
-    sizeHints.flags = USPosition | USSize | PPosition | PSize;
-    sizeHints.x = desc.rect.left;
-    sizeHints.y = desc.rect.top;
-    sizeHints.width = width;
-    sizeHints.height = height;
     XWMHints wmHints{};
     wmHints.flags = InputHint | StateHint;
     wmHints.input = True;
     wmHints.initial_state = NormalState;
-    XSetWMProperties(s.d, w, nullptr, nullptr, nullptr, 0, &sizeHints, &wmHints, &classHint);
+    XSetWMProperties(s.d, w, nullptr, nullptr, nullptr, 0, nullptr, &wmHints, &classHint);
     Atom protocols[] = {a.wmDeleteWindow, a.netWmPing};
     XSetWMProtocols(s.d, w, protocols, 2);
     long pid = long(getpid());
@@ -279,6 +273,7 @@ SurfaceId X11Driver::createSurface(const SurfaceDesc& desc) {
         surface.ic = XCreateIC(s.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
                                XNClientWindow, w, XNFocusWindow, w, nullptr);
     s.byWindow[w] = id;
+    x11::announceGeometry(s, surface);
     setSurfaceTitle(id, desc.title);
     XFlush(s.d);
     return id;
@@ -299,6 +294,7 @@ void X11Driver::destroySurface(SurfaceId id) {
         XDestroyIC(surface.ic);
     if (!surface.destroyed)
         XDestroyWindow(s.d, surface.window);
+    s.requestSettled(surface);
     s.byWindow.erase(surface.window);
     s.surfaces.erase(it);
     auto gone = [id](const Event& e) { return e.surface == id && e.type != EventType::Key; };
@@ -312,9 +308,44 @@ void X11Driver::setSurfaceRect(SurfaceId id, const RECT& rc) {
     if (!surface)
         return;
     int width = std::max(1, int(rc.right - rc.left)), height = std::max(1, int(rc.bottom - rc.top));
-    surface->rect = RECT{rc.left, rc.top, rc.left + width, rc.top + height};
+    const RECT next{rc.left, rc.top, rc.left + width, rc.top + height};
+    // Where the host last put it or where we last asked: asking again would only echo the
+    // host's own moves back to it.
+    if (std::memcmp(&next, &surface->rect, sizeof next) == 0)
+        return;
+    surface->rect = next;
+    if (!surface->everMapped)
+        return;  // placed when it is first shown
+    x11::announceGeometry(s, *surface);
     XMoveResizeWindow(s.d, surface->window, rc.left, rc.top, unsigned(width), unsigned(height));
+    s.awaitRequest(*surface);
     XFlush(s.d);
+}
+
+void x11::announceGeometry(X11Driver::State& s, const X11Surface& surface) {
+    if (surface.kind == SurfaceKind::PopupMenu)
+        return;
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize | PPosition | PSize;
+    hints.x = surface.rect.left;
+    hints.y = surface.rect.top;
+    hints.width = surface.rect.right - surface.rect.left;
+    hints.height = surface.rect.bottom - surface.rect.top;
+    XSetWMNormalHints(s.d, surface.window, &hints);
+}
+
+void X11Driver::State::awaitRequest(X11Surface& surface) {
+    if (!surface.requested)
+        ++requestsAwaited;
+    surface.requested = surface.rect;
+    surface.requestedAt = x11::Clock::now();
+}
+
+void X11Driver::State::requestSettled(X11Surface& surface) {
+    if (surface.requested) {
+        surface.requested.reset();
+        --requestsAwaited;
+    }
 }
 
 void X11Driver::showSurface(SurfaceId id, bool show) {
@@ -324,9 +355,29 @@ void X11Driver::showSurface(SurfaceId id, bool show) {
         return;
     surface->mapped = show;
     if (show) {
+        const RECT& r = surface->rect;
+        if (!surface->everMapped) {
+            // A window manager turns a configure of a window it watches into a request it
+            // answers when it gets to it, possibly after it has managed the window at its old
+            // size and place. Unmanaged for a moment, the window takes the geometry at once.
+            surface->everMapped = true;
+            XSetWindowAttributes attrs{};
+            attrs.override_redirect = True;
+            if (surface->kind != SurfaceKind::PopupMenu)
+                XChangeWindowAttributes(s.d, surface->window, CWOverrideRedirect, &attrs);
+            XMoveResizeWindow(s.d, surface->window, r.left, r.top, unsigned(r.right - r.left),
+                              unsigned(r.bottom - r.top));
+            attrs.override_redirect = False;
+            if (surface->kind != SurfaceKind::PopupMenu)
+                XChangeWindowAttributes(s.d, surface->window, CWOverrideRedirect, &attrs);
+        }
+        x11::announceGeometry(s, *surface);
         XMapRaised(s.d, surface->window);
-        // A window manager may place a window where it likes unless told again once mapped.
-        XMoveWindow(s.d, surface->window, surface->rect.left, surface->rect.top);
+        if (surface->kind != SurfaceKind::PopupMenu && s.windowManagerRunningCached()) {
+            // A window manager may place a window where it likes unless told again once mapped.
+            XMoveWindow(s.d, surface->window, r.left, r.top);
+            s.awaitRequest(*surface);
+        }
     } else if (surface->kind == SurfaceKind::PopupMenu) {
         XUnmapWindow(s.d, surface->window);
     } else {
@@ -600,6 +651,10 @@ bool X11Driver::usesSharedMemory() const {
 
 unsigned long X11Driver::protocolErrors() const {
     return x11::ErrorLog::total(m_state->d);
+}
+
+void X11Driver::roundTrip() {
+    XSync(m_state->d, False);
 }
 
 }  // namespace platform

@@ -83,9 +83,12 @@ public:
     // driver's, or into requests).
     unsigned long long presentBytesCopied() const;
     unsigned long protocolErrors() const;  // recorded by the non-fatal error handler
-    unsigned long requestsSent() const;    // the connection's request count so far
-    unsigned long pollsMade() const;       // by wait, since the driver opened
-    CursorShape shownCursor() const;       // what the windows show (changes wait a little)
+    // Until the server has handled every request sent and every event it sent before has been
+    // read (for tests, with pump after it).
+    void roundTrip();
+    unsigned long requestsSent() const;  // the connection's request count so far
+    unsigned long pollsMade() const;     // by wait, since the driver opened
+    CursorShape shownCursor() const;     // what the windows show (changes wait a little)
 
     struct State;
 

@@ -170,6 +170,10 @@ void readWindowState(X11Driver::State& s, X11Surface& surface, bool* maximized, 
     *minimized = hidden || iconic;
 }
 
+// How long a window manager may take to answer a move or resize of ours before the geometry
+// the server has counts again.
+constexpr auto kRequestAnswerLimit = std::chrono::milliseconds(1000);
+
 void reportConfigure(X11Driver::State& s, X11Surface& surface, bool force) {
     Window child = None;
     int rootX = 0, rootY = 0;
@@ -183,6 +187,17 @@ void reportConfigure(X11Driver::State& s, X11Surface& surface, bool force) {
         !XTranslateCoordinates(s.d, surface.window, s.root, 0, 0, &rootX, &rootY, &child))
         return;
     RECT rect{rootX, rootY, rootX + int(width), rootY + int(height)};
+    if (surface.requested) {
+        // Until the manager has acted on our request, the window is where it was before it:
+        // taken as a change, that would undo the request (a box laid out at its full size
+        // shrunk back to the 1 by 1 it was created at). A manager's synthetic ConfigureNotify
+        // is no sign, as it may answer an earlier request; a manager that places the window
+        // elsewhere has its way once the limit has run out.
+        const bool granted = std::memcmp(&rect, &*surface.requested, sizeof rect) == 0;
+        if (!granted && !force && x11::Clock::now() - surface.requestedAt < kRequestAnswerLimit)
+            return;
+        s.requestSettled(surface);
+    }
     bool changed = std::memcmp(&rect, &surface.rect, sizeof rect) != 0;
     if (!changed && !force)
         return;
@@ -464,6 +479,19 @@ void X11Driver::pump() {
     }
     if (s.clipboard->transfersInProgress())
         s.clipboard->expire(x11::Clock::now());
+    if (s.requestsAwaited)
+        x11::expireRequests(s);
+}
+
+void x11::expireRequests(X11Driver::State& s) {
+    const auto now = x11::Clock::now();
+    for (auto& [id, surface] : s.surfaces) {
+        if (!surface.requested || now - surface.requestedAt < kRequestAnswerLimit)
+            continue;
+        s.requestSettled(surface);
+        if (!surface.destroyed)
+            reportConfigure(s, surface, false);
+    }
 }
 
 bool X11Driver::nextEvent(Event& event) {
@@ -512,6 +540,11 @@ void X11Driver::wait(int timeoutMs) {
         // Stalled INCR requestors are dropped on time even when nothing else happens.
         if (s.clipboard->transfersInProgress() && (timeout < 0 || timeout > 1000))
             timeout = 1000;
+        // A request the window manager never answers gives way to the server's geometry on
+        // time, even when nothing else happens.
+        constexpr int kRequestCheckMs = int(kRequestAnswerLimit.count()) / 4;
+        if (s.requestsAwaited && (timeout < 0 || timeout > kRequestCheckMs))
+            timeout = kRequestCheckMs;
         pollfd fds[2] = {{ConnectionNumber(s.d), POLLIN, 0}, {s.wakeRead, POLLIN, 0}};
         int ready = poll(fds, 2, timeout);
         ++s.polls;
@@ -526,6 +559,11 @@ void X11Driver::wait(int timeoutMs) {
         s.socketFoundEmpty = ready == 0;
         if (s.clipboard->transfersInProgress())
             s.clipboard->expire(x11::Clock::now());
+        if (s.requestsAwaited) {
+            x11::expireRequests(s);
+            if (!s.events.empty())
+                return;
+        }
         if (timeoutMs >= 0 && x11::Clock::now() >= deadline)
             return;
     }

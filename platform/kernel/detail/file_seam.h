@@ -9,8 +9,9 @@ namespace platform {
 extern bool g_fileFaultsArmed;
 extern FILECOUNTS g_fileCounts;
 
-// Called only while g_fileFaultsArmed. Returns the errno the call must fail with, or 0.
-int takeFileFault(FileCall call);
+// Called only while g_fileFaultsArmed. Returns the errno the call must fail with, or 0;
+// *pTouchTime (when given) whether the failure touches the file's time first.
+int takeFileFault(FileCall call, bool* pTouchTime = nullptr);
 
 // Called only while g_fileFaultsArmed: the count the next write may write (lCount if unlimited).
 long takeShortWrite(long lCount);

@@ -13,6 +13,7 @@
 // std
 #include <deque>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +32,13 @@ struct X11Surface {
     // Our own minimise or restore is on its way to the window manager: what its properties
     // say meanwhile is the state before it, not a change the host made.
     bool minimizePending = false;
+    // Never mapped: its place and size are set directly when it is first shown, so that a
+    // window manager meets it at its real size and place.
+    bool everMapped = false;
+    // A move or resize of ours on its way through the window manager: the geometry the server
+    // reports until the manager acts on it is from before, not a change the host made.
+    std::optional<RECT> requested;
+    x11::Clock::time_point requestedAt{};
     // What Expose is answered from: the backing store last presented, when it is one of our
     // images, or a copy of what the core presented from its own.
     std::shared_ptr<x11::PresentImage> image;
@@ -114,6 +122,9 @@ struct X11Driver::State {
         return it == byWindow.end() ? nullptr : find(it->second);
     }
     Cursor cursorFor(CursorShape shape);
+    size_t requestsAwaited = 0;  // surfaces with a move or resize in flight
+    void awaitRequest(X11Surface& surface);
+    void requestSettled(X11Surface& surface);
 };
 
 namespace x11 {
@@ -125,6 +136,10 @@ bool windowManagerRunning(X11Driver::State& state);
 // exposed parts of our windows back from their images, and answers FALSE (the read ends)
 // when the user presses Escape. Every other event stays queued for afterwards.
 bool keepReadingClipboard(X11Driver::State& state);
+// WM_NORMAL_HINTS from the surface's rectangle: the place and size the program gave it.
+void announceGeometry(X11Driver::State& state, const X11Surface& surface);
+// The geometry of requests a window manager has not answered for a while, as the server has it.
+void expireRequests(X11Driver::State& state);
 // Xft.dpi from the resource string, rounded; 0 when absent or unreadable.
 int dpiFromResources(const char* resources);
 }  // namespace x11

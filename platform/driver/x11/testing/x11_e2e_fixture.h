@@ -88,7 +88,7 @@ protected:
     unsigned long viewable(const std::string& title) {
         XvfbSession::Result r =
             m_xvfb->run({"xdotool", "search", "--sync", "--onlyvisible", "--name", title}, {},
-                        pumping(), 10000);
+                        pumping(), 30000);  // a window manager on a loaded machine may be slow
         return r.status == 0 ? std::strtoul(r.output.c_str(), nullptr, 10) : 0;
     }
 

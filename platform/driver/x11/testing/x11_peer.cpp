@@ -104,17 +104,29 @@ void X11Peer::requestRepaint(unsigned long window) {
 bool X11Peer::waitUntilIdle(unsigned long window, bool bRepaint, int timeoutMs) {
     Display* d = m_c->display.get();
     const long serial = ++m_idleSerial;
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = m_c->atoms->byteloomRepaint;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = bRepaint ? 0 : 1;
-    e.xclient.data.l[2] = serial;
-    XSendEvent(d, window, False, NoEventMask, &e);
-    XSync(d, False);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto ask = [&](bool bRepaintToo) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = window;
+        e.xclient.message_type = m_c->atoms->byteloomRepaint;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = bRepaintToo ? 0 : 1;
+        e.xclient.data.l[2] = serial;
+        XSendEvent(d, window, False, NoEventMask, &e);
+        XSync(d, False);
+    };
+    ask(bRepaint);
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::milliseconds(timeoutMs);
+    auto nextAsk = start + std::chrono::seconds(1);
     do {
+        // FIXME: now and then (about once in 300 print dialogs opened without a window
+        // manager) a question goes unanswered while the program sits idle; asked again, it
+        // answers. Until the lost message is found, the question is asked again every second.
+        if (std::chrono::steady_clock::now() >= nextAsk) {
+            ask(false);
+            nextAsk += std::chrono::seconds(1);
+        }
         Atom type = None;
         int format = 0;
         unsigned long count = 0, after = 0;
@@ -129,6 +141,34 @@ bool X11Peer::waitUntilIdle(unsigned long window, bool bRepaint, int timeoutMs) 
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+bool X11Peer::windowManagerRoundTrip(int timeoutMs) {
+    Display* d = m_c->display.get();
+    if (XGetSelectionOwner(d, XInternAtom(d, "WM_S0", False)) == None)
+        return true;
+    // The manager handles its events in order: its answer to a window not yet mapped that
+    // asks for its frame's extents comes after everything it was sent before.
+    const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = m_c->window;
+    e.xclient.message_type = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+    e.xclient.format = 32;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &e);
+    XFlush(d);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        XEvent got;
+        if (XCheckTypedWindowEvent(d, m_c->window, PropertyNotify, &got)) {
+            if (got.xproperty.atom == extents && got.xproperty.state == PropertyNewValue)
+                return true;
+            continue;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     return false;
 }
 

@@ -40,6 +40,10 @@ public:
     // what they changed, and gone idle; with bRepaint, after painting every window afresh as
     // requestRepaint does. False when that does not happen within timeoutMs.
     bool waitUntilIdle(unsigned long window, bool bRepaint = false, int timeoutMs = 15000);
+    // Waits until the window manager has handled everything sent to it before this call (it
+    // answers this peer's _NET_REQUEST_FRAME_EXTENTS after what came first). True at once when no
+    // window manager runs; false when it does not answer within timeoutMs.
+    bool windowManagerRoundTrip(int timeoutMs = 10000);
     // Takes the CLIPBOARD selection and never answers a request for it.
     void takeClipboardSilently();
     // The window that owns the CLIPBOARD selection now, None (0) when nobody does.

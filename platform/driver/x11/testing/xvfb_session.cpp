@@ -233,6 +233,60 @@ ChildProcess XvfbSession::spawn(const std::vector<std::string>& argv,
     return ChildProcess::start(argv, m_display, in);
 }
 
+ChildProcess startWindowManager(const XvfbSession& session, std::string* error) {
+    auto fail = [&](const std::string& reason) {
+        if (error)
+            *error = reason;
+        return ChildProcess();
+    };
+    if (!XvfbSession::haveTool("openbox"))
+        return fail("openbox is not installed (scripts/setup installs it)");
+    const std::string home = session.tempDir() + "/wm-home";
+    std::filesystem::create_directories(home);
+    ChildProcess wm =
+        session.spawn({"env", "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
+                       "XDG_CACHE_HOME=" + home + "/cache", "openbox", "--sm-disable"});
+    // Managing from when it names its check window on the root.
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline) {
+        if (!wm.running())
+            return fail("openbox ended at start");
+        XvfbSession::Result r = session.run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
+        if (r.status == 0 && r.output.find("window id #") != std::string::npos)
+            return wm;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    wm.stop();
+    return fail("openbox did not start managing windows within 20 s");
+}
+
+WindowGeometry windowGeometry(const XvfbSession& session, unsigned long window) {
+    WindowGeometry g;
+    // A window that has gone is no error here: its geometry is unknown.
+    XvfbSession::Result r =
+        session.run({"sh", "-c", "exec xwininfo -id " + std::to_string(window) + " 2>/dev/null"});
+    if (r.status != 0)
+        return g;
+    auto number = [&](const std::string& label, int* out) {
+        size_t at = r.output.find(label);
+        if (at == std::string::npos)
+            return false;
+        *out = std::atoi(r.output.c_str() + at + label.size());
+        return true;
+    };
+    g.known = number("Absolute upper-left X:", &g.x) && number("Absolute upper-left Y:", &g.y) &&
+              number("Width:", &g.width) && number("Height:", &g.height);
+    g.viewable = r.output.find("Map State: IsViewable") != std::string::npos;
+    return g;
+}
+
+std::string describe(const WindowGeometry& g) {
+    if (!g.known)
+        return "(unknown)";
+    return std::to_string(g.width) + "x" + std::to_string(g.height) + "+" + std::to_string(g.x) +
+           "+" + std::to_string(g.y) + (g.viewable ? "" : " (not viewable)");
+}
+
 unsigned long findWindowByName(const XvfbSession& session, const std::string& name,
                                const std::function<void()>& idle) {
     XvfbSession::Result r =

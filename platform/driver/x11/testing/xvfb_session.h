@@ -74,6 +74,20 @@ private:
     mutable int m_serial = 0;
 };
 
+// openbox on the session's display with a configuration of its own (none of the user's),
+// once it manages windows; not running, with the reason, when it does not start in time.
+ChildProcess startWindowManager(const XvfbSession& session, std::string* error);
+
+// A window's place and size on the screen and whether it is viewable, as xwininfo reads them.
+struct WindowGeometry {
+    bool known = false;
+    bool viewable = false;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const WindowGeometry&) const = default;
+};
+WindowGeometry windowGeometry(const XvfbSession& session, unsigned long window);
+std::string describe(const WindowGeometry& g);  // "WxH+X+Y", as xwininfo's -geometry
+
 // xdotool search --sync --name: the first window id whose WM_NAME matches, 0 when none.
 unsigned long findWindowByName(const XvfbSession& session, const std::string& name,
                                const std::function<void()>& idle = {});

@@ -167,8 +167,9 @@ private:
     // The changes that forbid a write: a new length or another file at the path.
     static DiskChange WriteRefusal(DiskChange change);
     // Tells the user why nothing was saved and raises CFileChangedException; pszJournal, when
-    // given, names the journal that still holds old bytes that could not be put back.
-    [[noreturn]] void RefuseWrite(DiskChange change, LPCSTR pszJournal);
+    // given, names the journal that still holds old bytes that could not be put back, and
+    // bPartly says that an unprotected write had begun.
+    [[noreturn]] void RefuseWrite(DiskChange change, LPCSTR pszJournal, BOOL bPartly = FALSE);
     // Holds the exclusive lock for one write, then goes back to the shared one that readers
     // and other windows on the file share with us while it is open.
     class CWriteLock {

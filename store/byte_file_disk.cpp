@@ -61,10 +61,12 @@ CByteFile::DiskChange CByteFile::WriteRefusal(DiskChange change) {
     return change == DiskChange::Modified ? DiskChange::None : change;
 }
 
-void CByteFile::RefuseWrite(DiskChange change, LPCSTR pszJournal) {
+void CByteFile::RefuseWrite(DiskChange change, LPCSTR pszJournal, BOOL bPartly) {
     // Told here, so not again when the window is next activated.
     m_noticed = ReadStamp();
     std::string strKept;
+    if (bPartly)
+        strKept = "\nSome of its bytes were written, unprotected, before the change was seen.";
     if (pszJournal) {
         strKept = "\nSome of its bytes could not be put back; the old ones are kept in ";
         strKept += pszJournal;

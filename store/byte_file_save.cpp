@@ -145,12 +145,14 @@ void CByteFile::WriteRuns(const std::vector<WRITERUN>& runs, BOOL bProtected) {
     // write past a new end would grow the file back with a hole, and before and after the
     // commit. Only a truncation landing between a look and the write itself can pass unseen.
     DiskChange change = DiskChange::None;
+    BOOL bWrote = FALSE;
     try {
         for (const WRITERUN& run : runs) {
             if (FileLength(m_hFile) != m_lLength) {
                 change = DiskChange::Length;
                 break;
             }
+            bWrote = TRUE;
             for (long lDone = 0; lDone < run.lCount;) {
                 const long n = std::min(kWritePiece, run.lCount - lDone);
                 Seek(run.lOffset + lDone, CFile::begin);
@@ -171,7 +173,7 @@ void CByteFile::WriteRuns(const std::vector<WRITERUN>& runs, BOOL bProtected) {
         // The file must not stay half old, half new: the old bytes go back. Should that fail
         // too, the journal stays, and opening the file again offers the same.
         const BOOL bBack = PutBackOldBytes(journal);
-        m_stamp = ReadStamp();
+        KeepStampOfOurWrite();
         if (!bBack)
             throw CRollBackException(e, journal->Path());
         throw;
@@ -180,7 +182,7 @@ void CByteFile::WriteRuns(const std::vector<WRITERUN>& runs, BOOL bProtected) {
         // The stamp stays as it was: the change is the other program's, and later saves must
         // see it too.
         const BOOL bBack = PutBackOldBytes(journal);
-        RefuseWrite(change, bBack ? nullptr : journal->Path().c_str());
+        RefuseWrite(change, bBack ? nullptr : journal->Path().c_str(), bWrote && !journal);
     }
     m_stamp = ReadStamp();
     if (journal)

@@ -52,8 +52,8 @@ namespace {
 
 constexpr char kEllipsis[] = "\xE2\x80\xA6";  // U+2026, three bytes of UTF-8
 
-// A path too long for the message keeps its start and its end, the file's name, with an
-// ellipsis between, so that the cause still fits after it. Cuts never split a character.
+}  // namespace
+
 std::string ShortenedPath(const std::string& path, size_t nRoom) {
     if (path.size() <= nRoom)
         return path;
@@ -62,8 +62,6 @@ std::string ShortenedPath(const std::string& path, size_t nRoom) {
     const size_t nTail = Utf8CutAfter(path.data(), path.size(), path.size() - (nKeep - nKeep / 2));
     return path.substr(0, nHead) + kEllipsis + path.substr(nTail);
 }
-
-}  // namespace
 
 int FormatFileErrorText(char (&szText)[kMessageSize], LPCSTR szPath, int nCause) {
     constexpr char kFormat[] = "File error:\n%s\n%s";

@@ -34,12 +34,14 @@ TEST_F(SaveJournalTest, AJournalThatCannotBeWrittenAsksBeforeSavingWithoutIt) {
     const std::string path = m_dir.MakePatternFile("f", 4096);
     ASSERT_TRUE(Start({path}));
     Type("41");
-    const std::string question =
-        "The rollback journal " + blocked + "/byteloom/journal/" + OwnerTag();
     Answer("n");
     ASSERT_TRUE(Choose(IDM_FILE_SAVE));
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].substr(0, question.size()), question);
+    // The journal's path gives way (an ellipsis in its middle) where the message is short of
+    // room; its start and its name stay.
+    EXPECT_EQ(m_boxes[0].rfind("The rollback journal " + blocked.substr(0, 10), 0), 0u)
+        << m_boxes[0];
+    EXPECT_NE(m_boxes[0].find(".journal cannot be written:"), std::string::npos) << m_boxes[0];
     EXPECT_NE(m_boxes[0].find(" cannot be written:\nAll or part of the path is invalid.\nWrite "
                               "into " +
                               path + " without protection against a crash?"),

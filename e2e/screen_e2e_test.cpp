@@ -123,24 +123,35 @@ TEST_F(ScreenE2eTest, MessageBoxShowsItsButtonWhollyInsideIt) {
     REQUIRE_TOOLS("xdotool");
     start(BYTELOOM_E2E_PROGRAM, {m_xvfb->tempDir() + "/missing.bin"});
     ASSERT_NE(visibleWindow("Byteloom"), 0u);
-    // The frame and the box share the caption; the box is the smaller one.
+    // The frame and the box share the caption; the box is the smaller one (its width grows
+    // with the path it names).
     unsigned long box = 0;
     int boxWidth = 0, boxHeight = 0;
     for (int attempt = 0; attempt < 50 && !box; ++attempt) {
         XvfbSession::Result r =
             tool({"xdotool", "search", "--onlyvisible", "--name", "^Byteloom$"}, {}, 5000);
         std::istringstream ids(r.output);
+        int nFound = 0;
+        unsigned long smallest = 0;
+        int smallestWidth = 0, smallestHeight = 0;
         for (unsigned long id; ids >> id;) {
             std::string geometry = xdotool({"getwindowgeometry", std::to_string(id)});
             int w = 0, h = 0;
             size_t at = geometry.find("Geometry: ");
-            if (at != std::string::npos &&
-                std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &w, &h) == 2 && w < 600 &&
-                h < 300) {
-                box = id;
-                boxWidth = w;
-                boxHeight = h;
+            if (at == std::string::npos ||
+                std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &w, &h) != 2)
+                continue;
+            ++nFound;
+            if (!smallest || w * h < smallestWidth * smallestHeight) {
+                smallest = id;
+                smallestWidth = w;
+                smallestHeight = h;
             }
+        }
+        if (nFound >= 2) {
+            box = smallest;
+            boxWidth = smallestWidth;
+            boxHeight = smallestHeight;
         }
         if (!box)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -1,9 +1,14 @@
 #include "store/checksum.h"
 
+// platform
+#include "platform/afx/exception.h"
+
 // std
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <new>
-#include <vector>
 
 // libraries
 #include <openssl/evp.h>
@@ -90,11 +95,16 @@ std::string CChecksum::Finish() {
 BOOL ComputeChecksum(CByteFile& file, long lFirst, long lCount, ChecksumKind kind,
                      CHECKSUMPROGRESSPROC pfnProgress, void* pContext, std::string* pHex) {
     CChecksum sum(kind);
-    std::vector<BYTE> piece(size_t(std::min(lCount, kChecksumPiece)));
+    // Page-aligned: a read into a buffer off a page boundary copies at half speed.
+    const size_t nSize = (size_t(std::min(lCount, kChecksumPiece)) + 4095) & ~size_t(4095);
+    std::unique_ptr<BYTE, void (*)(void*)> piece(
+        static_cast<BYTE*>(std::aligned_alloc(4096, std::max(nSize, size_t(4096)))), std::free);
+    if (!piece)
+        AfxThrowMemoryException();
     for (long lDone = 0; lDone < lCount;) {
         const long n = std::min(lCount - lDone, kChecksumPiece);
-        file.ReadSpan(lFirst + lDone, n, piece.data());
-        sum.Update(piece.data(), size_t(n));
+        file.ReadSpan(lFirst + lDone, n, piece.get());
+        sum.Update(piece.get(), size_t(n));
         lDone += n;
         if (pfnProgress && !pfnProgress(pContext, lDone, lCount))
             return FALSE;

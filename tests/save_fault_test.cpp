@@ -11,6 +11,7 @@
 #include "platform/kernel/file_faults.h"
 
 // std
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -162,9 +163,11 @@ TEST_F(SaveFaultTest, ARollBackThatFailsNamesTheJournal) {
     ASSERT_EQ(m_boxes.size(), 1u);
     const std::vector<std::string> journals = Journals();
     ASSERT_EQ(journals.size(), 1u);
-    EXPECT_NE(
-        m_boxes[0].find("The old bytes could not all be put back; they are kept in " + journals[0]),
-        std::string::npos)
+    // A long path is broken across the box's lines where no blank is near: read it whole.
+    std::string text = m_boxes[0];
+    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    EXPECT_NE(text.find("The old bytes could not all be put back; they are kept in " + journals[0]),
+              std::string::npos)
         << m_boxes[0];
     EXPECT_EQ(File().GetChangeCount(), 4 * kRunCount);
     EXPECT_FALSE(Disk(path) == Pattern(kLength)) << "two runs went in";

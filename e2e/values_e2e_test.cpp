@@ -1,5 +1,5 @@
-// Go to and the value inspector on a real X server: Ctrl+G to 0x1234 puts the caret on offset
-// 4660 (the status line shows what the decimal spelling #4660 shows), and F2's window writes
+// Go to and the value window (Valores) on a real X server: Ctrl+G to 0x1234 puts the caret on
+// offset 4660 (the status line shows what the decimal spelling #4660 shows), and F2's window writes
 // -2 typed over its 32-bit little-endian row there as FE FF FF FF, which Save puts on disk and
 // "Deshacer ultimo cambio" takes back.
 
@@ -16,7 +16,7 @@ struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-class InspectE2eTest : public E2eTest {
+class ValuesE2eTest : public E2eTest {
 protected:
     void SetUp() override {
         ASSERT_FALSE(std::string(BYTELOOM_E2E_PROGRAM).empty())
@@ -79,7 +79,7 @@ protected:
     }
 };
 
-TEST_F(InspectE2eTest, GoToThenAnInspectorEditReachesTheDiskAndUndoTakesItBack) {
+TEST_F(ValuesE2eTest, GoToThenAValueWindowEditReachesTheDiskAndUndoTakesItBack) {
     REQUIRE_TOOLS("xdotool", "import");
     const std::string path = m_xvfb->writeTemp("values.bin", std::string(8192, '\0'));
     start(BYTELOOM_E2E_PROGRAM, {path});
@@ -97,11 +97,11 @@ TEST_F(InspectE2eTest, GoToThenAnInspectorEditReachesTheDiskAndUndoTakesItBack) 
     EXPECT_EQ(statusBand(g, atStart), atHex)
         << "0x1234 and #4660 did not show the same offset in the status line";
 
-    // F2 shows the inspector without taking the keyboard; a click on its caption gives it the
+    // F2 shows the value window without taking the keyboard; a click on its caption gives it the
     // keys: four rows down from int8 is int32, its little-endian column.
     xdotool({"key", "F2"});
     unsigned long values = visibleWindow("Valores");
-    ASSERT_NE(values, 0u) << "F2 did not show the inspector";
+    ASSERT_NE(values, 0u) << "F2 did not show the value window";
     const Geometry v = geometry(values);
     xdotool(
         {"mousemove", std::to_string(v.x + v.width / 2), std::to_string(v.y + 8), "click", "1"});
